@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "interface/abi/CoreAbi.hpp"
+#include "shell/interface/CallStatusCheck.hpp"
+#include "shell/interface/CoreInterfaceCheck.hpp"
+
+// The one call sequence of every wrapper: check the core, lower the arguments in order, call the
+// entry with a zeroed status, check the status, then lift the result.
+namespace velmora {
+
+template <class A>
+using ShellParam = std::conditional_t<std::is_same_v<A, std::string>, std::string_view,
+                                      std::conditional_t<std::is_scalar_v<A>, A, const A&>>;
+
+template <class Result>
+using PlainResult = std::conditional_t<std::is_same_v<Result, vi::Unit>, void, Result>;
+
+// What a wrapper answers: the result itself for an operation without a declared error (any
+// failure stops the program), or the result or a call error.
+template <class Op>
+using WrapperResult =
+    std::conditional_t<std::is_same_v<typename Op::Error, vi::NoError>, PlainResult<typename Op::Result>,
+                       std::expected<PlainResult<typename Op::Result>, CallError<typename Op::Error>>>;
+
+template <class A, class V>
+vi::CParam<A> lowerArgument(const V& value) {
+  if constexpr (std::is_same_v<A, std::string>) {
+    return coreBufferFrom(std::string_view(value));
+  } else if constexpr (std::is_same_v<A, bool>) {
+    return static_cast<std::int8_t>(value ? 1 : 0);
+  } else if constexpr (std::is_same_v<vi::CParam<A>, A>) {
+    return value;
+  } else {
+    return coreBufferFrom(vi::encode(value));
+  }
+}
+
+template <class Result, class C>
+std::expected<Result, InterfaceError> liftResult(C raw) {
+  if constexpr (std::is_same_v<Result, bool>) {
+    return raw != 0;
+  } else if constexpr (std::is_same_v<vi::CParam<Result>, Result>) {
+    return raw;
+  } else if constexpr (std::is_same_v<Result, std::string>) {
+    return liftText(raw);
+  } else {
+    return liftBuffer<Result>(raw);
+  }
+}
+
+template <class Op, class Entry, class... Lowered, std::size_t... I>
+WrapperResult<Op> finishCall(Entry entry, std::tuple<Lowered...>& lowered, std::index_sequence<I...>) {
+  using Result = typename Op::Result;
+  using Error = typename Op::Error;
+  constexpr bool declaresError = !std::is_same_v<Error, vi::NoError>;
+  CoreCallStatus status{};
+
+  auto fail = [&](CallError<Error> error) -> WrapperResult<Op> {
+    if constexpr (declaresError) {
+      return std::unexpected(std::move(error));
+    } else {
+      fatalStop(std::string(Op::label) + ": " + describeCallError<Error>(error));
+    }
+  };
+
+  if constexpr (std::is_same_v<Result, vi::Unit>) {
+    entry(std::get<I>(lowered)..., &status);
+    if (auto error = checkCallStatus<Error>(status)) return fail(std::move(*error));
+    if constexpr (declaresError)
+      return {};
+    else
+      return;
+  } else {
+    auto raw = entry(std::get<I>(lowered)..., &status);
+    if (auto error = checkCallStatus<Error>(status)) return fail(std::move(*error));
+    auto value = liftResult<Result>(raw);
+    if (!value) return fail(CallError<Error>{value.error()});
+    return std::move(*value);
+  }
+}
+
+template <class Op, class Entry, class... Values, std::size_t... I>
+WrapperResult<Op> lowerAndCall(Entry entry, std::index_sequence<I...> seq, const Values&... values) {
+  // Braced initialisation lowers the arguments in declaration order.
+  std::tuple<vi::CParam<std::tuple_element_t<I, typename Op::ArgTuple>>...> lowered{
+      lowerArgument<std::tuple_element_t<I, typename Op::ArgTuple>>(values)...};
+  return finishCall<Op>(entry, lowered, seq);
+}
+
+// Calls a free operation's entry.
+template <class Op, class Entry, class... Values>
+WrapperResult<Op> callOperation(Entry entry, const Values&... values) {
+  ensureCoreInterface();
+  return lowerAndCall<Op>(entry, std::index_sequence_for<Values...>{}, values...);
+}
+
+}  // namespace velmora
