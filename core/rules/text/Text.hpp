@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The core's text rules. Texts are UTF-8; a byte that does not start a well-formed sequence is
+// read as one U+FFFD, so no rule ever reads past the end of its input whatever the bytes are.
+namespace velmora_core::text {
+
+// The Unicode scalar values of a text.
+std::u32string scalars(std::string_view utf8);
+
+// Appends one scalar value as UTF-8.
+void appendUtf8(std::string& out, char32_t scalar);
+std::string toUtf8(std::u32string_view scalars);
+
+// Unicode properties.
+bool isWhiteSpace(char32_t c);  // White_Space
+bool isAlphabetic(char32_t c);  // Alphabetic
+bool isNumeric(char32_t c);     // general categories Nd, Nl and No
+
+// The text without white space at either end.
+std::string trimWhiteSpace(std::string_view utf8);
+
+// The default full lower-case mapping, final sigma included.
+std::string toLower(std::string_view utf8);
+
+// Changes only A to Z.
+std::string asciiLower(std::string_view text);
+
+// A to Z equal a to z; every other byte compares exactly.
+bool asciiEqualIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace velmora_core::text
