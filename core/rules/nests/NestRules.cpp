@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/rules/memory/MemoryFigure.hpp"
 #include "core/rules/text/Text.hpp"
 
 namespace velmora_core::nests {
@@ -52,6 +53,20 @@ std::optional<std::string> nest_name(std::string_view input, const std::vector<s
     if (text::toLower(text::trimWhiteSpace(other)) == lowered) return std::nullopt;
   }
   return name;
+}
+
+std::optional<std::string> tabs_figure(const std::vector<velmora_interface::NestTabUse>& tabs) {
+  using velmora_interface::TabRest;
+  const bool allResting = !tabs.empty() && std::all_of(tabs.begin(), tabs.end(),
+                                                       [](const auto& tab) { return tab.rest == TabRest::resting; });
+  if (allResting) return "resting";
+  std::optional<std::uint64_t> sum;
+  for (const auto& tab : tabs) {
+    if (tab.rest == TabRest::resting || !tab.bytes) continue;
+    sum = memory::saturatingAdd(sum.value_or(0), *tab.bytes);
+  }
+  if (!sum) return std::nullopt;
+  return memory::memory_figure(*sum);
 }
 
 }  // namespace velmora_core::nests

@@ -28,4 +28,8 @@ std::optional<std::string> clean_name(std::string_view typed);
 // The cleaned name, or none when nothing remains or another Nest already has it in any letter case.
 std::optional<std::string> nest_name(std::string_view input, const std::vector<std::string>& others);
 
+// The figure beside a Nest or a folder: "resting" when every tab rests, else the memory of the tabs
+// that do not rest and have a known figure; none when there is nothing to show.
+std::optional<std::string> tabs_figure(const std::vector<velmora_interface::NestTabUse>& tabs);
+
 }  // namespace velmora_core::nests

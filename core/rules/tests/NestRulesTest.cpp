@@ -97,3 +97,22 @@ TEST(NestRules, NestNameRefusesClashesInAnyCase) {
   };
   for (const Case& c : cases) EXPECT_EQ(nests::nest_name(c.input, c.others), c.expected) << c.input;
 }
+
+TEST(NestRules, TabsFigure) {
+  using velmora_interface::NestTabUse;
+  using velmora_interface::TabRest;
+  using Tabs = std::vector<NestTabUse>;
+  struct Case {
+    Tabs tabs;
+    Opt expected;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{{10, TabRest::resting}, {std::nullopt, TabRest::resting}}, "resting"},
+      {{{std::nullopt, TabRest::resting}, {std::nullopt, TabRest::awake}}, std::nullopt},
+      {{{1073741824, TabRest::awake}, {5 * 1073741824ull, TabRest::resting}}, "1.00 GB"},
+      {{{300 * 1048576ull, TabRest::waking}, {12 * 1048576ull, TabRest::awake}}, "312 MB"},
+      {{{UINT64_MAX, TabRest::awake}, {UINT64_MAX, TabRest::awake}}, "17179869184.00 GB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nests::tabs_figure(c.tabs), c.expected) << c.expected.value_or("none");
+}
