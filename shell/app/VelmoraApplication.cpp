@@ -9,8 +9,17 @@
 
 namespace velmora {
 
-VelmoraApplication::VelmoraApplication()
-    : Gtk::Application("org.velmora.Velmora", Gio::Application::Flags::HANDLES_OPEN) {}
+namespace {
+// Under test, every run is its own instance, so tests never hand their work to one another.
+Gio::Application::Flags applicationFlags() {
+  const char* testHost = g_getenv("VELMORA_TEST_HOST");
+  const bool underTest = testHost != nullptr && *testHost != '\0';
+  return underTest ? Gio::Application::Flags::HANDLES_OPEN | Gio::Application::Flags::NON_UNIQUE
+                   : Gio::Application::Flags::HANDLES_OPEN;
+}
+}  // namespace
+
+VelmoraApplication::VelmoraApplication() : Gtk::Application("org.velmora.Velmora", applicationFlags()) {}
 
 Glib::RefPtr<VelmoraApplication> VelmoraApplication::create() {
   return Glib::make_refptr_for_instance<VelmoraApplication>(new VelmoraApplication());
