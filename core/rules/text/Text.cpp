@@ -8,34 +8,30 @@
 
 namespace velmora_core::text {
 
+ScalarAt scalarAt(std::string_view utf8, std::size_t at) {
+  const std::size_t n = velmora_interface::utf8::sequenceLength(utf8, at);
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(utf8[at + i])); };
+  switch (n) {
+    case 0:
+      return {U'\uFFFD', 1};
+    case 1:
+      return {b(0), 1};
+    case 2:
+      return {((b(0) & 0x1F) << 6) | (b(1) & 0x3F), 2};
+    case 3:
+      return {((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F), 3};
+    default:
+      return {((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F), 4};
+  }
+}
+
 std::u32string scalars(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::size_t n = velmora_interface::utf8::sequenceLength(utf8, at);
-    if (n == 0) {
-      out.push_back(U'\uFFFD');
-      ++at;
-      continue;
-    }
-    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(utf8[at + i])); };
-    char32_t c = 0;
-    switch (n) {
-      case 1:
-        c = b(0);
-        break;
-      case 2:
-        c = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        break;
-      case 3:
-        c = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        break;
-      default:
-        c = ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-        break;
-    }
-    out.push_back(c);
-    at += n;
+    const ScalarAt next = scalarAt(utf8, at);
+    out.push_back(next.value);
+    at += next.length;
   }
   return out;
 }
@@ -74,6 +70,12 @@ bool isNumeric(char32_t c) {
   return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
 }
 
+bool isLetterOrDigit(char32_t c) {
+  // ASCII answers without a property lookup: the word rules run over every character of a title.
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  return isAlphabetic(c) || isNumeric(c);
+}
+
 std::string trimWhiteSpace(std::string_view utf8) {
   const std::u32string all = scalars(utf8);
   std::size_t begin = 0;
@@ -84,6 +86,15 @@ std::string trimWhiteSpace(std::string_view utf8) {
 }
 
 std::string toLower(std::string_view utf8) {
+  // Plain ASCII lower-cases the same under the full mapping, and most titles and addresses are.
+  bool ascii = true;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return asciiLower(utf8);
   // Ill-formed bytes become U+FFFD first, so ICU only ever sees well-formed text.
   const std::string clean = toUtf8(scalars(utf8));
   icu::UnicodeString text =

@@ -11,6 +11,13 @@ namespace velmora_core::text {
 // The Unicode scalar values of a text.
 std::u32string scalars(std::string_view utf8);
 
+// One scalar value read at a byte position, with the number of bytes it takes (at least 1).
+struct ScalarAt {
+  char32_t value;
+  std::size_t length;
+};
+ScalarAt scalarAt(std::string_view utf8, std::size_t at);
+
 // Appends one scalar value as UTF-8.
 void appendUtf8(std::string& out, char32_t scalar);
 std::string toUtf8(std::u32string_view scalars);
@@ -19,6 +26,8 @@ std::string toUtf8(std::u32string_view scalars);
 bool isWhiteSpace(char32_t c);  // White_Space
 bool isAlphabetic(char32_t c);  // Alphabetic
 bool isNumeric(char32_t c);     // general categories Nd, Nl and No
+// A letter or digit of the word rules: Alphabetic or numeric.
+bool isLetterOrDigit(char32_t c);
 
 // The text without white space at either end.
 std::string trimWhiteSpace(std::string_view utf8);

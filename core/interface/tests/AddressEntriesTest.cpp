@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/interface/BufferMemory.hpp"
+#include "interface/abi/CoreAbi.hpp"
+#include "interface/wire/Codec.hpp"
+
+// The address, command-bar, find, link and error-page rules called the way the shell calls them:
+// through the exported entries, with encoded arguments and results.
+namespace vi = velmora_interface;
+using velmora_core::exporting::makeBuffer;
+
+namespace {
+
+CoreBuffer text(std::string_view value) { return makeBuffer(value); }
+
+template <class T>
+CoreBuffer encoded(const T& value) {
+  return makeBuffer(vi::encode(value));
+}
+
+std::span<const std::uint8_t> bytesOf(const CoreBuffer& buffer) {
+  return buffer.len == 0 ? std::span<const std::uint8_t>() : std::span<const std::uint8_t>(buffer.data, buffer.len);
+}
+
+void release(CoreBuffer buffer) {
+  CoreCallStatus status{0, {0, 0, nullptr}};
+  vi::velmora_core_buffer_free(buffer, &status);
+  ASSERT_EQ(status.code, 0);
+}
+
+// Decodes a result buffer and hands it back to the core.
+template <class T>
+T decoded(CoreBuffer buffer) {
+  auto value = vi::decode<T>(bytesOf(buffer), vi::ReadMode::shell);
+  release(buffer);
+  EXPECT_TRUE(value.has_value());
+  return value ? std::move(*value) : T{};
+}
+
+std::string textOf(CoreBuffer buffer) {
+  const auto bytes = bytesOf(buffer);
+  std::string out(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  release(buffer);
+  return out;
+}
+
+struct Status : CoreCallStatus {
+  Status() : CoreCallStatus{0, {0, 0, nullptr}} {}
+  ~Status() {
+    if (errorBuf.capacity != 0) release(errorBuf);
+  }
+  std::string message() const {
+    const auto bytes = bytesOf(errorBuf);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+};
+
+}  // namespace
+
+TEST(AddressEntries, ResolveAddress) {
+  struct Case {
+    std::string input;
+    vi::ResolvedAddress expected;
+  };
+  const Case cases[] = {
+      {"  news.test  ", {vi::ResolvedAddress::Load{"https://news.test"}}},
+      {"[::1]:8080/x", {vi::ResolvedAddress::Load{"http://[::1]:8080/x"}}},
+      {"new york", {vi::ResolvedAddress::NotAnAddress{}}},
+      // Bytes that are not UTF-8 are read as replacement characters, never past the buffer.
+      {"news.te\xC3", {vi::ResolvedAddress::NotAnAddress{}}},
+  };
+  for (const auto& c : cases) {
+    Status status;
+    const CoreBuffer result = vi::velmora_core_call_resolve_address(text(c.input), &status);
+    ASSERT_EQ(status.code, 0) << status.message();
+    EXPECT_EQ(decoded<vi::ResolvedAddress>(result), c.expected) << c.input;
+  }
+}
+
+TEST(AddressEntries, DisplayAddress) {
+  Status status;
+  const CoreBuffer result = vi::velmora_core_call_display_address(text("http://news.test/a?b"), 1, 0, &status);
+  ASSERT_EQ(status.code, 0);
+  EXPECT_EQ(decoded<vi::AddressParts>(result), (vi::AddressParts{vi::AddressSecurity::unmarked, "news.test", "/a?b"}));
+}
+
+TEST(AddressEntries, DisplayAddressRefusesAByteThatIsNoBoolean) {
+  Status status;
+  const CoreBuffer result = vi::velmora_core_call_display_address(text("http://news.test/"), 2, 0, &status);
+  EXPECT_EQ(result.len, 0u);
+  EXPECT_EQ(status.code, 2);
+  EXPECT_EQ(status.message(), "Failed to convert arg 'provisional':\nunexpected byte for Boolean");
+}
+
+TEST(AddressEntries, SearchEngines) {
+  {
+    Status status;
+    const auto engines = decoded<std::vector<vi::SearchEngineInfo>>(vi::velmora_core_call_search_engines(&status));
+    ASSERT_EQ(engines.size(), 6u);
+    EXPECT_EQ(engines.front().id, "google");
+    EXPECT_EQ(engines.back().name, "Startpage");
+  }
+  Status status;
+  EXPECT_EQ(decoded<vi::SearchEngine>(vi::velmora_core_call_search_engine(text("duckduckgo"), &status)),
+            vi::SearchEngine::duckDuckGo);
+  EXPECT_EQ(decoded<vi::SearchEngine>(vi::velmora_core_call_search_engine(text("DuckDuckGo"), &status)),
+            vi::SearchEngine::google);
+  EXPECT_EQ(status.code, 0);
+}
+
+TEST(AddressEntries, CommandText) {
+  Status status;
+  const auto result = decoded<vi::CommandText>(
+      vi::velmora_core_call_command_text(text(" a+b & c# "), encoded(vi::SearchEngine::duckDuckGo), &status));
+  ASSERT_EQ(status.code, 0);
+  EXPECT_EQ(result, (vi::CommandText{vi::CommandText::Search{"https://duckduckgo.com/?q=a%2Bb+%26+c%23"}}));
+}
+
+TEST(AddressEntries, SearchTabs) {
+  const std::vector<vi::TabEntry> tabs{
+      {1, "New York Times", "https://a.test/", true, vi::TabRest::awake, 5},
+      {2, "Weather in New York", "https://b.test/", true, vi::TabRest::awake, 9},
+      {3, "Newsletter", "https://c.test/", true, vi::TabRest::awake, 7},
+  };
+  Status status;
+  const CoreBuffer result = vi::velmora_core_call_search_tabs(text("new york"), encoded(tabs),
+                                                              encoded(std::optional<std::uint64_t>{}), 10, &status);
+  ASSERT_EQ(status.code, 0) << status.message();
+  EXPECT_EQ(decoded<std::vector<std::uint64_t>>(result), (std::vector<std::uint64_t>{1, 2}));
+
+  Status withActive;
+  const CoreBuffer skipped = vi::velmora_core_call_search_tabs(
+      text("new york"), encoded(tabs), encoded(std::optional<std::uint64_t>{1}), 10, &withActive);
+  EXPECT_EQ(decoded<std::vector<std::uint64_t>>(skipped), (std::vector<std::uint64_t>{2}));
+}
+
+TEST(AddressEntries, SearchTabsNamesABadArgument) {
+  Status status;
+  const std::vector<std::uint8_t> cut{0, 0, 0, 1, 0};
+  const CoreBuffer result = vi::velmora_core_call_search_tabs(text("new"), makeBuffer(cut),
+                                                              encoded(std::optional<std::uint64_t>{}), 10, &status);
+  EXPECT_EQ(result.len, 0u);
+  EXPECT_EQ(status.code, 2);
+  EXPECT_TRUE(status.message().starts_with("Failed to convert arg 'tabs':\n")) << status.message();
+}
+
+TEST(AddressEntries, SearchActionsAndSite) {
+  Status status;
+  const std::vector<std::string> names{"New Tab", "New Window", "Reopen Closed Tab"};
+  EXPECT_EQ(
+      decoded<std::vector<std::uint32_t>>(vi::velmora_core_call_search_actions(text("tab"), encoded(names), &status)),
+      (std::vector<std::uint32_t>{0, 2}));
+  EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(text("https://news.test/a"), &status), 1);
+  EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(text("about:blank"), &status), 0);
+  EXPECT_EQ(status.code, 0);
+}

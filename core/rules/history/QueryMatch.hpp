@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How typed words match a page's title and address: the rule shared by the command bar's search of
+// tabs and actions and by the history searches.
+namespace velmora_core::history {
+
+// Non-empty, lower-cased words in the order typed; a repeated word stays repeated.
+using Words = std::vector<std::string>;
+
+enum class MatchQuality {
+  inTitle,    // every word at a word start of the title
+  inAddress,  // every word found, at least one only in the address
+  noMatch,    // some word found in neither
+};
+
+// The words of a typed text: lower-cased with the full Unicode mapping, split at runs of white
+// space. Nothing when the text holds no word.
+std::optional<Words> query_words(std::string_view text);
+
+// Compares byte for byte; the caller lower-cases title and address when it wants case to be ignored.
+MatchQuality query_match(const Words& words, std::string_view title, std::string_view address);
+
+// The history page's filter: lower-cases both sides, then matches.
+bool page_matches(const Words& words, std::string_view title, std::string_view address);
+
+// The part of an address that words are looked for in: no scheme, no leading "www.", no fragment.
+std::string_view reduced_address(std::string_view address);
+
+}  // namespace velmora_core::history
