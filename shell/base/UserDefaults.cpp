@@ -1,0 +1,156 @@
+#include "shell/base/UserDefaults.hpp"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "shell/base/Log.hpp"
+
+namespace velmora::base {
+
+namespace {
+
+// Every key lives in this one group.
+constexpr const char* group = "settings";
+
+std::string errorText(const GError* error) {
+  return error ? fmt::format("{} {}: {}", g_quark_to_string(error->domain), error->code, error->message)
+               : std::string("unknown error");
+}
+
+struct ErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using Error = std::unique_ptr<GError, ErrorFree>;
+
+struct StringFree {
+  void operator()(char* text) const { g_free(text); }
+};
+using OwnedText = std::unique_ptr<char, StringFree>;
+
+}  // namespace
+
+void UserDefaults::KeyFileFree::operator()(GKeyFile* file) const { g_key_file_free(file); }
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), cache_(g_key_file_new()) { load(); }
+
+UserDefaults::~UserDefaults() = default;
+
+std::filesystem::path UserDefaults::standardFile() {
+  return std::filesystem::path(g_get_user_config_dir()) / "velmora" / "settings.ini";
+}
+
+void UserDefaults::load() {
+  GError* raw = nullptr;
+  if (g_key_file_load_from_file(cache_.get(), file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) return;
+  Error error(raw);
+  if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return;
+  cache_.reset(g_key_file_new());
+  if (error->domain == G_KEY_FILE_ERROR) {
+    // Damaged: keep it beside the new file under a name of its own and start afresh.
+    const auto aside = file_.string() + ".unreadable-" + std::to_string(g_get_real_time() / 1000);
+    if (g_rename(file_.c_str(), aside.c_str()) == 0) {
+      log::settings.error("settings: couldn't read {}: {}; kept it as {}", log::secret(file_.string()),
+                          errorText(error.get()), log::secret(aside));
+      return;
+    }
+    log::settings.error("settings: couldn't read {} and couldn't move it aside: {}", log::secret(file_.string()),
+                        g_strerror(errno));
+  } else {
+    log::settings.error("settings: couldn't read {}: {}", log::secret(file_.string()), errorText(error.get()));
+  }
+  writable_ = false;
+}
+
+bool UserDefaults::contains(std::string_view key) const {
+  return g_key_file_has_key(cache_.get(), group, std::string(key).c_str(), nullptr);
+}
+
+std::optional<std::string> UserDefaults::text(std::string_view key) const {
+  OwnedText value(g_key_file_get_string(cache_.get(), group, std::string(key).c_str(), nullptr));
+  if (!value) return std::nullopt;
+  return std::string(value.get());
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+  GError* raw = nullptr;
+  const gboolean value = g_key_file_get_boolean(cache_.get(), group, std::string(key).c_str(), &raw);
+  if (raw) {
+    g_error_free(raw);
+    return std::nullopt;
+  }
+  return value != FALSE;
+}
+
+std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
+  const auto value = text(key);
+  if (!value || value->empty()) return std::nullopt;
+  std::int64_t number = 0;
+  const char* begin = value->data();
+  const char* end = begin + value->size();
+  const auto [next, failure] = std::from_chars(begin, end, number);
+  if (failure != std::errc() || next != end) return std::nullopt;
+  return number;
+}
+
+template <class Change>
+void UserDefaults::update(Change&& change) {
+  change(cache_.get());
+  if (!writable_) return;
+  // Start from the file as it is now, so keys another service wrote since this one read it stay.
+  KeyFile fresh(g_key_file_new());
+  GError* raw = nullptr;
+  if (!g_key_file_load_from_file(fresh.get(), file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
+    Error error(raw);
+    if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
+      fresh.reset(g_key_file_new());
+    } else {
+      // Unreadable now: the cache is the best account of the settings there is.
+      log::settings.error("settings: couldn't read {} before writing: {}", log::secret(file_.string()),
+                          errorText(error.get()));
+      gsize length = 0;
+      OwnedText data(g_key_file_to_data(cache_.get(), &length, nullptr));
+      fresh.reset(g_key_file_new());
+      g_key_file_load_from_data(fresh.get(), data.get(), length, G_KEY_FILE_KEEP_COMMENTS, nullptr);
+    }
+  }
+  change(fresh.get());
+
+  const auto folder = file_.parent_path();
+  if (!folder.empty() && g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    log::settings.error("settings: couldn't make the folder {}: {}", log::secret(folder.string()), g_strerror(errno));
+    return;
+  }
+  gsize length = 0;
+  OwnedText data(g_key_file_to_data(fresh.get(), &length, nullptr));
+  raw = nullptr;
+  if (!g_file_set_contents_full(file_.c_str(), data.get(), static_cast<gssize>(length), G_FILE_SET_CONTENTS_CONSISTENT,
+                                0600, &raw)) {
+    Error error(raw);
+    log::settings.error("settings: couldn't write {}: {}", log::secret(file_.string()), errorText(error.get()));
+  }
+}
+
+void UserDefaults::setText(std::string_view key, std::string_view value) {
+  const std::string k(key), v(value);
+  update([&](GKeyFile* file) { g_key_file_set_string(file, group, k.c_str(), v.c_str()); });
+}
+
+void UserDefaults::setBoolean(std::string_view key, bool value) {
+  const std::string k(key);
+  update([&](GKeyFile* file) { g_key_file_set_boolean(file, group, k.c_str(), value ? TRUE : FALSE); });
+}
+
+void UserDefaults::setInteger(std::string_view key, std::int64_t value) {
+  const std::string k(key);
+  update([&](GKeyFile* file) { g_key_file_set_int64(file, group, k.c_str(), value); });
+}
+
+void UserDefaults::remove(std::string_view key) {
+  const std::string k(key);
+  update([&](GKeyFile* file) { g_key_file_remove_key(file, group, k.c_str(), nullptr); });
+}
+
+}  // namespace velmora::base
