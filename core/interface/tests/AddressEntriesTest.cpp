@@ -158,3 +158,46 @@ TEST(AddressEntries, SearchActionsAndSite) {
   EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(text("about:blank"), &status), 0);
   EXPECT_EQ(status.code, 0);
 }
+
+TEST(AddressEntries, FindLabelAndLimit) {
+  CoreCallStatus untouched{7, {0, 0, nullptr}};
+  EXPECT_EQ(vi::velmora_core_call_find_count_limit(&untouched), 1000u);
+  EXPECT_EQ(untouched.code, 7);
+
+  Status status;
+  EXPECT_EQ(decoded<std::optional<std::string>>(
+                vi::velmora_core_call_find_label(1, encoded(std::optional<std::uint32_t>{1024}), 1500, 0, &status)),
+            "1,024 of 1,500");
+  EXPECT_EQ(decoded<std::optional<std::string>>(
+                vi::velmora_core_call_find_label(1, encoded(std::optional<std::uint32_t>{0}), 5, 0, &status)),
+            std::nullopt);
+  EXPECT_EQ(status.code, 0);
+}
+
+TEST(AddressEntries, Links) {
+  Status status;
+  const vi::LinkClick click{false, true, true, true, false, false, true};
+  EXPECT_EQ(decoded<vi::LinkOpening>(vi::velmora_core_call_link_opening(encoded(click), &status)),
+            vi::LinkOpening::newTab);
+  EXPECT_EQ(decoded<vi::LinkTarget>(vi::velmora_core_call_link_target(text("zoommtg"), &status)), vi::LinkTarget::app);
+  EXPECT_EQ(decoded<vi::AppLink>(vi::velmora_core_call_app_link(text("MAILTO"), 1, 0, &status)), vi::AppLink::open);
+  EXPECT_EQ(decoded<vi::IncomingLink>(vi::velmora_core_call_incoming_link(text("FILE:///tmp/a.html"), &status)),
+            vi::IncomingLink::file);
+  EXPECT_EQ(
+      textOf(vi::velmora_core_call_default_browser_line(0, encoded(std::optional<std::string>{"Firefox"}), &status)),
+      "Velmora is not the default. Links from other apps open in Firefox.");
+  EXPECT_EQ(status.code, 0);
+}
+
+TEST(AddressEntries, ErrorPages) {
+  Status status;
+  const auto none = decoded<std::optional<vi::ErrorPageRecord>>(
+      vi::velmora_core_call_error_page(text("NSURLErrorDomain"), -999, text("https://news.test/"), &status));
+  EXPECT_EQ(none, std::nullopt);
+  const auto page = decoded<std::optional<vi::ErrorPageRecord>>(
+      vi::velmora_core_call_error_page(text("WebKitErrorDomain"), 103, text("https://news.test/"), &status));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->line, "The page didn't load (WebKit error 103). Check the address, then try again.");
+  EXPECT_EQ(decoded<vi::ErrorPageRecord>(vi::velmora_core_call_stopped_page(&status)).status, "Page stopped");
+  EXPECT_EQ(status.code, 0);
+}
