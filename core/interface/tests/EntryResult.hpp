@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/interface/BufferMemory.hpp"
 #include "interface/abi/CoreAbi.hpp"
 #include "interface/wire/Codec.hpp"
 
@@ -30,6 +31,19 @@ inline std::string takeText(CoreBuffer buffer) {
   velmora_interface::velmora_core_buffer_free(buffer, &freed);
   EXPECT_EQ(freed.code, 0);
   return text;
+}
+
+// An argument encoded the way the shell sends it.
+template <class T>
+CoreBuffer encodedArgument(const T& value) {
+  return velmora_core::exporting::makeBuffer(velmora_interface::encode(value));
+}
+
+// The result of a call that must have succeeded, decoded and released.
+template <class T>
+T takeSuccess(CoreBuffer buffer, const CoreCallStatus& status) {
+  EXPECT_EQ(status.code, 0);
+  return takeResult<T>(buffer);
 }
 
 }  // namespace velmora_test

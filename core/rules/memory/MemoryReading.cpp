@@ -1,0 +1,76 @@
+#include "core/rules/memory/MemoryReading.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/rules/memory/MemoryFigure.hpp"
+
+namespace velmora_core::memory::reading {
+
+namespace vi = velmora_interface;
+
+std::optional<vi::MemoryReading> memory_reading(const vi::MemorySample& sample) {
+  // Tab → the process that shows it; the first entry for a tab wins.
+  std::map<std::uint64_t, std::int32_t> tabProcesses;
+  for (const vi::TabProcess& entry : sample.tabs) {
+    if (entry.pid > 0) tabProcesses.try_emplace(entry.tab, entry.pid);
+  }
+
+  std::set<std::int32_t> own;
+  if (sample.coalition) {
+    for (const std::int32_t pid : *sample.coalition) {
+      if (pid > 0) own.insert(pid);
+    }
+  } else {
+    for (const auto& [tab, pid] : tabProcesses) own.insert(pid);
+    for (const std::int32_t pid : sample.webkitNamed) {
+      if (pid > 0) own.insert(pid);
+    }
+    if (own.empty()) return std::nullopt;
+    if (sample.appPid > 0) own.insert(sample.appPid);
+  }
+
+  std::map<std::int32_t, std::uint64_t> counted;
+  for (const vi::ProcessFootprint& process : sample.processes) {
+    if (!own.contains(process.pid) || counted.contains(process.pid)) continue;
+    if (!process.footprintBytes) return std::nullopt;
+    counted.emplace(process.pid, *process.footprintBytes);
+  }
+
+  vi::MemoryReading result;
+  for (const auto& [pid, bytes] : counted) result.totalBytes = saturatingAdd(result.totalBytes, bytes);
+
+  std::map<std::int32_t, std::vector<std::uint64_t>> groups;
+  for (const auto& [tab, pid] : tabProcesses) {
+    if (counted.contains(pid)) groups[pid].push_back(tab);
+  }
+  // A process's footprint is shared evenly by its tabs; the lowest tab id takes the remainder so the
+  // shares add up to the footprint exactly.
+  for (const auto& [pid, tabs] : groups) {
+    const std::uint64_t footprint = counted.at(pid);
+    const std::uint64_t share = footprint / tabs.size();
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+      const std::uint64_t bytes = i == 0 ? share + footprint % tabs.size() : share;
+      result.tabs.push_back({tabs[i], bytes, memory_figure(bytes)});
+    }
+  }
+  std::stable_sort(result.tabs.begin(), result.tabs.end(),
+                   [](const vi::TabFigure& a, const vi::TabFigure& b) { return a.tab < b.tab; });
+
+  result.unassignedBytes = result.totalBytes;
+  if (const auto app = counted.find(sample.appPid); app != counted.end()) {
+    result.unassignedBytes = flooredSubtract(result.unassignedBytes, app->second);
+  }
+  for (const vi::TabFigure& figure : result.tabs) {
+    result.unassignedBytes = flooredSubtract(result.unassignedBytes, figure.bytes);
+  }
+
+  result.estimate = !sample.coalition.has_value();
+  result.totalFigure = memory_figure(result.totalBytes);
+  if (result.estimate) result.totalFigure = "≈ " + result.totalFigure;
+  return result;
+}
+
+}  // namespace velmora_core::memory::reading
