@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/rules/permissions/PermissionDecision.hpp"
+#include "core/rules/permissions/PermissionWords.hpp"
 #include "core/rules/permissions/SiteKey.hpp"
 
 namespace permissions = velmora_core::permissions;
@@ -113,4 +114,73 @@ TEST(Permissions, Decision) {
     EXPECT_EQ(permissions::permission_decision(c.asked, c.remembered, c.thisPage), c.decision) << "case " << row;
     ++row;
   }
+}
+
+TEST(Permissions, PromptWords) {
+  struct Case {
+    std::vector<Kind> kinds;
+    std::string site;
+    vi::PromptWordsRecord words;
+  };
+  const Case cases[] = {
+      {{},
+       "https://news.test",
+       {"news.test", "wants to use your camera", "Allow camera", "Don't allow", "Remember for this site",
+        "Camera access"}},
+      {{Kind::microphone},
+       "velmora://welcome",
+       {"velmora://welcome", "wants to use your microphone", "Allow microphone", "Don't allow",
+        "Remember for this site", "Microphone access"}},
+      {{Kind::microphone, Kind::camera},
+       "http://localhost:8080",
+       {"localhost:8080", "wants to use your camera and microphone", "Allow both", "Don't allow",
+        "Remember for this site", "Camera and microphone access"}},
+      {{Kind::camera, Kind::camera},
+       "https://user@news.test:8443",
+       {"news.test:8443", "wants to use your camera", "Allow camera", "Don't allow", "Remember for this site",
+        "Camera access"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(permissions::prompt_words(c.kinds, c.site), c.words) << c.site;
+}
+
+TEST(Permissions, SavedRowsAreOrderedByHostSchemePortAndKind) {
+  const std::vector<vi::SavedPermission> saved{
+      {"https://b.test", Kind::microphone, Answer::allow}, {"http://a.test:8080", Kind::camera, Answer::deny},
+      {"http://a.test", Kind::microphone, Answer::allow},  {"http://a.test", Kind::camera, Answer::allow},
+      {"https://a.test", Kind::camera, Answer::deny},
+  };
+  auto rows = permissions::saved_permission_rows(saved);
+  std::vector<std::pair<std::string, Kind>> order;
+  for (const auto& row : rows) order.emplace_back(row.site, row.kind);
+  EXPECT_EQ(order, (std::vector<std::pair<std::string, Kind>>{{"http://a.test", Kind::camera},
+                                                              {"http://a.test", Kind::microphone},
+                                                              {"http://a.test:8080", Kind::camera},
+                                                              {"https://a.test", Kind::camera},
+                                                              {"https://b.test", Kind::microphone}}));
+  EXPECT_EQ(rows[2], (vi::SavedPermissionRowRecord{"http://a.test:8080", Kind::camera, Answer::deny, "a.test:8080",
+                                                   "Camera", "Camera for a.test:8080"}));
+  EXPECT_EQ(rows[4].spoken, "Microphone for b.test");
+
+  // Hosts decide before schemes; a host that is a prefix of another comes first; equal rows keep
+  // their order; texts that are not site keys still get rows.
+  rows = permissions::saved_permission_rows({{"https://b.test", Kind::camera, Answer::allow},
+                                             {"http://c.test", Kind::camera, Answer::allow},
+                                             {"https://bb.test", Kind::camera, Answer::allow},
+                                             {"velmora://welcome", Kind::camera, Answer::deny},
+                                             {"https://b.test", Kind::camera, Answer::deny},
+                                             {"http://[::1]:8080", Kind::microphone, Answer::allow}});
+  std::vector<std::string> sites;
+  for (const auto& row : rows) sites.push_back(row.site + (row.answer == Answer::deny ? " deny" : ""));
+  EXPECT_EQ(sites, (std::vector<std::string>{"http://[::1]:8080", "https://b.test", "https://b.test deny",
+                                             "https://bb.test", "http://c.test", "velmora://welcome deny"}));
+  EXPECT_EQ(rows[5].host, "velmora://welcome");
+
+  EXPECT_TRUE(permissions::saved_permission_rows({}).empty());
+}
+
+TEST(Permissions, SavedPermissionWords) {
+  EXPECT_EQ(permissions::saved_permission_words(),
+            (vi::SavedPermissionWordsRecord{"Allowed", "Not allowed", "Ask next time",
+                                            "Sites you answer with Remember for this site show here.",
+                                            "Velmora can't read saved permissions this launch."}));
 }
