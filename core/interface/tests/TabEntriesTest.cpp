@@ -54,3 +54,39 @@ TEST(TabEntries, MalformedListIsRefusedNamingTheArgument) {
   const std::string message = takeText(status.errorBuf);
   EXPECT_NE(message.find("'others'"), std::string::npos) << message;
 }
+
+TEST(TabEntries, RowsAndPlacesThroughTheEntries) {
+  const std::vector<vi::ListEntry> entries{{vi::ListEntry::Folder{1, false, {7, 9, 11}}}, {vi::ListEntry::Tab{3}}};
+  CoreCallStatus rowsStatus{};
+  const auto rows = takeSuccess<std::vector<std::uint64_t>>(
+      vi::velmora_core_call_shown_tabs(encodedArgument(entries), encodedArgument(std::optional<std::uint64_t>(9)),
+                                       &rowsStatus),
+      rowsStatus);
+  EXPECT_EQ(rows, (std::vector<std::uint64_t>{9, 3}));
+
+  CoreCallStatus nameStatus{};
+  EXPECT_EQ(takeText(vi::velmora_core_call_folder_name(makeBuffer("   "), makeBuffer("Reading"), &nameStatus)),
+            "Reading");
+  EXPECT_EQ(nameStatus.code, 0);
+
+  CoreCallStatus placeStatus{};
+  const auto place = takeSuccess<std::optional<vi::TabPlace>>(
+      vi::velmora_core_call_opened_tab_place(encodedArgument(entries), encodedArgument(std::vector<vi::OpenedTab>{}),
+                                             100, 1, &placeStatus),
+      placeStatus);
+  EXPECT_EQ(place, vi::TabPlace{vi::TabPlace::Top{}});
+
+  CoreCallStatus closeStatus{};
+  const auto next = takeSuccess<std::optional<std::uint64_t>>(
+      vi::velmora_core_call_tab_after_close(encodedArgument(std::vector<std::uint64_t>{10}),
+                                            encodedArgument(std::vector<std::uint64_t>{1, 2}),
+                                            encodedArgument(std::optional<std::uint64_t>(10)), 10,
+                                            encodedArgument(std::optional<std::uint64_t>()), &closeStatus),
+      closeStatus);
+  EXPECT_EQ(next, 1u);
+
+  CoreCallStatus badStatus{};
+  vi::velmora_core_call_opened_tab_place(encodedArgument(entries), encodedArgument(std::vector<vi::OpenedTab>{}), 100,
+                                         3, &badStatus);
+  EXPECT_NE(takeText(badStatus.errorBuf).find("'from_pinned'"), std::string::npos);
+}

@@ -3,38 +3,22 @@
 #include <algorithm>
 
 #include "core/rules/memory/MemoryFigure.hpp"
+#include "core/rules/tabs/ListSteps.hpp"
 #include "core/rules/text/Text.hpp"
 
 namespace velmora_core::nests {
 
-namespace {
-
-std::optional<std::size_t> indexOf(const std::vector<std::string>& ids, std::string_view id) {
-  const auto found = std::find(ids.begin(), ids.end(), id);
-  if (found == ids.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - ids.begin());
-}
-
-}  // namespace
-
 std::optional<std::string> adjacent_nest(const std::vector<std::string>& ids, const std::optional<std::string>& current,
                                          velmora_interface::TabStep step) {
-  const std::size_t n = ids.size();
-  if (n == 0) return std::nullopt;
-  const bool forward = step == velmora_interface::TabStep::next;
-  const auto at = current ? indexOf(ids, *current) : std::nullopt;
-  if (!at) return forward ? ids.front() : ids.back();
-  return forward ? ids[(*at + 1) % n] : ids[(*at + n - 1) % n];
+  return tabs::wrappedStep(ids, current, step);
 }
 
 std::optional<std::string> nest_after_delete(const std::vector<std::string>& ids,
                                              const std::optional<std::string>& current, std::string_view deleting) {
   if (!current || *current != deleting) return current;
-  const auto at = indexOf(ids, deleting);
+  const auto at = tabs::firstIndex(ids, deleting);
   if (!at) return current;
-  if (*at + 1 < ids.size()) return ids[*at + 1];
-  if (*at > 0) return ids[*at - 1];
-  return std::nullopt;
+  return tabs::neighbourOf(ids, *at);
 }
 
 std::optional<std::string> clean_name(std::string_view typed) {
