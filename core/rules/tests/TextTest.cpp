@@ -37,3 +37,9 @@ TEST(Text, Properties) {
   EXPECT_FALSE(text::isAlphabetic(U'-'));
   EXPECT_TRUE(text::isWhiteSpace(U'\u2028'));
 }
+
+TEST(Text, UpperCasingIsFull) {
+  EXPECT_EQ(text::toUpper("stra\u00DFe 1a-b"), "STRASSE 1A-B");
+  EXPECT_EQ(text::toUpper("\u00E9cole"), "\u00C9COLE");
+  EXPECT_EQ(text::toUpper("a\xFF"), "A\uFFFD");
+}

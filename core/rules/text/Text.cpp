@@ -105,6 +105,16 @@ std::string toLower(std::string_view utf8) {
   return out;
 }
 
+std::string toUpper(std::string_view utf8) {
+  const std::string clean = toUtf8(scalars(utf8));
+  icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(clean.data(), static_cast<int32_t>(clean.size())));
+  text.toUpper(icu::Locale::getRoot());
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
 std::string asciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

@@ -35,6 +35,9 @@ std::string trimWhiteSpace(std::string_view utf8);
 // The default full lower-case mapping, final sigma included.
 std::string toLower(std::string_view utf8);
 
+// The default full upper-case mapping ("ß" becomes "SS").
+std::string toUpper(std::string_view utf8);
+
 // Changes only A to Z.
 std::string asciiLower(std::string_view text);
 
