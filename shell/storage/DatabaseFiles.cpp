@@ -1,0 +1,111 @@
+#include "shell/storage/DatabaseFiles.hpp"
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace velmora::database_files {
+
+namespace {
+
+// Makes every missing folder of the path; the last one with the given mode.
+std::expected<void, FileError> makeFolders(const std::string& path, mode_t lastMode) {
+  std::size_t from = 1;
+  while (from <= path.size()) {
+    std::size_t slash = path.find('/', from);
+    if (slash == std::string::npos) slash = path.size();
+    std::string prefix = path.substr(0, slash);
+    bool last = slash == path.size();
+    if (!prefix.empty() && ::mkdir(prefix.c_str(), last ? lastMode : 0700) != 0 && errno != EEXIST) {
+      return std::unexpected(FileError::fromErrno(errno));
+    }
+    from = slash + 1;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::unexpected(FileError::fromErrno(errno));
+  if (!S_ISDIR(info.st_mode)) return std::unexpected(FileError::fromErrno(ENOTDIR));
+  return {};
+}
+
+std::string withoutTrailingSlashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
+// Renames inside one folder without ever replacing the target.
+int renameNoReplace(int folder, const char* from, const char* to) {
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag: a hard link fails on an existing name just the same.
+  if (::linkat(folder, from, folder, to, 0) != 0) return errno;
+  if (::unlinkat(folder, from, 0) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+std::string folderPath(std::string_view dataHome) {
+  return withoutTrailingSlashes(dataHome) + "/" + std::string(folderName);
+}
+
+std::expected<std::string, FileError> databasePath(std::string_view dataHome) {
+  std::string folder = folderPath(dataHome);
+  if (folder.empty() || folder.front() != '/') return std::unexpected(FileError::fromErrno(EINVAL));
+  if (auto made = makeFolders(folder, 0700); !made) return std::unexpected(made.error());
+  // The folder holds the key-protected database and the website data of every Nest.
+  if (::chmod(folder.c_str(), 0700) != 0) return std::unexpected(FileError::fromErrno(errno));
+  return folder + "/" + std::string(fileName);
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::expected<void, FileError> makePrivate(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(FileError::fromErrno(errno));
+  int result = ::fchmod(fd, 0600);
+  int code = errno;
+  ::close(fd);
+  if (result != 0) return std::unexpected(FileError::fromErrno(code));
+  return {};
+}
+
+std::string movedAsideName(const std::tm& m) {
+  return fmt::format("velmora-unreadable-{:04}-{:02}-{:02}-{:02}{:02}{:02}.db", m.tm_year + 1900, m.tm_mon + 1,
+                     m.tm_mday, m.tm_hour, m.tm_min, m.tm_sec);
+}
+
+std::expected<void, FileError> moveAside(const std::string& databasePath, std::string_view movedName) {
+  std::size_t slash = databasePath.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : databasePath.substr(0, slash == 0 ? 1 : slash);
+  std::string base = slash == std::string::npos ? databasePath : databasePath.substr(slash + 1);
+  if (movedName.empty() || movedName.find('/') != std::string_view::npos) {
+    return std::unexpected(FileError::fromErrno(EINVAL));
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::unexpected(FileError::fromErrno(errno));
+  // The side files first and the main file last, so that a half-done move never leaves a main
+  // file beside another database's log.
+  static constexpr std::array<std::string_view, 3> suffixes{"-wal", "-shm", ""};
+  for (std::string_view suffix : suffixes) {
+    std::string from = base + std::string(suffix);
+    struct stat info {};
+    if (::fstatat(dir, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    std::string to = std::string(movedName) + std::string(suffix);
+    if (int code = renameNoReplace(dir, from.c_str(), to.c_str()); code != 0) {
+      ::close(dir);
+      return std::unexpected(FileError::fromErrno(code));
+    }
+  }
+  ::close(dir);
+  return {};
+}
+
+}  // namespace velmora::database_files

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string_view>
+
+#include "shell/storage/KeyringError.hpp"
+#include "shell/storage/SecretText.hpp"
+
+namespace velmora {
+
+// The one keyring item that holds the database key. The real one talks to the Secret Service;
+// unit tests use an in-memory fake.
+class KeyringAccess {
+ public:
+  virtual ~KeyringAccess() = default;
+
+  // The item's data, or nothing when the keyring has no such item. A keyring that is locked and
+  // stays locked is an error, never "no item": a missing key makes the opening start a new database.
+  virtual std::expected<std::optional<SecretText>, KeyringError> find() = 0;
+
+  // Adds the item with the given data. Callers look first: adding where an item exists may replace it.
+  virtual std::expected<void, KeyringError> add(std::string_view data) = 0;
+};
+
+}  // namespace velmora
