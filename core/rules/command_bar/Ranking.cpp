@@ -22,16 +22,10 @@ std::optional<Query> make_query(std::string_view typed) {
 
 std::optional<Rank> rank_of(const Query& query, std::string_view title, std::string_view address) {
   const std::string lowerTitle = text::toLower(title);
-  const std::string lowerAddress = text::toLower(address);
-  switch (history::query_match(query.words, lowerTitle, lowerAddress)) {
-    case history::MatchQuality::noMatch:
-      return std::nullopt;
-    case history::MatchQuality::inTitle:
-      return std::string_view(lowerTitle).starts_with(query.text) ? Rank{0} : Rank{1};
-    case history::MatchQuality::inAddress:
-      return std::string_view(lowerTitle).starts_with(query.text) ? Rank{0} : Rank{2};
-  }
-  return std::nullopt;
+  const auto quality = history::query_match_with(query.words, lowerTitle, [address] { return text::toLower(address); });
+  if (quality == history::MatchQuality::noMatch) return std::nullopt;
+  if (std::string_view(lowerTitle).starts_with(query.text)) return Rank{0};
+  return quality == history::MatchQuality::inTitle ? Rank{1} : Rank{2};
 }
 
 std::vector<std::uint64_t> search_tabs(std::string_view typed, const std::vector<vi::TabEntry>& tabs,

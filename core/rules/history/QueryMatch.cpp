@@ -36,45 +36,29 @@ std::string_view reduced_address(std::string_view address) {
   return address;
 }
 
-namespace {
-
-// Byte positions where a title word starts: the beginning, and every character that follows one
-// that is neither a letter nor a digit.
-std::vector<std::size_t> wordStarts(std::string_view title) {
-  std::vector<std::size_t> starts;
-  bool afterLetterOrDigit = false;
+bool at_word_start(std::string_view title, std::string_view word) {
+  if (word.empty()) return !title.empty();
+  // The character before a place is only classified when the word is found there.
+  char32_t previous = U' ';
   for (std::size_t at = 0; at < title.size();) {
-    const text::ScalarAt next = text::scalarAt(title, at);
-    if (!afterLetterOrDigit) starts.push_back(at);
-    afterLetterOrDigit = text::isLetterOrDigit(next.value);
-    at += next.length;
+    if (title[at] == word.front() && title.substr(at).starts_with(word) && !text::isLetterOrDigit(previous)) {
+      return true;
+    }
+    const auto byte = static_cast<unsigned char>(title[at]);
+    if (byte < 0x80) {
+      previous = byte;
+      ++at;
+    } else {
+      const text::ScalarAt next = text::scalarAt(title, at);
+      previous = next.value;
+      at += next.length;
+    }
   }
-  return starts;
+  return false;
 }
 
-}  // namespace
-
 MatchQuality query_match(const Words& words, std::string_view title, std::string_view address) {
-  const std::string_view reduced = reduced_address(address);
-  if (words.empty()) return MatchQuality::inTitle;
-  std::optional<std::vector<std::size_t>> starts;
-  bool onlyInTitle = true;
-  for (const std::string& word : words) {
-    bool inTitle = false;
-    if (!title.empty()) {
-      if (!starts) starts = wordStarts(title);
-      for (const std::size_t start : *starts) {
-        if (title.substr(start).starts_with(word)) {
-          inTitle = true;
-          break;
-        }
-      }
-    }
-    if (inTitle) continue;
-    if (reduced.find(word) == std::string_view::npos) return MatchQuality::noMatch;
-    onlyInTitle = false;
-  }
-  return onlyInTitle ? MatchQuality::inTitle : MatchQuality::inAddress;
+  return query_match_with(words, title, [address] { return address; });
 }
 
 bool page_matches(const Words& words, std::string_view title, std::string_view address) {

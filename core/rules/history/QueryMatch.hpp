@@ -25,10 +25,34 @@ std::optional<Words> query_words(std::string_view text);
 // Compares byte for byte; the caller lower-cases title and address when it wants case to be ignored.
 MatchQuality query_match(const Words& words, std::string_view title, std::string_view address);
 
-// The history page's filter: lower-cases both sides, then matches.
-bool page_matches(const Words& words, std::string_view title, std::string_view address);
+// Whether the title, from one of its word starts on, begins with the word. A word starts at the
+// beginning and after every character that is neither a letter nor a digit.
+bool at_word_start(std::string_view title, std::string_view word);
 
 // The part of an address that words are looked for in: no scheme, no leading "www.", no fragment.
 std::string_view reduced_address(std::string_view address);
+
+// query_match with the address asked for only when some word is missing from the title, for
+// callers that must prepare it first (the command bar lower-cases it). `addressOf` returns a
+// string that query_match_with keeps while it looks.
+template <class AddressOf>
+MatchQuality query_match_with(const Words& words, std::string_view title, AddressOf&& addressOf) {
+  std::optional<decltype(addressOf())> address;
+  std::string_view reduced;
+  bool onlyInTitle = true;
+  for (const std::string& word : words) {
+    if (!title.empty() && at_word_start(title, word)) continue;
+    if (!address) {
+      address.emplace(addressOf());
+      reduced = reduced_address(*address);
+    }
+    if (reduced.find(word) == std::string_view::npos) return MatchQuality::noMatch;
+    onlyInTitle = false;
+  }
+  return onlyInTitle ? MatchQuality::inTitle : MatchQuality::inAddress;
+}
+
+// The history page's filter: lower-cases both sides, then matches.
+bool page_matches(const Words& words, std::string_view title, std::string_view address);
 
 }  // namespace velmora_core::history

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "core/rules/text/Text.hpp"
 
@@ -42,4 +44,23 @@ TEST(Text, UpperCasingIsFull) {
   EXPECT_EQ(text::toUpper("stra\u00DFe 1a-b"), "STRASSE 1A-B");
   EXPECT_EQ(text::toUpper("\u00E9cole"), "\u00C9COLE");
   EXPECT_EQ(text::toUpper("a\xFF"), "A\uFFFD");
+}
+
+TEST(Text, LowerCasingCharacterByCharacterAgreesWithIcuForEveryScalar) {
+  // Every scalar value but the capital sigma (whose form depends on context), each between spaces.
+  std::string all;
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c == U'\u03A3') continue;
+    text::appendUtf8(all, c);
+    all += ' ';
+  }
+  icu::UnicodeString reference =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(all.data(), static_cast<int32_t>(all.size())));
+  reference.toLower(icu::Locale::getRoot());
+  std::string expected;
+  reference.toUTF8String(expected);
+  EXPECT_TRUE(text::toLower(all) == expected);
+  EXPECT_EQ(text::toLower("\xC4\xB0stanbul \xFF"), "i\u0307stanbul \uFFFD");
+  EXPECT_EQ(text::toLower("\u03A3\u039F\u03A6\u039F\u03A3 \u039F\u0394\u039F\u03A3."),
+            "\u03C3\u03BF\u03C6\u03BF\u03C2 \u03BF\u03B4\u03BF\u03C2.");
 }

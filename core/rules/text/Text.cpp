@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstring>
+
 #include "interface/wire/Utf8.hpp"
 
 namespace velmora_core::text {
@@ -70,11 +72,7 @@ bool isNumeric(char32_t c) {
   return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
 }
 
-bool isLetterOrDigit(char32_t c) {
-  // ASCII answers without a property lookup: the word rules run over every character of a title.
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  return isAlphabetic(c) || isNumeric(c);
-}
+bool isLetterOrDigitBeyondAscii(char32_t c) { return isAlphabetic(c) || isNumeric(c); }
 
 std::string trimWhiteSpace(std::string_view utf8) {
   const std::u32string all = scalars(utf8);
@@ -85,41 +83,88 @@ std::string trimWhiteSpace(std::string_view utf8) {
   return toUtf8(std::u32string_view(all).substr(begin, end - begin));
 }
 
-std::string toLower(std::string_view utf8) {
-  // Plain ASCII lower-cases the same under the full mapping, and most titles and addresses are.
-  bool ascii = true;
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
+namespace {
+
+// Eight bytes at a time: most titles and addresses are plain ASCII.
+bool isAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & 0x8080808080808080ULL) != 0) return false;
   }
-  if (ascii) return asciiLower(utf8);
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Written without branches so that the compiler can do many bytes at once.
+void lowerAsciiInPlace(char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    bytes[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+  }
+}
+
+enum class Case { lower, upper };
+
+// The full mapping through ICU, context included (a capital sigma's form depends on its neighbours).
+std::string mapWithIcu(std::string_view utf8, Case to) {
   // Ill-formed bytes become U+FFFD first, so ICU only ever sees well-formed text.
   const std::string clean = toUtf8(scalars(utf8));
   icu::UnicodeString text =
       icu::UnicodeString::fromUTF8(icu::StringPiece(clean.data(), static_cast<int32_t>(clean.size())));
-  text.toLower(icu::Locale::getRoot());
+  if (to == Case::lower) {
+    text.toLower(icu::Locale::getRoot());
+  } else {
+    text.toUpper(icu::Locale::getRoot());
+  }
   std::string out;
   text.toUTF8String(out);
   return out;
 }
 
-std::string toUpper(std::string_view utf8) {
-  const std::string clean = toUtf8(scalars(utf8));
-  icu::UnicodeString text =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(clean.data(), static_cast<int32_t>(clean.size())));
-  text.toUpper(icu::Locale::getRoot());
+}  // namespace
+
+std::string toLower(std::string_view utf8) {
+  // Without a language, the full lower-case mapping is the simple one character for character,
+  // except for U+0130 (two characters) and the capital sigma (whose form depends on its
+  // neighbours). Character by character is much faster than a round trip through ICU's strings,
+  // and the command bar lower-cases every tab's title on each key press.
+  if (isAscii(utf8)) return asciiLower(utf8);
   std::string out;
-  text.toUTF8String(out);
+  out.reserve(utf8.size() + 8);
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t run = at;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    if (run > at) {
+      const std::size_t from = out.size();
+      out.append(utf8.substr(at, run - at));
+      lowerAsciiInPlace(out.data() + from, run - at);
+      at = run;
+      continue;
+    }
+    const ScalarAt next = scalarAt(utf8, at);
+    if (next.value == U'\u03A3') return mapWithIcu(utf8, Case::lower);
+    const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(next.value)));
+    if (next.value == U'\u0130') {
+      out += "i\u0307";
+    } else if (lower == next.value && next.value != U'\uFFFD') {
+      out.append(utf8.substr(at, next.length));
+    } else {
+      appendUtf8(out, lower);
+    }
+    at += next.length;
+  }
   return out;
 }
+
+std::string toUpper(std::string_view utf8) { return mapWithIcu(utf8, Case::upper); }
 
 std::string asciiLower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  lowerAsciiInPlace(out.data(), out.size());
   return out;
 }
 

@@ -26,8 +26,13 @@ std::string toUtf8(std::u32string_view scalars);
 bool isWhiteSpace(char32_t c);  // White_Space
 bool isAlphabetic(char32_t c);  // Alphabetic
 bool isNumeric(char32_t c);     // general categories Nd, Nl and No
-// A letter or digit of the word rules: Alphabetic or numeric.
-bool isLetterOrDigit(char32_t c);
+// A letter or digit of the word rules: Alphabetic or numeric. ASCII answers without a property
+// lookup, since the word rules run over every character of every title the command bar ranks.
+bool isLetterOrDigitBeyondAscii(char32_t c);
+inline bool isLetterOrDigit(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  return isLetterOrDigitBeyondAscii(c);
+}
 
 // The text without white space at either end.
 std::string trimWhiteSpace(std::string_view utf8);
