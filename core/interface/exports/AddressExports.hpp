@@ -28,6 +28,7 @@ VELMORA_IMPLEMENT(velmora_interface::ops::find_count_limit, &velmora_core::find:
 VELMORA_IMPLEMENT(velmora_interface::ops::link_opening, &velmora_core::links::link_opening)
 VELMORA_IMPLEMENT(velmora_interface::ops::link_target, &velmora_core::links::link_target)
 VELMORA_IMPLEMENT(velmora_interface::ops::app_link, &velmora_core::links::app_link)
+VELMORA_IMPLEMENT(velmora_interface::ops::app_link_words, &velmora_core::links::app_link_words)
 VELMORA_IMPLEMENT(velmora_interface::ops::incoming_link, &velmora_core::links::incoming_link)
 VELMORA_IMPLEMENT(velmora_interface::ops::default_browser_line, &velmora_core::links::default_browser_line)
 VELMORA_IMPLEMENT(velmora_interface::ops::error_page, &velmora_core::load_error::error_page)

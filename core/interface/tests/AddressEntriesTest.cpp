@@ -181,6 +181,10 @@ TEST(AddressEntries, Links) {
             vi::LinkOpening::newTab);
   EXPECT_EQ(decoded<vi::LinkTarget>(vi::velmora_core_call_link_target(text("zoommtg"), &status)), vi::LinkTarget::app);
   EXPECT_EQ(decoded<vi::AppLink>(vi::velmora_core_call_app_link(text("MAILTO"), 1, 0, &status)), vi::AppLink::open);
+  EXPECT_EQ(
+      decoded<vi::AppLinkWordsRecord>(
+          vi::velmora_core_call_app_link_words(text("https"), text("news.test"), 8443, text("Mail"), &status)),
+      (vi::AppLinkWordsRecord{"Open Mail?", "news.test:8443 wants to open a link in Mail.", "Open Mail", "Cancel"}));
   EXPECT_EQ(decoded<vi::IncomingLink>(vi::velmora_core_call_incoming_link(text("FILE:///tmp/a.html"), &status)),
             vi::IncomingLink::file);
   EXPECT_EQ(

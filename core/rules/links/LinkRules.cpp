@@ -1,8 +1,11 @@
 #include "core/rules/links/LinkRules.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 
 #include "core/rules/address/WebAddress.hpp"
+#include "core/rules/page_dialogs/PageDialogs.hpp"
 #include "core/rules/text/Text.hpp"
 
 namespace velmora_core::links {
@@ -36,6 +39,13 @@ vi::AppLink app_link(std::string_view scheme, bool clicked, bool declined) {
   // A clicked e-mail link opens the mail application without asking.
   if (clicked && text::asciiEqualIgnoringCase(scheme, "mailto")) return vi::AppLink::open;
   return vi::AppLink::ask;
+}
+
+vi::AppLinkWordsRecord app_link_words(std::string_view scheme, std::string_view host, std::uint16_t port,
+                                      std::string_view app) {
+  const std::string origin = page_dialogs::page_origin(scheme, host, port).value_or("This page");
+  return {fmt::format("Open {}?", app), fmt::format("{} wants to open a link in {}.", origin, app),
+          fmt::format("Open {}", app), "Cancel"};
 }
 
 vi::IncomingLink incoming_link(std::string_view url) {

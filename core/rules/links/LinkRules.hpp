@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ velmora_interface::LinkTarget link_target(std::string_view scheme);
 
 // Whether a link for another application opens there at once, is asked about first, or is dropped.
 velmora_interface::AppLink app_link(std::string_view scheme, bool clicked, bool declined);
+
+// The question asked before a page opens a link in another application.
+velmora_interface::AppLinkWordsRecord app_link_words(std::string_view scheme, std::string_view host, std::uint16_t port,
+                                                     std::string_view app);
 
 // How a link handed over by another application opens.
 velmora_interface::IncomingLink incoming_link(std::string_view url);

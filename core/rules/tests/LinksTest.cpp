@@ -69,3 +69,12 @@ TEST(Links, DefaultBrowserLine) {
             "Velmora is not the default. Links from other apps open in Firefox.");
   EXPECT_EQ(links::default_browser_line(false, std::nullopt), "Velmora is not the default.");
 }
+
+TEST(Links, AppLinkWords) {
+  EXPECT_EQ(links::app_link_words("https", "news.test", 443, "Mail"),
+            (vi::AppLinkWordsRecord{"Open Mail?", "news.test wants to open a link in Mail.", "Open Mail", "Cancel"}));
+  EXPECT_EQ(links::app_link_words("https", "News.Test", 8443, "Mail").text,
+            "news.test:8443 wants to open a link in Mail.");
+  EXPECT_EQ(links::app_link_words("http", "::1", 8080, "Zoom").text, "[::1]:8080 wants to open a link in Zoom.");
+  EXPECT_EQ(links::app_link_words("https", "", 0, "Mail").text, "This page wants to open a link in Mail.");
+}
