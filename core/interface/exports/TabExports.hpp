@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/interface/ExportFrame.hpp"
+#include "core/rules/drag/DropPlaces.hpp"
 #include "core/rules/folders/FolderRules.hpp"
 #include "core/rules/nests/NestRules.hpp"
+#include "core/rules/pinned/PinnedCopies.hpp"
 #include "core/rules/tabs/TabPlacement.hpp"
 
 // Registers the core functions behind the exported operations of this area.
@@ -30,5 +32,8 @@ VELMORA_IMPLEMENT(velmora_interface::ops::opened_tab_place,
                                                                 fromPinned ? OpenerKind::pinned : OpenerKind::listed);
                   })
 VELMORA_IMPLEMENT(velmora_interface::ops::tabs_to_close_others, &velmora_core::tabs::tabs_to_close_others)
+
+VELMORA_IMPLEMENT(velmora_interface::ops::sync_copies, &velmora_core::pinned::sync_copies)
+VELMORA_IMPLEMENT(velmora_interface::ops::drop_places, &velmora_core::drag::drop_places)
 
 }  // namespace velmora_core::exporting
