@@ -61,17 +61,7 @@ std::optional<std::string> visit_url(const std::optional<std::string>& previous,
 }
 
 std::string recent_name(std::string_view url, std::string_view title) {
-  std::u32string name;
-  bool pendingSpace = false;
-  for (char32_t c : text::scalars(title)) {
-    if (text::isWhiteSpace(c)) {
-      pendingSpace = !name.empty();
-      continue;
-    }
-    if (pendingSpace) name.push_back(U' ');
-    pendingSpace = false;
-    name.push_back(c);
-  }
+  std::u32string name = text::joinedWords(title);
   if (name.empty()) {
     std::string_view rest = url;
     if (const std::size_t mark = rest.find("://"); mark != std::string_view::npos) rest.remove_prefix(mark + 3);

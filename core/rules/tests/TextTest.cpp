@@ -38,6 +38,8 @@ TEST(Text, Properties) {
   EXPECT_TRUE(text::isAlphabetic(U'ß'));
   EXPECT_FALSE(text::isAlphabetic(U'-'));
   EXPECT_TRUE(text::isWhiteSpace(U'\u2028'));
+  EXPECT_TRUE(text::isUppercase(U'\u00C9'));
+  EXPECT_FALSE(text::isUppercase(U'1'));
 }
 
 TEST(Text, UpperCasingIsFull) {
@@ -63,4 +65,9 @@ TEST(Text, LowerCasingCharacterByCharacterAgreesWithIcuForEveryScalar) {
   EXPECT_EQ(text::toLower("\xC4\xB0stanbul \xFF"), "i\u0307stanbul \uFFFD");
   EXPECT_EQ(text::toLower("\u03A3\u039F\u03A6\u039F\u03A3 \u039F\u0394\u039F\u03A3."),
             "\u03C3\u03BF\u03C6\u03BF\u03C2 \u03BF\u03B4\u03BF\u03C2.");
+}
+
+TEST(Text, JoinedWords) {
+  EXPECT_EQ(text::joinedWords(" \t a \u00A0\n b  c\u3000"), std::u32string(U"a b c"));
+  EXPECT_EQ(text::joinedWords(" \u2028 "), std::u32string());
 }

@@ -67,12 +67,29 @@ bool isWhiteSpace(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(
 
 bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
 
+bool isUppercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE); }
+
 bool isNumeric(char32_t c) {
   const auto category = u_charType(static_cast<UChar32>(c));
   return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
 }
 
 bool isLetterOrDigitBeyondAscii(char32_t c) { return isAlphabetic(c) || isNumeric(c); }
+
+std::u32string joinedWords(std::string_view utf8) {
+  std::u32string joined;
+  bool pendingSpace = false;
+  for (char32_t c : scalars(utf8)) {
+    if (isWhiteSpace(c)) {
+      pendingSpace = !joined.empty();
+      continue;
+    }
+    if (pendingSpace) joined.push_back(U' ');
+    pendingSpace = false;
+    joined.push_back(c);
+  }
+  return joined;
+}
 
 std::string trimWhiteSpace(std::string_view utf8) {
   const std::u32string all = scalars(utf8);

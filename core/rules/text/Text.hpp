@@ -25,6 +25,7 @@ std::string toUtf8(std::u32string_view scalars);
 // Unicode properties.
 bool isWhiteSpace(char32_t c);  // White_Space
 bool isAlphabetic(char32_t c);  // Alphabetic
+bool isUppercase(char32_t c);   // Uppercase
 bool isNumeric(char32_t c);     // general categories Nd, Nl and No
 // A letter or digit of the word rules: Alphabetic or numeric. ASCII answers without a property
 // lookup, since the word rules run over every character of every title the command bar ranks.
@@ -33,6 +34,9 @@ inline bool isLetterOrDigit(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   return isLetterOrDigitBeyondAscii(c);
 }
+
+// The pieces of the text between white space, joined by single spaces.
+std::u32string joinedWords(std::string_view utf8);
 
 // The text without white space at either end.
 std::string trimWhiteSpace(std::string_view utf8);
