@@ -20,18 +20,20 @@ std::uint32_t clampedCount(std::size_t n) { return n > maxIndex ? maxIndex : sta
 std::uint32_t saturatingSum(std::uint32_t a, std::uint32_t b) { return a > maxIndex - b ? maxIndex : a + b; }
 
 // The copies of the app's pinned tabs, each from the window's first saved copy of it when there is one.
-std::vector<vi::RestoredCopy> restoredCopies(const vi::SessionWindowRecord& window,
+// A saved copy is taken by one pinned key at most, so its record is moved out of the window.
+std::vector<vi::RestoredCopy> restoredCopies(vi::SessionWindowRecord& window,
                                              const std::vector<vi::PinnedTabRecord>& pinned) {
-  std::unordered_map<std::string_view, const vi::SessionPinnedRecord*> firstSaved;
-  for (const vi::SessionPinnedRecord& saved : window.pinned) firstSaved.try_emplace(saved.pinnedKey, &saved);
+  std::unordered_map<std::string_view, vi::SessionPinnedRecord*> firstSaved;
+  for (vi::SessionPinnedRecord& saved : window.pinned) firstSaved.try_emplace(saved.pinnedKey, &saved);
 
   std::vector<vi::RestoredCopy> copies;
   std::unordered_set<std::string_view> seen;
   for (const vi::PinnedTabRecord& tab : pinned) {
     if (!seen.insert(tab.key).second) continue;
     if (const auto found = firstSaved.find(tab.key); found != firstSaved.end()) {
-      const vi::SessionPinnedRecord& saved = *found->second;
-      copies.push_back({tab.key, saved.key, saved.url, saved.title, saved.state});
+      vi::SessionPinnedRecord& saved = *found->second;
+      copies.push_back(
+          {tab.key, std::move(saved.key), std::move(saved.url), std::move(saved.title), std::move(saved.state)});
     } else {
       copies.push_back({tab.key, std::nullopt, tab.url, tab.title, std::nullopt});
     }
@@ -42,12 +44,20 @@ std::vector<vi::RestoredCopy> restoredCopies(const vi::SessionWindowRecord& wind
 struct Entry {
   bool orphan;
   std::uint32_t position;
-  const vi::SessionFolderRecord* folder;  // null for a loose tab
-  const vi::SessionTabRecord* tab;        // null for a folder
-  std::vector<const vi::SessionTabRecord*> folderTabs;
+  vi::SessionFolderRecord* folder;  // null for a loose tab
+  vi::SessionTabRecord* tab;        // null for a folder
+  std::vector<vi::SessionTabRecord*> folderTabs;
+  // Another folder of the Nest has the same key and was given these tabs first.
+  bool sharesTabs;
 };
 
 bool byPosition(const vi::SessionTabRecord* a, const vi::SessionTabRecord* b) { return a->position < b->position; }
+
+// Records are moved into the result when this is their only use, copied otherwise.
+template <class T>
+T taken(T* record, bool shared) {
+  return shared ? *record : std::move(*record);
+}
 
 // The key of the tab that the sidebar shows first when no tab is marked active: tabs and folders get
 // distinct stand-in ids, a tab's id being its index in sidebar order.
@@ -72,7 +82,7 @@ std::optional<std::size_t> firstShownTab(const std::vector<Entry>& entries, std:
 
 }  // namespace
 
-std::optional<vi::RestoredList> restored_list(const vi::SessionWindowRecord& window, std::string_view nest,
+std::optional<vi::RestoredList> restored_list(vi::SessionWindowRecord& window, std::string_view nest,
                                               const std::vector<vi::RestoredCopy>& copies) {
   std::optional<std::string> activePinned;
   for (const vi::SessionActivePinned& mark : window.activePinned) {
@@ -83,12 +93,12 @@ std::optional<vi::RestoredList> restored_list(const vi::SessionWindowRecord& win
     break;
   }
 
-  std::vector<const vi::SessionFolderRecord*> nestFolders;
-  for (const vi::SessionFolderRecord& folder : window.folders) {
+  std::vector<vi::SessionFolderRecord*> nestFolders;
+  for (vi::SessionFolderRecord& folder : window.folders) {
     if (folder.nestId == nest) nestFolders.push_back(&folder);
   }
-  std::vector<const vi::SessionTabRecord*> nestTabs;
-  for (const vi::SessionTabRecord& tab : window.tabs) {
+  std::vector<vi::SessionTabRecord*> nestTabs;
+  for (vi::SessionTabRecord& tab : window.tabs) {
     if (tab.nestId == nest) nestTabs.push_back(&tab);
   }
   if (nestFolders.empty() && nestTabs.empty() && !activePinned) return std::nullopt;
@@ -97,16 +107,15 @@ std::optional<vi::RestoredList> restored_list(const vi::SessionWindowRecord& win
                    [](const auto* a, const auto* b) { return a->position < b->position; });
   std::stable_sort(nestTabs.begin(), nestTabs.end(), byPosition);
 
-  std::unordered_map<std::string_view, std::vector<const vi::SessionTabRecord*>> byFolderKey;
+  std::unordered_map<std::string_view, std::vector<vi::SessionTabRecord*>> byFolderKey;
   for (const vi::SessionFolderRecord* folder : nestFolders) byFolderKey.try_emplace(folder->key);
 
   // Tabs arrive sorted by position, so each group below is too; the sorts are stable throughout.
-  std::vector<Entry> entries;
-  entries.reserve(nestFolders.size() + nestTabs.size());
-  std::vector<const vi::SessionTabRecord*> orphans;
-  for (const vi::SessionTabRecord* tab : nestTabs) {
+  std::vector<Entry> looseTabs;
+  std::vector<vi::SessionTabRecord*> orphans;
+  for (vi::SessionTabRecord* tab : nestTabs) {
     if (!tab->folderKey) {
-      entries.push_back({false, tab->position, nullptr, tab, {}});
+      looseTabs.push_back({false, tab->position, nullptr, tab, {}, false});
     } else if (const auto folder = byFolderKey.find(*tab->folderKey); folder != byFolderKey.end()) {
       folder->second.push_back(tab);
     } else {
@@ -115,51 +124,61 @@ std::optional<vi::RestoredList> restored_list(const vi::SessionWindowRecord& win
   }
   std::vector<Entry> folderEntries;
   folderEntries.reserve(nestFolders.size());
-  for (const vi::SessionFolderRecord* folder : nestFolders) {
-    folderEntries.push_back({false, folder->position, folder, nullptr, byFolderKey.at(folder->key)});
+  std::unordered_set<std::string_view> keysGiven;
+  for (vi::SessionFolderRecord* folder : nestFolders) {
+    const bool shared = !keysGiven.insert(folder->key).second;
+    folderEntries.push_back({false, folder->position, folder, nullptr, byFolderKey.at(folder->key), shared});
   }
   // Folders come before loose tabs of the same position: merge with folders winning ties.
-  std::vector<Entry> regular;
-  regular.reserve(folderEntries.size() + entries.size());
+  std::vector<Entry> entries;
+  entries.reserve(folderEntries.size() + looseTabs.size() + orphans.size());
   std::merge(std::make_move_iterator(folderEntries.begin()), std::make_move_iterator(folderEntries.end()),
-             std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
-             std::back_inserter(regular),
+             std::make_move_iterator(looseTabs.begin()), std::make_move_iterator(looseTabs.end()),
+             std::back_inserter(entries),
              [](const Entry& looseTab, const Entry& folder) { return looseTab.position < folder.position; });
-  for (const vi::SessionTabRecord* tab : orphans) regular.push_back({true, tab->position, nullptr, tab, {}});
+  for (vi::SessionTabRecord* tab : orphans) entries.push_back({true, tab->position, nullptr, tab, {}, false});
 
-  vi::RestoredList list{std::string(nest), {}, std::move(activePinned)};
   std::vector<const vi::SessionTabRecord*> sidebarOrder;
-  list.entries.reserve(regular.size());
-  for (const Entry& entry : regular) {
-    if (entry.folder) {
-      std::vector<vi::SessionTabRecord> tabs;
-      tabs.reserve(entry.folderTabs.size());
-      for (const vi::SessionTabRecord* tab : entry.folderTabs) {
-        tabs.push_back(*tab);
-        sidebarOrder.push_back(tab);
-      }
-      list.entries.push_back({vi::RestoredEntry::Folder{*entry.folder, std::move(tabs)}});
-    } else {
-      list.entries.push_back({vi::RestoredEntry::Tab{*entry.tab}});
-      sidebarOrder.push_back(entry.tab);
-    }
+  sidebarOrder.reserve(nestTabs.size());
+  for (const Entry& entry : entries) {
+    if (entry.tab) sidebarOrder.push_back(entry.tab);
+    for (const vi::SessionTabRecord* tab : entry.folderTabs) sidebarOrder.push_back(tab);
   }
 
+  // The active key is settled before the records move into the result.
+  vi::RestoredList list{std::string(nest), {}, std::move(activePinned)};
   if (!list.activeKey) {
     const auto marked = std::find_if(sidebarOrder.begin(), sidebarOrder.end(),
                                      [](const vi::SessionTabRecord* tab) { return tab->isActive; });
     if (marked != sidebarOrder.end()) {
       list.activeKey = (*marked)->key;
-    } else if (const auto shown = firstShownTab(regular, sidebarOrder.size())) {
+    } else if (const auto shown = firstShownTab(entries, sidebarOrder.size())) {
       list.activeKey = sidebarOrder[*shown]->key;
     } else if (!sidebarOrder.empty()) {
       list.activeKey = sidebarOrder.front()->key;
     }
   }
+
+  // Any record whose key a second folder shares is copied, so every use sees it whole.
+  std::unordered_set<const vi::SessionTabRecord*> sharedTabs;
+  for (const Entry& entry : entries) {
+    if (entry.sharesTabs) sharedTabs.insert(entry.folderTabs.begin(), entry.folderTabs.end());
+  }
+  list.entries.reserve(entries.size());
+  for (Entry& entry : entries) {
+    if (!entry.folder) {
+      list.entries.push_back({vi::RestoredEntry::Tab{taken(entry.tab, false)}});
+      continue;
+    }
+    std::vector<vi::SessionTabRecord> tabs;
+    tabs.reserve(entry.folderTabs.size());
+    for (vi::SessionTabRecord* tab : entry.folderTabs) tabs.push_back(taken(tab, sharedTabs.contains(tab)));
+    list.entries.push_back({vi::RestoredEntry::Folder{taken(entry.folder, false), std::move(tabs)}});
+  }
   return list;
 }
 
-std::vector<vi::RestoredWindow> restore_session(const std::vector<vi::SessionWindowRecord>& windows,
+std::vector<vi::RestoredWindow> restore_session(std::vector<vi::SessionWindowRecord> windows,
                                                 const std::vector<std::string>& nestIds,
                                                 const std::optional<std::string>& lastNest,
                                                 const std::vector<vi::PinnedTabRecord>& pinned) {
@@ -171,7 +190,7 @@ std::vector<vi::RestoredWindow> restore_session(const std::vector<vi::SessionWin
   const std::string& fallback = lastNest && exists(*lastNest) ? *lastNest : nestIds.front();
 
   restored.reserve(windows.size());
-  for (const vi::SessionWindowRecord& window : windows) {
+  for (vi::SessionWindowRecord& window : windows) {
     vi::RestoredWindow out{window.x, window.y, window.width, window.height, {}, restoredCopies(window, pinned), {}};
     for (const std::string& nest : nestIds) {
       if (auto list = restored_list(window, nest, out.pinned)) out.lists.push_back(std::move(*list));

@@ -12,9 +12,10 @@
 namespace velmora_core::sessions {
 
 // One window per saved window (none at all when no Nest exists): the Nest to show, the pinned copies
-// to make and, per Nest, its entries in sidebar order with the tab to make active.
+// to make and, per Nest, its entries in sidebar order with the tab to make active. The saved records
+// move into the result.
 std::vector<velmora_interface::RestoredWindow> restore_session(
-    const std::vector<velmora_interface::SessionWindowRecord>& windows, const std::vector<std::string>& nestIds,
+    std::vector<velmora_interface::SessionWindowRecord> windows, const std::vector<std::string>& nestIds,
     const std::optional<std::string>& lastNest, const std::vector<velmora_interface::PinnedTabRecord>& pinned);
 
 // The list of one Nest of one window, or none when the Nest has nothing there.

@@ -194,3 +194,17 @@ TEST(SessionRestore, ReopenPlace) {
         << c.name;
   }
 }
+
+TEST(SessionRestore, FoldersSharingAKeyBothKeepTheirTabsWhole) {
+  vi::SessionWindowRecord window{};
+  window.folders = {folder("F", "N1", 0), folder("F", "N1", 1)};
+  window.tabs = {tab("a", "N1", 0, "F"), tab("b", "N1", 0)};
+  window.tabs[0].state = vi::Bytes{1, 2, 3};
+  const vi::RestoredWindow restored = restoreOne(window, {"N1"});
+  ASSERT_EQ(restored.lists.size(), 1u);
+  EXPECT_EQ(layout(restored.lists[0]), "[F: a] b [F: a]");
+  for (const std::size_t i : {0u, 2u}) {
+    const auto& shared = std::get<vi::RestoredEntry::Folder>(restored.lists[0].entries[i].value);
+    EXPECT_EQ(shared.tabs[0], window.tabs[0]) << i;
+  }
+}
