@@ -205,3 +205,29 @@ TEST(AddressEntries, ErrorPages) {
   EXPECT_EQ(decoded<vi::ErrorPageRecord>(vi::velmora_core_call_stopped_page(&status)).status, "Page stopped");
   EXPECT_EQ(status.code, 0);
 }
+
+// Text arguments arrive as raw bytes. Cut-off sequences, stray continuation bytes, encoded
+// surrogates and overlong forms at the very end of a buffer must never be read past.
+TEST(AddressEntries, IllFormedTextArgumentsAreAnsweredWithoutReadingPastTheEnd) {
+  const std::string inputs[] = {"\xE2",      "a\xE2\x82",           "news.t\xF0\x9F", "\x80\x80",
+                                "[::1]\xC3", "http://\xED\xA0\x80", "\xC0\xAF.test",  "\xF4\x90\x80\x80",
+                                "www.\xCE",  "new york \xCE\xA3"};
+  for (const std::string& input : inputs) {
+    Status status;
+    release(vi::velmora_core_call_resolve_address(text(input), &status));
+    release(vi::velmora_core_call_display_address(text(input), 0, 0, &status));
+    release(vi::velmora_core_call_search_engine(text(input), &status));
+    release(vi::velmora_core_call_command_text(text(input), encoded(vi::SearchEngine::google), &status));
+    release(vi::velmora_core_call_search_actions(text(input), encoded(std::vector<std::string>{"New Tab"}), &status));
+    release(vi::velmora_core_call_search_tabs(
+        text(input), encoded(std::vector<vi::TabEntry>{{1, "Tab", "https://x.test/", true, vi::TabRest::awake, 1}}),
+        encoded(std::optional<std::uint64_t>{}), 5, &status));
+    vi::velmora_core_call_command_bar_has_site(text(input), &status);
+    release(vi::velmora_core_call_link_target(text(input), &status));
+    release(vi::velmora_core_call_incoming_link(text(input), &status));
+    release(vi::velmora_core_call_app_link(text(input), 1, 0, &status));
+    release(vi::velmora_core_call_app_link_words(text(input), text(input), 80, text(input), &status));
+    release(vi::velmora_core_call_error_page(text(input), -1009, text(input), &status));
+    EXPECT_EQ(status.code, 0) << status.message();
+  }
+}
