@@ -1,0 +1,84 @@
+#include "shell/app/SettingsReading.hpp"
+
+namespace velmora::app {
+
+namespace {
+
+template <class E, std::size_t N>
+std::optional<E> fromRaw(const std::array<E, N>& all, std::string_view raw) {
+  for (E value : all)
+    if (rawValue(value) == raw) return value;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view rawValue(Theme theme) {
+  switch (theme) {
+    case Theme::system:
+      return "system";
+    case Theme::light:
+      return "light";
+    case Theme::dark:
+      return "dark";
+  }
+  return "system";
+}
+
+std::string_view rawValue(WhenVelmoraOpens choice) {
+  return choice == WhenVelmoraOpens::newWindow ? "newWindow" : "lastTabs";
+}
+
+std::string_view rawValue(Pane pane) {
+  switch (pane) {
+    case Pane::general:
+      return "general";
+    case Pane::appearance:
+      return "appearance";
+    case Pane::memory:
+      return "memory";
+    case Pane::privacy:
+      return "privacy";
+    case Pane::shortcuts:
+      return "shortcuts";
+    case Pane::advanced:
+      return "advanced";
+  }
+  return "general";
+}
+
+std::optional<Theme> themeFromRaw(std::string_view raw) { return fromRaw(allThemes, raw); }
+std::optional<WhenVelmoraOpens> whenVelmoraOpensFromRaw(std::string_view raw) {
+  return fromRaw(allWhenVelmoraOpens, raw);
+}
+std::optional<Pane> paneFromRaw(std::string_view raw) { return fromRaw(allPanes, raw); }
+
+Theme readTheme(const std::optional<std::string>& stored) {
+  return stored ? themeFromRaw(*stored).value_or(Theme::system) : Theme::system;
+}
+
+kit::Shape readShape(const std::optional<std::string>& stored) {
+  return stored ? kit::shapeFromRaw(*stored).value_or(kit::Shape::rounded) : kit::Shape::rounded;
+}
+
+WhenVelmoraOpens readWhenVelmoraOpens(const std::optional<std::string>& stored) {
+  return stored ? whenVelmoraOpensFromRaw(*stored).value_or(WhenVelmoraOpens::lastTabs) : WhenVelmoraOpens::lastTabs;
+}
+
+Pane readPane(const std::optional<std::string>& stored) {
+  return stored ? paneFromRaw(*stored).value_or(Pane::general) : Pane::general;
+}
+
+bool readLooseBoolean(const std::optional<std::string>& stored, bool missing) {
+  if (!stored) return missing;
+  std::size_t i = 0;
+  const std::string& text = *stored;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+}  // namespace velmora::app
