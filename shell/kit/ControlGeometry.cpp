@@ -76,11 +76,13 @@ double choiceButtonRadius(Shape shape) { return shape == Shape::flat ? 0 : 10; }
 
 double segmentWidth(double titleWidth, double scale) { return floorToPixels(titleWidth + 24, scale); }
 
+double segmentedTrackRadius(Shape shape) { return shape == Shape::flat ? 0 : 10; }
+
 SegmentedGeometry segmentedGeometry(std::span<const double> segmentWidths, Shape shape) {
   constexpr double inset = 3;
   constexpr double gap = 2;
   SegmentedGeometry geometry;
-  geometry.trackRadius = shape == Shape::flat ? 0 : 10;
+  geometry.trackRadius = segmentedTrackRadius(shape);
   geometry.segmentRadius = std::max(0.0, geometry.trackRadius - 2);
   double x = inset;
   double sum = 0;

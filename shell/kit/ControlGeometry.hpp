@@ -97,6 +97,8 @@ double choiceButtonRadius(Shape shape);
 inline constexpr double kSegmentHeight = 24;
 inline constexpr double kTrackHeight = 30;
 double segmentWidth(double titleWidth, double scale);
+// Track radius 10, 0 flat; the segments take 2 less, never below 0.
+double segmentedTrackRadius(Shape shape);
 struct SegmentedGeometry {
   std::vector<Rect> segments;
   Size intrinsic;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <optional>
+
+#include "shell/kit/ControlLooks.hpp"
+#include "shell/kit/KitClassInit.hpp"
+#include "shell/kit/Painting.hpp"
+#include "shell/kit/Shape.hpp"
+#include "shell/kit/Tokens.hpp"
+
+namespace velmora::kit {
+
+// The filled background of panels, cards, rows, tiles and bars: a token fill, a corner radius, the
+// corners it rounds, an optional 1-point outline and an optional shadow token, in the current
+// appearance. It may hold one child, laid over the whole fill. Its owner restyles it for a new shape.
+class FillView : private KitClassInit, public Gtk::Widget {
+ public:
+  explicit FillView(ColorToken fill);
+  ~FillView() override;
+
+  // The fields; an owner sets them and then calls `queue_draw`.
+  ColorToken fill;
+  double cornerRadius = 0;
+  painting::Corners maskedCorners;
+  std::optional<ColorToken> outline;
+
+  const Tokens::ShadowToken* shadowToken() const { return shadowToken_; }
+  // Sets the shadow and redraws with it (the shadow layers follow the appearance by themselves).
+  void setShadowToken(const Tokens::ShadowToken* token);
+  // The floating-panel look: the token's radius, the large shadow and a `line` outline when rounded;
+  // radius 0, no shadow and a `border` outline when flat.
+  void stylePanel(Shape shape, Tokens::Radius radius);
+
+  // The shadows drawn now, main one first.
+  std::vector<ShadowPlacement> shadows() const;
+
+  void setChild(Gtk::Widget& child);
+  Gtk::Widget* child() const { return child_; }
+
+ protected:
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+ private:
+  const Tokens::ShadowToken* shadowToken_ = nullptr;
+  Gtk::Widget* child_ = nullptr;
+};
+
+}  // namespace velmora::kit
