@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 
 namespace velmora::base {
@@ -20,15 +21,8 @@ std::string errorText(const GError* error) {
                : std::string("unknown error");
 }
 
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using Error = std::unique_ptr<GError, ErrorFree>;
-
-struct StringFree {
-  void operator()(char* text) const { g_free(text); }
-};
-using OwnedText = std::unique_ptr<char, StringFree>;
+using Error = GErrorPtr;
+using OwnedText = GCharPtr;
 
 }  // namespace
 

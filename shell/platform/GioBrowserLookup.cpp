@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/base/Sleep.hpp"
 
@@ -14,11 +15,8 @@ namespace velmora::platform {
 
 namespace {
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, ObjectUnref>;
+using Owned = base::GObjectPtr<T>;
 
 struct KeyFileFree {
   void operator()(GKeyFile* file) const { g_key_file_free(file); }

@@ -4,15 +4,14 @@
 
 #include <memory>
 
+#include "shell/base/GlibPtr.hpp"
+
 namespace velmora::platform {
 
 namespace {
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, ObjectUnref>;
+using Owned = base::GObjectPtr<T>;
 
 FolderError ioError(GIOErrorEnum code) { return FolderError{g_quark_to_string(G_IO_ERROR), static_cast<int>(code)}; }
 
