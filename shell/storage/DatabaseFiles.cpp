@@ -67,13 +67,19 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::expected<void, FileError> makePrivate(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(FileError::fromErrno(errno));
-  int result = ::fchmod(fd, 0600);
-  int code = errno;
-  ::close(fd);
-  if (result != 0) return std::unexpected(FileError::fromErrno(code));
+std::expected<void, FileError> narrowToOwner(const std::string& databasePath) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string path = databasePath + suffix;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      return std::unexpected(FileError::fromErrno(errno));
+    }
+    int result = ::fchmod(fd, 0600);
+    int code = errno;
+    ::close(fd);
+    if (result != 0) return std::unexpected(FileError::fromErrno(code));
+  }
   return {};
 }
 

@@ -24,9 +24,8 @@ std::expected<std::string, FileError> databasePath(std::string_view dataHome);
 // Whether something exists at the path (a dangling link counts).
 bool exists(const std::string& path);
 
-// Makes the database file empty with mode 0600 when it is missing, and narrows an existing one to
-// 0600. The engine gives its side files the main file's mode.
-std::expected<void, FileError> makePrivate(const std::string& path);
+// Narrows the database file and its "-wal" and "-shm" files, where present, to mode 0600.
+std::expected<void, FileError> narrowToOwner(const std::string& databasePath);
 
 // "velmora-unreadable-" followed by the moment as yyyy-MM-dd-HHmmss (24-hour clock) and ".db".
 std::string movedAsideName(const std::tm& localMoment);

@@ -7,14 +7,14 @@
 #include <string>
 #include <thread>
 
+#include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
-#include "shell/storage/tests/TempFolder.hpp"
 
 namespace velmora {
 namespace {
 
-using testing::TempFolder;
+using base::testing::TemporaryFolder;
 
 // A private session bus with a gnome-keyring daemon on it, both started here and stopped at the
 // end, with their home in a temporary folder: the user's own keyring is never touched.
@@ -97,7 +97,7 @@ class PrivateSecretService {
     return owned;
   }
 
-  TempFolder folder_;
+  TemporaryFolder folder_;
   GSubprocessLauncher* launcher_ = nullptr;
   GSubprocess* bus_ = nullptr;
   GSubprocess* keyring_ = nullptr;
