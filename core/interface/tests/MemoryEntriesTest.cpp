@@ -12,10 +12,11 @@ using velmora_test::takeText;
 
 TEST(MemoryEntries, BudgetAndStepsThroughTheEntries) {
   constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
-  CoreCallStatus status{};
+  // An entry of scalars alone never writes the status record.
+  CoreCallStatus status{7, {0, 0, nullptr}};
   EXPECT_EQ(vi::velmora_core_call_memory_budget(0, 16 * GiB, &status), 4 * GiB);
   EXPECT_EQ(vi::velmora_core_call_memory_budget(std::int64_t{1} << 44, 0, &status), UINT64_MAX);
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 7);
 
   CoreCallStatus raised{};
   const CoreBuffer up = vi::velmora_core_call_budget_step(4 * GiB, 16 * GiB, 1, &raised);
