@@ -19,7 +19,9 @@ typedef struct _GMainContext GMainContext;
 // GCC 12 destroys a braced temporary twice when it appears inside a `co_await` expression that
 // suspends: a record built in place (`co_await save(Record{…})`) or a lambda whose captures have
 // destructors (`co_await onWorker(w, [text] {…})`). Name such a value in a local first, then
-// await; `onWorker` and `gioCall` refuse such closures at compile time.
+// await. `onWorker` and `gioCall` refuse such closures at compile time, and the unit test
+// "coroutine_temporaries" (shell/base/check-coroutine-temporaries) refuses any "{" inside a
+// `co_await` statement.
 namespace velmora::base {
 
 template <class T = void>

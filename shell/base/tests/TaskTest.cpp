@@ -25,10 +25,11 @@ struct FrameProbe {
 };
 
 Task<int> answerOnWorker(WorkerThread& worker, std::thread::id& workedOn, std::thread::id& resumedOn) {
-  const int value = co_await onWorker(worker, [&] {
+  auto work = [&] {
     workedOn = std::this_thread::get_id();
     return 42;
-  });
+  };
+  const int value = co_await onWorker(worker, work);
   resumedOn = std::this_thread::get_id();
   co_return value;
 }
@@ -157,7 +158,10 @@ TEST(TaskTest, ExceptionsTravelToTheAwaitingTask) {
 
 TEST(TaskTest, WorkerExceptionsAreRethrownOnTheMainContext) {
   WorkerThread worker("test-worker");
-  auto task = [](WorkerThread& w) -> Task<void> { co_await onWorker(w, [] { throw std::logic_error("no"); }); };
+  auto task = [](WorkerThread& w) -> Task<void> {
+    auto work = [] { throw std::logic_error("no"); };
+    co_await onWorker(w, work);
+  };
   EXPECT_THROW(runUntilDone(task(worker)), std::logic_error);
 }
 
@@ -171,10 +175,11 @@ TEST(TaskTest, SleepResumesAfterTheDelay) {
 }
 
 Task<std::string> fileType(GFile* file) {
-  auto result = co_await gioCall([file](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+  auto start = [file](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
     g_file_query_info_async(file, G_FILE_ATTRIBUTE_STANDARD_TYPE, G_FILE_QUERY_INFO_NONE, G_PRIORITY_DEFAULT,
                             cancellable, callback, data);
-  });
+  };
+  auto result = co_await gioCall(start);
   GError* error = nullptr;
   GFileInfo* info = g_file_query_info_finish(file, result.get(), &error);
   if (!info) {
