@@ -10,7 +10,11 @@ namespace velmora::log {
 
 namespace {
 
-std::atomic<LogRecorder*> active{nullptr};
+// The recorder that exists, guarded so that a line written on another thread never reaches a
+// recorder being destroyed.
+std::mutex activeMutex;
+LogRecorder* active = nullptr;
+std::atomic<bool> recording{false};
 std::once_flag writerInstalled;
 
 std::string fieldText(const GLogField& field) {
@@ -23,13 +27,19 @@ std::string fieldText(const GLogField& field) {
 LogRecorder::LogRecorder() {
   // GLib takes one writer per process; it forwards to the recorder that exists at the moment.
   std::call_once(writerInstalled, [] { g_log_set_writer_func(&LogRecorder::writer, nullptr, nullptr); });
-  LogRecorder* expected = nullptr;
-  if (!active.compare_exchange_strong(expected, this)) throw std::logic_error("one log recorder at a time");
+  std::lock_guard lock(activeMutex);
+  if (active) throw std::logic_error("one log recorder at a time");
+  active = this;
+  recording = true;
 }
 
-LogRecorder::~LogRecorder() { active.store(nullptr); }
+LogRecorder::~LogRecorder() {
+  std::lock_guard lock(activeMutex);
+  active = nullptr;
+  recording = false;
+}
 
-bool LogRecorder::isRecording() { return active.load() != nullptr; }
+bool LogRecorder::isRecording() { return recording.load(); }
 
 std::vector<LogRecorder::Line> LogRecorder::lines() const {
   std::lock_guard lock(mutex_);
@@ -49,7 +59,6 @@ void LogRecorder::clear() {
 }
 
 GLogWriterOutput LogRecorder::writer(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-  LogRecorder* recorder = active.load();
   Line line{{}, level, {}};
   bool ours = false;
   for (gsize i = 0; i < count; ++i) {
@@ -57,10 +66,15 @@ GLogWriterOutput LogRecorder::writer(GLogLevelFlags level, const GLogField* fiel
     if (std::strcmp(fields[i].key, "VELMORA_CATEGORY") == 0) line.category = fieldText(fields[i]);
     if (std::strcmp(fields[i].key, "MESSAGE") == 0) line.message = fieldText(fields[i]);
   }
-  if (recorder == nullptr || !ours) return g_log_writer_default(level, fields, count, data);
-  std::lock_guard lock(recorder->mutex_);
-  recorder->lines_.push_back(std::move(line));
-  return G_LOG_WRITER_HANDLED;
+  if (ours) {
+    std::lock_guard lock(activeMutex);
+    if (active) {
+      std::lock_guard linesLock(active->mutex_);
+      active->lines_.push_back(std::move(line));
+      return G_LOG_WRITER_HANDLED;
+    }
+  }
+  return g_log_writer_default(level, fields, count, data);
 }
 
 }  // namespace velmora::log
