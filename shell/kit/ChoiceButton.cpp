@@ -68,10 +68,18 @@ ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choi
     performClick();
     return true;
   });
+  // Disposal by a parent comes before the C++ destructor; the menu leaves the button then.
+  destroyed_ = signal_destroy().connect([this] { releaseMenu(); });
 }
 
 ChoiceButton::~ChoiceButton() {
-  if (menu_) menu_->unparent();
+  // The widget's own destruction emits the signal again once the members are gone.
+  destroyed_.disconnect();
+  releaseMenu();
+}
+
+void ChoiceButton::releaseMenu() {
+  if (menu_ && menu_->get_parent() != nullptr) menu_->unparent();
 }
 
 void ChoiceButton::setSelectedIndex(int index) {
@@ -95,7 +103,7 @@ void ChoiceButton::performClick() {
     item->set_action_and_target("choice.pick", Glib::Variant<int>::create(static_cast<int>(i)));
     model->append_item(item);
   }
-  if (menu_) menu_->unparent();
+  releaseMenu();
   menu_ = std::make_unique<Gtk::PopoverMenu>(model);
   menu_->set_parent(*this);
   menu_->set_has_arrow(false);

@@ -55,6 +55,8 @@ class ChoiceButton : private KitClassInit, public KitControl {
 
  private:
   void updateAccessibleValue();
+  void releaseMenu();
+  sigc::connection destroyed_;
 
   std::vector<std::string> choices_;
   std::vector<std::string> measured_;

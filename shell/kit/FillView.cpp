@@ -17,10 +17,21 @@ FillView::FillView(ColorToken fillToken)
   set_layout_manager(Gtk::BinLayout::create());
   set_overflow(Gtk::Overflow::VISIBLE);
   watchAppearance(*this, [this] { queue_draw(); });
+  // GTK asks a widget to give up its children when it is disposed, which for a widget owned by its
+  // parent comes before the C++ destructor.
+  destroyed_ = signal_destroy().connect([this] { releaseChild(); });
 }
 
 FillView::~FillView() {
-  if (child_ != nullptr) child_->unparent();
+  // The widget's own destruction emits the signal again once the members are gone.
+  destroyed_.disconnect();
+  releaseChild();
+}
+
+void FillView::releaseChild() {
+  if (child_ == nullptr) return;
+  child_->unparent();
+  child_ = nullptr;
 }
 
 void FillView::setShadowToken(const Tokens::ShadowToken* token) {
@@ -42,7 +53,7 @@ std::vector<ShadowPlacement> FillView::shadows() const {
 }
 
 void FillView::setChild(Gtk::Widget& child) {
-  if (child_ != nullptr) child_->unparent();
+  releaseChild();
   child_ = &child;
   child.set_parent(*this);
 }

@@ -43,6 +43,9 @@ class FillView : private KitClassInit, public Gtk::Widget {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
+  void releaseChild();
+  sigc::connection destroyed_;
+
   const Tokens::ShadowToken* shadowToken_ = nullptr;
   Gtk::Widget* child_ = nullptr;
 };

@@ -34,10 +34,20 @@ SegmentedChoice::SegmentedChoice(std::string_view label, const std::vector<std::
   }
   updateAccessibleValue();
   watchAppearance(*this, [this] { queue_draw(); });
+  // Disposal by a parent comes before the C++ destructor; the segments leave the track then.
+  destroyed_ = signal_destroy().connect([this] { releaseSegments(); });
 }
 
 SegmentedChoice::~SegmentedChoice() {
-  for (auto& segment : segments_) segment->unparent();
+  // The widget's own destruction emits the signal again once the members are gone.
+  destroyed_.disconnect();
+  releaseSegments();
+}
+
+void SegmentedChoice::releaseSegments() {
+  for (auto& segment : segments_) {
+    if (segment->get_parent() != nullptr) segment->unparent();
+  }
 }
 
 void SegmentedChoice::setSelectedIndex(int index) {

@@ -46,6 +46,8 @@ class SegmentedChoice : private KitClassInit, public Gtk::Widget, public ShapeFo
 
  private:
   void updateAccessibleValue();
+  void releaseSegments();
+  sigc::connection destroyed_;
 
   int selectedIndex_;
   Shape shape_;

@@ -6,7 +6,7 @@
 namespace velmora::kit {
 
 TextLine::TextLine(Gtk::Widget& widget, std::string_view text, const TypeStyle& style, int weight, Digits digits)
-    : layout_(widget.create_pango_layout(Glib::ustring(text.data(), text.size()))) {
+    : layout_(widget.create_pango_layout(Glib::ustring(std::string(text)))) {
   KitFont chosen = style.font(weight);
   if (digits == Digits::tabular) chosen.features = style.tabularFont().features;
   layout_->set_font_description(chosen.description);

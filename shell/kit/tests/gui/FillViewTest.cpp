@@ -99,3 +99,28 @@ TEST_F(FillViewTest, MaskedCornersStaySquare) {
 
 }  // namespace
 }  // namespace velmora::kit
+
+namespace velmora::kit {
+namespace {
+
+TEST_F(FillViewTest, ParentsDisposeItWithItsChildWithoutComplaint) {
+  // Any GTK warning (a widget finalized with children left, say) ends the test process.
+  const GLogLevelFlags before = g_log_set_always_fatal(
+      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL));
+  {
+    auto* window = new Gtk::Window();
+    auto* card = Gtk::make_managed<FillView>(ColorToken::raised);
+    card->setChild(*Gtk::make_managed<FillView>(ColorToken::ink));
+    window->set_child(*card);
+    window->present();
+    testing::runFor(30);
+    window->destroy();
+    delete window;
+    testing::runFor(30);
+  }
+  g_log_set_always_fatal(before);
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace velmora::kit

@@ -38,6 +38,16 @@ TEST_F(TextButtonTest, SizesFromTheTitleInEachSize) {
   EXPECT_EQ(regular.get_width(), static_cast<int>(std::ceil(floorToPixels(regularTitle + 26, 1))));
 }
 
+TEST_F(TextButtonTest, TitlesBeyondAsciiAreMeasuredWhole) {
+  // Multi-byte characters: the whole title is laid out, never more and never less.
+  TextButton button("Weiter — später", outlined());
+  const double full =
+      TextLine(button, "Weiter — später", TextButton::titleStyle(TextButton::Size::regular()), 500).width();
+  const double start = TextLine(button, "Weiter", TextButton::titleStyle(TextButton::Size::regular()), 500).width();
+  EXPECT_GT(full, start * 2);
+  EXPECT_EQ(button.intrinsicSize().width, floorToPixels(full + 26, 2));
+}
+
 TEST_F(TextButtonTest, LargeTitleIsSemiboldSixteenEvenWithoutInstrumentSans) {
   const TypeStyle style = TextButton::titleStyle(TextButton::Size::large());
   EXPECT_EQ(style.family, TypeStyle::Family::instrumentSans);
