@@ -10,12 +10,10 @@ namespace {
 constexpr std::size_t longestBase = 200;
 constexpr std::size_t longestSearch = 1000;
 
-bool isControl(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
-
 std::u32string cleaned(std::string_view text) {
   std::u32string kept;
   for (char32_t c : text::scalars(text)) {
-    if (c == U'/' || c == U':' || isControl(c)) continue;
+    if (c == U'/' || c == U':' || text::isControl(c)) continue;
     kept.push_back(c);
   }
   std::size_t first = 0;

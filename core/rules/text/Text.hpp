@@ -26,7 +26,9 @@ std::string toUtf8(std::u32string_view scalars);
 bool isWhiteSpace(char32_t c);  // White_Space
 bool isAlphabetic(char32_t c);  // Alphabetic
 bool isUppercase(char32_t c);   // Uppercase
-bool isNumeric(char32_t c);     // general categories Nd, Nl and No
+// The C0 and C1 controls, U+0000 to U+001F and U+007F to U+009F.
+inline bool isControl(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool isNumeric(char32_t c);  // general categories Nd, Nl and No
 // A letter or digit of the word rules: Alphabetic or numeric. ASCII answers without a property
 // lookup, since the word rules run over every character of every title the command bar ranks.
 bool isLetterOrDigitBeyondAscii(char32_t c);
