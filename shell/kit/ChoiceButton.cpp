@@ -63,11 +63,7 @@ ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choi
   insert_action_group("choice", group);
 
   pressOnRelease([this] { performClick(); });
-  handleKeys([this](guint keyval, GdkModifierType state) {
-    if (!isPlainSpace(keyval, state)) return false;
-    performClick();
-    return true;
-  });
+  answerPlainSpace([this] { performClick(); });
   // Disposal by a parent comes before the C++ destructor; the menu leaves the button then.
   destroyed_ = signal_destroy().connect([this] { releaseMenu(); });
 }

@@ -34,22 +34,20 @@ void FillView::releaseChild() {
   child_ = nullptr;
 }
 
-void FillView::setShadowToken(const Tokens::ShadowToken* token) {
-  shadowToken_ = token;
-  queue_draw();
-}
+void FillView::applyShadows() { queue_draw(); }
 
 void FillView::stylePanel(Shape shape, Tokens::Radius radius) {
   const PanelStyle style = panelStyle(shape, radius);
   cornerRadius = style.cornerRadius;
   outline = style.outline;
-  setShadowToken(style.shadow);
+  shadowToken = style.shadow;
+  applyShadows();
 }
 
 std::vector<ShadowPlacement> FillView::shadows() const {
   const Rect bounds{0, 0, static_cast<double>(get_width()), static_cast<double>(get_height())};
   const double radius = drawableRadius(cornerRadius, {bounds.width, bounds.height});
-  return shadowPlacements(Tokens::layers(shadowToken_, appearanceOf(*this)), bounds, radius);
+  return shadowPlacements(Tokens::layers(shadowToken, appearanceOf(*this)), bounds, radius);
 }
 
 void FillView::setChild(Gtk::Widget& child) {

@@ -26,9 +26,10 @@ class FillView : private KitClassInit, public Gtk::Widget {
   painting::Corners maskedCorners;
   std::optional<ColorToken> outline;
 
-  const Tokens::ShadowToken* shadowToken() const { return shadowToken_; }
-  // Sets the shadow and redraws with it (the shadow layers follow the appearance by themselves).
-  void setShadowToken(const Tokens::ShadowToken* token);
+  // The shadow; none means no shadow. Owners that set it call `applyShadows`.
+  const Tokens::ShadowToken* shadowToken = nullptr;
+  // Draws the shadow of `shadowToken` (its light or dark layers follow the appearance by themselves).
+  void applyShadows();
   // The floating-panel look: the token's radius, the large shadow and a `line` outline when rounded;
   // radius 0, no shadow and a `border` outline when flat.
   void stylePanel(Shape shape, Tokens::Radius radius);
@@ -46,7 +47,6 @@ class FillView : private KitClassInit, public Gtk::Widget {
   void releaseChild();
   sigc::connection destroyed_;
 
-  const Tokens::ShadowToken* shadowToken_ = nullptr;
   Gtk::Widget* child_ = nullptr;
 };
 

@@ -63,6 +63,7 @@ IconButton::IconButton(std::string_view symbol, std::string_view description, Co
       options_(std::move(options)) {
   set_name(options_.identifier);
   if (options_.fillsOnHover) trackHover();
+  dimWhenDisabled();
   setSymbol(symbol, description, tint);
   pressOnRelease([this] { performClick(); });
   handleKeys([this](guint keyval, GdkModifierType state) {
@@ -83,11 +84,9 @@ void IconButton::setSymbol(std::string_view symbol, std::string_view description
   queue_draw();
 }
 
-void IconButton::setEnabled(bool enabled) {
-  set_sensitive(enabled);
-  set_opacity(enabled ? 1.0 : kDisabledAlpha);
-  queue_draw();
-}
+void IconButton::setEnabled(bool enabled) { set_sensitive(enabled); }
+
+void IconButton::updateFill() { queue_draw(); }
 
 void IconButton::performClick() {
   if (!is_sensitive()) return;

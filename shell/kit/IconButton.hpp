@@ -35,6 +35,8 @@ class IconButton : private KitClassInit, public KitControl {
   void setSymbol(std::string_view symbol, std::string_view description, ColorToken tint);
   // The platform's enabled state; a disabled button is drawn at alpha 0.4 without its fill.
   void setEnabled(bool enabled);
+  // The fill is worked out at each drawing from the hover and enabled states; this redraws it.
+  void updateFill();
   void performClick();
 
   const std::string& symbol() const { return symbol_; }

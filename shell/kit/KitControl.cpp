@@ -5,6 +5,7 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
 
+#include "shell/kit/ControlLooks.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::kit {
@@ -80,6 +81,32 @@ void KitControl::pressOnRelease(std::function<void()> pressed) {
     if (x >= 0 && y >= 0 && x < get_width() && y < get_height()) pressed();
   });
   add_controller(click);
+}
+
+void KitControl::actOnPress(std::function<void()> pressed) {
+  auto click = Gtk::GestureClick::create();
+  click->set_button(GDK_BUTTON_PRIMARY);
+  click->signal_pressed().connect([pressed = std::move(pressed)](int, double, double) { pressed(); });
+  add_controller(click);
+}
+
+void KitControl::answerPlainSpace(std::function<void()> act) {
+  handleKeys([act = std::move(act)](guint keyval, GdkModifierType state) {
+    if (!isPlainSpace(keyval, state)) return false;
+    act();
+    return true;
+  });
+}
+
+void KitControl::setAccessibleChecked(bool checked) {
+  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, checked ? TRUE : FALSE, -1);
+}
+
+void KitControl::dimWhenDisabled() {
+  property_sensitive().signal_changed().connect([this] {
+    set_opacity(get_sensitive() ? 1.0 : kDisabledAlpha);
+    queue_draw();
+  });
 }
 
 void KitControl::handleKeys(std::function<bool(guint keyval, GdkModifierType state)> key) {

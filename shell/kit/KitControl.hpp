@@ -45,6 +45,14 @@ class KitControl : public Gtk::Widget, public ShapeFollowing {
   void trackHover();
   // Calls `pressed` when the primary button is released over the control, as platform buttons do.
   void pressOnRelease(std::function<void()> pressed);
+  // Calls `pressed` as soon as the primary button goes down over the control (no tracking, no highlight).
+  void actOnPress(std::function<void()> pressed);
+  // Calls `act` for Space with no modifier, leaving every other key to GTK.
+  void answerPlainSpace(std::function<void()> act);
+  // The accessible checked state (switches and radio segments).
+  void setAccessibleChecked(bool checked);
+  // Draws the control at alpha 0.4 whenever it is not sensitive, however that was set.
+  void dimWhenDisabled();
   // Calls `key` for each key press before GTK's own handling; answering true consumes the key.
   void handleKeys(std::function<bool(guint keyval, GdkModifierType state)> key);
 

@@ -1,6 +1,5 @@
 #include "shell/kit/Segment.hpp"
 
-#include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
 
 #include "shell/kit/ControlLooks.hpp"
@@ -23,24 +22,16 @@ Segment::Segment(std::string_view title, bool isSelected, std::string_view ident
       isSelected_(isSelected) {
   set_name(std::string(identifier));
   setAccessibleLabel(title_);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, isSelected_ ? TRUE : FALSE, -1);
-
+  setAccessibleChecked(isSelected_);
   // A press picks at once: no tracking of the release, no highlight.
-  auto click = Gtk::GestureClick::create();
-  click->set_button(GDK_BUTTON_PRIMARY);
-  click->signal_pressed().connect([this](int, double, double) { onPick(); });
-  add_controller(click);
-  handleKeys([this](guint keyval, GdkModifierType state) {
-    if (!isPlainSpace(keyval, state)) return false;
-    onPick();
-    return true;
-  });
+  actOnPress([this] { onPick(); });
+  answerPlainSpace([this] { onPick(); });
 }
 
 void Segment::setSelected(bool selected) {
   if (selected == isSelected_) return;
   isSelected_ = selected;
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, isSelected_ ? TRUE : FALSE, -1);
+  setAccessibleChecked(isSelected_);
   focusRing_.update(hasFocus_, appearance());
   queue_draw();
 }

@@ -1,6 +1,5 @@
 #include "shell/kit/SwitchControl.hpp"
 
-#include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
 
 #include "shell/kit/ControlLooks.hpp"
@@ -18,32 +17,22 @@ SwitchControl::SwitchControl(std::string_view label, bool isOn, Shape shape, std
     : Glib::ObjectBase("VelmoraSwitchControl"), KitClassInit(switchClass), KitControl(shape), isOn_(isOn) {
   set_name(std::string(identifier));
   setAccessibleLabel(label);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, isOn_ ? TRUE : FALSE, -1);
-
-  auto click = Gtk::GestureClick::create();
-  click->set_button(GDK_BUTTON_PRIMARY);
-  click->signal_pressed().connect([this](int, double, double) { turnByUser(); });
-  add_controller(click);
-
-  handleKeys([this](guint keyval, GdkModifierType state) {
-    if (!isPlainSpace(keyval, state)) return false;
-    turnByUser();
-    return true;
-  });
+  setAccessibleChecked(isOn_);
+  dimWhenDisabled();
+  // A click turns the switch on the press itself; the knob is not dragged.
+  actOnPress([this] { turnByUser(); });
+  answerPlainSpace([this] { turnByUser(); });
 }
 
 void SwitchControl::setOn(bool on) {
   if (on == isOn_) return;
   isOn_ = on;
   focusRing_.update(hasFocus_, appearance());
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, isOn_ ? TRUE : FALSE, -1);
+  setAccessibleChecked(isOn_);
   queue_draw();
 }
 
-void SwitchControl::setEnabled(bool enabled) {
-  set_sensitive(enabled);
-  set_opacity(enabled ? 1.0 : kDisabledAlpha);
-}
+void SwitchControl::setEnabled(bool enabled) { set_sensitive(enabled); }
 
 void SwitchControl::turnByUser() {
   if (!is_sensitive()) return;

@@ -48,6 +48,8 @@ class TextButton : private KitClassInit, public KitControl {
   const std::string& accessibleLabel() const { return accessibleLabel_; }
   // Highlights nothing (the button has no pressed look) and sends the press, when enabled.
   void performClick();
+  // The colours are worked out at each drawing from the style and state; this redraws them.
+  void updateColors() { queue_draw(); }
 
   const Options& options() const { return options_; }
   // The look the button has now, for its style and state.

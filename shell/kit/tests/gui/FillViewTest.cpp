@@ -17,7 +17,7 @@ class FillViewTest : public GuiTest {
 
 TEST_F(FillViewTest, DefaultsAndOutline) {
   EXPECT_EQ(panel.cornerRadius, 0);
-  EXPECT_EQ(panel.shadowToken(), nullptr);
+  EXPECT_EQ(panel.shadowToken, nullptr);
   EXPECT_EQ(panel.outline, std::nullopt);
   EXPECT_EQ(panel.maskedCorners, painting::Corners{});
   testing::Host host(panel);

@@ -81,6 +81,8 @@ TEST_F(SwitchControlTest, DisabledIgnoresInputAndIsDimmed) {
   EXPECT_TRUE(changes.empty());
   control.setEnabled(true);
   EXPECT_DOUBLE_EQ(control.get_opacity(), 1.0);
+  control.set_sensitive(false);  // however an owner disables it
+  EXPECT_DOUBLE_EQ(control.get_opacity(), 0.4);
 }
 
 TEST_F(SwitchControlTest, AccessibleSwitchWithItsState) {
