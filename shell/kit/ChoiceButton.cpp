@@ -14,7 +14,8 @@
 namespace velmora::kit {
 namespace {
 
-const KitClassInit::Data choiceButtonClass{GTK_ACCESSIBLE_ROLE_COMBO_BOX, "velmora-choice-button"};
+// A pop-up button: a button that opens a menu, its value the current choice.
+const KitClassInit::Data choiceButtonClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-choice-button"};
 
 // The up-and-down chevron, drawn as two strokes in its 16 × 16 box.
 void drawChevron(GtkSnapshot* snapshot, Rect box, const Gdk::RGBA& color) {

@@ -63,7 +63,8 @@ TEST_F(ChoiceButtonTest, SpaceOrClickOpensTheMenuNeverNarrowerThanTheButton) {
 }
 
 TEST_F(ChoiceButtonTest, LookRolesAndShape) {
-  EXPECT_TRUE(testing::hasRole(button, GTK_ACCESSIBLE_ROLE_COMBO_BOX));
+  EXPECT_TRUE(testing::hasRole(button, GTK_ACCESSIBLE_ROLE_BUTTON));
+  EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_PROPERTY_HAS_POPUP));
   EXPECT_EQ(testing::checkStringProperty(button, GTK_ACCESSIBLE_PROPERTY_LABEL, "Search engine"), "");
   testing::Host host(button);
   auto picture = testing::Picture::of(host.window());
