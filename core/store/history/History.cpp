@@ -1,0 +1,249 @@
+// The history operations of the storage engine.
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/rules/text/Text.hpp"
+#include "core/store/store/Attempt.hpp"
+#include "core/store/store/Store.hpp"
+
+namespace velmora_store::store {
+
+namespace {
+
+using history::DayPage;
+
+constexpr std::size_t kTitleLimit = 1024;
+constexpr std::size_t kPerItemQueryLimit = 2000;
+
+std::string cleanTitle(std::string_view title) {
+  std::u32string scalars = velmora_core::text::scalars(velmora_core::text::trimWhiteSpace(title));
+  if (scalars.size() > kTitleLimit) scalars.resize(kTitleLimit);
+  return velmora_core::text::trimWhiteSpace(velmora_core::text::toUtf8(scalars));
+}
+
+// Builds the listing's days from visits fed newest first; whole days only.
+class PageBuilder {
+ public:
+  PageBuilder(std::span<const std::int64_t> days, std::size_t limit) : days_(days), limit_(limit) {}
+
+  // Takes one visit; false when the page is full and the visit belongs to the next page.
+  bool take(std::int64_t itemId, std::int64_t visitedAt, std::string_view url, std::string_view title) {
+    std::size_t day = current_;
+    while (day + 1 < days_.size() && days_[day] > visitedAt) ++day;
+    if (day != current_) {
+      if (taken_ > 0 && taken_ >= limit_) {
+        page_.next_day_ms = days_[day];
+        return false;
+      }
+      current_ = day;
+      seen_.clear();
+    }
+    if (!seen_.insert(itemId).second) return true;
+    if (builtDay_ != day) {
+      page_.days.push_back(history::HistoryDay{days_[day], {}});
+      builtDay_ = day;
+    }
+    page_.days.back().entries.push_back(history::HistoryEntry{std::string(url), std::string(title), visitedAt});
+    ++taken_;
+    return true;
+  }
+
+  DayPage finish() { return std::move(page_); }
+
+ private:
+  std::span<const std::int64_t> days_;
+  std::size_t limit_;
+  std::size_t current_ = 0;
+  std::size_t builtDay_ = std::numeric_limits<std::size_t>::max();
+  std::size_t taken_ = 0;
+  std::unordered_set<std::int64_t> seen_;
+  DayPage page_;
+};
+
+std::uint64_t deleteVisits(sql::Connection& db, const std::string& text, std::int64_t bound) {
+  return transact(db, [&] {
+    const std::int64_t n = execute(db, text, bound);
+    if (n > 0) {
+      execute(db,
+              "DELETE FROM history_items WHERE NOT EXISTS (SELECT 1 FROM history_visits WHERE "
+              "history_visits.item_id = history_items.id)");
+    }
+    return static_cast<std::uint64_t>(n);
+  });
+}
+
+}  // namespace
+
+StoreResult<void> Store::record_visit(std::string_view url, std::int64_t visitedAtMs,
+                                      const std::optional<std::string>& nestId) {
+  return attempt([&] {
+    transact(*db_, [&] {
+      execute(*db_, "INSERT INTO history_items (url) VALUES (?1) ON CONFLICT (url) DO NOTHING", url);
+      execute(*db_,
+              "INSERT INTO history_visits (item_id, visited_at, nest_id) SELECT id, ?2, (SELECT nests.id FROM nests "
+              "WHERE nests.id = ?3) FROM history_items WHERE url = ?1",
+              url, visitedAtMs, nestId);
+    });
+  });
+}
+
+StoreResult<void> Store::set_title(std::string_view url, std::string_view title) {
+  return attempt([&] {
+    const std::string cleaned = cleanTitle(title);
+    if (cleaned.empty()) return;
+    execute(*db_, "UPDATE history_items SET title = ?2 WHERE url = ?1 AND title IS NOT ?2", url, cleaned);
+  });
+}
+
+StoreResult<DayPage> Store::history_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                         std::int64_t cutoffMs, std::size_t limit,
+                                         const std::optional<history::PageFilter>& filter) {
+  return attempt([&]() -> DayPage {
+    if (dayStartsMs.empty()) return {};
+    const auto first = std::find_if(dayStartsMs.begin(), dayStartsMs.end(), [&](auto s) { return s <= fromDayMs; });
+    if (first == dayStartsMs.end()) return {};
+    const auto i = static_cast<std::size_t>(first - dayStartsMs.begin());
+    const std::int64_t lower = std::max(dayStartsMs.back(), cutoffMs);
+    const std::int64_t upper = i == 0 ? std::numeric_limits<std::int64_t>::max() : dayStartsMs[i - 1];
+    PageBuilder builder(std::span<const std::int64_t>(dayStartsMs).subspan(i), limit);
+
+    return transact(
+        *db_,
+        [&] {
+          if (filter) {
+            std::unordered_map<std::int64_t, std::pair<std::string, std::string>> kept;
+            {
+              auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
+              while (must(items->step())) {
+                std::string url = must(items->text(1));
+                std::string title = must(items->text(2));
+                if ((*filter)(title, url))
+                  kept.emplace(must(items->int64(0)), std::pair(std::move(url), std::move(title)));
+              }
+            }
+            if (kept.empty()) return DayPage{};
+            auto visits = prepared(*db_,
+                                   "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
+                                   "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
+                                   lower, upper);
+            while (must(visits->step())) {
+              const auto found = kept.find(must(visits->int64(0)));
+              if (found == kept.end()) continue;
+              if (!builder.take(found->first, must(visits->int64(1)), found->second.first, found->second.second)) break;
+            }
+          } else {
+            auto visits = prepared(*db_,
+                                   "SELECT history_visits.item_id, history_visits.visited_at, history_items.url, "
+                                   "history_items.title FROM history_visits JOIN history_items ON history_items.id = "
+                                   "history_visits.item_id WHERE history_visits.visited_at >= ?1 AND "
+                                   "history_visits.visited_at < ?2 ORDER BY history_visits.visited_at DESC, "
+                                   "history_visits.id DESC",
+                                   lower, upper);
+            while (must(visits->step())) {
+              if (!builder.take(must(visits->int64(0)), must(visits->int64(1)), must(visits->text(2)),
+                                must(visits->text(3)))) {
+                break;
+              }
+            }
+          }
+          return builder.finish();
+        },
+        TransactionEnd::rollback);
+  });
+}
+
+StoreResult<std::vector<history::Visit>> Store::recent_pages(std::uint32_t limit) {
+  return attempt([&] {
+    std::vector<history::Visit> pages;
+    if (limit == 0) return pages;
+    auto st = prepared(*db_,
+                       "SELECT history_visits.item_id, history_items.url, history_items.title, "
+                       "history_visits.visited_at FROM history_visits JOIN history_items ON history_items.id = "
+                       "history_visits.item_id ORDER BY history_visits.visited_at DESC, history_visits.id DESC");
+    std::unordered_set<std::int64_t> taken;
+    while (pages.size() < limit && must(st->step())) {
+      if (!taken.insert(must(st->int64(0))).second) continue;
+      pages.push_back(history::Visit{must(st->text(1)), must(st->text(2)), must(st->int64(3))});
+    }
+    return pages;
+  });
+}
+
+StoreResult<std::uint64_t> Store::clear_history(std::int64_t fromMs) {
+  return attempt([&] { return deleteVisits(*db_, "DELETE FROM history_visits WHERE visited_at >= ?1", fromMs); });
+}
+
+StoreResult<std::uint64_t> Store::prune_history(std::int64_t beforeMs) {
+  return attempt([&] { return deleteVisits(*db_, "DELETE FROM history_visits WHERE visited_at < ?1", beforeMs); });
+}
+
+StoreResult<bool> Store::remove_history_item(std::string_view url) {
+  return attempt([&] { return execute(*db_, "DELETE FROM history_items WHERE url = ?1", url) > 0; });
+}
+
+StoreResult<std::vector<history::RankedPage>> Store::best_history(const history::RankFilter& filter,
+                                                                  const history::CandidateOrder& order,
+                                                                  std::uint32_t limit) {
+  return attempt([&] {
+    std::vector<history::RankedPage> pages;
+    if (limit == 0) return pages;
+    return transact(
+        *db_,
+        [&] {
+          std::vector<std::pair<std::int64_t, std::uint8_t>> kept;
+          {
+            auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
+            while (must(items->step())) {
+              const std::string url = must(items->text(1));
+              const std::string title = must(items->text(2));
+              if (auto rank = filter(title, url)) kept.emplace_back(must(items->int64(0)), *rank);
+            }
+          }
+          if (kept.empty()) return pages;
+
+          std::vector<history::HistoryCandidate> candidates;
+          if (kept.size() <= kPerItemQueryLimit) {
+            for (const auto& [id, rank] : kept) {
+              auto st = prepared(*db_, "SELECT count(*), max(visited_at) FROM history_visits WHERE item_id = ?1", id);
+              if (!must(st->step())) continue;
+              const auto latest = must(st->optionalInt64(1));
+              if (!latest) continue;
+              candidates.push_back(history::HistoryCandidate{id, *latest, must(st->uint32(0)), rank});
+            }
+          } else {
+            const std::unordered_map<std::int64_t, std::uint8_t> ranks(kept.begin(), kept.end());
+            auto st = prepared(*db_, "SELECT item_id, count(*), max(visited_at) FROM history_visits GROUP BY item_id");
+            while (must(st->step())) {
+              const auto found = ranks.find(must(st->int64(0)));
+              if (found == ranks.end()) continue;
+              candidates.push_back(
+                  history::HistoryCandidate{found->first, must(st->int64(2)), must(st->uint32(1)), found->second});
+            }
+          }
+
+          auto less = [&](const history::HistoryCandidate& a, const history::HistoryCandidate& b) {
+            return order(a, b) < 0;
+          };
+          if (candidates.size() > limit) {
+            std::nth_element(candidates.begin(), candidates.begin() + (limit - 1), candidates.end(), less);
+            candidates.resize(limit);
+          }
+          std::stable_sort(candidates.begin(), candidates.end(), less);
+
+          for (const auto& candidate : candidates) {
+            auto st = prepared(*db_, "SELECT url, title FROM history_items WHERE id = ?1", candidate.item_id);
+            if (!must(st->step())) fail(StoreError::from(sql::DbError::noRows()));
+            pages.push_back(
+                history::RankedPage{must(st->text(0)), must(st->text(1)), candidate.visits, candidate.last_visit_ms});
+          }
+          return pages;
+        },
+        TransactionEnd::rollback);
+  });
+}
+
+}  // namespace velmora_store::store

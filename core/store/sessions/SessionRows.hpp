@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velmora_store::sessions {
+
+// What a save does with a tab's or copy's stored page state.
+struct StateWrite {
+  struct Keep {};
+  struct Set {
+    std::vector<std::uint8_t> bytes;
+  };
+  struct Clear {};
+  std::variant<Keep, Set, Clear> value;
+};
+
+struct SessionFolderRow {
+  std::string key;
+  std::string nest_id;
+  std::uint32_t position = 0;
+  std::string name;
+  bool is_open = false;
+  friend bool operator==(const SessionFolderRow&, const SessionFolderRow&) = default;
+};
+
+struct SessionTabRow {
+  std::string key;
+  std::string nest_id;
+  std::optional<std::string> folder_key;
+  std::uint32_t position = 0;
+  std::optional<std::string> url;
+  std::string title;
+  bool shows_history = false;
+  bool is_active = false;
+  std::vector<std::uint8_t> state;
+  friend bool operator==(const SessionTabRow&, const SessionTabRow&) = default;
+};
+
+struct SessionPinnedRow {
+  std::string key;
+  std::string pinned_key;
+  std::optional<std::string> url;
+  std::string title;
+  std::vector<std::uint8_t> state;
+  friend bool operator==(const SessionPinnedRow&, const SessionPinnedRow&) = default;
+};
+
+struct SessionActivePinned {
+  std::string nest_id;
+  std::string copy_key;
+  friend bool operator==(const SessionActivePinned&, const SessionActivePinned&) = default;
+};
+
+struct SessionWindowRow {
+  double x = 0, y = 0, width = 0, height = 0;
+  std::optional<std::string> nest_id;
+  std::vector<SessionFolderRow> folders;
+  std::vector<SessionTabRow> tabs;
+  std::vector<SessionPinnedRow> pinned;
+  std::vector<SessionActivePinned> active_pinned;
+  friend bool operator==(const SessionWindowRow&, const SessionWindowRow&) = default;
+};
+
+// The input of a save: tabs and copies say what happens to their stored state.
+struct SessionTabSave {
+  std::string key;
+  std::string nest_id;
+  std::optional<std::string> folder_key;
+  std::uint32_t position = 0;
+  std::optional<std::string> url;
+  std::string title;
+  bool shows_history = false;
+  bool is_active = false;
+  StateWrite state;
+};
+
+struct SessionPinnedSave {
+  std::string key;
+  std::string pinned_key;
+  std::optional<std::string> url;
+  std::string title;
+  StateWrite state;
+};
+
+struct SessionWindowSave {
+  double x = 0, y = 0, width = 0, height = 0;
+  std::optional<std::string> nest_id;
+  std::vector<SessionFolderRow> folders;
+  std::vector<SessionTabSave> tabs;
+  std::vector<SessionPinnedSave> pinned;
+  std::vector<SessionActivePinned> active_pinned;
+};
+
+}  // namespace velmora_store::sessions

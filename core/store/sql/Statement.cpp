@@ -1,0 +1,132 @@
+#include "core/store/sql/Statement.hpp"
+
+#include <limits>
+
+#include "core/store/sql/SqlCipher.hpp"
+#include "interface/wire/Utf8.hpp"
+
+namespace velmora_store::sql {
+
+namespace {
+// Only reached once a connection exists, so the library is loaded.
+const SqlCipherApi& lib() { return *sqlcipher(); }
+}  // namespace
+
+namespace {
+
+Result<void> bound(int rc) {
+  if (rc == SQLITE_OK) return {};
+  if (rc == SQLITE_RANGE) return std::unexpected(DbError::unexpected());
+  return std::unexpected(DbError::fromCode(rc));
+}
+
+}  // namespace
+
+Statement::~Statement() { lib().finalize(stmt_); }
+
+Result<void> Statement::bind(int index, std::int64_t value) { return bound(lib().bind_int64(stmt_, index, value)); }
+
+Result<void> Statement::bind(int index, double value) { return bound(lib().bind_double(stmt_, index, value)); }
+
+Result<void> Statement::bind(int index, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::unexpected(DbError::fromCode(SQLITE_TOOBIG));
+  }
+  return bound(lib().bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+}
+
+Result<void> Statement::bind(int index, const std::optional<std::string>& text) {
+  return text ? bind(index, std::string_view(*text)) : bindNull(index);
+}
+
+Result<void> Statement::bind(int index, const std::optional<std::int64_t>& value) {
+  return value ? bind(index, *value) : bindNull(index);
+}
+
+Result<void> Statement::bindBlob(int index, std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::unexpected(DbError::fromCode(SQLITE_TOOBIG));
+  }
+  // A null pointer would bind NULL; an empty blob needs a pointer all the same.
+  static const std::uint8_t none = 0;
+  const void* data = bytes.empty() ? &none : bytes.data();
+  return bound(lib().bind_blob(stmt_, index, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+}
+
+Result<void> Statement::bindNull(int index) { return bound(lib().bind_null(stmt_, index)); }
+
+Result<bool> Statement::step() {
+  const int rc = lib().step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return std::unexpected(DbError::fromCode(lib().extended_errcode(db_)));
+}
+
+Result<std::int64_t> Statement::execute() {
+  auto row = step();
+  if (!row) return std::unexpected(row.error());
+  if (*row) return std::unexpected(DbError::unexpected());
+  return static_cast<std::int64_t>(lib().changes64(db_));
+}
+
+Result<std::int64_t> Statement::int64(int column) const {
+  if (lib().column_type(stmt_, column) != SQLITE_INTEGER) return std::unexpected(DbError::unexpected());
+  return static_cast<std::int64_t>(lib().column_int64(stmt_, column));
+}
+
+Result<std::optional<std::int64_t>> Statement::optionalInt64(int column) const {
+  if (lib().column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::int64_t>();
+  auto value = int64(column);
+  if (!value) return std::unexpected(value.error());
+  return std::optional<std::int64_t>(*value);
+}
+
+Result<double> Statement::real(int column) const {
+  if (lib().column_type(stmt_, column) != SQLITE_FLOAT) return std::unexpected(DbError::unexpected());
+  return lib().column_double(stmt_, column);
+}
+
+Result<std::string> Statement::text(int column) const {
+  if (lib().column_type(stmt_, column) != SQLITE_TEXT) return std::unexpected(DbError::unexpected());
+  const auto* data = reinterpret_cast<const char*>(lib().column_text(stmt_, column));
+  const int size = lib().column_bytes(stmt_, column);
+  std::string value(data == nullptr ? "" : data, data == nullptr ? 0 : static_cast<std::size_t>(size));
+  if (!velmora_interface::utf8::isValid(value)) return std::unexpected(DbError::unexpected());
+  return value;
+}
+
+Result<std::optional<std::string>> Statement::optionalText(int column) const {
+  if (lib().column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>();
+  auto value = text(column);
+  if (!value) return std::unexpected(value.error());
+  return std::optional<std::string>(std::move(*value));
+}
+
+Result<std::vector<std::uint8_t>> Statement::blob(int column) const {
+  if (lib().column_type(stmt_, column) != SQLITE_BLOB) return std::unexpected(DbError::unexpected());
+  const auto* data = static_cast<const std::uint8_t*>(lib().column_blob(stmt_, column));
+  const int size = lib().column_bytes(stmt_, column);
+  if (data == nullptr || size <= 0) return std::vector<std::uint8_t>();
+  return std::vector<std::uint8_t>(data, data + size);
+}
+
+Result<bool> Statement::boolean(int column) const {
+  auto value = int64(column);
+  if (!value) return std::unexpected(value.error());
+  if (*value != 0 && *value != 1) return std::unexpected(DbError::unexpected());
+  return *value == 1;
+}
+
+Result<std::uint32_t> Statement::uint32(int column) const {
+  auto value = int64(column);
+  if (!value) return std::unexpected(value.error());
+  if (*value < 0 || *value > std::numeric_limits<std::uint32_t>::max()) return std::unexpected(DbError::unexpected());
+  return static_cast<std::uint32_t>(*value);
+}
+
+void Statement::reset() {
+  lib().reset(stmt_);
+  lib().clear_bindings(stmt_);
+}
+
+}  // namespace velmora_store::sql

@@ -1,0 +1,98 @@
+// The facade's history listing and its two ranked searches, built on the engine's history
+// operations with the core's query rules.
+#include "core/rules/command_bar/Ranking.hpp"
+#include "core/rules/command_bar/Site.hpp"
+#include "core/store/storage/Conversions.hpp"
+#include "core/store/storage/HistoryQuery.hpp"
+#include "core/store/storage/Store.hpp"
+
+namespace velmora_core::command_bar {
+
+void collect_left_out(const std::vector<std::string>& addresses, std::unordered_set<std::string>& set) {
+  for (const auto& address : addresses) set.emplace(without_fragment(address));
+}
+
+}  // namespace velmora_core::command_bar
+
+namespace velmora_core::storage {
+
+namespace {
+
+using Engine = velmora_store::store::Store;
+using velmora_store::history::HistoryCandidate;
+using velmora_store::history::RankedPage;
+
+constexpr std::size_t kHistoryPageLimit = 200;
+
+velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> hitsOf(
+    velmora_store::store::StoreResult<std::vector<RankedPage>>&& pages) {
+  if (!pages) return std::unexpected(std::move(pages.error()));
+  std::vector<vi::HistoryHit> hits;
+  hits.reserve(pages->size());
+  for (const auto& page : *pages) hits.push_back(hit_of(page));
+  return hits;
+}
+
+}  // namespace
+
+StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
+                                                         const std::vector<std::int64_t>& dayStartsMs,
+                                                         std::int64_t fromDayMs, std::int64_t cutoffMs) {
+  std::optional<velmora_store::history::PageFilter> filter;
+  if (auto split = history::query_words(words)) {
+    filter = [split = std::move(*split)](std::string_view title, std::string_view url) {
+      return history::page_matches(split, title, url);
+    };
+  }
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<vi::HistoryPageRecord> {
+    auto page = e.history_page(dayStartsMs, fromDayMs, cutoffMs, kHistoryPageLimit, filter);
+    if (!page) return std::unexpected(std::move(page.error()));
+    return record_of(*page);
+  });
+}
+
+StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::string_view query,
+                                                                      const std::vector<std::string>& leaveOut,
+                                                                      std::uint32_t limit) {
+  auto words = history::query_words(query);
+  if (!words) return std::vector<vi::HistoryHit>();
+  command_bar::HistoryQuery made;
+  made.words = std::move(*words);
+  for (const auto& word : made.words) {
+    if (!made.text.empty()) made.text += ' ';
+    made.text += word;
+  }
+  command_bar::collect_left_out(leaveOut, made.left_out);
+  const command_bar::Query ranking{made.words, made.text};
+
+  auto filter = [&](std::string_view title, std::string_view url) -> std::optional<std::uint8_t> {
+    if (made.left_out.contains(std::string(command_bar::without_fragment(url)))) return std::nullopt;
+    return command_bar::rank_of(ranking, title, url);
+  };
+  auto order = [](const HistoryCandidate& a, const HistoryCandidate& b) {
+    if (auto c = a.rank <=> b.rank; c != 0) return c;
+    if (auto c = b.visits <=> a.visits; c != 0) return c;
+    if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
+    return a.item_id <=> b.item_id;
+  };
+  return locked([&](Engine& e) { return hitsOf(e.best_history(filter, order, limit)); });
+}
+
+StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view url, std::uint32_t limit) {
+  const auto site = command_bar::site_of(url);
+  if (!site) return std::vector<vi::HistoryHit>();
+  const std::string own(command_bar::without_fragment(url));
+
+  auto filter = [&](std::string_view, std::string_view rowUrl) -> std::optional<std::uint8_t> {
+    if (command_bar::without_fragment(rowUrl) == own) return std::nullopt;
+    if (command_bar::is_same_site(*site, rowUrl)) return std::uint8_t{0};
+    return std::nullopt;
+  };
+  auto order = [](const HistoryCandidate& a, const HistoryCandidate& b) {
+    if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
+    return a.item_id <=> b.item_id;
+  };
+  return locked([&](Engine& e) { return hitsOf(e.best_history(filter, order, limit)); });
+}
+
+}  // namespace velmora_core::storage

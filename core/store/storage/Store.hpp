@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/store/store/Store.hpp"
+#include "interface/types/AllTypes.hpp"
+
+// The core's store object: one storage engine behind a lock, so that calls from any thread run
+// one at a time. It turns interface records into the engine's arguments, the engine's rows into
+// interface records, and the engine's errors into the interface's store error.
+namespace velmora_core::storage {
+
+namespace vi = velmora_interface;
+
+template <class T>
+using StorageResult = std::expected<T, vi::StorageError>;
+
+// The interface error of the same case as an engine error.
+vi::StorageError storage_error_of(const velmora_store::store::StoreError& error);
+
+class Store {
+ public:
+  static StorageResult<std::unique_ptr<Store>> open(std::string_view path, std::string_view keyHex, std::int64_t nowMs);
+  static StorageResult<std::unique_ptr<Store>> open_in_memory(std::int64_t nowMs);
+
+  StorageResult<std::vector<vi::NestRecord>> first_nest(std::string_view name, std::int64_t nowMs);
+  StorageResult<std::vector<vi::NestRecord>> nests();
+  StorageResult<vi::NestRecord> add_nest(std::string_view name, const vi::NestLogins& logins, std::int64_t nowMs);
+  StorageResult<std::vector<vi::NestRecord>> import_nests(const std::vector<vi::ImportNestRecord>& nests,
+                                                          const std::optional<std::string>& replacing,
+                                                          std::int64_t nowMs);
+  StorageResult<void> rename_nest(std::string_view id, std::string_view name);
+  StorageResult<vi::NestRecord> set_nest_logins(std::string_view id, bool separate, std::int64_t nowMs);
+  StorageResult<std::vector<std::string>> login_group_ids();
+  StorageResult<std::vector<std::string>> delete_nest(std::string_view id);
+  StorageResult<std::vector<std::string>> forget_kept_logins(std::string_view id);
+
+  StorageResult<std::vector<vi::PinnedTabRecord>> pinned_tabs();
+  StorageResult<void> save_pinned_tabs(const std::vector<vi::PinnedTabRecord>& list);
+  StorageResult<std::vector<vi::SiteZoomRecord>> site_zooms();
+  StorageResult<void> set_site_zoom(std::string_view site, double level, std::int64_t nowMs);
+  StorageResult<void> remove_site_zoom(std::string_view site);
+
+  StorageResult<std::vector<vi::SessionWindowRecord>> session();
+  StorageResult<void> save_session(const std::vector<vi::SessionWindowSave>& windows);
+  StorageResult<void> clear_session();
+
+  StorageResult<void> record_visit(std::string_view url, std::int64_t visitedAtMs,
+                                   const std::optional<std::string>& nestId);
+  StorageResult<void> set_title(std::string_view url, std::string_view title);
+  StorageResult<vi::HistoryPageRecord> history_page(std::string_view words,
+                                                    const std::vector<std::int64_t>& dayStartsMs,
+                                                    std::int64_t fromDayMs, std::int64_t cutoffMs);
+  StorageResult<std::vector<vi::RecentPage>> recent_pages();
+  StorageResult<std::uint64_t> clear_history(std::int64_t fromMs);
+  StorageResult<std::uint64_t> prune_history(std::int64_t beforeMs);
+  StorageResult<bool> remove_history_item(std::string_view url);
+  StorageResult<std::vector<vi::HistoryHit>> command_bar_history(std::string_view query,
+                                                                 const std::vector<std::string>& leaveOut,
+                                                                 std::uint32_t limit);
+  StorageResult<std::vector<vi::HistoryHit>> site_history(std::string_view url, std::uint32_t limit);
+
+  StorageResult<void> remember_permission(std::string_view site, const std::vector<vi::PermissionKind>& kinds,
+                                          vi::PermissionAnswer answer, std::int64_t nowMs);
+  StorageResult<std::vector<vi::RememberedPermission>> remembered_permissions(std::string_view site);
+  StorageResult<std::vector<vi::SavedPermission>> saved_permissions();
+  StorageResult<bool> forget_permission(std::string_view site, vi::PermissionKind kind);
+
+  StorageResult<std::int64_t> connection_started(std::string_view kind, std::string_view host, std::int64_t nowMs);
+  StorageResult<bool> connection_ended(std::int64_t id, const vi::ConnectionOutcome& outcome,
+                                       std::optional<std::int64_t> sent, std::optional<std::int64_t> received,
+                                       std::int64_t nowMs);
+  StorageResult<vi::ConnectionList> connections(std::int64_t sinceMs);
+  StorageResult<std::uint64_t> end_unfinished(std::int64_t nowMs);
+  StorageResult<std::uint64_t> prune_connections(std::int64_t beforeMs);
+
+  // Runs work on the engine under the lock. A poisoned store answers Failed "poisoned" without
+  // touching the engine; anything thrown while the lock is held poisons it for good.
+  template <class F>
+  auto locked(F&& work) -> StorageResult<typename std::invoke_result_t<F, velmora_store::store::Store&>::value_type> {
+    std::lock_guard guard(mutex_);
+    if (poisoned_) return std::unexpected(vi::StorageError{vi::StorageError::Failed{"poisoned"}});
+    try {
+      auto result = work(engine_);
+      if (!result) return std::unexpected(storage_error_of(result.error()));
+      if constexpr (std::is_void_v<typename decltype(result)::value_type>) {
+        return {};
+      } else {
+        return std::move(*result);
+      }
+    } catch (...) {
+      poisoned_ = true;
+      throw;
+    }
+  }
+
+ private:
+  explicit Store(velmora_store::store::Store engine) : engine_(std::move(engine)) {}
+
+  std::mutex mutex_;
+  bool poisoned_ = false;
+  velmora_store::store::Store engine_;
+};
+
+}  // namespace velmora_core::storage

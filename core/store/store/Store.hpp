@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/store/connections/ConnectionRow.hpp"
+#include "core/store/history/HistoryTypes.hpp"
+#include "core/store/nests/NestRow.hpp"
+#include "core/store/pinned/PinnedRow.hpp"
+#include "core/store/sessions/SessionRows.hpp"
+#include "core/store/site_permissions/SitePermissionRows.hpp"
+#include "core/store/site_zoom/SiteZoomRow.hpp"
+#include "core/store/sql/Connection.hpp"
+#include "core/store/store/StoreError.hpp"
+
+// The storage engine: the one object through which the core touches the browser's database.
+// Used by one thread at a time (the store facade's lock sees to that). Times are passed in by
+// the caller; the engine never reads a clock.
+namespace velmora_store::store {
+
+class Store {
+ public:
+  // Opens or creates the encrypted file at path with a raw 256-bit key given as 64 hex digits,
+  // checks the key, sets the connection up and brings the schema to its latest version.
+  static StoreResult<Store> open(std::string_view path, std::string_view keyHex, std::int64_t nowMs);
+  // A fresh, unencrypted in-memory database with the full schema.
+  static StoreResult<Store> open_in_memory(std::int64_t nowMs);
+
+  Store(Store&&) noexcept = default;
+  Store& operator=(Store&&) noexcept = default;
+
+  // Nests and login groups.
+  StoreResult<std::vector<nests::NestRow>> first_nest(std::string_view name, std::int64_t nowMs);
+  StoreResult<std::vector<nests::NestRow>> nests();
+  StoreResult<nests::NestRow> add_nest(std::string_view name, const nests::LoginChoice& logins, std::int64_t nowMs);
+  StoreResult<void> rename_nest(std::string_view id, std::string_view name);
+  StoreResult<std::vector<nests::NestRow>> import_nests(const std::vector<nests::ImportEntry>& entries,
+                                                        const std::optional<std::string>& replacing,
+                                                        std::int64_t nowMs);
+  StoreResult<nests::NestRow> set_nest_logins(std::string_view id, bool separate, std::int64_t nowMs);
+  StoreResult<std::vector<std::string>> forget_kept_logins(std::string_view id);
+  StoreResult<std::vector<std::string>> login_group_ids();
+  StoreResult<std::vector<std::string>> delete_nest(std::string_view id);
+
+  // History.
+  StoreResult<void> record_visit(std::string_view url, std::int64_t visitedAtMs,
+                                 const std::optional<std::string>& nestId);
+  StoreResult<void> set_title(std::string_view url, std::string_view title);
+  StoreResult<history::DayPage> history_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                             std::int64_t cutoffMs, std::size_t limit,
+                                             const std::optional<history::PageFilter>& filter);
+  StoreResult<std::vector<history::Visit>> recent_pages(std::uint32_t limit);
+  StoreResult<std::uint64_t> clear_history(std::int64_t fromMs);
+  StoreResult<std::uint64_t> prune_history(std::int64_t beforeMs);
+  StoreResult<bool> remove_history_item(std::string_view url);
+  StoreResult<std::vector<history::RankedPage>> best_history(const history::RankFilter& filter,
+                                                             const history::CandidateOrder& order, std::uint32_t limit);
+
+  // Saved session.
+  StoreResult<void> save_session(const std::vector<sessions::SessionWindowSave>& windows);
+  StoreResult<std::vector<sessions::SessionWindowRow>> session();
+  StoreResult<void> clear_session();
+
+  // Pinned tabs and site zoom.
+  StoreResult<std::vector<pinned::PinnedRow>> pinned_tabs();
+  StoreResult<void> save_pinned_tabs(const std::vector<pinned::PinnedRow>& list);
+  StoreResult<std::vector<site_zoom::SiteZoomRow>> site_zooms();
+  StoreResult<void> set_site_zoom(std::string_view site, double level, std::int64_t nowMs);
+  StoreResult<void> remove_site_zoom(std::string_view site);
+
+  // Site permissions.
+  StoreResult<void> remember_permission(std::string_view site, const std::vector<site_permissions::SiteKind>& kinds,
+                                        site_permissions::SiteAnswer answer, std::int64_t nowMs);
+  StoreResult<std::vector<site_permissions::RememberedRow>> remembered_permissions(std::string_view site);
+  StoreResult<std::vector<site_permissions::SavedRow>> saved_permissions();
+  StoreResult<bool> forget_permission(std::string_view site, site_permissions::SiteKind kind);
+
+  // Connections log.
+  StoreResult<std::int64_t> start_connection(std::string_view kind, std::string_view host, std::int64_t nowMs);
+  StoreResult<bool> end_connection(std::int64_t id, const connections::Outcome& outcome,
+                                   std::optional<std::int64_t> sent, std::optional<std::int64_t> received,
+                                   std::int64_t nowMs);
+  StoreResult<std::uint64_t> end_unfinished(std::int64_t nowMs);
+  StoreResult<connections::ConnectionPage> connections(std::int64_t sinceMs, std::uint32_t limit);
+  StoreResult<std::uint64_t> prune_connections(std::int64_t beforeMs);
+
+  // The connection, for the schema's own tests and tools.
+  sql::Connection& connection() { return *db_; }
+
+ private:
+  explicit Store(std::unique_ptr<sql::Connection> db) : db_(std::move(db)) {}
+  static StoreResult<Store> finishOpening(std::unique_ptr<sql::Connection> db, std::int64_t nowMs);
+
+  std::unique_ptr<sql::Connection> db_;
+};
+
+}  // namespace velmora_store::store
