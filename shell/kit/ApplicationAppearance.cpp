@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtkmm/stylecontext.h>
 
+#include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Tokens.hpp"
 
 namespace velmora::kit {
@@ -45,6 +46,9 @@ std::string ApplicationAppearance::tokenStyleSheet(Appearance appearance) {
   for (const ColorToken token : allColorTokens) {
     sheet += fmt::format("@define-color {} #{:06x};\n", Tokens::styleSheetName(token),
                          Tokens::value(token, appearance) >> 8);
+  }
+  for (const ColorToken token : allColorTokens) {
+    sheet += fmt::format(".{} {{ color: @{}; }}\n", tokenClass(token), Tokens::styleSheetName(token));
   }
   return sheet;
 }

@@ -16,7 +16,8 @@ namespace velmora::kit {
 // The application's appearance: light, dark, or the desktop's (followed live). Applying it asks the
 // display's GTK settings for the dark or light variant, which every kit widget reads when it draws and
 // watches to redraw, so all tokens switch at once; it also defines every token for style sheets as
-// @velmora_<name> (hyphens as underscores) in the current appearance.
+// @velmora_<name> (hyphens as underscores) in the current appearance, with a class .velmora-<name> that
+// colours text with it.
 class ApplicationAppearance {
  public:
   ApplicationAppearance(Glib::RefPtr<Gtk::Settings> settings, ColorSchemeSource& desktop);

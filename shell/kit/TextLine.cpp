@@ -5,12 +5,12 @@
 
 namespace velmora::kit {
 
-TextLine::TextLine(Gtk::Widget& widget, std::string_view text, const TypeStyle& style, int weight, Digits digits)
-    : layout_(widget.create_pango_layout(Glib::ustring(std::string(text)))) {
+Pango::AttrList textAttributes(const TypeStyle& style, int weight, TextLine::Digits digits) {
   KitFont chosen = style.font(weight);
-  if (digits == Digits::tabular) chosen.features = style.tabularFont().features;
-  layout_->set_font_description(chosen.description);
+  if (digits == TextLine::Digits::tabular) chosen.features = style.tabularFont().features;
   Pango::AttrList attributes;
+  auto font = Pango::Attribute::create_attr_font_desc(chosen.description);
+  attributes.insert(font);
   chosen.addTo(attributes);
   if (style.tracking != 0) {
     auto spacing = Pango::Attribute::create_attr_letter_spacing(static_cast<int>(style.letterSpacing() * PANGO_SCALE));
@@ -19,6 +19,13 @@ TextLine::TextLine(Gtk::Widget& widget, std::string_view text, const TypeStyle& 
   auto lineHeight =
       Pango::Attribute::create_attr_line_height_absolute(static_cast<int>(style.lineHeight * PANGO_SCALE));
   attributes.insert(lineHeight);
+  return attributes;
+}
+
+TextLine::TextLine(Gtk::Widget& widget, std::string_view text, const TypeStyle& style, int weight, Digits digits)
+    : layout_(widget.create_pango_layout(Glib::ustring(std::string(text)))) {
+  layout_->set_font_description(style.font(weight).description);
+  Pango::AttrList attributes = textAttributes(style, weight, digits);
   layout_->set_attributes(attributes);
 }
 

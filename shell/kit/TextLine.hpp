@@ -28,4 +28,8 @@ class TextLine {
   Glib::RefPtr<Pango::Layout> layout_;
 };
 
+// The attributes that give text a type style at a weight: font, features, letter spacing and line height.
+Pango::AttrList textAttributes(const TypeStyle& style, int weight,
+                               TextLine::Digits digits = TextLine::Digits::proportional);
+
 }  // namespace velmora::kit

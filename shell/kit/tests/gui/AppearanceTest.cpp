@@ -5,6 +5,7 @@
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/kit/FillView.hpp"
+#include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/tests/gui/GuiTest.hpp"
 
 namespace velmora::kit {
@@ -93,6 +94,35 @@ TEST_F(AppearanceTest, TokensAreDefinedForStyleSheets) {
   EXPECT_EQ(label.get_style_context()->get_color().to_string(),
             Tokens::resolve(ColorToken::ink, Appearance::dark).to_string());
   Gtk::StyleContext::remove_provider_for_display(Gdk::Display::get_default(), other);
+}
+
+TEST_F(AppearanceTest, StyledLabelsTakeTheTokenOfTheAppearance) {
+  ApplicationAppearance appearance(Gtk::Settings::get_default(), desktop);
+  Gtk::Label label("HEADING <b>not markup</b>");
+  const TypeStyle heading{TypeStyle::Family::system, 11, 14, 600, 0.04};
+  styleLabel(label, heading, 600, ColorToken::inkMuted);
+  EXPECT_EQ(tokenClass(ColorToken::inkMuted), "velmora-ink-muted");
+  EXPECT_TRUE(label.has_css_class("velmora-ink-muted"));
+  testing::Host host(label);
+  EXPECT_EQ(label.get_style_context()->get_color().to_string(),
+            Tokens::resolve(ColorToken::inkMuted, Appearance::light).to_string());
+  desktop.set(true);
+  testing::runFor(40);
+  EXPECT_EQ(label.get_style_context()->get_color().to_string(),
+            Tokens::resolve(ColorToken::inkMuted, Appearance::dark).to_string());
+  // The text is shown as it stands, and the style's letter spacing and weight are on it.
+  EXPECT_EQ(std::string(label.get_layout()->get_text()), "HEADING <b>not markup</b>");
+  Pango::AttrList attributes = label.get_attributes();
+  PangoAttrIterator* iterator = pango_attr_list_get_iterator(attributes.gobj());
+  const auto* spacing = reinterpret_cast<PangoAttrInt*>(pango_attr_iterator_get(iterator, PANGO_ATTR_LETTER_SPACING));
+  const auto* font = reinterpret_cast<PangoAttrFontDesc*>(pango_attr_iterator_get(iterator, PANGO_ATTR_FONT_DESC));
+  ASSERT_NE(spacing, nullptr);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(spacing->value, static_cast<int>(0.44 * PANGO_SCALE));
+  EXPECT_EQ(pango_font_description_get_weight(font->desc), PANGO_WEIGHT_SEMIBOLD);
+  pango_attr_iterator_destroy(iterator);
+  styleLabel(label, heading, 400, ColorToken::ink);
+  EXPECT_FALSE(label.has_css_class("velmora-ink-muted"));
 }
 
 TEST(DesktopColorScheme, ReadsThePortalAndGnomeValues) {

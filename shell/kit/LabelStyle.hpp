@@ -1,0 +1,22 @@
+#pragma once
+
+#include <gtkmm/label.h>
+
+#include <string>
+
+#include "shell/kit/TextLine.hpp"
+#include "shell/kit/Tokens.hpp"
+#include "shell/kit/TypeStyle.hpp"
+
+namespace velmora::kit {
+
+// The style-sheet class that colours text with a token in the current appearance: "velmora-" and the
+// token's name ("velmora-ink-muted"). The application's appearance defines these classes.
+std::string tokenClass(ColorToken token);
+
+// Gives a plain label a type style at a weight and a colour token; the colour follows the appearance.
+// The label's text stays plain text, never markup.
+void styleLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToken color,
+                TextLine::Digits digits = TextLine::Digits::proportional);
+
+}  // namespace velmora::kit
