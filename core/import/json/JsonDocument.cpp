@@ -1,0 +1,194 @@
+#include "core/import/json/JsonDocument.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace velmora_import::json {
+
+namespace {
+
+// Hands the input to the JSON parser one byte at a time and remembers the last byte it took,
+// so every event and every failure knows its place in the input.
+class MarkingIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  MarkingIterator() = default;
+  MarkingIterator(const char* at, const char** mark) : at_(at), mark_(mark) {}
+  reference operator*() const {
+    *mark_ = at_;
+    return *at_;
+  }
+  MarkingIterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  MarkingIterator operator++(int) {
+    MarkingIterator before = *this;
+    ++at_;
+    return before;
+  }
+  bool operator==(const MarkingIterator& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_{};
+  const char** mark_{};
+};
+
+}  // namespace
+
+// Builds the document's nodes from the parser's events, in document order.
+struct Builder {
+  using Json = nlohmann::json;
+
+  Document& document;
+  const char* begin;
+  const char* mark;
+  std::vector<std::uint32_t> open;
+  std::optional<Failure> failure;
+
+  std::uint32_t offset() const { return static_cast<std::uint32_t>(mark - begin); }
+
+  Document::Node& add(Kind kind) {
+    if (document.nodes_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("JSON");
+    auto& node = document.nodes_.emplace_back();
+    node.kind = kind;
+    node.at = offset();
+    node.end = static_cast<std::uint32_t>(document.nodes_.size());
+    if (!open.empty()) ++document.nodes_[open.back()].payload.count;
+    return node;
+  }
+
+  void addText(Kind kind, const std::string& text) {
+    const auto begin = static_cast<std::uint32_t>(document.texts_.size());
+    document.texts_.append(text);
+    auto& node = add(kind);
+    node.payload.text = {begin, static_cast<std::uint32_t>(text.size())};
+  }
+
+  bool null() {
+    add(Kind::null);
+    return true;
+  }
+  bool boolean(bool value) {
+    add(Kind::boolean).flag = value;
+    return true;
+  }
+  bool number_integer(Json::number_integer_t value) {
+    add(Kind::negative).payload.negative = value;
+    return true;
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    add(Kind::whole).payload.whole = value;
+    return true;
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t&) {
+    add(Kind::fraction).payload.fraction = value;
+    return true;
+  }
+  bool string(Json::string_t& value) {
+    addText(Kind::string, value);
+    return true;
+  }
+  bool binary(Json::binary_t&) { return false; }
+  bool key(Json::string_t& value) {
+    // A key is not an element of its object: the member count rises once, with the value.
+    addText(Kind::key, value);
+    --document.nodes_[open.back()].payload.count;
+    return true;
+  }
+  bool startContainer(Kind kind) {
+    if (open.size() >= maxDepth) {
+      failure = document.failureAt(offset(), Failure::Kind::notJson);
+      return false;
+    }
+    add(kind);
+    open.push_back(static_cast<std::uint32_t>(document.nodes_.size() - 1));
+    return true;
+  }
+  bool endContainer() {
+    document.nodes_[open.back()].end = static_cast<std::uint32_t>(document.nodes_.size());
+    open.pop_back();
+    return true;
+  }
+  bool start_object(std::size_t) { return startContainer(Kind::object); }
+  bool end_object() { return endContainer(); }
+  bool start_array(std::size_t) { return startContainer(Kind::array); }
+  bool end_array() { return endContainer(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    failure = document.failureAt(offset(), Failure::Kind::notJson);
+    return false;
+  }
+};
+
+std::expected<Document, Failure> Document::parse(std::string_view bytes) {
+  Document document;
+  document.input_ = bytes;
+  // The parser would pass over a byte-order mark; a JSON document has none. Inputs beyond
+  // 32-bit offsets never reach here (imports are read under 64 MB) and are refused as well.
+  if (bytes.starts_with("\xEF\xBB\xBF") || bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    return std::unexpected(Failure{Failure::Kind::notJson, 1, 1});
+  }
+  document.nodes_.reserve(bytes.size() / 16 + 1);
+  document.texts_.reserve(bytes.size() / 2);
+
+  Builder builder{document, bytes.data(), bytes.data(), {}, std::nullopt};
+  builder.open.reserve(maxDepth);
+  const MarkingIterator first(bytes.data(), &builder.mark);
+  const MarkingIterator last(bytes.data() + bytes.size(), &builder.mark);
+  const bool parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
+  if (!parsed || builder.failure) {
+    return std::unexpected(builder.failure.value_or(document.failureAt(builder.offset(), Failure::Kind::notJson)));
+  }
+  return document;
+}
+
+Failure Document::failureAt(std::uint32_t offset, Failure::Kind kind) const {
+  const std::string_view before = input_.substr(0, std::min<std::size_t>(offset, input_.size()));
+  const std::size_t lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t lineStart = lines == 0 ? 0 : before.rfind('\n') + 1;
+  return Failure{kind, lines + 1, offset - lineStart + 1};
+}
+
+Kind Value::kind() const { return document_->nodes_[index_].kind; }
+bool Value::boolean() const { return document_->nodes_[index_].flag; }
+std::uint64_t Value::whole() const { return document_->nodes_[index_].payload.whole; }
+std::int64_t Value::negative() const { return document_->nodes_[index_].payload.negative; }
+double Value::fraction() const { return document_->nodes_[index_].payload.fraction; }
+
+std::string_view Value::text() const {
+  const auto& node = document_->nodes_[index_];
+  if (node.kind != Kind::string && node.kind != Kind::key) return {};
+  return std::string_view(document_->texts_).substr(node.payload.text.begin, node.payload.text.length);
+}
+
+std::size_t Value::size() const {
+  const auto& node = document_->nodes_[index_];
+  return node.kind == Kind::array || node.kind == Kind::object ? node.payload.count : 0;
+}
+
+Failure Value::shape() const { return document_->failureAt(document_->nodes_[index_].at, Failure::Kind::shape); }
+
+Value::Range Value::children() const {
+  const auto& node = document_->nodes_[index_];
+  const bool members = node.kind == Kind::object;
+  const bool container = members || node.kind == Kind::array;
+  const std::uint32_t first = container ? index_ + 1 : node.end;
+  return Range{Iterator(document_, first, members), Iterator(document_, node.end, members)};
+}
+
+Value::Iterator& Value::Iterator::operator++() {
+  // Past the element, or past the member's name and its value.
+  const std::uint32_t value = members_ ? index_ + 1 : index_;
+  index_ = document_->nodes_[value].end;
+  return *this;
+}
+
+}  // namespace velmora_import::json

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/import/json/JsonFailure.hpp"
+
+// One whole JSON document read from bytes into a compact tree that the import readers walk. The
+// tree keeps what the readers' rules need and a plain JSON value loses: members in their order
+// with repeats, whether a number was written as a whole number, with a minus sign or with a
+// fraction or exponent, and the place of every value for the wording of a shape failure.
+namespace velmora_import::json {
+
+// Arrays and objects nest at most this deep, the outer value counting as level 1.
+inline constexpr std::size_t maxDepth = 127;
+
+enum class Kind : std::uint8_t {
+  null,
+  boolean,
+  whole,     // plain digits: no minus sign, fraction or exponent, fits 64 bits
+  negative,  // a minus sign and digits, fits a signed 64-bit value (minus zero included)
+  fraction,  // a fraction or an exponent, or a whole number too large for 64 bits
+  string,
+  array,
+  object,
+  key,  // a member name inside an object; never handed out as a value
+};
+
+class Document;
+
+// A value of a document; valid while its document lives and stays in place.
+class Value {
+ public:
+  Value(const Document* document, std::uint32_t index) : document_(document), index_(index) {}
+
+  Kind kind() const;
+  bool isNull() const { return kind() == Kind::null; }
+  bool boolean() const;
+  std::uint64_t whole() const;
+  std::int64_t negative() const;
+  double fraction() const;
+  std::string_view text() const;
+  std::size_t size() const;  // elements of an array, members of an object
+
+  // A shape failure placed at this value.
+  Failure shape() const;
+
+  class Iterator;
+  struct Range;
+  // Elements of an array in order; members of an object in order (repeats included) as
+  // (name, value) pairs through memberName() and memberValue().
+  Range children() const;
+
+  const Document* document() const { return document_; }
+  std::uint32_t index() const { return index_; }
+
+ private:
+  const Document* document_;
+  std::uint32_t index_;
+};
+
+class Document {
+ public:
+  // Reads exactly one JSON value; space, tab, line feed and carriage return may stand around it.
+  // Fails with the not-JSON kind for malformed input, a byte-order mark, bytes after the value,
+  // numbers beyond 64-bit floating point and nesting deeper than maxDepth.
+  static std::expected<Document, Failure> parse(std::string_view bytes);
+
+  Document(Document&&) noexcept = default;
+  Document& operator=(Document&&) noexcept = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  Value root() const { return Value(this, 0); }
+
+ private:
+  friend class Value;
+  friend class Value::Iterator;
+  friend struct Builder;
+  Document() = default;
+
+  struct Node {
+    Kind kind{};
+    bool flag{};
+    std::uint32_t end{};  // index just past the node's subtree
+    std::uint32_t at{};   // byte offset, for the place of a failure
+    union {
+      std::uint64_t whole;
+      std::int64_t negative;
+      double fraction;
+      struct {
+        std::uint32_t begin;
+        std::uint32_t length;
+      } text;
+      std::uint32_t count;
+    } payload{};
+  };
+
+  Failure failureAt(std::uint32_t offset, Failure::Kind kind) const;
+
+  std::string_view input_;
+  std::vector<Node> nodes_;
+  std::string texts_;
+};
+
+class Value::Iterator {
+ public:
+  Iterator(const Document* document, std::uint32_t index, bool members)
+      : document_(document), index_(index), members_(members) {}
+  // For an array element the value; for an object member its value (see memberName()).
+  Value operator*() const { return Value(document_, members_ ? index_ + 1 : index_); }
+  std::string_view memberName() const { return Value(document_, index_).text(); }
+  Failure nameShape() const { return Value(document_, index_).shape(); }
+  Iterator& operator++();
+  bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+ private:
+  const Document* document_;
+  std::uint32_t index_;
+  bool members_;
+};
+
+struct Value::Range {
+  Iterator first;
+  Iterator last;
+  Iterator begin() const { return first; }
+  Iterator end() const { return last; }
+};
+
+}  // namespace velmora_import::json
