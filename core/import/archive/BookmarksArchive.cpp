@@ -24,8 +24,8 @@ constexpr std::uint64_t largestPage = 64ull * 1024 * 1024;
 
 // Little-endian fields read through offsets checked by the caller.
 std::uint16_t u16(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                    static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                               << 8);
 }
 
 std::uint32_t u32(std::string_view bytes, std::size_t at) {
@@ -124,8 +124,9 @@ std::expected<EntryOutcome, std::string> bookmarks_entry(std::string_view archiv
     page = std::move(*inflated);
   }
   if (page.size() != entry.size) return fail("size mismatch");
-  const auto crc = page.empty() ? 0ul : crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(page.data()),
-                                               static_cast<uInt>(page.size()));
+  const auto crc = page.empty() ? 0ul
+                                : crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(page.data()),
+                                        static_cast<uInt>(page.size()));
   if (crc != entry.crc) return fail("CRC mismatch");
   return EntryOutcome{std::move(page)};
 }

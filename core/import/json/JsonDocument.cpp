@@ -143,7 +143,8 @@ std::expected<Document, Failure> Document::parse(std::string_view bytes) {
   builder.open.reserve(maxDepth);
   const MarkingIterator first(bytes.data(), &builder.mark);
   const MarkingIterator last(bytes.data() + bytes.size(), &builder.mark);
-  const bool parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
+  const bool parsed =
+      nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
   if (!parsed || builder.failure) {
     return std::unexpected(builder.failure.value_or(document.failureAt(builder.offset(), Failure::Kind::notJson)));
   }

@@ -17,7 +17,7 @@ namespace velmora_import::json {
 // twice is a shape failure at its second name. The value must be an object.
 template <std::size_t N>
 std::expected<std::array<std::optional<Value>, N>, Failure> pick(Value object,
-                                                                   const std::array<std::string_view, N>& names) {
+                                                                 const std::array<std::string_view, N>& names) {
   std::array<std::optional<Value>, N> found{};
   if (object.kind() != Kind::object) return std::unexpected(object.shape());
   const auto members = object.children();

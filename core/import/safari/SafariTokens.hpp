@@ -14,7 +14,7 @@ namespace velmora_import::safari {
 
 struct Token {
   struct Start {
-    std::string name;  // ASCII upper case
+    std::string name;                                             // ASCII upper case
     std::vector<std::pair<std::string, std::string>> attributes;  // names upper-cased, values decoded
   };
   struct End {

@@ -1,0 +1,124 @@
+#include "core/import/operations/ImportFrom.hpp"
+
+#include <algorithm>
+
+#include "core/import/Counts.hpp"
+#include "core/import/WebAddress.hpp"
+#include "core/rules/nests/NestRules.hpp"
+#include "core/rules/text/Text.hpp"
+
+namespace velmora_core::import {
+
+namespace {
+
+using velmora_import::addSaturating;
+using velmora_import::file::Item;
+
+// A cleaned name, else the cleaned fallback, else the last resort.
+std::string name_or(const std::optional<std::string>& name, std::string_view fallback, std::string_view lastResort) {
+  if (auto cleaned = nests::clean_name(name.value_or(""))) return std::move(*cleaned);
+  if (auto cleaned = nests::clean_name(fallback)) return std::move(*cleaned);
+  return std::string(lastResort);
+}
+
+}  // namespace
+
+std::optional<vi::ImportTab> web_tab(std::string_view title, std::string_view url) {
+  if (!velmora_import::is_web_address(url)) return std::nullopt;
+  return vi::ImportTab{text::trimWhiteSpace(title), std::string(url)};
+}
+
+std::vector<std::string> folded_names(const vi::ImportNaming& naming) {
+  std::vector<std::string> out;
+  out.reserve(naming.taken.size());
+  for (const auto& name : naming.taken) out.push_back(text::toLower(text::trimWhiteSpace(name)));
+  return out;
+}
+
+void collect_tabs(const std::vector<Item>& items, std::vector<vi::ImportTab>& target, std::uint32_t& skipped) {
+  for (const auto& item : items) {
+    if (const auto* tab = std::get_if<Item::Tab>(&item.value)) {
+      if (auto imported = web_tab(tab->title, tab->url)) {
+        target.push_back(std::move(*imported));
+      } else {
+        addSaturating(skipped, 1);
+      }
+    } else {
+      collect_tabs(std::get<Item::Folder>(item.value).items, target, skipped);
+    }
+  }
+}
+
+FoldedNames::FoldedNames(std::vector<std::string> folded)
+    : folded_(std::make_move_iterator(folded.begin()), std::make_move_iterator(folded.end())) {}
+
+bool FoldedNames::used(std::string_view name) const { return folded_.contains(text::toLower(name)); }
+
+void FoldedNames::add(std::string_view name) { folded_.insert(text::toLower(name)); }
+
+std::string FoldedNames::unique(const std::string& name) {
+  if (!used(name)) return name;
+  const std::u32string scalars = text::scalars(name);
+  auto& next = nextSuffix_.try_emplace(name, 2).first->second;
+  for (std::uint64_t n = next;; ++n) {
+    const std::string suffix = " " + std::to_string(n);
+    const std::size_t room = nests::maxNameLength > suffix.size() ? nests::maxNameLength - suffix.size() : 0;
+    const std::string base = text::trimWhiteSpace(text::toUtf8(std::u32string_view(scalars).substr(0, room)));
+    std::string candidate = base + suffix;
+    if (!used(candidate)) {
+      next = n + 1;
+      return candidate;
+    }
+  }
+}
+
+vi::ImportNest import_nest(const velmora_import::file::Space& space, const vi::ImportNaming& naming,
+                           FoldedNames& folded, std::uint32_t& skipped) {
+  const std::string name = name_or(space.name, naming.untitledNest, "Arc");
+  vi::ImportNest nest;
+  nest.profile = space.profile;
+  for (const auto& item : space.pinned) {
+    if (const auto* tab = std::get_if<Item::Tab>(&item.value)) {
+      if (auto imported = web_tab(tab->title, tab->url)) {
+        nest.entries.push_back(vi::ImportEntry{vi::ImportEntry::Tab{std::move(imported->title), imported->url}});
+        addSaturating(nest.tabs, 1);
+      } else {
+        addSaturating(skipped, 1);
+      }
+    } else {
+      const auto& folder = std::get<Item::Folder>(item.value);
+      std::vector<vi::ImportTab> tabs;
+      collect_tabs(folder.items, tabs, skipped);
+      addSaturating(nest.folders, 1);
+      addSaturating(nest.tabs, tabs.size());
+      nest.entries.push_back(vi::ImportEntry{
+          vi::ImportEntry::Folder{name_or(folder.name, naming.untitledFolder, "Untitled folder"), std::move(tabs)}});
+    }
+  }
+  nest.name = folded.unique(name);
+  return nest;
+}
+
+std::vector<vi::ImportNest> collect_nests(const std::vector<velmora_import::file::Space>& spaces,
+                                          const vi::ImportNaming& naming, std::uint32_t& skipped) {
+  FoldedNames folded(folded_names(naming));
+  std::vector<vi::ImportNest> nests;
+  nests.reserve(spaces.size());
+  for (const auto& space : spaces) {
+    nests.push_back(import_nest(space, naming, folded, skipped));
+    folded.add(nests.back().name);
+  }
+  return nests;
+}
+
+vi::SidebarImport import_from(const velmora_import::file::SidebarFile& file, const vi::ImportNaming& naming) {
+  vi::SidebarImport out;
+  out.nests = collect_nests(file.spaces, naming, out.skipped);
+  std::vector<const velmora_import::file::FavoriteGroup*> groups;
+  for (const auto& group : file.favorites) groups.push_back(&group);
+  std::stable_sort(groups.begin(), groups.end(), [](const auto* a, const auto* b) { return a->profile < b->profile; });
+  for (const auto* group : groups) collect_tabs(group->items, out.favorites, out.skipped);
+  return out;
+}
+
+}  // namespace velmora_core::import

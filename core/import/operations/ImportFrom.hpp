@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/import/file/SidebarFile.hpp"
+#include "interface/types/AllTypes.hpp"
+
+// Turning a sidebar record into the import records that cross the interface: one Nest per space
+// with a cleaned name unique against the taken names and the earlier spaces, its pinned tabs and
+// folders, and the favourites as a flat list. Only web addresses come through.
+namespace velmora_core::import {
+
+namespace vi = velmora_interface;
+
+// A tab with its title trimmed, when the address is a web address.
+std::optional<vi::ImportTab> web_tab(std::string_view title, std::string_view url);
+
+// The taken names trimmed and lower-cased.
+std::vector<std::string> folded_names(const vi::ImportNaming& naming);
+
+// Appends the web tabs of the items, folders flattened depth first; every other tab adds 1 to
+// `skipped`.
+void collect_tabs(const std::vector<velmora_import::file::Item>& items, std::vector<vi::ImportTab>& target,
+                  std::uint32_t& skipped);
+
+// The lower-case forms of the names already used: the taken names, then each imported Nest's.
+class FoldedNames {
+ public:
+  explicit FoldedNames(std::vector<std::string> folded);
+  // The name itself when its lower-case form is unused, otherwise the first of the name cut to
+  // fit with " 2", " 3", … whose lower-case form is unused. Never more than 40 characters.
+  std::string unique(const std::string& name);
+  void add(std::string_view name);
+
+ private:
+  bool used(std::string_view name) const;
+  std::unordered_set<std::string> folded_;
+  // Per name, the suffix to try first: every smaller one was already in use, and names are
+  // never given back, so they still are.
+  std::unordered_map<std::string, std::uint64_t> nextSuffix_;
+};
+
+vi::ImportNest import_nest(const velmora_import::file::Space& space, const vi::ImportNaming& naming,
+                           FoldedNames& folded, std::uint32_t& skipped);
+
+std::vector<vi::ImportNest> collect_nests(const std::vector<velmora_import::file::Space>& spaces,
+                                          const vi::ImportNaming& naming, std::uint32_t& skipped);
+
+// Cannot fail: a record without spaces and favourites gives an empty import.
+vi::SidebarImport import_from(const velmora_import::file::SidebarFile& file, const vi::ImportNaming& naming);
+
+}  // namespace velmora_core::import
