@@ -24,6 +24,20 @@ std::string errorText(const GError* error) {
 using Error = GErrorPtr;
 using OwnedText = GCharPtr;
 
+// Keys are names the program gives: letters, digits, "-", "_" and ".".
+bool validKey(std::string_view key) {
+  if (key.empty()) return false;
+  for (char c : key)
+    if (!g_ascii_isalnum(c) && c != '-' && c != '_' && c != '.') return false;
+  return true;
+}
+
+bool refused(std::string_view key) {
+  if (validKey(key)) return false;
+  log::settings.fault("settings: refused the key {}", std::string(key));
+  return true;
+}
+
 }  // namespace
 
 void UserDefaults::KeyFileFree::operator()(GKeyFile* file) const { g_key_file_free(file); }
@@ -128,21 +142,30 @@ void UserDefaults::update(Change&& change) {
 }
 
 void UserDefaults::setText(std::string_view key, std::string_view value) {
+  if (refused(key)) return;
+  // The file holds UTF-8 text only; anything else could not be read back.
+  if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr)) {
+    log::settings.fault("settings: refused a value for {} that is not UTF-8 text", key);
+    return;
+  }
   const std::string k(key), v(value);
   update([&](GKeyFile* file) { g_key_file_set_string(file, group, k.c_str(), v.c_str()); });
 }
 
 void UserDefaults::setBoolean(std::string_view key, bool value) {
+  if (refused(key)) return;
   const std::string k(key);
   update([&](GKeyFile* file) { g_key_file_set_boolean(file, group, k.c_str(), value ? TRUE : FALSE); });
 }
 
 void UserDefaults::setInteger(std::string_view key, std::int64_t value) {
+  if (refused(key)) return;
   const std::string k(key);
   update([&](GKeyFile* file) { g_key_file_set_int64(file, group, k.c_str(), value); });
 }
 
 void UserDefaults::remove(std::string_view key) {
+  if (refused(key)) return;
   const std::string k(key);
   update([&](GKeyFile* file) { g_key_file_remove_key(file, group, k.c_str(), nullptr); });
 }

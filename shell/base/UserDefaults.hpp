@@ -36,6 +36,8 @@ class UserDefaults {
   // The value when it is a whole decimal number that fits 64 bits.
   std::optional<std::int64_t> integer(std::string_view key) const;
 
+  // Keys are letters, digits, "-", "_" and "."; values of `setText` are UTF-8 text. Anything
+  // else is refused with a log line and changes nothing.
   void setText(std::string_view key, std::string_view value);
   void setBoolean(std::string_view key, bool value);
   void setInteger(std::string_view key, std::int64_t value);

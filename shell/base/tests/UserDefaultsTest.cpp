@@ -168,5 +168,22 @@ TEST(UserDefaultsTest, FileThatCannotBeWrittenKeepsTheValueForTheRunAndLogs) {
   EXPECT_TRUE(lines.back().starts_with("settings: couldn't ")) << lines.back();
 }
 
+TEST(UserDefaultsTest, KeysAndValuesTheFileCannotHoldAreRefused) {
+  TemporaryFolder folder;
+  const auto file = folder / "settings.ini";
+  log::LogRecorder recorder;
+  UserDefaults defaults(file);
+  defaults.setText("theme", "dark");
+  defaults.setText("bad=key", "x");
+  defaults.setText("[group]", "x");
+  defaults.setBoolean("", true);
+  defaults.setText("theme", std::string("caf\xe9"));
+  defaults.setText("theme", std::string("a\0b", 3));
+  EXPECT_EQ(defaults.text("theme"), "dark");
+  EXPECT_EQ(UserDefaults(file).text("theme"), "dark");
+  EXPECT_EQ(recorder.messages("settings").size(), 5u);
+  for (const auto& line : recorder.lines()) EXPECT_EQ(line.level, G_LOG_LEVEL_CRITICAL);
+}
+
 }  // namespace
 }  // namespace velmora::base

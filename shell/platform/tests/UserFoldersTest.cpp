@@ -69,5 +69,21 @@ TEST(PathBookmarksTest, KeepsAnExistingFolderAsItsStandardAbsolutePath) {
   EXPECT_FALSE(bookmarks.resolve("Chosen"));
 }
 
+TEST(PathBookmarksTest, AFolderWhoseNameIsNotUtf8IsKeptAsAFileUri) {
+  TemporaryFolder folder;
+  const auto odd = folder / "caf\xe9";  // Latin-1, not UTF-8
+  std::filesystem::create_directories(odd);
+  PathBookmarks bookmarks;
+  const auto kept = bookmarks.make(odd);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->starts_with("file:///")) << *kept;
+  EXPECT_TRUE(g_utf8_validate(kept->c_str(), -1, nullptr));
+  EXPECT_TRUE(kept->ends_with("/caf%E9")) << *kept;
+  const auto resolved = bookmarks.resolve(*kept);
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->folder, odd);
+  EXPECT_FALSE(bookmarks.resolve("file://not a uri"));
+}
+
 }  // namespace
 }  // namespace velmora::platform
