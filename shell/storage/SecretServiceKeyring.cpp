@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "shell/base/GlibPtr.hpp"
+
 namespace velmora {
 
 namespace {
@@ -21,12 +23,6 @@ const SecretSchema* databaseKeySchema() {
   return &schema;
 }
 
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 struct TableUnref {
   void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
@@ -37,8 +33,8 @@ struct ItemListFree {
   void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
 };
 
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+using ErrorPtr = base::GErrorPtr;
+using ServicePtr = base::GObjectPtr<SecretService>;
 using TablePtr = std::unique_ptr<GHashTable, TableUnref>;
 using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
 using ItemList = std::unique_ptr<GList, ItemListFree>;

@@ -1,0 +1,175 @@
+#include "shell/storage/StorageOpening.hpp"
+
+#include <glib.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <variant>
+
+#include "shell/base/Log.hpp"
+#include "shell/base/RunMode.hpp"
+#include "shell/base/UserDefaults.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
+#include "shell/storage/StorageKey.hpp"
+
+namespace velmora {
+
+namespace files = database_files;
+
+namespace {
+
+// Anything that can end the opening, with the text its log line shows.
+using OpeningError = std::variant<StorageFailure, KeyringError, FileError>;
+
+std::string failureText(const OpeningError& error) {
+  return std::visit([](const auto& e) { return e.text(); }, error);
+}
+
+void closeForLaunch(const OpeningError& error) {
+  log::storage.error("storage: closed this launch: {}", failureText(error));
+}
+
+std::string movedNameNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return files::movedAsideName(local);
+}
+
+// Milliseconds, rounded to the nearest whole one (halves away from zero).
+long elapsedMilliseconds(std::chrono::steady_clock::time_point start) {
+  auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+  return std::lround(elapsed.count());
+}
+
+// The pruning at the opening; a failure here never closes the store.
+std::string pruneSummary(Storage& storage, const StorageOpeningPlan& plan) {
+  std::string summary;
+  if (auto visits = storage.pruneHistoryOnQueue(plan.historyBefore)) {
+    summary = "pruned " + std::to_string(*visits) + " visits";
+  } else {
+    summary = "pruning failed: " + visits.error().text();
+  }
+  auto pruned = storage.pruneConnectionsOnQueue(plan.connectionsBefore);
+  if (!pruned) return summary + ", the traffic log's pruning failed: " + pruned.error().text();
+  auto unfinished = storage.endUnfinishedOnQueue(plan.now);
+  if (!unfinished) return summary + ", the traffic log's pruning failed: " + unfinished.error().text();
+  return summary + ", pruned " + std::to_string(*pruned) + " connections, " + std::to_string(*unfinished) +
+         " didn't finish";
+}
+
+void openInMemory(Storage& storage, const StorageOpeningPlan& plan) {
+  if (auto opened = storage.openInMemory(plan.now); !opened) {
+    closeForLaunch(opened.error());
+    return;
+  }
+  log::storage.info("storage: opened in memory");
+}
+
+// Moves the database aside and makes way for a new one; the reason goes into the log line.
+std::optional<OpeningError> moveAside(const std::string& path, const StorageOpening::MovedNameSource& movedName) {
+  if (auto moved = files::moveAside(path, movedName()); !moved) return moved.error();
+  return std::nullopt;
+}
+
+void openFile(Storage& storage, const StorageOpeningPlan& plan, KeyringAccess& keyring,
+              const StorageOpening::MovedNameSource& movedName) {
+  auto start = std::chrono::steady_clock::now();
+  StorageKey storageKey(keyring);
+
+  auto read = storageKey.read();
+  if (!read) return closeForLaunch(read.error());
+  bool keyIsNew = false;
+  SecretText key;
+  if (*read) {
+    key = std::move(**read);
+  } else {
+    // A first launch keeps its key in the keyring before the database exists.
+    auto made = StorageKey::make();
+    if (!made) return closeForLaunch(made.error());
+    if (auto saved = storageKey.save(*made); !saved) return closeForLaunch(saved.error());
+    key = std::move(*made);
+    keyIsNew = true;
+  }
+
+  auto path = files::databasePath(plan.dataHome);
+  if (!path) return closeForLaunch(path.error());
+
+  std::optional<std::string> movedBecause;
+  if (keyIsNew && files::exists(*path)) {
+    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(*failed);
+    movedBecause = "it had no key";
+  }
+
+  auto opened = storage.openFile(*path, key, plan.now);
+  if (!opened) {
+    if (opened.error().kind() != StorageFailure::Kind::notOpenable || movedBecause) {
+      return closeForLaunch(opened.error());
+    }
+    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(*failed);
+    movedBecause = "its key didn't open it";
+    opened = storage.openFile(*path, key, plan.now);
+    if (!opened) return closeForLaunch(opened.error());
+  }
+  // The folder is the owner's alone already; the files are narrowed too in case they were made
+  // with a looser mode.
+  if (auto narrowed = files::narrowToOwner(*path); !narrowed) {
+    log::storage.error("storage: {}", narrowed.error().text());
+  }
+
+  std::string summary = pruneSummary(storage, plan);
+  long ms = elapsedMilliseconds(start);
+  if (movedBecause) {
+    log::storage.notice("storage: opened a new database in {} ms, {}; the old one was moved aside: {}", ms, summary,
+                        *movedBecause);
+  } else {
+    log::storage.info("storage: opened in {} ms, {}", ms, summary);
+  }
+}
+
+}  // namespace
+
+StorageLocation StorageOpening::location(const base::UserDefaults& defaults) {
+  if (base::runModeFromEnvironment() == base::RunMode::testHost) return StorageLocation::memory;
+  return defaults.boolean("inMemoryStorage").value_or(false) ? StorageLocation::memory : StorageLocation::file;
+}
+
+StorageOpeningPlan StorageOpening::plan(const base::UserDefaults& defaults, StorageDate now) {
+  StorageOpeningPlan plan;
+  plan.location = location(defaults);
+  plan.now = now;
+  std::int64_t nowMs = millisecondsSince1970(now);
+  auto keep = core::keepHistory(defaults.text("keepHistory").value_or(""));
+  plan.historyBefore = dateFromMilliseconds(core::historyPruneBefore(nowMs, keep));
+  plan.connectionsBefore = dateFromMilliseconds(core::connectionsPruneBefore(nowMs));
+  plan.dataHome = g_get_user_data_dir();
+  return plan;
+}
+
+std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring) {
+  return open(std::move(plan), std::move(keyring), movedNameNow);
+}
+
+std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring,
+                                              MovedNameSource movedName) {
+  return std::make_unique<Storage>(
+      [plan = std::move(plan), keyring = std::move(keyring), movedName = std::move(movedName)](Storage& storage) {
+        run(storage, plan, keyring.get(), movedName);
+      });
+}
+
+void StorageOpening::run(Storage& storage, const StorageOpeningPlan& plan, KeyringAccess* keyring,
+                         const MovedNameSource& movedName) {
+  if (plan.location == StorageLocation::memory) {
+    openInMemory(storage, plan);
+  } else if (keyring == nullptr) {
+    closeForLaunch(KeyringError{-1, "no keyring"});
+  } else {
+    openFile(storage, plan, *keyring, movedName);
+  }
+}
+
+}  // namespace velmora

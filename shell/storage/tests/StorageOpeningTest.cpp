@@ -1,0 +1,313 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "shell/base/UserDefaults.hpp"
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/storage/StorageOpening.hpp"
+#include "shell/storage/tests/FakeKeyring.hpp"
+#include "shell/storage/tests/FileContents.hpp"
+#include "shell/storage/tests/StorageTestSupport.hpp"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using base::testing::TemporaryFolder;
+using testing::at;
+using testing::FakeKeyring;
+using testing::readFile;
+using testing::run;
+using testing::writeFile;
+
+constexpr const char* movedName = "velmora-unreadable-2026-01-02-030405.db";
+constexpr const char* otherKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+class StorageOpeningTest : public ::testing::Test {
+ protected:
+  std::string folder() const { return (data_ / "velmora").string(); }
+  std::string database() const { return folder() + "/velmora.db"; }
+  std::string moved(const char* suffix = "") const { return folder() + "/" + movedName + suffix; }
+
+  StorageOpeningPlan plan(std::int64_t nowMs = 1'700'000'000'000) const {
+    return StorageOpeningPlan{StorageLocation::file, at(nowMs), at(0), at(0), data_.path().string()};
+  }
+
+  // Opens as a launch does and waits until the opening has run.
+  std::unique_ptr<Storage> launch(StorageOpeningPlan launchPlan) {
+    auto storage = StorageOpening::open(std::move(launchPlan), keyring_, [] { return std::string(movedName); });
+    run(storage->loginGroupIds());
+    return storage;
+  }
+  std::unique_ptr<Storage> launch() { return launch(plan()); }
+
+  // The storage lines logged by one launch that is then closed again.
+  std::vector<std::string> launchAndClose() {
+    log::LogRecorder recorder;
+    launch()->close(10s);
+    return testing::storageLines(recorder);
+  }
+
+  static bool sqlcipherClientPresent() {
+    gchar* client = g_find_program_in_path("sqlcipher");
+    g_free(client);
+    return client != nullptr;
+  }
+
+  // Runs SQL on the database with the kept key through the sqlcipher client, as another program
+  // would.
+  bool runSql(const std::string& sql) {
+    std::string script = "PRAGMA key = \"x'" + *keyring_->item + "'\"; " + sql;
+    std::string path = database();
+    const char* argv[] = {"sqlcipher", path.c_str(), script.c_str(), nullptr};
+    gint status = -1;
+    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr, nullptr,
+                      nullptr, nullptr, &status, nullptr)) {
+      return false;
+    }
+    return g_spawn_check_wait_status(status, nullptr);
+  }
+
+  TemporaryFolder data_;
+  std::shared_ptr<FakeKeyring> keyring_ = std::make_shared<FakeKeyring>();
+};
+
+bool matches(const std::string& text, const char* pattern) { return std::regex_match(text, std::regex(pattern)); }
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 0777;
+}
+
+TEST_F(StorageOpeningTest, FirstLaunchKeepsANewKeyAndMakesTheDatabase) {
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_TRUE(storage->isOpen());
+  EXPECT_EQ(storage->place(), StoragePlace::file);
+  ASSERT_TRUE(keyring_->item);
+  EXPECT_TRUE(matches(*keyring_->item, "[0-9a-f]{64}"));
+  EXPECT_EQ(keyring_->adds, 1);
+  EXPECT_EQ(modeOf(folder()), 0700u);
+  EXPECT_EQ(modeOf(database()), 0600u);
+  auto lines = testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(matches(lines[0], "storage: opened in [0-9]+ ms, pruned 0 visits, pruned 0 connections, 0 didn't finish"))
+      << lines[0];
+  // The file is encrypted: it does not begin the way a plain database does.
+  storage->close(10s);
+  EXPECT_NE(readFile(database()).substr(0, 15), "SQLite format 3");
+}
+
+TEST_F(StorageOpeningTest, ALaterLaunchOpensTheSameDatabaseWithTheKeptKey) {
+  {
+    auto first = launch();
+    first->recordVisit("https://example.org/", at(1'700'000'000'000), std::nullopt);
+    first->close(10s);
+  }
+  std::string key = *keyring_->item;
+  auto second = launch();
+  EXPECT_EQ(*keyring_->item, key);
+  EXPECT_EQ(keyring_->adds, 1);
+  auto recent = run(second->recentPages());
+  ASSERT_TRUE(recent);
+  EXPECT_EQ(recent->size(), 1u);
+  EXPECT_FALSE(testing::readFile(moved()).size());
+}
+
+TEST_F(StorageOpeningTest, AMissingKeyMovesTheDatabaseAsideBeforeOpening) {
+  launchAndClose();
+  writeFile(database() + "-wal", "old log");
+  writeFile(database() + "-shm", "old shared memory");
+  std::string oldDatabase = readFile(database());
+  keyring_->item.reset();
+  auto lines = launchAndClose();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(matches(lines[0],
+                      "storage: opened a new database in [0-9]+ ms, pruned 0 visits, pruned 0 connections, 0 didn't "
+                      "finish; the old one was moved aside: it had no key"))
+      << lines[0];
+  EXPECT_EQ(readFile(moved()), oldDatabase);
+  EXPECT_EQ(readFile(moved("-wal")), "old log");
+  EXPECT_EQ(readFile(moved("-shm")), "old shared memory");
+  EXPECT_NE(readFile(database()), oldDatabase);
+}
+
+TEST_F(StorageOpeningTest, AKeyThatDoesNotOpenTheDatabaseMovesItAsideAndStartsANewOne) {
+  launchAndClose();
+  std::string oldDatabase = readFile(database());
+  keyring_->item = otherKey;
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_TRUE(storage->isOpen());
+  auto lines = testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(matches(lines[0], ".*; the old one was moved aside: its key didn't open it")) << lines[0];
+  EXPECT_EQ(readFile(moved()), oldDatabase);
+  EXPECT_EQ(*keyring_->item, otherKey);
+}
+
+TEST_F(StorageOpeningTest, AnUnreadableFileIsMovedAsideAndANewDatabaseMade) {
+  ASSERT_EQ(g_mkdir_with_parents(folder().c_str(), 0700), 0);
+  writeFile(database(), "this is not a database at all, just some bytes that fill a page or two");
+  keyring_->item = otherKey;
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_TRUE(storage->isOpen());
+  EXPECT_EQ(readFile(moved()), "this is not a database at all, just some bytes that fill a page or two");
+  auto lines = testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(matches(lines[0], ".*; the old one was moved aside: its key didn't open it")) << lines[0];
+}
+
+TEST_F(StorageOpeningTest, AMovedAsideNameAlreadyTakenClosesStorageAndReplacesNothing) {
+  ASSERT_EQ(g_mkdir_with_parents(folder().c_str(), 0700), 0);
+  writeFile(database(), "this is not a database at all, just some bytes that fill a page or two");
+  writeFile(moved(), "moved aside earlier in the same second");
+  keyring_->item = otherKey;
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(testing::storageLines(recorder),
+            (std::vector<std::string>{"storage: closed this launch: file error errno 17"}));
+  EXPECT_EQ(readFile(moved()), "moved aside earlier in the same second");
+  EXPECT_EQ(readFile(database()), "this is not a database at all, just some bytes that fill a page or two");
+  EXPECT_EQ(run(storage->addNest("Work", NestLoginsChoice::shared, at(0))).error(), StorageFailure::closed());
+}
+
+TEST_F(StorageOpeningTest, ALockedKeyringTouchesNothing) {
+  launchAndClose();
+  std::string oldDatabase = readFile(database());
+  std::string key = *keyring_->item;
+  keyring_->findError = KeyringError::locked();
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(testing::storageLines(recorder),
+            (std::vector<std::string>{"storage: closed this launch: keyring error -25308 (the keyring is locked)"}));
+  EXPECT_EQ(readFile(database()), oldDatabase);
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+  EXPECT_EQ(*keyring_->item, key);
+  EXPECT_EQ(keyring_->adds, 1);
+}
+
+TEST_F(StorageOpeningTest, AFailedKeySaveTouchesNothing) {
+  ASSERT_EQ(g_mkdir_with_parents(folder().c_str(), 0700), 0);
+  writeFile(database(), "whatever was here");
+  keyring_->addError = KeyringError{2, "Cannot create an item in a locked collection"};
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(testing::storageLines(recorder),
+            (std::vector<std::string>{
+                "storage: closed this launch: keyring error 2 (Cannot create an item in a locked collection)"}));
+  EXPECT_EQ(readFile(database()), "whatever was here");
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+}
+
+TEST_F(StorageOpeningTest, AMalformedKeyLeavesTheFilesWhereTheyAre) {
+  launchAndClose();
+  std::string oldDatabase = readFile(database());
+  keyring_->item = "not sixty-four hex digits";
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(testing::storageLines(recorder),
+            (std::vector<std::string>{"storage: closed this launch: the key isn't 64 hex characters"}));
+  EXPECT_EQ(readFile(database()), oldDatabase);
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+}
+
+TEST_F(StorageOpeningTest, ADatabaseFromANewerVersionStaysAndStorageIsClosed) {
+  if (!sqlcipherClientPresent()) GTEST_SKIP() << "the sqlcipher client is not installed";
+  launchAndClose();
+  ASSERT_TRUE(runSql("PRAGMA user_version = 9;"));
+  std::string newer = readFile(database());
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(testing::storageLines(recorder),
+            (std::vector<std::string>{"storage: closed this launch: the database is from a newer Velmora (schema 9)"}));
+  EXPECT_EQ(readFile(database()), newer);
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+}
+
+TEST_F(StorageOpeningTest, ASessionThatCannotBeReadIsAFailureNeverAnEmptySession) {
+  if (!sqlcipherClientPresent()) GTEST_SKIP() << "the sqlcipher client is not installed";
+  auto storage = launch();
+  auto nests = run(storage->firstNest("Personal", at(0)));
+  ASSERT_TRUE(nests);
+  velmora_interface::SessionWindowSave window{};
+  window.width = 800;
+  window.height = 600;
+  window.nestId = nests->nests[0].id;
+  std::vector<velmora_interface::SessionWindowSave> windows{window};
+  ASSERT_TRUE(run(storage->saveSession(windows, SessionUrgency::normal)));
+  // Another program breaks the table under the open store, as a damaged file would.
+  ASSERT_TRUE(runSql("ALTER TABLE session_windows RENAME TO session_windows_gone;"));
+  log::LogRecorder recorder;
+  auto session = run(storage->session());
+  ASSERT_FALSE(session) << "a failed read answered " << session->size() << " windows";
+  EXPECT_FALSE(session.error().isClosed());
+  auto lines = testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "storage: the session didn't load: " + session.error().text());
+}
+
+TEST_F(StorageOpeningTest, OldVisitsAndConnectionsArePrunedAtTheOpening) {
+  constexpr std::int64_t day = 86'400'000;
+  constexpr std::int64_t now = 1'700'000'000'000;
+  {
+    auto first = launch(plan(now - 40 * day));
+    first->recordVisit("https://old.example/", at(now - 40 * day), std::nullopt);
+    first->recordVisit("https://new.example/", at(now - day), std::nullopt);
+    std::string kind = "update-check";
+    std::string host = "updates.velmora.app";
+    auto started = run(first->connectionStarted(kind, host, at(now - 2 * day)));
+    ASSERT_TRUE(started) << started.error().text();
+    first->close(10s);
+  }
+  StorageOpeningPlan later = plan(now);
+  later.historyBefore = at(now - 30 * day);
+  later.connectionsBefore = at(now - 30 * day);
+  log::LogRecorder recorder;
+  auto storage = launch(later);
+  auto lines = testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(matches(lines[0], "storage: opened in [0-9]+ ms, pruned 1 visits, pruned 0 connections, 1 didn't finish"))
+      << lines[0];
+}
+
+TEST_F(StorageOpeningTest, InMemoryTheKeyringAndTheFilesAreNeverTouched) {
+  log::LogRecorder recorder;
+  StorageOpeningPlan memory = plan();
+  memory.location = StorageLocation::memory;
+  auto storage = launch(memory);
+  EXPECT_TRUE(storage->isOpen());
+  EXPECT_EQ(storage->place(), StoragePlace::memory);
+  EXPECT_EQ(keyring_->finds, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder()));
+  EXPECT_EQ(testing::storageLines(recorder), (std::vector<std::string>{"storage: opened in memory"}));
+}
+
+TEST_F(StorageOpeningTest, ThePlanFollowsTheSettings) {
+  constexpr std::int64_t now = 1'700'000'000'000;
+  constexpr std::int64_t day = 86'400'000;
+  base::UserDefaults defaults(data_ / "settings.ini");
+  StorageOpeningPlan missing = StorageOpening::plan(defaults, at(now));
+  EXPECT_EQ(millisecondsSince1970(missing.historyBefore), now - 365 * day);
+  EXPECT_EQ(millisecondsSince1970(missing.connectionsBefore), now - 30 * day);
+  EXPECT_EQ(missing.location, StorageLocation::file);
+  defaults.setText("keepHistory", "day");
+  EXPECT_EQ(millisecondsSince1970(StorageOpening::plan(defaults, at(now)).historyBefore), now - day);
+  defaults.setText("keepHistory", "fortnight");
+  EXPECT_EQ(millisecondsSince1970(StorageOpening::plan(defaults, at(now)).historyBefore), now - 365 * day);
+  defaults.setBoolean("inMemoryStorage", true);
+  EXPECT_EQ(StorageOpening::location(defaults), StorageLocation::memory);
+}
+
+}  // namespace
+}  // namespace velmora
