@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/base/Follow.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/tests/MainLoopTurns.hpp"
@@ -128,6 +129,22 @@ TEST(ObservableTest, NestedTrackerKeepsItsOwnReads) {
   outerValue.set(1);
   EXPECT_TRUE(outer.isPending());
   runPendingTurns();
+}
+
+TEST(ObservableTest, FollowersReactOnceAfterEachTurnOfChanges) {
+  Observable<int> value(1);
+  std::vector<int> applied, followed;
+  auto applying = follow([&] { return value.get(); }, [&](int v) { applied.push_back(v); }, FirstValue::react);
+  auto following = follow([&] { return value.get(); }, [&](int v) { followed.push_back(v); }, FirstValue::skip);
+  EXPECT_EQ(applied, std::vector<int>{1});
+  EXPECT_TRUE(followed.empty());
+  value.set(2);
+  value.set(3);
+  runPendingTurns();
+  value.set(3);
+  runPendingTurns();
+  EXPECT_EQ(applied, (std::vector<int>{1, 3}));
+  EXPECT_EQ(followed, std::vector<int>{3});
 }
 
 }  // namespace
