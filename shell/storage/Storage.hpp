@@ -79,8 +79,13 @@ class Storage final : public NestStorage,
   // Runs `body` on the queue with the store and hands its answer to `deliver`, on the queue:
   // `closed` without running the body when no store is installed, the failure of a body that
   // throws (`failed` "unexpected" for anything but a storage failure).
+  // After `close` the answer is `closed` at once, on the calling thread.
   template <class T>
   void submit(StoragePriority priority, StoreBody<T> body, std::move_only_function<void(StorageAnswer<T>)> deliver) {
+    if (!queue_.accepting()) {
+      deliver(std::unexpected(StorageFailure::closed()));
+      return;
+    }
     queue_.enqueue(priority, [this, body = std::move(body), deliver = std::move(deliver)]() mutable {
       deliver(runBody<T>(body));
     });

@@ -25,6 +25,11 @@ void StorageQueue::enqueue(StoragePriority, Work work) {
   Work dropped = std::move(work);
 }
 
+bool StorageQueue::accepting() const {
+  std::lock_guard lock(mutex_);
+  return accepting_;
+}
+
 void StorageQueue::run() {
   std::unique_lock lock(mutex_);
   for (;;) {

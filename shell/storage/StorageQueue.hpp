@@ -29,6 +29,9 @@ class StorageQueue {
   // Queues the work; after shutdown began the work is dropped (destroyed without running).
   void enqueue(StoragePriority priority, Work work);
 
+  // False once shutdown began.
+  bool accepting() const;
+
   // Takes no more work, lets the worker run what is queued until `limit` has passed, drops what is
   // left then and joins the thread. Answers how many items were dropped. Safe to call twice.
   std::size_t shutdown(std::chrono::steady_clock::duration limit);
@@ -39,7 +42,7 @@ class StorageQueue {
  private:
   void run();
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable drained_;
   std::deque<Work> items_;

@@ -163,6 +163,14 @@ TEST_F(StorageOpeningTest, AnUnreadableFileIsMovedAsideAndANewDatabaseMade) {
   EXPECT_TRUE(matches(lines[0], ".*; the old one was moved aside: its key didn't open it")) << lines[0];
 }
 
+TEST_F(StorageOpeningTest, ALogFileWithoutADatabaseIsNotMovedBeforeOpening) {
+  ASSERT_EQ(g_mkdir_with_parents(folder().c_str(), 0700), 0);
+  writeFile(database() + "-wal", "a log left without its database");
+  auto storage = launch();
+  EXPECT_TRUE(storage->isOpen());
+  ASSERT_TRUE(keyring_->item);
+}
+
 TEST_F(StorageOpeningTest, AMovedAsideNameAlreadyTakenClosesStorageAndReplacesNothing) {
   ASSERT_EQ(g_mkdir_with_parents(folder().c_str(), 0700), 0);
   writeFile(database(), "this is not a database at all, just some bytes that fill a page or two");

@@ -232,6 +232,7 @@ TEST(StorageTest, CloseWithWorkQueuedDropsItJoinsAndReleasesTheStore) {
   }
   EXPECT_EQ(dropped, 5u);
   EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(run(storage->loginGroupIds()).error(), StorageFailure::closed());
   // After the close nothing more reaches the store.
   storage->recordVisit("https://example.org/", at(9), std::nullopt);
   EXPECT_EQ(storage->close(1s), 0u);
