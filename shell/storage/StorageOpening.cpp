@@ -13,6 +13,7 @@
 #include "shell/base/UserDefaults.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
+#include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
 
 namespace velmora {
@@ -147,6 +148,10 @@ StorageOpeningPlan StorageOpening::plan(const base::UserDefaults& defaults, Stor
   plan.connectionsBefore = dateFromMilliseconds(core::connectionsPruneBefore(nowMs));
   plan.dataHome = g_get_user_data_dir();
   return plan;
+}
+
+std::unique_ptr<Storage> StorageOpening::openAtLaunch(const base::UserDefaults& defaults) {
+  return open(plan(defaults, std::chrono::system_clock::now()), std::make_shared<SecretServiceKeyring>());
 }
 
 std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring) {

@@ -301,6 +301,16 @@ TEST_F(StorageOpeningTest, InMemoryTheKeyringAndTheFilesAreNeverTouched) {
   EXPECT_EQ(testing::storageLines(recorder), (std::vector<std::string>{"storage: opened in memory"}));
 }
 
+TEST_F(StorageOpeningTest, TheLaunchWithInMemoryStorageSetOpensInMemory) {
+  base::UserDefaults defaults(data_ / "settings.ini");
+  defaults.setBoolean("inMemoryStorage", true);
+  log::LogRecorder recorder;
+  auto storage = StorageOpening::openAtLaunch(defaults);
+  run(storage->loginGroupIds());
+  EXPECT_EQ(storage->place(), StoragePlace::memory);
+  EXPECT_EQ(testing::storageLines(recorder), (std::vector<std::string>{"storage: opened in memory"}));
+}
+
 TEST_F(StorageOpeningTest, ThePlanFollowsTheSettings) {
   constexpr std::int64_t now = 1'700'000'000'000;
   constexpr std::int64_t day = 86'400'000;
