@@ -53,7 +53,9 @@ TEST(StorageQueueTest, ShutdownDropsWhatIsLeftAfterTheLimit) {
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> ran = 0;
   auto dropped = std::make_shared<std::atomic<int>>(0);
+  std::promise<void> reached;
   queue.enqueue(StoragePriority::unspecified, [&] {
+    reached.set_value();
     released.wait();
     ++ran;
   });
@@ -72,8 +74,9 @@ TEST(StorageQueueTest, ShutdownDropsWhatIsLeftAfterTheLimit) {
       ++ran;
     });
   }
+  reached.get_future().wait();
   std::thread releaser([&] {
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(500ms);
     release.set_value();
   });
   EXPECT_EQ(queue.shutdown(10ms), 3u);

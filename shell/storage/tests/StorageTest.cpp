@@ -224,7 +224,7 @@ TEST(StorageTest, CloseWithWorkQueuedDropsItJoinsAndReleasesTheStore) {
     QueueGate gate(*storage);
     for (int i = 0; i < 5; ++i) storage->recordVisit("https://example.org/", at(i), std::nullopt);
     std::thread releaser([&] {
-      std::this_thread::sleep_for(50ms);
+      std::this_thread::sleep_for(500ms);
       gate.release();
     });
     dropped = storage->close(5ms);
