@@ -215,13 +215,24 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
               candidates.push_back(history::HistoryCandidate{id, *latest, must(st->uint32(0)), rank});
             }
           } else {
-            const std::unordered_map<std::int64_t, std::uint8_t> ranks(kept.begin(), kept.end());
-            auto st = prepared(*db_, "SELECT item_id, count(*), max(visited_at) FROM history_visits GROUP BY item_id");
+            // One pass over the visits in table order: reading them through the item index instead
+            // would look every visit up at random.
+            std::unordered_map<std::int64_t, history::HistoryCandidate> stats;
+            stats.reserve(kept.size());
+            for (const auto& [id, rank] : kept) {
+              stats.emplace(id, history::HistoryCandidate{id, std::numeric_limits<std::int64_t>::min(), 0, rank});
+            }
+            auto st = prepared(*db_, "SELECT item_id, visited_at FROM history_visits");
             while (must(st->step())) {
-              const auto found = ranks.find(must(st->int64(0)));
-              if (found == ranks.end()) continue;
-              candidates.push_back(
-                  history::HistoryCandidate{found->first, must(st->int64(2)), must(st->uint32(1)), found->second});
+              const auto found = stats.find(must(st->int64(0)));
+              if (found == stats.end()) continue;
+              auto& candidate = found->second;
+              candidate.last_visit_ms = std::max(candidate.last_visit_ms, must(st->int64(1)));
+              if (candidate.visits < std::numeric_limits<std::uint32_t>::max()) ++candidate.visits;
+            }
+            for (const auto& [id, rank] : kept) {
+              const auto& candidate = stats.at(id);
+              if (candidate.visits > 0) candidates.push_back(candidate);
             }
           }
 

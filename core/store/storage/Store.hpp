@@ -30,6 +30,8 @@ class Store {
  public:
   static StorageResult<std::unique_ptr<Store>> open(std::string_view path, std::string_view keyHex, std::int64_t nowMs);
   static StorageResult<std::unique_ptr<Store>> open_in_memory(std::int64_t nowMs);
+  // Wraps an engine that is already open.
+  explicit Store(velmora_store::store::Store engine) : engine_(std::move(engine)) {}
 
   StorageResult<std::vector<vi::NestRecord>> first_nest(std::string_view name, std::int64_t nowMs);
   StorageResult<std::vector<vi::NestRecord>> nests();
@@ -103,8 +105,6 @@ class Store {
   }
 
  private:
-  explicit Store(velmora_store::store::Store engine) : engine_(std::move(engine)) {}
-
   std::mutex mutex_;
   bool poisoned_ = false;
   velmora_store::store::Store engine_;

@@ -59,6 +59,12 @@ StoreResult<Store> Store::open_in_memory(std::int64_t nowMs) {
   return finishOpening(std::move(*db), nowMs);
 }
 
+StoreResult<Store> Store::open_without_key(std::string_view path, std::int64_t nowMs) {
+  auto db = sql::Connection::open(path, sql::OpenTarget::file);
+  if (!db) return std::unexpected(StoreError::from(db.error()));
+  return finishOpening(std::move(*db), nowMs);
+}
+
 StoreResult<Store> Store::finishOpening(std::unique_ptr<sql::Connection> db, std::int64_t nowMs) {
   if (auto r = db->executeBatch("PRAGMA foreign_keys = 1"); !r) return std::unexpected(StoreError::from(r.error()));
   // The mode the database answers is not checked: an in-memory database answers "memory".
@@ -66,6 +72,9 @@ StoreResult<Store> Store::finishOpening(std::unique_ptr<sql::Connection> db, std
   if (auto r = db->executeBatch("PRAGMA synchronous = NORMAL"); !r) {
     return std::unexpected(StoreError::from(r.error()));
   }
+  // A page cache of 32 MiB: an encrypted page is decrypted each time it is read into the cache, so
+  // the default 2 MiB would decrypt most of the history again on every search.
+  if (auto r = db->executeBatch("PRAGMA cache_size = -32768"); !r) return std::unexpected(StoreError::from(r.error()));
   if (auto r = schema::migrate(*db, nowMs); !r) return std::unexpected(r.error());
   return Store(std::move(db));
 }

@@ -29,6 +29,8 @@ class Store {
   static StoreResult<Store> open(std::string_view path, std::string_view keyHex, std::int64_t nowMs);
   // A fresh, unencrypted in-memory database with the full schema.
   static StoreResult<Store> open_in_memory(std::int64_t nowMs);
+  // An unencrypted file, only for measuring what encryption costs; the browser never uses it.
+  static StoreResult<Store> open_without_key(std::string_view path, std::int64_t nowMs);
 
   Store(Store&&) noexcept = default;
   Store& operator=(Store&&) noexcept = default;

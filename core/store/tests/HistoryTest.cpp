@@ -151,7 +151,7 @@ TEST_F(HistoryTest, BestHistoryOrdersByTheGivenOrderAndKeepsTheLimit) {
   EXPECT_TRUE(s.best_history(filter, order, 0)->empty());
 }
 
-TEST_F(HistoryTest, BestHistoryGathersStatisticsInOneQueryAboveTwoThousandItems) {
+TEST_F(HistoryTest, BestHistoryGathersStatisticsInOnePassAboveTwoThousandItems) {
   ASSERT_TRUE(s.connection().executeBatch(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
       "INSERT INTO history_items (id, url) SELECT i, 'https://e.example/' || i FROM n; "
