@@ -4,6 +4,7 @@
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
+#include <gtkmm/window.h>
 
 #include "shell/kit/ControlLooks.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
@@ -21,7 +22,19 @@ KitControl::KitControl(Shape shape) : shape_(shape) {
   set_focusable(true);
   set_focus_on_click(false);
   set_overflow(Gtk::Overflow::VISIBLE);
-  property_has_focus().signal_changed().connect(sigc::mem_fun(*this, &KitControl::focusMoved));
+  // Focus here is the window's focus widget, whether or not the window is the active one: the ring
+  // marks the control that keys go to in its window.
+  signal_realize().connect([this] {
+    windowFocus_.disconnect();
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) {
+      windowFocus_ = window->property_focus_widget().signal_changed().connect([this] { focusMoved(); });
+    }
+    focusMoved();
+  });
+  signal_unrealize().connect([this] {
+    windowFocus_.disconnect();
+    focusMoved();
+  });
   watchAppearance(*this, [this] {
     focusRing_.update(hasFocus_, appearance());
     onAppearanceChanged();
@@ -31,6 +44,8 @@ KitControl::KitControl(Shape shape) : shape_(shape) {
     g_signal_connect_swapped(gobj(), "activate", G_CALLBACK(+[](KitControl* control) { control->onActivate(); }), this);
   }
 }
+
+KitControl::~KitControl() { windowFocus_.disconnect(); }
 
 void KitControl::follow(Shape shape) {
   shape_ = shape;
@@ -141,7 +156,9 @@ void KitControl::size_allocate_vfunc(int width, int height, int baseline) {
 }
 
 void KitControl::focusMoved() {
-  hasFocus_ = has_focus();
+  const bool focused = get_realized() && is_focus();
+  if (focused == hasFocus_) return;
+  hasFocus_ = focused;
   focusRing_.update(hasFocus_, appearance());
   onFocusChanged();
   queue_draw();

@@ -18,6 +18,8 @@ namespace velmora::kit {
 class KitControl : public Gtk::Widget, public ShapeFollowing {
  public:
   // Stores the shape and lays the control out again; the control does not compare it with the old one.
+  ~KitControl() override;
+
   void follow(Shape shape) override;
   Shape shape() const { return shape_; }
 
@@ -75,6 +77,7 @@ class KitControl : public Gtk::Widget, public ShapeFollowing {
 
  private:
   void focusMoved();
+  sigc::connection windowFocus_;
 };
 
 }  // namespace velmora::kit

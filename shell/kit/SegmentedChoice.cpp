@@ -23,6 +23,8 @@ SegmentedChoice::SegmentedChoice(std::string_view label, const std::vector<std::
       shape_(shape) {
   set_name(std::string(identifier));
   set_overflow(Gtk::Overflow::VISIBLE);
+  // The segments take focus, the track never; a click moves no focus.
+  set_focus_on_click(false);
   const std::string labelText(label);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, labelText.c_str(), -1);
   for (std::size_t i = 0; i < choices.size(); ++i) {

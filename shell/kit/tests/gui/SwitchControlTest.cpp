@@ -101,6 +101,10 @@ TEST_F(SwitchControlTest, FocusRingFollowsFocusAndShape) {
   box.append(control);
   box.append(other);
   testing::Host host(box);
+  // Another window in front: the ring marks the control keys go to in its own window all the same.
+  Gtk::Window front;
+  front.present();
+  testing::runFor(50);
   ASSERT_TRUE(other.grab_focus());
   testing::runFor(30);
   EXPECT_FALSE(control.focusRing().isVisible());
