@@ -166,7 +166,11 @@ class Gallery {
 
   // Shows the hover fill and the focus ring, so that a still picture has them.
   void showStates() {
-    if (focused_ != nullptr) focused_->grab_focus();
+    if (focused_ != nullptr) {
+      focused_->grab_focus();
+      // As after a key press: the theme's own focus marks would show now, the kit's ring is the only one.
+      if (auto* window = dynamic_cast<Gtk::Window*>(focused_->get_root())) window->set_focus_visible(true);
+    }
     if (hoverTarget_ != nullptr) {
       GListModel* controllers = gtk_widget_observe_controllers(hoverTarget_->gobj());
       for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {

@@ -114,9 +114,15 @@ TEST_F(SwitchControlTest, FocusRingFollowsFocusAndShape) {
   EXPECT_TRUE(control.focusRing().isVisible());
   EXPECT_EQ(control.focusRing().placement().radius, 16);
   EXPECT_EQ(control.focusRing().placement().frame, (Rect{-4, -4, 48, 32}));
+  host.window().set_focus_visible(true);  // as after a key press
+  testing::runFor(30);
   auto picture = testing::Picture::of(host.window());
-  // The 2-point ring lies between 2 and 4 points outside the control.
+  // The 2-point ring lies between 2 and 4 points outside the control, and it is the only focus mark:
+  // the theme draws no outline of its own inside the control.
   EXPECT_EQ(picture.at(control, 20, -3), testing::pixelOf(ColorToken::focus, Appearance::light));
+  for (const double inset : {1.0, 2.5, 3.5, 5.0}) {
+    EXPECT_EQ(picture.at(control, 30, inset), testing::pixelOf(ColorToken::border, Appearance::light)) << inset;
+  }
 
   applyShape(box, Shape::flat);
   testing::runFor(50);
