@@ -17,27 +17,6 @@ namespace {
 // A pop-up button: a button that opens a menu, its value the current choice.
 const KitClassInit::Data choiceButtonClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-choice-button"};
 
-// The up-and-down chevron, drawn as two strokes in its 16 × 16 box.
-void drawChevron(GtkSnapshot* snapshot, Rect box, const Gdk::RGBA& color) {
-  graphene_rect_t bounds;
-  graphene_rect_init(&bounds, static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width),
-                     static_cast<float>(box.height));
-  cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-  cairo_translate(cr, box.x, box.y);
-  gdk_cairo_set_source_rgba(cr, color.gobj());
-  cairo_set_line_width(cr, 1.5);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_move_to(cr, 5, 6.5);
-  cairo_line_to(cr, 8, 3.5);
-  cairo_line_to(cr, 11, 6.5);
-  cairo_move_to(cr, 5, 9.5);
-  cairo_line_to(cr, 8, 12.5);
-  cairo_line_to(cr, 11, 9.5);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
-}
-
 }  // namespace
 
 ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choices, std::vector<std::string> measured,
@@ -156,7 +135,8 @@ void ChoiceButton::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const TextLine line(*this, selectedTitle(), titleStyle(), 400);
   line.draw(s, kChoiceTitleX, centredOffset(bounds.height, line.height(), deviceScale()),
             Tokens::resolve(current.title, look));
-  drawChevron(s, choiceChevronBox({bounds.width, bounds.height}), Tokens::resolve(ColorToken::inkMuted, look));
+  painting::upDownChevron(s, choiceChevronBox({bounds.width, bounds.height}),
+                          Tokens::resolve(ColorToken::inkMuted, look));
   placeRing();
   snapshotRing(snapshot);
 }

@@ -15,6 +15,9 @@ namespace {
 
 const KitClassInit::Data iconButtonClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-icon-button"};
 
+// Drawn by the kit itself.
+constexpr std::string_view kUpDownChevron = "chevron.up.chevron.down";
+
 struct SymbolName {
   std::string_view symbol;
   std::string_view icon;
@@ -80,7 +83,7 @@ void IconButton::setSymbol(std::string_view symbol, std::string_view description
   accessibleLabel_ = std::string(description);
   setAccessibleLabel(accessibleLabel_);
   const auto theme = Gtk::IconTheme::get_for_display(get_display());
-  hasImage_ = theme && theme->has_icon(symbolIconName(symbol_));
+  hasImage_ = symbol_ == kUpDownChevron || (theme && theme->has_icon(symbolIconName(symbol_)));
   queue_draw();
 }
 
@@ -113,7 +116,10 @@ void IconButton::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const Appearance look = appearance();
   auto* s = snapshot->gobj();
   painting::controlBackground(s, bounds, cornerRadius(), colors(), look);
-  if (hasImage_) {
+  if (symbol_ == kUpDownChevron) {
+    painting::upDownChevron(s, Rect{(bounds.width - 16) / 2, (bounds.height - 16) / 2, 16, 16},
+                            Tokens::resolve(tint_, look));
+  } else if (hasImage_) {
     const auto theme = Gtk::IconTheme::get_for_display(get_display());
     const int size = static_cast<int>(std::lround(options_.iconSize));
     const auto icon = theme->lookup_icon(symbolIconName(symbol_), size, get_scale_factor());

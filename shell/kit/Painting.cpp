@@ -62,4 +62,24 @@ void controlBackground(GtkSnapshot* snapshot, Rect bounds, double radius, const 
   }
 }
 
+void upDownChevron(GtkSnapshot* snapshot, Rect box, const Gdk::RGBA& color) {
+  graphene_rect_t bounds;
+  graphene_rect_init(&bounds, static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width),
+                     static_cast<float>(box.height));
+  cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+  cairo_translate(cr, box.x, box.y);
+  gdk_cairo_set_source_rgba(cr, color.gobj());
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, 5, 6.5);
+  cairo_line_to(cr, 8, 3.5);
+  cairo_line_to(cr, 11, 6.5);
+  cairo_move_to(cr, 5, 9.5);
+  cairo_line_to(cr, 8, 12.5);
+  cairo_line_to(cr, 11, 9.5);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+}
+
 }  // namespace velmora::kit::painting

@@ -32,4 +32,8 @@ void shadow(GtkSnapshot* snapshot, const ShadowPlacement& placement, Corners cor
 void controlBackground(GtkSnapshot* snapshot, Rect bounds, double radius, const ControlColors& colors,
                        Appearance appearance);
 
+// The up-and-down chevron of pop-up choices, two strokes drawn in a 16 × 16 box (the icon theme has
+// no such symbol).
+void upDownChevron(GtkSnapshot* snapshot, Rect box, const Gdk::RGBA& color);
+
 }  // namespace velmora::kit::painting

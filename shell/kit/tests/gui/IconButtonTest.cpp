@@ -27,6 +27,20 @@ TEST_F(IconButtonTest, SymbolChangesOnlyWithItsName) {
   EXPECT_TRUE(testing::hasRole(button, GTK_ACCESSIBLE_ROLE_BUTTON));
 }
 
+TEST_F(IconButtonTest, TheUpDownChevronIsDrawnByTheKit) {
+  IconButton button("chevron.up.chevron.down", "Switch", ColorToken::inkMuted, filled(false));
+  EXPECT_TRUE(button.hasImage());
+  button.set_size_request(24, 24);
+  testing::Host host(button);
+  const auto picture = testing::Picture::of(host.window());
+  const std::uint32_t background = picture.at(button, 1, 1);
+  int painted = 0;
+  for (int y = 4; y < 20; ++y) {
+    for (int x = 4; x < 20; ++x) painted += picture.at(button, x, y) != background ? 1 : 0;
+  }
+  EXPECT_GT(painted, 12);  // two strokes of a chevron, not an empty button
+}
+
 TEST_F(IconButtonTest, UnknownSymbolLeavesTheButtonEmptyWithItsLabel) {
   IconButton button("no.such.symbol.anywhere", "Mystery", ColorToken::ink, filled(false));
   EXPECT_FALSE(button.hasImage());
