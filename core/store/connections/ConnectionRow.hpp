@@ -6,40 +6,14 @@
 #include <variant>
 #include <vector>
 
+#include "interface/types/ConnectionRecords.hpp"
+
 namespace velmora_store::connections {
 
-enum class Failure { offline, timedOut, notPrivate, other };
-
-struct Outcome {
-  struct Done {
-    std::optional<std::uint16_t> status;
-    friend bool operator==(const Done&, const Done&) = default;
-  };
-  struct Failed {
-    Failure failure;
-    friend bool operator==(const Failed&, const Failed&) = default;
-  };
-  struct Stopped {
-    friend bool operator==(const Stopped&, const Stopped&) = default;
-  };
-  std::variant<Done, Failed, Stopped> value;
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-struct State {
-  struct Running {
-    friend bool operator==(const Running&, const Running&) = default;
-  };
-  struct Ended {
-    Outcome outcome;
-    friend bool operator==(const Ended&, const Ended&) = default;
-  };
-  struct Unfinished {
-    friend bool operator==(const Unfinished&, const Unfinished&) = default;
-  };
-  std::variant<Running, Ended, Unfinished> value;
-  friend bool operator==(const State&, const State&) = default;
-};
+// A row's outcome and state are the interface's own values.
+using Failure = velmora_interface::ConnectionFailure;
+using Outcome = velmora_interface::ConnectionOutcome;
+using State = velmora_interface::ConnectionState;
 
 struct ConnectionRow {
   std::int64_t id = 0;

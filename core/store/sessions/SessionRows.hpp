@@ -6,17 +6,9 @@
 #include <variant>
 #include <vector>
 
-namespace velmora_store::sessions {
+#include "interface/types/SessionRecords.hpp"
 
-// What a save does with a tab's or copy's stored page state.
-struct StateWrite {
-  struct Keep {};
-  struct Set {
-    std::vector<std::uint8_t> bytes;
-  };
-  struct Clear {};
-  std::variant<Keep, Set, Clear> value;
-};
+namespace velmora_store::sessions {
 
 struct SessionFolderRow {
   std::string key;
@@ -65,34 +57,11 @@ struct SessionWindowRow {
   friend bool operator==(const SessionWindowRow&, const SessionWindowRow&) = default;
 };
 
-// The input of a save: tabs and copies say what happens to their stored state.
-struct SessionTabSave {
-  std::string key;
-  std::string nest_id;
-  std::optional<std::string> folder_key;
-  std::uint32_t position = 0;
-  std::optional<std::string> url;
-  std::string title;
-  bool shows_history = false;
-  bool is_active = false;
-  StateWrite state;
-};
-
-struct SessionPinnedSave {
-  std::string key;
-  std::string pinned_key;
-  std::optional<std::string> url;
-  std::string title;
-  StateWrite state;
-};
-
-struct SessionWindowSave {
-  double x = 0, y = 0, width = 0, height = 0;
-  std::optional<std::string> nest_id;
-  std::vector<SessionFolderRow> folders;
-  std::vector<SessionTabSave> tabs;
-  std::vector<SessionPinnedSave> pinned;
-  std::vector<SessionActivePinned> active_pinned;
-};
+// The input of a save is the interface's own records: tabs and copies say with their state write
+// what happens to their stored page state.
+using StateWrite = velmora_interface::StateWrite;
+using SessionTabSave = velmora_interface::SessionTabSave;
+using SessionPinnedSave = velmora_interface::SessionPinnedSave;
+using SessionWindowSave = velmora_interface::SessionWindowSave;
 
 }  // namespace velmora_store::sessions

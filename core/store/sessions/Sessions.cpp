@@ -36,7 +36,7 @@ const std::string kCopyWithState =
 
 // The bytes a save writes, or none when the stored state is kept.
 std::optional<std::span<const std::uint8_t>> stateBytes(const StateWrite& write) {
-  if (const auto* set = std::get_if<StateWrite::Set>(&write.value)) return std::span<const std::uint8_t>(set->bytes);
+  if (const auto* set = std::get_if<StateWrite::Set>(&write.value)) return std::span<const std::uint8_t>(set->state);
   if (std::holds_alternative<StateWrite::Clear>(write.value)) return std::span<const std::uint8_t>();
   return std::nullopt;
 }
@@ -52,11 +52,11 @@ void saveTab(sql::Connection& db, const SessionTabSave& tab, std::int64_t w, std
   const auto bytes = stateBytes(tab.state);
   std::int64_t written = 0;
   if (bytes) {
-    written = execute(db, kTabWithState, tab.key, w, tab.nest_id, tab.folder_key, tab.position, tab.url, tab.title,
-                      tab.shows_history, tab.is_active, Blob{*bytes});
+    written = execute(db, kTabWithState, tab.key, w, tab.nestId, tab.folderKey, tab.position, tab.url, tab.title,
+                      tab.showsHistory, tab.isActive, Blob{*bytes});
   } else {
-    written = execute(db, kTabKeepingState, tab.key, w, tab.nest_id, tab.folder_key, tab.position, tab.url, tab.title,
-                      tab.shows_history, tab.is_active);
+    written = execute(db, kTabKeepingState, tab.key, w, tab.nestId, tab.folderKey, tab.position, tab.url, tab.title,
+                      tab.showsHistory, tab.isActive);
   }
   if (written > 0) oldKeys.erase(tab.key);
 }
@@ -65,9 +65,9 @@ void saveCopy(sql::Connection& db, const SessionPinnedSave& copy, std::int64_t w
   const auto bytes = stateBytes(copy.state);
   std::int64_t written = 0;
   if (bytes) {
-    written = execute(db, kCopyWithState, copy.key, w, copy.pinned_key, copy.url, copy.title, Blob{*bytes});
+    written = execute(db, kCopyWithState, copy.key, w, copy.pinnedKey, copy.url, copy.title, Blob{*bytes});
   } else {
-    written = execute(db, kCopyKeepingState, copy.key, w, copy.pinned_key, copy.url, copy.title);
+    written = execute(db, kCopyKeepingState, copy.key, w, copy.pinnedKey, copy.url, copy.title);
   }
   if (written > 0) oldKeys.erase(copy.key);
 }
@@ -97,21 +97,21 @@ StoreResult<void> Store::save_session(const std::vector<SessionWindowSave>& wind
         execute(*db_,
                 "INSERT INTO session_windows (position, x, y, width, height, nest_id) VALUES (?1, ?2, ?3, ?4, ?5, "
                 "(SELECT id FROM nests WHERE id = ?6))",
-                w, window.x, window.y, window.width, window.height, window.nest_id);
+                w, window.x, window.y, window.width, window.height, window.nestId);
         for (const auto& folder : window.folders) {
           execute(*db_,
                   "INSERT INTO session_folders (key, window, nest_id, position, name, is_open) SELECT ?1, ?2, id, ?4, "
                   "?5, ?6 FROM nests WHERE id = ?3",
-                  folder.key, w, folder.nest_id, folder.position, folder.name, folder.is_open);
+                  folder.key, w, folder.nestId, folder.position, folder.name, folder.isOpen);
         }
         for (const auto& tab : window.tabs) saveTab(*db_, tab, w, oldTabs);
         for (const auto& copy : window.pinned) saveCopy(*db_, copy, w, oldCopies);
-        for (const auto& active : window.active_pinned) {
+        for (const auto& active : window.activePinned) {
           execute(*db_,
                   "INSERT INTO session_active_pinned (window, nest_id, copy_key) SELECT ?1, nests.id, "
                   "session_pinned.key FROM nests, session_pinned WHERE nests.id = ?2 AND session_pinned.key = ?3 AND "
                   "session_pinned.window = ?1",
-                  w, active.nest_id, active.copy_key);
+                  w, active.nestId, active.copyKey);
         }
       }
       for (const auto& key : oldTabs) execute(*db_, "DELETE FROM session_tabs WHERE key = ?1", key);

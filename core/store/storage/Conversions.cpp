@@ -9,14 +9,6 @@ std::optional<vi::Bytes> stateOrNone(const std::vector<std::uint8_t>& bytes) {
   return vi::Bytes(bytes.begin(), bytes.end());
 }
 
-st::sessions::StateWrite writeOf(const vi::StateWrite& write) {
-  if (const auto* set = std::get_if<vi::StateWrite::Set>(&write.value)) {
-    return {st::sessions::StateWrite::Set{std::vector<std::uint8_t>(set->state.begin(), set->state.end())}};
-  }
-  if (std::holds_alternative<vi::StateWrite::Clear>(write.value)) return {st::sessions::StateWrite::Clear{}};
-  return {st::sessions::StateWrite::Keep{}};
-}
-
 }  // namespace
 
 vi::NestRecord record_of(const st::nests::NestRow& row) {
@@ -36,23 +28,6 @@ st::pinned::PinnedRow row_of(const vi::PinnedTabRecord& record) { return {record
 vi::PinnedTabRecord record_of(const st::pinned::PinnedRow& row) { return {row.key, row.url, row.title}; }
 
 vi::SiteZoomRecord record_of(const st::site_zoom::SiteZoomRow& row) { return {row.site, row.level}; }
-
-st::sessions::SessionWindowSave row_of(const vi::SessionWindowSave& window) {
-  st::sessions::SessionWindowSave out;
-  out.x = window.x;
-  out.y = window.y;
-  out.width = window.width;
-  out.height = window.height;
-  out.nest_id = window.nestId;
-  for (const auto& f : window.folders) out.folders.push_back({f.key, f.nestId, f.position, f.name, f.isOpen});
-  for (const auto& t : window.tabs) {
-    out.tabs.push_back(
-        {t.key, t.nestId, t.folderKey, t.position, t.url, t.title, t.showsHistory, t.isActive, writeOf(t.state)});
-  }
-  for (const auto& p : window.pinned) out.pinned.push_back({p.key, p.pinnedKey, p.url, p.title, writeOf(p.state)});
-  for (const auto& a : window.activePinned) out.active_pinned.push_back({a.nestId, a.copyKey});
-  return out;
-}
 
 vi::SessionWindowRecord record_of(const st::sessions::SessionWindowRow& row) {
   vi::SessionWindowRecord out;
@@ -106,15 +81,6 @@ vi::PermissionAnswer interfaceAnswer(st::site_permissions::SiteAnswer answer) {
   return answer == st::site_permissions::SiteAnswer::allow ? vi::PermissionAnswer::allow : vi::PermissionAnswer::deny;
 }
 
-vi::ConnectionOutcome interfaceOutcome(const st::connections::Outcome& outcome) {
-  using O = st::connections::Outcome;
-  if (const auto* done = std::get_if<O::Done>(&outcome.value)) return {vi::ConnectionOutcome::Done{done->status}};
-  if (const auto* failed = std::get_if<O::Failed>(&outcome.value)) {
-    return {vi::ConnectionOutcome::Failed{static_cast<vi::ConnectionFailure>(failed->failure)}};
-  }
-  return {vi::ConnectionOutcome::Stopped{}};
-}
-
 }  // namespace
 
 vi::RememberedPermission record_of(const st::site_permissions::RememberedRow& row) {
@@ -125,24 +91,8 @@ vi::SavedPermission record_of(const st::site_permissions::SavedRow& row) {
   return {row.site, interfaceKind(row.kind), interfaceAnswer(row.answer)};
 }
 
-st::connections::Outcome outcome_of(const vi::ConnectionOutcome& outcome) {
-  using O = st::connections::Outcome;
-  if (const auto* done = std::get_if<vi::ConnectionOutcome::Done>(&outcome.value)) return {O::Done{done->status}};
-  if (const auto* failed = std::get_if<vi::ConnectionOutcome::Failed>(&outcome.value)) {
-    return {O::Failed{static_cast<st::connections::Failure>(failed->failure)}};
-  }
-  return {O::Stopped{}};
-}
-
 vi::ConnectionRecord record_of(const st::connections::ConnectionRow& row) {
-  using S = st::connections::State;
-  vi::ConnectionState state{vi::ConnectionState::Running{}};
-  if (const auto* ended = std::get_if<S::Ended>(&row.state.value)) {
-    state = {vi::ConnectionState::Ended{interfaceOutcome(ended->outcome)}};
-  } else if (std::holds_alternative<S::Unfinished>(row.state.value)) {
-    state = {vi::ConnectionState::Unfinished{}};
-  }
-  return {row.id, row.kind, row.host, row.started_ms, row.ended_ms, std::move(state), row.sent, row.received};
+  return {row.id, row.kind, row.host, row.started_ms, row.ended_ms, row.state, row.sent, row.received};
 }
 
 }  // namespace velmora_core::storage

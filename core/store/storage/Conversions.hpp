@@ -16,7 +16,6 @@ st::nests::LoginChoice choice_of(const vi::NestLogins& logins);
 st::pinned::PinnedRow row_of(const vi::PinnedTabRecord& record);
 vi::PinnedTabRecord record_of(const st::pinned::PinnedRow& row);
 vi::SiteZoomRecord record_of(const st::site_zoom::SiteZoomRow& row);
-st::sessions::SessionWindowSave row_of(const vi::SessionWindowSave& window);
 vi::SessionWindowRecord record_of(const st::sessions::SessionWindowRow& row);
 vi::HistoryPageRecord record_of(const st::history::DayPage& page);
 vi::HistoryHit hit_of(const st::history::RankedPage& page);
@@ -24,7 +23,6 @@ st::site_permissions::SiteKind kind_of(vi::PermissionKind kind);
 st::site_permissions::SiteAnswer answer_of(vi::PermissionAnswer answer);
 vi::RememberedPermission record_of(const st::site_permissions::RememberedRow& row);
 vi::SavedPermission record_of(const st::site_permissions::SavedRow& row);
-st::connections::Outcome outcome_of(const vi::ConnectionOutcome& outcome);
 vi::ConnectionRecord record_of(const st::connections::ConnectionRow& row);
 
 // Converts every element, keeping the order.

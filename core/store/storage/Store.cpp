@@ -25,21 +25,7 @@ auto allRecords(velmora_store::store::StoreResult<std::vector<T>>&& result) {
 }  // namespace
 
 vi::StorageError storage_error_of(const velmora_store::store::StoreError& error) {
-  using E = velmora_store::store::StoreError;
-  using S = vi::StorageError;
-  return std::visit(
-      [](const auto& e) -> S {
-        using C = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<C, E::BadKey>) return {S::BadKey{}};
-        if constexpr (std::is_same_v<C, E::NotOpenable>) return {S::NotOpenable{}};
-        if constexpr (std::is_same_v<C, E::NewerVersion>) return {S::NewerVersion{e.version}};
-        if constexpr (std::is_same_v<C, E::Failed>) return {S::Failed{e.code}};
-        if constexpr (std::is_same_v<C, E::LastNest>) return {S::LastNest{}};
-        if constexpr (std::is_same_v<C, E::NoSuchNest>) return {S::NoSuchNest{}};
-        if constexpr (std::is_same_v<C, E::NoSuchGroup>) return {S::NoSuchGroup{}};
-        if constexpr (std::is_same_v<C, E::EmptyName>) return {S::EmptyName{}};
-      },
-      error.value);
+  return std::visit([](const auto& e) { return vi::StorageError{e}; }, error.value);
 }
 
 StorageResult<std::unique_ptr<Store>> Store::open(std::string_view path, std::string_view keyHex, std::int64_t nowMs) {
@@ -128,10 +114,7 @@ StorageResult<std::vector<vi::SessionWindowRecord>> Store::session() {
 }
 
 StorageResult<void> Store::save_session(const std::vector<vi::SessionWindowSave>& windows) {
-  std::vector<velmora_store::sessions::SessionWindowSave> rows;
-  rows.reserve(windows.size());
-  for (const auto& window : windows) rows.push_back(row_of(window));
-  return locked([&](Engine& e) { return e.save_session(rows); });
+  return locked([&](Engine& e) { return e.save_session(windows); });
 }
 
 StorageResult<void> Store::clear_session() {
@@ -201,8 +184,7 @@ StorageResult<std::int64_t> Store::connection_started(std::string_view kind, std
 StorageResult<bool> Store::connection_ended(std::int64_t id, const vi::ConnectionOutcome& outcome,
                                             std::optional<std::int64_t> sent, std::optional<std::int64_t> received,
                                             std::int64_t nowMs) {
-  const auto engineOutcome = outcome_of(outcome);
-  return locked([&](Engine& e) { return e.end_connection(id, engineOutcome, sent, received, nowMs); });
+  return locked([&](Engine& e) { return e.end_connection(id, outcome, sent, received, nowMs); });
 }
 
 StorageResult<vi::ConnectionList> Store::connections(std::int64_t sinceMs) {

@@ -6,37 +6,22 @@
 #include <variant>
 
 #include "core/store/sql/DbError.hpp"
+#include "interface/types/StoreRecords.hpp"
 
 namespace velmora_store::store {
 
-// The storage engine's errors, in the order of the interface's store error.
+// The storage engine's errors: the interface's store error without its last case, which only the
+// store facade raises. The cases are the interface's own, so the facade passes them on unchanged.
 struct StoreError {
-  struct BadKey {
-    friend bool operator==(const BadKey&, const BadKey&) = default;
-  };
-  struct NotOpenable {
-    friend bool operator==(const NotOpenable&, const NotOpenable&) = default;
-  };
-  struct NewerVersion {
-    std::uint32_t version;
-    friend bool operator==(const NewerVersion&, const NewerVersion&) = default;
-  };
-  struct Failed {
-    std::string code;
-    friend bool operator==(const Failed&, const Failed&) = default;
-  };
-  struct LastNest {
-    friend bool operator==(const LastNest&, const LastNest&) = default;
-  };
-  struct NoSuchNest {
-    friend bool operator==(const NoSuchNest&, const NoSuchNest&) = default;
-  };
-  struct NoSuchGroup {
-    friend bool operator==(const NoSuchGroup&, const NoSuchGroup&) = default;
-  };
-  struct EmptyName {
-    friend bool operator==(const EmptyName&, const EmptyName&) = default;
-  };
+  using Cases = velmora_interface::StorageError;
+  using BadKey = Cases::BadKey;
+  using NotOpenable = Cases::NotOpenable;
+  using NewerVersion = Cases::NewerVersion;
+  using Failed = Cases::Failed;
+  using LastNest = Cases::LastNest;
+  using NoSuchNest = Cases::NoSuchNest;
+  using NoSuchGroup = Cases::NoSuchGroup;
+  using EmptyName = Cases::EmptyName;
   std::variant<BadKey, NotOpenable, NewerVersion, Failed, LastNest, NoSuchNest, NoSuchGroup, EmptyName> value;
   friend bool operator==(const StoreError&, const StoreError&) = default;
 

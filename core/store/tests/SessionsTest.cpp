@@ -23,13 +23,13 @@ class SessionsTest : public ::testing::Test {
     SessionWindowSave w;
     w.width = 800;
     w.height = 600;
-    w.nest_id = nest;
+    w.nestId = nest;
     w.tabs = std::move(tabs);
     return w;
   }
   std::vector<sessions::SessionWindowRow> load() {
     auto rows = s.session();
-    EXPECT_TRUE(rows);
+    EXPECT_TRUE(rows) << (rows ? "" : std::get<store::StoreError::Failed>(rows.error().value).code);
     return *rows;
   }
 
@@ -59,9 +59,9 @@ TEST_F(SessionsTest, TabsLeftOutAreDeletedAndMovedTabsKeepTheirState) {
 TEST_F(SessionsTest, RowsOfADeletedNestAreDropped) {
   auto work = s.add_nest("Work", {nests::LoginChoice::Shared{}}, 1);
   auto w = window({tab("A", {StateWrite::Keep{}})});
-  w.nest_id = work->id;
+  w.nestId = work->id;
   auto other = tab("W", {StateWrite::Keep{}});
-  other.nest_id = work->id;
+  other.nestId = work->id;
   w.tabs.push_back(other);
   w.folders.push_back({"F", work->id, 1, "Folder", true});
   ASSERT_TRUE(s.save_session({w}));
@@ -79,9 +79,9 @@ TEST_F(SessionsTest, CopiesOfUnpinnedTabsGoAndActivePinnedNeedsACopyOfTheSameWin
   auto w0 = window({});
   w0.pinned = {{"C1", "P1", std::nullopt, "P1", {StateWrite::Keep{}}},
                {"C2", "P2", std::nullopt, "P2", {StateWrite::Keep{}}}};
-  w0.active_pinned = {{nest, "C1"}};
+  w0.activePinned = {{nest, "C1"}};
   auto w1 = window({});
-  w1.active_pinned = {{nest, "C2"}};  // a copy of another window
+  w1.activePinned = {{nest, "C2"}};  // a copy of another window
   ASSERT_TRUE(s.save_session({w0, w1}));
   auto rows = load();
   EXPECT_EQ(rows[0].active_pinned, (std::vector<sessions::SessionActivePinned>{{nest, "C1"}}));
