@@ -34,10 +34,20 @@ struct ArcSpace {
   std::optional<Value> profile;
 };
 
+// Ids of an item's children: a checked array of strings, read in place.
+struct Ids {
+  std::optional<Value> list;
+  template <class Visit>
+  void each(Visit&& visit) const {
+    if (!list) return;
+    for (const Value id : list->children()) visit(id.text());
+  }
+};
+
 struct ArcItem {
   std::string_view id;
   std::optional<std::string_view> title;
-  std::vector<std::string_view> childrenIds;
+  Ids childrenIds;
   bool hasData{};
   bool hasTab{};
   bool list{};
@@ -52,6 +62,17 @@ struct Container {
   std::vector<ArcItem> items;
   std::optional<Value> topApps;
 };
+
+Read<Ids> string_list(const std::optional<Value>& member) {
+  const auto list = json::optionalOf(Kind::array, member);
+  if (!list) return std::unexpected(list.error());
+  if (*list) {
+    for (const Value element : (*list)->children()) {
+      if (element.kind() != Kind::string) return std::unexpected(element.shape());
+    }
+  }
+  return Ids{*list};
+}
 
 Read<std::vector<std::string_view>> strings(const std::optional<Value>& member) {
   std::vector<std::string_view> out;
@@ -98,9 +119,9 @@ Read<ArcItem> read_item(const Value& value) {
   auto t = json::optionalText(title);
   if (!t) return std::unexpected(t.error());
   item.title = *t;
-  auto ids = strings(children);
+  auto ids = string_list(children);
   if (!ids) return std::unexpected(ids.error());
-  item.childrenIds = std::move(*ids);
+  item.childrenIds = *ids;
   const auto d = json::optionalOf(Kind::object, data);
   if (!d) return std::unexpected(d.error());
   if (!*d) return item;
@@ -262,6 +283,7 @@ class Walk {
  public:
   explicit Walk(const std::vector<ArcItem>& items) {
     index_.reserve(items.size());
+    seen_.reserve(items.size());
     for (const auto& item : items) index_.try_emplace(item.id, &item);
   }
 
@@ -285,51 +307,54 @@ class Walk {
 
  private:
   void collect_children(const ArcItem& item, std::size_t depth, std::vector<Item>& out) {
-    for (const std::string_view id : item.childrenIds) {
-      if (!seen_.insert(id).second) {
-        addSaturating(skipped_, 1);
-        continue;
-      }
-      const auto found = index_.find(id);
-      if (found == index_.end()) {
-        addSaturating(skipped_, 1);
-        continue;
-      }
-      const ArcItem& child = *found->second;
-      if (!child.hasData) {
-        addSaturating(skipped_, 1);
-        skip_descendants(child.childrenIds);
-      } else if (!child.hasTab) {
-        if (child.list && depth <= deepestOpened) {
-          Item::Folder folder;
-          if (child.title && !child.title->empty()) folder.name.emplace(*child.title);
-          collect_children(child, depth + 1, folder.items);
-          out.push_back(Item{std::move(folder)});
-        } else if (child.splitView && depth <= deepestOpened) {
-          collect_children(child, depth + 1, out);
-        } else {
-          addSaturating(skipped_, 1);
-          skip_descendants(child.childrenIds);
-        }
+    item.childrenIds.each([&](std::string_view id) { collect_child(id, depth, out); });
+  }
+
+  void collect_child(std::string_view id, std::size_t depth, std::vector<Item>& out) {
+    if (!seen_.insert(id).second) {
+      addSaturating(skipped_, 1);
+      return;
+    }
+    const auto found = index_.find(id);
+    if (found == index_.end()) {
+      addSaturating(skipped_, 1);
+      return;
+    }
+    const ArcItem& child = *found->second;
+    if (!child.hasData) {
+      addSaturating(skipped_, 1);
+      skip_descendants(child.childrenIds);
+    } else if (!child.hasTab) {
+      if (child.list && depth <= deepestOpened) {
+        Item::Folder folder;
+        if (child.title && !child.title->empty()) folder.name.emplace(*child.title);
+        collect_children(child, depth + 1, folder.items);
+        out.push_back(Item{std::move(folder)});
+      } else if (child.splitView && depth <= deepestOpened) {
+        collect_children(child, depth + 1, out);
       } else {
-        if (child.savedUrl && is_web_address(*child.savedUrl)) {
-          std::string_view title;
-          if (child.title && !child.title->empty()) {
-            title = *child.title;
-          } else if (child.savedTitle) {
-            title = *child.savedTitle;
-          }
-          out.push_back(Item{Item::Tab{std::string(title), std::string(*child.savedUrl)}});
-        } else {
-          addSaturating(skipped_, 1);
-        }
+        addSaturating(skipped_, 1);
         skip_descendants(child.childrenIds);
       }
+    } else {
+      if (child.savedUrl && is_web_address(*child.savedUrl)) {
+        std::string_view title;
+        if (child.title && !child.title->empty()) {
+          title = *child.title;
+        } else if (child.savedTitle) {
+          title = *child.savedTitle;
+        }
+        out.push_back(Item{Item::Tab{std::string(title), std::string(*child.savedUrl)}});
+      } else {
+        addSaturating(skipped_, 1);
+      }
+      skip_descendants(child.childrenIds);
     }
   }
 
-  void skip_descendants(const std::vector<std::string_view>& ids) {
-    std::vector<std::string_view> stack(ids.begin(), ids.end());
+  void skip_descendants(const Ids& ids) {
+    std::vector<std::string_view> stack;
+    ids.each([&](std::string_view id) { stack.push_back(id); });
     while (!stack.empty()) {
       const std::string_view id = stack.back();
       stack.pop_back();
@@ -337,8 +362,7 @@ class Walk {
       if (!seen_.insert(id).second) continue;
       const auto found = index_.find(id);
       if (found == index_.end()) continue;
-      const auto& children = found->second->childrenIds;
-      stack.insert(stack.end(), children.begin(), children.end());
+      found->second->childrenIds.each([&](std::string_view child) { stack.push_back(child); });
     }
   }
 

@@ -136,8 +136,10 @@ std::expected<Document, Failure> Document::parse(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF") || bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(Failure{Failure::Kind::notJson, 1, 1});
   }
-  document.nodes_.reserve(bytes.size() / 16 + 1);
-  document.texts_.reserve(bytes.size() / 2);
+  // Upper bounds, so neither buffer ever moves: every node takes at least two bytes of input and
+  // texts never grow when their escapes are decoded. Pages that stay unused are never touched.
+  document.nodes_.reserve(bytes.size() / 2 + 2);
+  document.texts_.reserve(bytes.size());
 
   Builder builder{document, bytes.data(), bytes.data(), {}, std::nullopt};
   builder.open.reserve(maxDepth);
