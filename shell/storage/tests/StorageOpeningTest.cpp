@@ -56,20 +56,26 @@ class StorageOpeningTest : public ::testing::Test {
     return client != nullptr;
   }
 
-  // Runs SQL on the database with the kept key through the sqlcipher client, as another program
-  // would.
-  bool runSql(const std::string& sql) {
-    std::string script = "PRAGMA key = \"x'" + *keyring_->item + "'\"; " + sql;
-    std::string path = database();
+  // Runs SQL on a database file with a key through the sqlcipher client, as another program
+  // would, and answers what it printed after the key's own "ok" line.
+  static std::optional<std::string> sqlOutput(const std::string& path, const std::string& key, const std::string& sql) {
+    std::string script = "PRAGMA key = \"x'" + key + "'\"; " + sql;
     const char* argv[] = {"sqlcipher", path.c_str(), script.c_str(), nullptr};
+    gchar* out = nullptr;
     gint status = -1;
-    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
-                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr, nullptr,
-                      nullptr, nullptr, &status, nullptr)) {
-      return false;
+    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, nullptr,
+                      &status, nullptr)) {
+      return std::nullopt;
     }
-    return g_spawn_check_wait_status(status, nullptr);
+    std::string printed = out != nullptr ? out : "";
+    g_free(out);
+    if (!g_spawn_check_wait_status(status, nullptr)) return std::nullopt;
+    if (printed.rfind("ok\n", 0) == 0) printed.erase(0, 3);
+    return printed;
   }
+
+  // The same on the database with the kept key.
+  bool runSql(const std::string& sql) { return sqlOutput(database(), *keyring_->item, sql).has_value(); }
 
   TemporaryFolder data_;
   std::shared_ptr<FakeKeyring> keyring_ = std::make_shared<FakeKeyring>();
@@ -148,6 +154,31 @@ TEST_F(StorageOpeningTest, AKeyThatDoesNotOpenTheDatabaseMovesItAsideAndStartsAN
   EXPECT_TRUE(matches(lines[0], ".*; the old one was moved aside: its key didn't open it")) << lines[0];
   EXPECT_EQ(readFile(moved()), oldDatabase);
   EXPECT_EQ(*keyring_->item, otherKey);
+}
+
+TEST_F(StorageOpeningTest, ADatabaseMovedAsideKeepsItsLatestChangesForItsOwnKey) {
+  if (!sqlcipherClientPresent()) GTEST_SKIP() << "the sqlcipher client is not installed";
+  // A copy of a database taken while its program ran: recent changes still in the log file.
+  auto first = launch();
+  for (int i = 0; i < 50; ++i) first->recordVisit("https://example.org/" + std::to_string(i), at(i), std::nullopt);
+  ASSERT_TRUE(run(first->recentPages()));
+  std::string main = readFile(database());
+  std::string log = readFile(database() + "-wal");
+  std::string shared = readFile(database() + "-shm");
+  ASSERT_FALSE(log.empty());
+  first.reset();
+  writeFile(database(), main);
+  writeFile(database() + "-wal", log);
+  writeFile(database() + "-shm", shared);
+  std::string firstKey = *keyring_->item;
+
+  keyring_->item = otherKey;
+  auto second = launch();
+  EXPECT_TRUE(second->isOpen());
+  // The engine's failed attempt may fold the log into the file before the move; nothing is lost.
+  auto count = sqlOutput(moved(), firstKey, "SELECT count(*) FROM history_items;");
+  ASSERT_TRUE(count);
+  EXPECT_EQ(*count, "50\n");
 }
 
 TEST_F(StorageOpeningTest, AnUnreadableFileIsMovedAsideAndANewDatabaseMade) {
