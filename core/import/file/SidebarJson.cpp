@@ -88,13 +88,16 @@ Read<std::array<std::optional<Value>, N>> members(const Value& object, const std
 }
 
 Read<Item> item(const Value& value) {
-  const auto m = members<5>(value, {"type", "title", "url", "name", "items"});
-  if (!m) return std::unexpected(m.error());
-  const auto& [type, title, url, name, items] = *m;
-  if (!type) return std::unexpected(Refused{});
-  const auto word = text(*type);
+  // "type" may stand anywhere; the members of the other variant are passed over like any other.
+  const auto kind = members<1>(value, {"type"});
+  if (!kind) return std::unexpected(kind.error());
+  if (!(*kind)[0]) return std::unexpected(Refused{});
+  const auto word = text(*(*kind)[0]);
   if (!word) return std::unexpected(word.error());
   if (*word == "tab") {
+    const auto m = members<2>(value, {"title", "url"});
+    if (!m) return std::unexpected(m.error());
+    const auto& [title, url] = *m;
     Item::Tab tab;
     if (title) {
       auto t = text(*title);
@@ -108,6 +111,9 @@ Read<Item> item(const Value& value) {
     return Item{std::move(tab)};
   }
   if (*word == "folder") {
+    const auto m = members<2>(value, {"name", "items"});
+    if (!m) return std::unexpected(m.error());
+    const auto& [name, items] = *m;
     Item::Folder folder;
     auto n = optional_text(name);
     if (!n) return std::unexpected(n.error());

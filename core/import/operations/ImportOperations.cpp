@@ -17,6 +17,17 @@ constexpr std::string_view arcSidebarName = "StorableSidebar.json";
 
 std::string reason(IoKind kind) { return std::string(description(kind)); }
 
+// How a file the user chose reports a read failure: a missing file and every I/O failure as
+// NotReadable with the kind's description, a file over the limit as the operation's own case.
+template <class Error>
+Error chosen_file_error(const ReadError& error, Error tooLarge) {
+  if (std::holds_alternative<ReadError::Missing>(error.value))
+    return Error{typename Error::NotReadable{reason(IoKind::notFound)}};
+  if (const auto* io = std::get_if<ReadError::Io>(&error.value))
+    return Error{typename Error::NotReadable{reason(io->kind)}};
+  return tooLarge;
+}
+
 }  // namespace
 
 std::string chrome_folder_in_home() { return ".config/google-chrome"; }
@@ -127,15 +138,7 @@ std::expected<vi::SidebarImport, vi::SafariImportError> import_safari_file(std::
                                                                            const ReadFile& read) {
   using Error = vi::SafariImportError;
   const auto bytes = read(std::string(path));
-  if (!bytes) {
-    const auto& error = bytes.error().value;
-    if (std::holds_alternative<ReadError::Missing>(error)) {
-      return std::unexpected(Error{Error::NotReadable{reason(IoKind::notFound)}});
-    }
-    if (const auto* io = std::get_if<ReadError::Io>(&error))
-      return std::unexpected(Error{Error::NotReadable{reason(io->kind)}});
-    return std::unexpected(Error{Error::TooLarge{}});
-  }
+  if (!bytes) return std::unexpected(chosen_file_error(bytes.error(), Error{Error::TooLarge{}}));
   std::string_view page = *bytes;
   std::string extracted;
   if (page.starts_with("PK\x03\x04") || page.starts_with("PK\x05\x06")) {
@@ -163,15 +166,7 @@ std::expected<vi::SidebarImport, vi::SidebarFileError> import_sidebar_file(std::
                                                                            const ReadFile& read) {
   using Error = vi::SidebarFileError;
   const auto bytes = read(std::string(path));
-  if (!bytes) {
-    const auto& error = bytes.error().value;
-    if (std::holds_alternative<ReadError::Missing>(error)) {
-      return std::unexpected(Error{Error::NotReadable{reason(IoKind::notFound)}});
-    }
-    if (const auto* io = std::get_if<ReadError::Io>(&error))
-      return std::unexpected(Error{Error::NotReadable{reason(io->kind)}});
-    return std::unexpected(Error{Error::NotASidebarFile{}});
-  }
+  if (!bytes) return std::unexpected(chosen_file_error(bytes.error(), Error{Error::NotASidebarFile{}}));
   return sidebar_import(*bytes, naming);
 }
 

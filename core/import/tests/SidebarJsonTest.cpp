@@ -161,7 +161,7 @@ TEST(SidebarFile, ReadsDefaultsAndSkipsUnknownMembers) {
     {"pinned": [
       {"url": "https://a", "type": "tab"},
       {"type": "folder", "title": "not the name", "url": 5},
-      {"type": "folder", "name": "F", "items": [{"type": "tab", "title": "t", "url": "x:y"}]}
+      {"type": "folder", "name": "F", "items": [{"type": "tab", "title": "t", "url": "x:y", "items": 1, "items": 2}]}
     ]}],
     "favorites": [{}]} )");
   ASSERT_TRUE(ok.has_value());
