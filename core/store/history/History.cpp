@@ -18,6 +18,7 @@ using history::DayPage;
 
 constexpr std::size_t kTitleLimit = 1024;
 constexpr std::size_t kPerItemQueryLimit = 2000;
+constexpr std::int64_t kFlatLookupLimit = std::int64_t{1} << 24;
 
 std::string cleanTitle(std::string_view title) {
   std::u32string scalars = velmora_core::text::scalars(velmora_core::text::trimWhiteSpace(title));
@@ -119,10 +120,11 @@ StoreResult<DayPage> Store::history_page(const std::vector<std::int64_t>& daySta
             {
               auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
               while (must(items->step())) {
-                std::string url = must(items->text(1));
-                std::string title = must(items->text(2));
-                if ((*filter)(title, url))
-                  kept.emplace(must(items->int64(0)), std::pair(std::move(url), std::move(title)));
+                const std::string_view url = must(items->textView(1));
+                const std::string_view title = must(items->textView(2));
+                if ((*filter)(title, url)) {
+                  kept.emplace(must(items->int64(0)), std::pair(std::string(url), std::string(title)));
+                }
               }
             }
             if (kept.empty()) return DayPage{};
@@ -198,8 +200,8 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
           {
             auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
             while (must(items->step())) {
-              const std::string url = must(items->text(1));
-              const std::string title = must(items->text(2));
+              const std::string_view url = must(items->textView(1));
+              const std::string_view title = must(items->textView(2));
               if (auto rank = filter(title, url)) kept.emplace_back(must(items->int64(0)), *rank);
             }
           }
@@ -216,22 +218,39 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
             }
           } else {
             // One pass over the visits in table order: reading them through the item index instead
-            // would look every visit up at random.
-            std::unordered_map<std::int64_t, history::HistoryCandidate> stats;
+            // would look every visit up at random. Item ids are the table's row ids, so a flat table from id to
+            // candidate serves as the lookup; ids beyond the largest kept one are skipped at once.
+            std::int64_t largest = 0;
+            for (const auto& entry : kept) largest = std::max(largest, entry.first);
+            // Row ids far beyond the row count (only written by hand) fall back to a hash table.
+            const bool flat = largest < kFlatLookupLimit;
+            std::vector<history::HistoryCandidate> stats;
             stats.reserve(kept.size());
+            std::vector<std::int32_t> slotOf(flat ? static_cast<std::size_t>(largest) + 1 : 0, -1);
+            std::unordered_map<std::int64_t, std::int32_t> slotById;
             for (const auto& [id, rank] : kept) {
-              stats.emplace(id, history::HistoryCandidate{id, std::numeric_limits<std::int64_t>::min(), 0, rank});
+              const auto slot = static_cast<std::int32_t>(stats.size());
+              if (flat && id >= 0) {
+                slotOf[static_cast<std::size_t>(id)] = slot;
+              } else {
+                slotById.emplace(id, slot);
+              }
+              stats.push_back(history::HistoryCandidate{id, std::numeric_limits<std::int64_t>::min(), 0, rank});
             }
+            auto slotFor = [&](std::int64_t item) -> std::int32_t {
+              if (flat && item >= 0) return item <= largest ? slotOf[static_cast<std::size_t>(item)] : -1;
+              const auto found = slotById.find(item);
+              return found == slotById.end() ? -1 : found->second;
+            };
             auto st = prepared(*db_, "SELECT item_id, visited_at FROM history_visits");
             while (must(st->step())) {
-              const auto found = stats.find(must(st->int64(0)));
-              if (found == stats.end()) continue;
-              auto& candidate = found->second;
+              const std::int32_t slot = slotFor(must(st->int64(0)));
+              if (slot < 0) continue;
+              auto& candidate = stats[static_cast<std::size_t>(slot)];
               candidate.last_visit_ms = std::max(candidate.last_visit_ms, must(st->int64(1)));
               if (candidate.visits < std::numeric_limits<std::uint32_t>::max()) ++candidate.visits;
             }
-            for (const auto& [id, rank] : kept) {
-              const auto& candidate = stats.at(id);
+            for (const auto& candidate : stats) {
               if (candidate.visits > 0) candidates.push_back(candidate);
             }
           }

@@ -86,13 +86,20 @@ Result<double> Statement::real(int column) const {
   return lib().column_double(stmt_, column);
 }
 
-Result<std::string> Statement::text(int column) const {
+Result<std::string_view> Statement::textView(int column) const {
   if (lib().column_type(stmt_, column) != SQLITE_TEXT) return std::unexpected(DbError::unexpected());
   const auto* data = reinterpret_cast<const char*>(lib().column_text(stmt_, column));
   const int size = lib().column_bytes(stmt_, column);
-  std::string value(data == nullptr ? "" : data, data == nullptr ? 0 : static_cast<std::size_t>(size));
+  const std::string_view value =
+      data == nullptr ? std::string_view() : std::string_view(data, static_cast<std::size_t>(size));
   if (!velmora_interface::utf8::isValid(value)) return std::unexpected(DbError::unexpected());
   return value;
+}
+
+Result<std::string> Statement::text(int column) const {
+  auto view = textView(column);
+  if (!view) return std::unexpected(view.error());
+  return std::string(*view);
 }
 
 Result<std::optional<std::string>> Statement::optionalText(int column) const {

@@ -41,6 +41,8 @@ class Statement {
   Result<std::optional<std::int64_t>> optionalInt64(int column) const;
   Result<double> real(int column) const;
   Result<std::string> text(int column) const;
+  // The same text without a copy, valid until the statement steps again or is reset.
+  Result<std::string_view> textView(int column) const;
   Result<std::optional<std::string>> optionalText(int column) const;
   Result<std::vector<std::uint8_t>> blob(int column) const;
   Result<bool> boolean(int column) const;

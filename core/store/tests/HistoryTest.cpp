@@ -166,6 +166,12 @@ TEST_F(HistoryTest, BestHistoryGathersStatisticsInOnePassAboveTwoThousandItems) 
   ASSERT_EQ(best->size(), 3u);
   EXPECT_EQ((*best)[0].url, "https://e.example/2500");
   EXPECT_EQ((*best)[2].last_visit_ms, 2498);
+  // A row id far beyond the others is still counted.
+  ASSERT_TRUE(s.connection().executeBatch(
+      "INSERT INTO history_items (id, url) VALUES (1099511627776, 'https://far.example/');"
+      "INSERT INTO history_visits (item_id, visited_at) VALUES (1099511627776, 9000), (1099511627776, 9001);"));
+  best = s.best_history(all, newest, 1);
+  EXPECT_EQ(*best, (std::vector<history::RankedPage>{{"https://far.example/", "", 2, 9001}}));
 }
 
 TEST_F(HistoryTest, AVisitForgetsItsNestWhenTheNestGoes) {
