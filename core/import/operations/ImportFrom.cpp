@@ -59,17 +59,25 @@ void FoldedNames::add(std::string_view name) { folded_.insert(text::toLower(name
 std::string FoldedNames::unique(const std::string& name) {
   if (!used(name)) return name;
   const std::u32string scalars = text::scalars(name);
-  auto& next = nextSuffix_.try_emplace(name, 2).first->second;
-  for (std::uint64_t n = next;; ++n) {
-    const std::string suffix = " " + std::to_string(n);
-    const std::size_t room = nests::maxNameLength > suffix.size() ? nests::maxNameLength - suffix.size() : 0;
+  std::uint64_t first = 2;
+  for (std::size_t digits = 1; digits <= 19; ++digits) {
+    const std::uint64_t last = first < 10 ? 9 : first * 10 - 1;
+    const std::size_t suffixLength = digits + 1;
+    const std::size_t room = nests::maxNameLength > suffixLength ? nests::maxNameLength - suffixLength : 0;
     const std::string base = text::trimWhiteSpace(text::toUtf8(std::u32string_view(scalars).substr(0, room)));
-    std::string candidate = base + suffix;
-    if (!used(candidate)) {
-      next = n + 1;
-      return candidate;
+    const std::string family = text::toLower(base) + '\n' + std::to_string(digits);
+    auto& next = nextSuffix_.try_emplace(family, first).first->second;
+    for (; next <= last; ++next) {
+      std::string candidate = base + " " + std::to_string(next);
+      if (!used(candidate)) {
+        ++next;
+        return candidate;
+      }
     }
+    first = first < 10 ? 10 : first * 10;
   }
+  // Out of reach: a 64-bit count of names in one import.
+  return name;
 }
 
 vi::ImportNest import_nest(const velmora_import::file::Space& space, const vi::ImportNaming& naming,

@@ -41,8 +41,10 @@ class FoldedNames {
  private:
   bool used(std::string_view name) const;
   std::unordered_set<std::string> folded_;
-  // Per name, the suffix to try first: every smaller one was already in use, and names are
-  // never given back, so they still are.
+  // The candidates with a suffix of one digit count are the lower-case base (the name cut to
+  // fit that suffix) followed by the number, whatever the name was. Per such family, the number
+  // to try first: every smaller one was found in use, and used names are never given back, so
+  // each family is searched only once however many names fall into it.
   std::unordered_map<std::string, std::uint64_t> nextSuffix_;
 };
 

@@ -65,8 +65,17 @@ std::size_t white_space_at(std::string_view text, std::size_t at) {
   if (b < 0x80) return (b >= 0x09 && b <= 0x0D) || b == 0x20 ? 1 : 0;
   const std::size_t n = velmora_interface::utf8::sequenceLength(text, at);
   if (n == 0) return 0;
-  const std::u32string scalar = velmora_core::text::scalars(text.substr(at, n));
-  return velmora_core::text::isWhiteSpace(scalar[0]) ? n : 0;
+  // Every non-ASCII white space character lies in U+0085 to U+3000: two or three bytes.
+  char32_t c = 0;
+  if (n == 2) {
+    c = static_cast<char32_t>((b & 0x1F) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3F));
+  } else if (n == 3) {
+    c = static_cast<char32_t>((b & 0x0F) << 12 | (static_cast<unsigned char>(text[at + 1]) & 0x3F) << 6 |
+                              (static_cast<unsigned char>(text[at + 2]) & 0x3F));
+  } else {
+    return 0;
+  }
+  return velmora_core::text::isWhiteSpace(c) ? n : 0;
 }
 
 std::string decode_entities(std::string_view text) {

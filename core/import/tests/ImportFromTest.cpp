@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "core/import/operations/ImportFrom.hpp"
@@ -62,6 +63,27 @@ TEST(ImportFrom, ManyEqualNamesStayQuick) {
   std::vector<Space> spaces(20000, named("Same"));
   const auto result = import_from(file::SidebarFile::new_("arc", spaces, {}), plain);
   EXPECT_EQ(result.nests.back().name, "Same 20000");
+}
+
+TEST(ImportFrom, NamesThatShareTheirCutStayUniqueAndQuick) {
+  // Every name is taken and all share the 38 characters kept before a suffix, so all of them
+  // compete for the same candidates.
+  const std::string prefix(38, 'n');
+  vi::ImportNaming naming{{}, "U", "F"};
+  std::vector<Space> spaces;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = prefix + static_cast<char>('a' + i % 26) + static_cast<char>('a' + i / 26 % 26);
+    naming.taken.push_back(name);
+    spaces.push_back(named(name));
+  }
+  const auto result = import_from(file::SidebarFile::new_("arc", spaces, {}), naming);
+  std::set<std::string> seen(naming.taken.begin(), naming.taken.end());
+  for (const auto& nest : result.nests) {
+    EXPECT_TRUE(seen.insert(nest.name).second) << nest.name;
+    EXPECT_LE(nest.name.size(), 40u);
+  }
+  EXPECT_EQ(result.nests.front().name, prefix + " 2");
+  EXPECT_EQ(result.nests.back().name, prefix.substr(0, 34) + " 20001");
 }
 
 TEST(ImportFrom, EntriesFoldersAndSkippedTabs) {
