@@ -264,6 +264,25 @@ TEST(StoreHandles, TheLastReleaseClosesTheStoreAndStaleHandlesAnswerCodeTwo) {
   EXPECT_EQ(forged.code, 2);
 }
 
+TEST(StoreHandles, EveryPathOfAMethodEntryGivesItsReferenceBack) {
+  Status s;
+  const auto handle = vi::velmora_core_store_open_in_memory(1, &s);
+  // A decoding failure, a declared error and a success each use up exactly the clone they got.
+  Status decoding;
+  (void)vi::velmora_core_call_store_set_nest_logins(vi::velmora_core_store_clone(handle, &s), text("X"), 2, 1,
+                                                    &decoding);
+  EXPECT_EQ(decoding.code, 2);
+  Status declared;
+  (void)vi::velmora_core_call_store_delete_nest(vi::velmora_core_store_clone(handle, &s), text("X"), &declared);
+  EXPECT_EQ(declared.code, 1);
+  (void)takeResult<std::vector<vi::NestRecord>>(
+      vi::velmora_core_call_store_nests(vi::velmora_core_store_clone(handle, &s), &s));
+  ASSERT_EQ(s.code, 0);
+  // So the constructor's reference is the last one: freeing it closes the store.
+  vi::velmora_core_store_free(handle, &s);
+  EXPECT_FALSE(velmora_core::exporting::StoreHandles::find(handle));
+}
+
 TEST(StoreHandles, AStorePoisonedUnderItsLockAnswersPoisonedThroughItsEntries) {
   Status s;
   const auto handle = vi::velmora_core_store_open_in_memory(1, &s);
