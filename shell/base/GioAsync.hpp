@@ -63,9 +63,7 @@ class GioAwaiter {
   void await_suspend(std::coroutine_handle<P> handle) {
     static_assert(std::is_base_of_v<PromiseBase, P>, "only a Task can await a GIO call");
     call_ = std::make_shared<GioCall>();
-    call_->resumption = std::make_shared<Resumption>();
-    call_->resumption->handle = handle;
-    call_->resumption->promise = &handle.promise();
+    call_->resumption = std::make_shared<Resumption>(handle, handle.promise());
     // GIO answers on the thread-default context of the caller, which is the task's context.
     g_main_context_push_thread_default(handle.promise().context());
     start_(cancellable_, &finishGioCall, new std::shared_ptr<GioCall>(call_));

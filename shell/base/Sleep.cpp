@@ -13,9 +13,7 @@ SleepAwaiter::~SleepAwaiter() {
 }
 
 void SleepAwaiter::start(std::coroutine_handle<> handle, PromiseBase& promise) {
-  resumption_ = std::make_shared<Resumption>();
-  resumption_->handle = handle;
-  resumption_->promise = &promise;
+  resumption_ = std::make_shared<Resumption>(handle, promise);
   const auto milliseconds = delay_.count() < 0 ? 0u : static_cast<guint>(delay_.count());
   source_ = g_timeout_source_new(milliseconds);
   g_source_set_callback(

@@ -54,10 +54,17 @@ void resumeChecked(const std::shared_ptr<Resumption>& resumption) {
   resumption->handle.resume();
 }
 
+Resumption::Resumption(std::coroutine_handle<> h, PromiseBase& p)
+    : handle(h),
+      promise(&p),
+      context(p.context() != nullptr ? g_main_context_ref(p.context()) : g_main_context_ref_thread_default()) {}
+
+Resumption::~Resumption() { g_main_context_unref(context); }
+
 void resumeOnContext(std::shared_ptr<Resumption> resumption) {
   GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  GMainContext* context = resumption->promise->context();
+  GMainContext* context = resumption->context;
   auto* held = new std::shared_ptr<Resumption>(std::move(resumption));
   g_source_set_callback(
       source,
@@ -73,9 +80,7 @@ void resumeOnContext(std::shared_ptr<Resumption> resumption) {
 void startSpawned(PromiseBase& root, std::coroutine_handle<> handle, std::weak_ptr<const void> owner, bool hasOwner,
                   GMainContext* context) {
   root.makeRoot(std::move(owner), hasOwner, context);
-  auto resumption = std::make_shared<Resumption>();
-  resumption->handle = handle;
-  resumption->promise = &root;
+  auto resumption = std::make_shared<Resumption>(handle, root);
   // A spawned task that never started is destroyed instead when its owner is gone by then.
   resumeOnContext(std::move(resumption));
 }

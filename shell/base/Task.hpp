@@ -104,9 +104,17 @@ struct PromiseValue<void> : PromiseBase {
 // Shared between an await and the callback that ends it elsewhere, so that a task destroyed
 // while it waits is never resumed.
 struct Resumption {
+  Resumption(std::coroutine_handle<> handle, PromiseBase& promise);
+  ~Resumption();
+  Resumption(const Resumption&) = delete;
+  Resumption& operator=(const Resumption&) = delete;
+
   std::coroutine_handle<> handle;
   PromiseBase* promise = nullptr;
   bool abandoned = false;
+  // Taken with a reference on the task's own thread when the task suspends: a resumption
+  // posted from another thread must never read the promise, which may be gone by then.
+  GMainContext* context = nullptr;
 };
 
 // Resumes now, on the task's context, unless the task was destroyed or its owner is gone.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -18,25 +19,42 @@ namespace velmora::base {
 
 // One background thread that runs its jobs one after another, in the order they were posted.
 // Destroying it runs the jobs already queued, then joins the thread; the owner destroys it at quit,
-// before static destruction.
+// before static destruction. `shutdown` ends it sooner, dropping what a time limit leaves.
 class WorkerThread {
  public:
+  using Job = std::move_only_function<void()>;
+
   explicit WorkerThread(std::string name);
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 
-  void post(std::function<void()> job);
+  // Queues the job; once shutdown began the job is dropped (destroyed without running).
+  void post(Job job);
+
+  // False once shutdown began.
+  bool accepting() const;
+
+  // Takes no more jobs, lets the thread run what is queued until `limit` has passed, drops what
+  // is left then and joins the thread. Answers how many jobs were dropped. Safe to call twice.
+  std::size_t shutdown(std::chrono::steady_clock::duration limit);
+
+  // Whether the calling thread is this worker.
+  bool isWorkerThread() const { return std::this_thread::get_id() == workerId_; }
 
  private:
   void loop();
+  std::size_t stop(std::optional<std::chrono::steady_clock::duration> limit);
 
-  std::string name_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
+  std::condition_variable drained_;
+  std::deque<Job> jobs_;
+  bool accepting_ = true;
   bool stopping_ = false;
+  bool busy_ = false;
   std::thread thread_;
+  std::thread::id workerId_;
 };
 
 namespace detail {
@@ -65,9 +83,7 @@ class WorkerAwaiter {
   template <class P>
   void await_suspend(std::coroutine_handle<P> handle) {
     static_assert(std::is_base_of_v<PromiseBase, P>, "only a Task can await work on a worker");
-    resumption_ = std::make_shared<Resumption>();
-    resumption_->handle = handle;
-    resumption_->promise = &handle.promise();
+    resumption_ = std::make_shared<Resumption>(handle, handle.promise());
     worker_.post([work = std::move(work_), outcome = outcome_, resumption = resumption_]() mutable {
       try {
         if constexpr (std::is_void_v<Result>) {

@@ -9,31 +9,7 @@
 #include "shell/base/Task.hpp"
 #include "shell/storage/StorageLoads.hpp"
 
-typedef struct _GMainContext GMainContext;
-
 namespace velmora {
-
-namespace storage_detail {
-
-// One reference to a main context, released when it goes.
-class ContextRef {
- public:
-  explicit ContextRef(GMainContext* context);
-  ContextRef(ContextRef&& other) noexcept : context_(std::exchange(other.context_, nullptr)) {}
-  ContextRef(const ContextRef&) = delete;
-  ContextRef& operator=(const ContextRef&) = delete;
-  ~ContextRef();
-  GMainContext* get() const { return context_; }
-
- private:
-  GMainContext* context_;
-};
-
-// Resumes the task in a later turn of `context`, unless it was destroyed meanwhile. Callable from
-// any thread; the task's own state is touched only on its context.
-void resumeOn(const ContextRef& context, std::shared_ptr<base::detail::Resumption> resumption);
-
-}  // namespace storage_detail
 
 // Awaits one answer that arrives on another thread and resumes the awaiting task on its own main
 // context. `Submit` is called once with the function that hands the answer over; a task destroyed
@@ -53,17 +29,13 @@ class StorageCall {
   template <class P>
   void await_suspend(std::coroutine_handle<P> handle) {
     static_assert(std::is_base_of_v<base::detail::PromiseBase, P>, "only a Task can await a storage call");
-    resumption_ = std::make_shared<base::detail::Resumption>();
-    resumption_->handle = handle;
-    resumption_->promise = &handle.promise();
-    // The context is taken here, on the task's own thread: the answer arrives on the storage
-    // queue, where the task may already be gone.
-    storage_detail::ContextRef context(handle.promise().context());
-    submit_(
-        [outcome = outcome_, resumption = resumption_, context = std::move(context)](StorageAnswer<T> answer) mutable {
-          outcome->emplace(std::move(answer));
-          storage_detail::resumeOn(context, std::move(resumption));
-        });
+    // The resumption takes the task's context here, on the task's own thread: the answer arrives
+    // on the storage queue, where the task may already be gone.
+    resumption_ = std::make_shared<base::detail::Resumption>(handle, handle.promise());
+    submit_([outcome = outcome_, resumption = resumption_](StorageAnswer<T> answer) mutable {
+      outcome->emplace(std::move(answer));
+      base::detail::resumeOnContext(std::move(resumption));
+    });
   }
 
   StorageAnswer<T> await_resume() {
