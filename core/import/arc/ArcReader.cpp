@@ -4,7 +4,6 @@
 #include <bit>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/import/Counts.hpp"
 #include "core/import/WebAddress.hpp"
@@ -283,25 +282,19 @@ class Walk {
  public:
   explicit Walk(const std::vector<ArcItem>& items) {
     index_.reserve(items.size());
-    seen_.reserve(items.size());
-    for (const auto& item : items) index_.try_emplace(item.id, &item);
+    for (const auto& item : items) index_.try_emplace(item.id, Entry{&item, false});
   }
 
   std::uint32_t skipped() const { return skipped_; }
 
   std::vector<Item> collect_container(std::string_view id) {
     std::vector<Item> out;
-    const bool first = seen_.insert(id).second;
-    if (!first || index_.empty()) {
+    const ArcItem* item = reach(id);
+    if (!item) {
       addSaturating(skipped_, 1);
       return out;
     }
-    const auto found = index_.find(id);
-    if (found == index_.end()) {
-      addSaturating(skipped_, 1);
-      return out;
-    }
-    collect_children(*found->second, 0, out);
+    collect_children(*item, 0, out);
     return out;
   }
 
@@ -311,16 +304,12 @@ class Walk {
   }
 
   void collect_child(std::string_view id, std::size_t depth, std::vector<Item>& out) {
-    if (!seen_.insert(id).second) {
+    const ArcItem* reached = reach(id);
+    if (!reached) {
       addSaturating(skipped_, 1);
       return;
     }
-    const auto found = index_.find(id);
-    if (found == index_.end()) {
-      addSaturating(skipped_, 1);
-      return;
-    }
-    const ArcItem& child = *found->second;
+    const ArcItem& child = *reached;
     if (!child.hasData) {
       addSaturating(skipped_, 1);
       skip_descendants(child.childrenIds);
@@ -359,15 +348,27 @@ class Walk {
       const std::string_view id = stack.back();
       stack.pop_back();
       addSaturating(skipped_, 1);
-      if (!seen_.insert(id).second) continue;
-      const auto found = index_.find(id);
-      if (found == index_.end()) continue;
-      found->second->childrenIds.each([&](std::string_view child) { stack.push_back(child); });
+      if (const ArcItem* item = reach(id)) {
+        item->childrenIds.each([&](std::string_view child) { stack.push_back(child); });
+      }
     }
   }
 
-  std::unordered_map<std::string_view, const ArcItem*> index_;
-  std::unordered_set<std::string_view> seen_;
+  // Marks the id seen and gives its item when the index holds it and it was not seen before.
+  // Whether an id that names no item was seen changes nothing: such an id counts as skipped
+  // each time it is reached either way, so only the index's own ids carry the mark.
+  const ArcItem* reach(std::string_view id) {
+    const auto found = index_.find(id);
+    if (found == index_.end() || found->second.seen) return nullptr;
+    found->second.seen = true;
+    return found->second.item;
+  }
+
+  struct Entry {
+    const ArcItem* item;
+    bool seen;
+  };
+  std::unordered_map<std::string_view, Entry> index_;
   std::uint32_t skipped_{};
 };
 
