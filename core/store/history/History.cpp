@@ -18,6 +18,8 @@ using history::DayPage;
 
 constexpr std::size_t kTitleLimit = 1024;
 constexpr std::size_t kPerItemQueryLimit = 2000;
+// Beyond this many visits of the kept pages, walking the time range is cheaper.
+constexpr std::size_t kPerItemVisitLimit = 100000;
 constexpr std::int64_t kFlatLookupLimit = std::int64_t{1} << 24;
 
 std::string cleanTitle(std::string_view title) {
@@ -77,6 +79,56 @@ std::uint64_t deleteVisits(sql::Connection& db, const std::string& text, std::in
   });
 }
 
+// The visits of the pages the history page's words kept, from visit id to page id, read from the
+// page index alone when the pages are few and their visits not too many. With these, walking the
+// time range needs only the time index, never a visit row (which would be read at random). Nothing
+// when the pages are too many.
+std::optional<std::unordered_map<std::int64_t, std::int64_t>> keptVisits(
+    sql::Connection& db, const std::unordered_map<std::int64_t, std::pair<std::string, std::string>>& kept) {
+  if (kept.size() > kPerItemQueryLimit) return std::nullopt;
+  std::unordered_map<std::int64_t, std::int64_t> pageOf;
+  for (const auto& entry : kept) {
+    auto st = prepared(db, "SELECT id FROM history_visits WHERE item_id = ?1", entry.first);
+    while (must(st->step())) {
+      if (pageOf.size() >= kPerItemVisitLimit) return std::nullopt;
+      pageOf.emplace(must(st->int64(0)), entry.first);
+    }
+  }
+  return pageOf;
+}
+
+// The pages the ranking filter keeps, with their ranks, in table order.
+std::vector<std::pair<std::int64_t, std::uint8_t>> rankedItems(sql::Connection& db, const history::RankFilter& filter) {
+  std::vector<std::pair<std::int64_t, std::uint8_t>> kept;
+  auto items = prepared(db, "SELECT id, url, title FROM history_items");
+  while (must(items->step())) {
+    const std::string_view url = must(items->textView(1));
+    const std::string_view title = must(items->textView(2));
+    if (auto rank = filter(title, url)) kept.emplace_back(must(items->int64(0)), *rank);
+  }
+  return kept;
+}
+
+// The best `limit` candidates in the given order, as pages.
+std::vector<history::RankedPage> bestPages(sql::Connection& db, std::vector<history::HistoryCandidate> candidates,
+                                           const history::CandidateOrder& order, std::uint32_t limit) {
+  auto less = [&](const history::HistoryCandidate& a, const history::HistoryCandidate& b) { return order(a, b) < 0; };
+  if (candidates.size() > limit) {
+    std::nth_element(candidates.begin(), candidates.begin() + (limit - 1), candidates.end(), less);
+    candidates.resize(limit);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), less);
+
+  std::vector<history::RankedPage> pages;
+  for (const auto& candidate : candidates) {
+    auto st = prepared(db, "SELECT url, title FROM history_items WHERE id = ?1", candidate.item_id);
+    if (!must(st->step())) fail(StoreError::from(sql::DbError::noRows()));
+    pages.push_back(
+        history::RankedPage{must(st->text(0)), must(st->text(1)), candidate.visits, candidate.last_visit_ms});
+  }
+  return pages;
+}
+
 }  // namespace
 
 StoreResult<void> Store::record_visit(std::string_view url, std::int64_t visitedAtMs,
@@ -128,6 +180,19 @@ StoreResult<DayPage> Store::history_page(const std::vector<std::int64_t>& daySta
               }
             }
             if (kept.empty()) return DayPage{};
+            if (const auto pageOf = keptVisits(*db_, kept)) {
+              auto visits = prepared(*db_,
+                                     "SELECT id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
+                                     "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
+                                     lower, upper);
+              while (must(visits->step())) {
+                const auto page = pageOf->find(must(visits->int64(0)));
+                if (page == pageOf->end()) continue;
+                const auto& [url, title] = kept.find(page->second)->second;
+                if (!builder.take(page->second, must(visits->int64(1)), url, title)) break;
+              }
+              return builder.finish();
+            }
             auto visits = prepared(*db_,
                                    "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
                                    "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
@@ -196,15 +261,7 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
     return transact(
         *db_,
         [&] {
-          std::vector<std::pair<std::int64_t, std::uint8_t>> kept;
-          {
-            auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
-            while (must(items->step())) {
-              const std::string_view url = must(items->textView(1));
-              const std::string_view title = must(items->textView(2));
-              if (auto rank = filter(title, url)) kept.emplace_back(must(items->int64(0)), *rank);
-            }
-          }
+          const auto kept = rankedItems(*db_, filter);
           if (kept.empty()) return pages;
 
           std::vector<history::HistoryCandidate> candidates;
@@ -255,24 +312,50 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
             }
           }
 
-          auto less = [&](const history::HistoryCandidate& a, const history::HistoryCandidate& b) {
-            return order(a, b) < 0;
-          };
-          if (candidates.size() > limit) {
-            std::nth_element(candidates.begin(), candidates.begin() + (limit - 1), candidates.end(), less);
-            candidates.resize(limit);
-          }
-          std::stable_sort(candidates.begin(), candidates.end(), less);
-
-          for (const auto& candidate : candidates) {
-            auto st = prepared(*db_, "SELECT url, title FROM history_items WHERE id = ?1", candidate.item_id);
-            if (!must(st->step())) fail(StoreError::from(sql::DbError::noRows()));
-            pages.push_back(
-                history::RankedPage{must(st->text(0)), must(st->text(1)), candidate.visits, candidate.last_visit_ms});
-          }
-          return pages;
+          return bestPages(*db_, std::move(candidates), order, limit);
         },
         TransactionEnd::rollback);
+  });
+}
+
+}  // namespace velmora_store::store
+
+namespace velmora_store::store {
+
+StoreResult<std::vector<history::RankedPage>> Store::best_history(const history::RankFilter& filter,
+                                                                  const history::CandidateOrder& order,
+                                                                  std::uint32_t limit,
+                                                                  const history::VisitTotals& totals) {
+  return attempt([&] {
+    if (limit == 0) return std::vector<history::RankedPage>();
+    return transact(
+        *db_,
+        [&] {
+          std::vector<history::HistoryCandidate> candidates;
+          for (const auto& [id, rank] : rankedItems(*db_, filter)) {
+            if (const history::PageTotals* page = totals.find(id)) {
+              candidates.push_back(history::HistoryCandidate{id, page->last_visit_ms, page->visits, rank});
+            }
+          }
+          return bestPages(*db_, std::move(candidates), order, limit);
+        },
+        TransactionEnd::rollback);
+  });
+}
+
+StoreResult<void> Store::read_visit_totals(history::VisitTotals& totals) {
+  return attempt([&] {
+    // Table order: reading through an index would look every visit up at random.
+    auto st = prepared(*db_, "SELECT item_id, visited_at FROM history_visits");
+    while (must(st->step())) totals.add(must(st->int64(0)), must(st->int64(1)));
+  });
+}
+
+StoreResult<std::optional<std::int64_t>> Store::history_item_id(std::string_view url) {
+  return attempt([&]() -> std::optional<std::int64_t> {
+    auto st = prepared(*db_, "SELECT id FROM history_items WHERE url = ?1", url);
+    if (!must(st->step())) return std::nullopt;
+    return must(st->int64(0));
   });
 }
 

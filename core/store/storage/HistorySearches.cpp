@@ -35,6 +35,17 @@ velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> hitsOf(
 
 }  // namespace
 
+velmora_store::store::StoreResult<const velmora_store::history::VisitTotals*> Store::visitTotals(Engine& engine) {
+  if (!totals_) {
+    totals_.emplace();
+    if (auto read = engine.read_visit_totals(*totals_); !read) {
+      totals_.reset();
+      return std::unexpected(std::move(read.error()));
+    }
+  }
+  return &*totals_;
+}
+
 StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
                                                          const std::vector<std::int64_t>& dayStartsMs,
                                                          std::int64_t fromDayMs, std::int64_t cutoffMs) {
@@ -75,7 +86,11 @@ StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::strin
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return locked([&](Engine& e) { return hitsOf(e.best_history(filter, order, limit)); });
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
+    auto totals = visitTotals(e);
+    if (!totals) return std::unexpected(std::move(totals.error()));
+    return hitsOf(e.best_history(filter, order, limit, **totals));
+  });
 }
 
 StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view url, std::uint32_t limit) {
@@ -92,7 +107,11 @@ StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view 
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return locked([&](Engine& e) { return hitsOf(e.best_history(filter, order, limit)); });
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
+    auto totals = visitTotals(e);
+    if (!totals) return std::unexpected(std::move(totals.error()));
+    return hitsOf(e.best_history(filter, order, limit, **totals));
+  });
 }
 
 }  // namespace velmora_core::storage

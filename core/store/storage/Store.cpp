@@ -123,7 +123,18 @@ StorageResult<void> Store::clear_session() {
 
 StorageResult<void> Store::record_visit(std::string_view url, std::int64_t visitedAtMs,
                                         const std::optional<std::string>& nestId) {
-  return locked([&](Engine& e) { return e.record_visit(url, visitedAtMs, nestId); });
+  return locked([&](Engine& e) {
+    auto recorded = e.record_visit(url, visitedAtMs, nestId);
+    if (recorded && totals_) {
+      if (auto id = e.history_item_id(url); id && *id) {
+        totals_->add(**id, visitedAtMs);
+      } else {
+        totals_.reset();
+      }
+    }
+    if (!recorded) totals_.reset();
+    return recorded;
+  });
 }
 
 StorageResult<void> Store::set_title(std::string_view url, std::string_view title) {
@@ -142,15 +153,39 @@ StorageResult<std::vector<vi::RecentPage>> Store::recent_pages() {
 }
 
 StorageResult<std::uint64_t> Store::clear_history(std::int64_t fromMs) {
-  return locked([&](Engine& e) { return e.clear_history(fromMs); });
+  return locked([&](Engine& e) {
+    // Which pages lost visits is not known here; the totals are read afresh when next needed.
+    totals_.reset();
+    return e.clear_history(fromMs);
+  });
 }
 
 StorageResult<std::uint64_t> Store::prune_history(std::int64_t beforeMs) {
-  return locked([&](Engine& e) { return e.prune_history(beforeMs); });
+  return locked([&](Engine& e) {
+    // Which pages lost visits is not known here; the totals are read afresh when next needed.
+    totals_.reset();
+    return e.prune_history(beforeMs);
+  });
 }
 
 StorageResult<bool> Store::remove_history_item(std::string_view url) {
-  return locked([&](Engine& e) { return e.remove_history_item(url); });
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<bool> {
+    std::optional<std::int64_t> id;
+    if (totals_) {
+      auto found = e.history_item_id(url);
+      if (!found)
+        totals_.reset();
+      else
+        id = *found;
+    }
+    auto removed = e.remove_history_item(url);
+    if (!removed) {
+      totals_.reset();
+    } else if (totals_ && id) {
+      totals_->erase(*id);
+    }
+    return removed;
+  });
 }
 
 StorageResult<void> Store::remember_permission(std::string_view site, const std::vector<vi::PermissionKind>& kinds,

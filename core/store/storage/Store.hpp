@@ -105,9 +105,15 @@ class Store {
   }
 
  private:
+  // The visit totals, read when first needed and kept up to date under the lock by every write
+  // that adds or removes visits; dropped (to be read afresh) when keeping them would cost more.
+  velmora_store::store::StoreResult<const velmora_store::history::VisitTotals*> visitTotals(
+      velmora_store::store::Store& engine);
+
   std::mutex mutex_;
   bool poisoned_ = false;
   velmora_store::store::Store engine_;
+  std::optional<velmora_store::history::VisitTotals> totals_;
 };
 
 }  // namespace velmora_core::storage

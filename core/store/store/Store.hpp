@@ -9,6 +9,7 @@
 
 #include "core/store/connections/ConnectionRow.hpp"
 #include "core/store/history/HistoryTypes.hpp"
+#include "core/store/history/VisitTotals.hpp"
 #include "core/store/nests/NestRow.hpp"
 #include "core/store/pinned/PinnedRow.hpp"
 #include "core/store/sessions/SessionRows.hpp"
@@ -61,6 +62,14 @@ class Store {
   StoreResult<bool> remove_history_item(std::string_view url);
   StoreResult<std::vector<history::RankedPage>> best_history(const history::RankFilter& filter,
                                                              const history::CandidateOrder& order, std::uint32_t limit);
+  // The same ranking with the visit totals taken from `totals`, which must be up to date.
+  StoreResult<std::vector<history::RankedPage>> best_history(const history::RankFilter& filter,
+                                                             const history::CandidateOrder& order, std::uint32_t limit,
+                                                             const history::VisitTotals& totals);
+  // Counts every visit into `totals` (meant to be empty) in one pass over the visits.
+  StoreResult<void> read_visit_totals(history::VisitTotals& totals);
+  // The id of the page with this address, if history holds it.
+  StoreResult<std::optional<std::int64_t>> history_item_id(std::string_view url);
 
   // Saved session.
   StoreResult<void> save_session(const std::vector<sessions::SessionWindowSave>& windows);
