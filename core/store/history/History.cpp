@@ -318,10 +318,6 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
   });
 }
 
-}  // namespace velmora_store::store
-
-namespace velmora_store::store {
-
 StoreResult<std::vector<history::RankedPage>> Store::best_history(const history::RankFilter& filter,
                                                                   const history::CandidateOrder& order,
                                                                   std::uint32_t limit,

@@ -46,6 +46,16 @@ velmora_store::store::StoreResult<const velmora_store::history::VisitTotals*> St
   return &*totals_;
 }
 
+StorageResult<std::vector<vi::HistoryHit>> Store::best_history(const velmora_store::history::RankFilter& filter,
+                                                               const velmora_store::history::CandidateOrder& order,
+                                                               std::uint32_t limit) {
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
+    auto totals = visitTotals(e);
+    if (!totals) return std::unexpected(std::move(totals.error()));
+    return hitsOf(e.best_history(filter, order, limit, **totals));
+  });
+}
+
 StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
                                                          const std::vector<std::int64_t>& dayStartsMs,
                                                          std::int64_t fromDayMs, std::int64_t cutoffMs) {
@@ -86,11 +96,7 @@ StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::strin
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
-    auto totals = visitTotals(e);
-    if (!totals) return std::unexpected(std::move(totals.error()));
-    return hitsOf(e.best_history(filter, order, limit, **totals));
-  });
+  return best_history(filter, order, limit);
 }
 
 StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view url, std::uint32_t limit) {
@@ -107,11 +113,7 @@ StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view 
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
-    auto totals = visitTotals(e);
-    if (!totals) return std::unexpected(std::move(totals.error()));
-    return hitsOf(e.best_history(filter, order, limit, **totals));
-  });
+  return best_history(filter, order, limit);
 }
 
 }  // namespace velmora_core::storage

@@ -173,10 +173,11 @@ StorageResult<bool> Store::remove_history_item(std::string_view url) {
     std::optional<std::int64_t> id;
     if (totals_) {
       auto found = e.history_item_id(url);
-      if (!found)
-        totals_.reset();
-      else
+      if (found) {
         id = *found;
+      } else {
+        totals_.reset();
+      }
     }
     auto removed = e.remove_history_item(url);
     if (!removed) {
