@@ -28,13 +28,14 @@ const std::string kKey = "00112233445566778899aabbccddeeff00112233445566778899aa
 enum Mode : std::int64_t { unencrypted = 0, encrypted = 1 };
 
 std::filesystem::path folder() {
-  static const std::filesystem::path path = [] {
+  // Never destroyed: the clean-up at exit runs after static destructors may have run.
+  static const auto* path = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-    std::filesystem::path made = ::mkdtemp(pattern.data());
+    auto* made = new std::filesystem::path(::mkdtemp(pattern.data()));
     std::atexit([] { std::filesystem::remove_all(folder()); });
     return made;
   }();
-  return path;
+  return *path;
 }
 
 std::string pathOf(Mode mode) { return (folder() / (mode == encrypted ? "keyed.db" : "plain.db")).string(); }
