@@ -24,7 +24,7 @@ namespace velmora_core::exporting {
 namespace vi = velmora_interface;
 
 // The core function that an operation runs. An area registers its functions with
-// VELMORA_IMPLEMENT; an operation that nothing registers answers status 2.
+// VELMORA_IMPLEMENT.
 template <class Op>
 struct Implementation {
   static constexpr bool built = false;
@@ -176,23 +176,17 @@ vi::CParam<typename Op::Result> runEntry(CoreCallStatus* status, Invoke&& invoke
   return zeroResult<R>();
 }
 
-// A free operation: runs the function its area registered.
+// A free operation: runs the function its area registered. Every operation of the list must have
+// one, so a missing registration fails the build rather than a call.
 template <class Op, class... CArgs>
 vi::CParam<typename Op::Result> runOperation(CoreCallStatus* status, CArgs... cargs) noexcept {
-  if constexpr (Implementation<Op>::built) {
-    return runEntry<Op>(
-        status,
-        [](auto&&... args) -> decltype(auto) {
-          return Implementation<Op>::function(std::forward<decltype(args)>(args)...);
-        },
-        cargs...);
-  } else {
-    // Take the buffers over all the same.
-    auto taken = std::make_tuple(take(cargs)...);
-    (void)taken;
-    failWith(status, std::string("the operation ") + std::string(Op::name) + " is not part of this build");
-    return zeroResult<vi::CParam<typename Op::Result>>();
-  }
+  static_assert(Implementation<Op>::built, "no core function is registered for this operation");
+  return runEntry<Op>(
+      status,
+      [](auto&&... args) -> decltype(auto) {
+        return Implementation<Op>::function(std::forward<decltype(args)>(args)...);
+      },
+      cargs...);
 }
 
 }  // namespace velmora_core::exporting
