@@ -103,7 +103,7 @@ constexpr Hash typeHash() {
 }
 
 template <class... A>
-constexpr Hash argsHash(Hash h, TypeList<A...>) {
+constexpr Hash argsHash(Hash h, std::tuple<A...>*) {
   ((h = mix(h, typeHash<A>())), ...);
   return h;
 }
@@ -112,7 +112,7 @@ template <class Op>
 constexpr std::uint16_t of() {
   Hash h = mix(kOffset, Op::name);
   for (auto label : Op::argLabels) h = mix(h, label);
-  h = argsHash(h, typename Op::Args{});
+  h = argsHash(h, static_cast<typename Op::ArgTuple*>(nullptr));
   h = mix(h, typeHash<typename Op::Result>());
   h = mix(h, typeHash<typename Op::Error>());
   return static_cast<std::uint16_t>((h >> 48) ^ (h >> 32) ^ (h >> 16) ^ h);

@@ -23,13 +23,6 @@ using Opt = std::optional<T>;
 // The error type of an operation that declares none.
 struct NoError {};
 
-template <class... T>
-struct TypeList {
-  static constexpr std::size_t size = sizeof...(T);
-};
-
-enum class OperationKind { free, storeMethod, storeConstructor };
-
 }  // namespace velmora_interface
 
 #define VELMORA_OP_ARG_TYPE(t, n) t

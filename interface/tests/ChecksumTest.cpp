@@ -13,7 +13,7 @@ namespace {
 struct resolve_address_changed {
   static constexpr std::string_view name = "resolve_address";
   static constexpr std::array<std::string_view, 1> argLabels = {"input"};
-  using Args = vi::TypeList<std::string>;
+  using ArgTuple = std::tuple<std::string>;
   using Result = vi::AddressParts;
   using Error = vi::NoError;
 };
