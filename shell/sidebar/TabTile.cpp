@@ -1,0 +1,32 @@
+#include "shell/sidebar/TabTile.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace velmora::sidebar {
+
+std::string tileLetter(std::string_view title) {
+  if (title.empty()) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(title.data(), static_cast<int32_t>(title.size())));
+  // Invalid UTF-8 turns into replacement characters; a letter made of one is no letter.
+  if (text.indexOf(static_cast<char16_t>(0xFFFD)) == 0) return {};
+  // One character iterator per thread: making one loads the break rules, which is slow.
+  thread_local std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !characters) return {};
+  characters->setText(text);
+  const int32_t end = characters->following(0);
+  if (end == icu::BreakIterator::DONE || end <= 0) return {};
+  icu::UnicodeString first(text, 0, end);
+  first.toUpper(icu::Locale::getRoot());
+  std::string out;
+  first.toUTF8String(out);
+  return out;
+}
+
+}  // namespace velmora::sidebar
