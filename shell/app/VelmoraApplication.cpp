@@ -5,6 +5,7 @@
 #include <gtkmm/applicationwindow.h>
 
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/kit/ShippedFonts.hpp"
 #include "shell/pages/WebPageWidget.hpp"
 
 namespace velmora {
@@ -26,6 +27,8 @@ Glib::RefPtr<VelmoraApplication> VelmoraApplication::create() {
 }
 
 void VelmoraApplication::on_startup() {
+  // Before the first text is measured, so the type styles find the shipped typefaces.
+  kit::registerShippedFonts(VELMORA_FONTS_DIR);
   Gtk::Application::on_startup();
   // The first call into the core runs the interface check before anything else.
   const std::string version = core::coreVersion();
