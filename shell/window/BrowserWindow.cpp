@@ -1,0 +1,71 @@
+#include "shell/window/BrowserWindow.hpp"
+
+#include <gtkmm/application.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/window/WindowChords.hpp"
+#include "shell/window/WindowGeometry.hpp"
+
+namespace velmora::window {
+
+BrowserWindow::BrowserWindow() {
+  set_title("Velmora");
+  set_default_size(static_cast<int>(kWindowSize.width), static_cast<int>(kWindowSize.height));
+  set_show_menubar(false);
+  keys_ = Gtk::EventControllerKey::create();
+  keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys_->signal_key_pressed().connect(sigc::mem_fun(*this, &BrowserWindow::keyPressed), false);
+  add_controller(keys_);
+}
+
+BrowserWindow::~BrowserWindow() = default;
+
+void BrowserWindow::setContent(Gtk::Widget& content) {
+  content.set_size_request(static_cast<int>(kWindowMinimumSize.width), static_cast<int>(kWindowMinimumSize.height));
+  set_child(content);
+}
+
+void BrowserWindow::applyTitle(std::string_view title) {
+  if (get_title() == Glib::ustring(std::string(title))) return;
+  set_title(std::string(title));
+}
+
+bool BrowserWindow::routeAction(std::string_view detailedAction) {
+  Glib::ustring name;
+  Glib::VariantBase target;
+  try {
+    Gio::Action::parse_detailed_name_variant(std::string(detailedAction), name, target);
+  } catch (const Glib::Error&) {
+    return false;
+  }
+  // Only the window's own actions are routed early; "win." is how a detailed name reaches them.
+  const std::string prefix = "win.";
+  if (name.raw().rfind(prefix, 0) != 0) return false;
+  const std::string local = name.raw().substr(prefix.size());
+  Gio::ActionGroup& actions = *this;
+  if (!actions.has_action(local) || !actions.get_action_enabled(local)) return false;
+  if (target) {
+    actions.activate_action(local, target);
+  } else {
+    actions.activate_action(local);
+  }
+  return true;
+}
+
+bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
+  const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
+  return action && routeAction(*action);
+}
+
+void installChords(Gtk::Application& application) {
+  std::map<std::string, std::vector<Glib::ustring>> accels;
+  for (const auto& chord : windowChords()) {
+    accels[std::string(chord.action)].push_back(std::string(chord.accelerator));
+  }
+  for (const auto& [action, keys] : accels) application.set_accels_for_action(action, keys);
+}
+
+}  // namespace velmora::window

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/eventcontrollerkey.h>
+
+#include <functional>
+#include <string_view>
+
+namespace velmora::window {
+
+// The toplevel of one browser window: 1440 x 900 points when made, never smaller than 800 x 500,
+// titled "Velmora" until a tab gives it a title. A key controller in the capture phase hands the tab
+// and Nest chords (Ctrl+Tab, Ctrl+Shift+Tab, Alt+1 to Alt+9, Alt+Page Up and Alt+Page Down) to the
+// window's actions before the focused widget sees them, so they work while a web page has focus.
+// A chord whose action the window does not have, or has disabled, goes its normal way.
+class BrowserWindow : public Gtk::ApplicationWindow {
+ public:
+  BrowserWindow();
+  ~BrowserWindow() override;
+
+  // The content; it is given the window's minimum size.
+  void setContent(Gtk::Widget& content);
+
+  // Writes the title only when it differs from the current one.
+  void applyTitle(std::string_view title);
+
+  // Runs a routed chord's detailed action ("win.show-nest(3)"); answers whether the window had it
+  // enabled. Key routing goes through here.
+  bool routeAction(std::string_view detailedAction);
+
+ private:
+  bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+
+  Glib::RefPtr<Gtk::EventControllerKey> keys_;
+};
+
+// Gives the application the accelerators of every chord of its windows and menus.
+void installChords(Gtk::Application& application);
+
+}  // namespace velmora::window
