@@ -1,0 +1,182 @@
+#include "shell/sidebar/ListDocument.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/sidebar/ChildPlacement.hpp"
+
+namespace velmora::sidebar {
+
+ListDocument::ListDocument() : Glib::ObjectBase("VelmoraListDocument") {
+  pinnedSection_.set_visible(false);
+  pinnedSection_.set_parent(*this);
+  set_overflow(Gtk::Overflow::VISIBLE);
+}
+
+ListDocument::~ListDocument() {
+  for (Gtk::Widget* child = get_first_child(); child != nullptr;) {
+    Gtk::Widget* next = child->get_next_sibling();
+    child->unparent();
+    child = next;
+  }
+}
+
+void ListDocument::installHeader(Gtk::Widget& header) {
+  header_ = &header;
+  header.set_parent(*this);
+  orderChildren();
+  queue_resize();
+}
+
+void ListDocument::setPinnedRows(std::vector<Row<TabRowView>> rows) {
+  if (rows == pinnedRows_) return;
+  pinnedRows_ = std::move(rows);
+  queue_resize();
+}
+
+void ListDocument::setRows(std::vector<Row<SidebarRowView>> rows) {
+  rows_ = std::move(rows);
+  for (const auto& row : rows_) {
+    if (row.view->get_parent() != this) {
+      if (row.view->get_parent() != nullptr) row.view->unparent();
+      row.view->set_parent(*this);
+    }
+  }
+  orderChildren();
+  queue_resize();
+}
+
+void ListDocument::setPlaceholder(DropPlaceholderView& placeholder) {
+  if (placeholder_ != nullptr) placeholder_->unparent();
+  placeholder_ = &placeholder;
+  placeholder.set_visible(false);
+  // Behind every other child.
+  gtk_widget_insert_after(GTK_WIDGET(placeholder.gobj()), GTK_WIDGET(gobj()), nullptr);
+}
+
+void ListDocument::setEmptyState(Gtk::Widget& emptyState) {
+  emptyState_ = &emptyState;
+  emptyState.set_parent(*this);
+  orderChildren();
+}
+
+void ListDocument::setNewTabRow(SidebarRowView& row) {
+  newTabRow_ = &row;
+  row.set_parent(*this);
+  orderChildren();
+}
+
+void ListDocument::setDragging(std::optional<ListDragging> dragging) {
+  if (dragging == dragging_) return;
+  dragging_ = std::move(dragging);
+  queue_resize();
+}
+
+void ListDocument::removeRow(Gtk::Widget& row) {
+  std::erase_if(rows_, [&](const auto& r) { return r.view == &row; });
+  std::erase_if(pinnedRows_, [&](const auto& r) { return r.view == &row; });
+  if (auto* tabRow = dynamic_cast<TabRowView*>(&row)) pinnedSection_.removeRow(*tabRow);
+  if (row.get_parent() == this) row.unparent();
+  queue_resize();
+}
+
+// Pinned section, header, rows, empty state, New tab: the reading order. The placeholder stays first.
+void ListDocument::orderChildren() {
+  GtkWidget* self = GTK_WIDGET(gobj());
+  GtkWidget* previous = placeholder_ != nullptr ? GTK_WIDGET(placeholder_->gobj()) : nullptr;
+  const auto follow = [&](Gtk::Widget* widget) {
+    if (widget == nullptr || widget->get_parent() != this) return;
+    gtk_widget_insert_after(GTK_WIDGET(widget->gobj()), self, previous);
+    previous = GTK_WIDGET(widget->gobj());
+  };
+  follow(&pinnedSection_);
+  follow(header_);
+  for (const auto& row : rows_) follow(row.view);
+  follow(emptyState_);
+  follow(newTabRow_);
+}
+
+ListLayoutInput ListDocument::input(double width) const {
+  ListLayoutInput in;
+  in.width = width;
+  in.pinnedSection = &pinnedSection_;
+  in.pinnedRows.reserve(pinnedRows_.size());
+  for (const auto& row : pinnedRows_) in.pinnedRows.push_back({row.view, row.row, false});
+  in.hasHeader = header_ != nullptr;
+  in.rows.reserve(rows_.size());
+  for (const auto& row : rows_) in.rows.push_back({row.view, row.row, row.indented});
+  in.placeholder = placeholder_;
+  in.emptyState = emptyState_;
+  if (emptyState_ != nullptr) {
+    int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+    emptyState_->measure(Gtk::Orientation::VERTICAL, std::max(0, static_cast<int>(width - 16)), minimum, natural, b1,
+                         b2);
+    in.emptyStateHeight = natural;
+  }
+  in.newTabRow = newTabRow_;
+  in.dragging = dragging_;
+  return in;
+}
+
+ListLayout ListDocument::computeLayout(double width) const { return computeListLayout(input(width)); }
+
+std::optional<kit::Rect> ListDocument::layoutFrame(const Gtk::Widget& view) const {
+  return currentLayout().frameOf(&view);
+}
+
+std::vector<SidebarRowView*> ListDocument::allRows() const {
+  std::vector<SidebarRowView*> all;
+  all.reserve(pinnedRows_.size() + rows_.size() + 1);
+  for (const auto& row : pinnedRows_) all.push_back(row.view);
+  for (const auto& row : rows_) all.push_back(row.view);
+  if (newTabRow_ != nullptr) all.push_back(newTabRow_);
+  return all;
+}
+
+Gtk::SizeRequestMode ListDocument::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
+
+void ListDocument::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
+                                 int& minimumBaseline, int& naturalBaseline) const {
+  minimumBaseline = naturalBaseline = -1;
+  if (orientation == Gtk::Orientation::HORIZONTAL) {
+    minimum = natural = 0;
+    return;
+  }
+  const double width = forSize >= 0 ? forSize : get_width();
+  minimum = natural = static_cast<int>(std::ceil(computeLayout(width).bottom + kDocumentFoot));
+}
+
+void ListDocument::size_allocate_vfunc(int width, int, int) {
+  const ListLayout layout = computeLayout(width);
+  if (header_ != nullptr) {
+    const double headerHeight = naturalSize(*header_).height;
+    place(*header_, {12, layout.headerY, std::max(0.0, width - 24.0), headerHeight});
+  }
+  std::vector<TabRowView*> sectionRows;
+  sectionRows.reserve(layout.sectionRows.size());
+  for (ViewKey key : layout.sectionRows) {
+    sectionRows.push_back(const_cast<TabRowView*>(static_cast<const TabRowView*>(key)));
+  }
+  pinnedSection_.setRows(std::move(sectionRows), layout.sectionGap);
+  if (pinnedSection_.get_visible() != layout.sectionShows) pinnedSection_.set_visible(layout.sectionShows);
+  if (emptyState_ != nullptr && emptyState_->get_visible() != layout.showsEmptyState) {
+    emptyState_->set_visible(layout.showsEmptyState);
+  }
+  if (placeholder_ != nullptr) {
+    const bool shows = layout.frameOf(placeholder_).has_value();
+    if (placeholder_->get_visible() != shows) placeholder_->set_visible(shows);
+  }
+  bool moved = false;
+  for (const auto& [key, rect] : layout.frames) {
+    auto* view = const_cast<Gtk::Widget*>(static_cast<const Gtk::Widget*>(key));
+    if (!view->get_visible()) continue;
+    place(*view, rect);
+  }
+  if (layout.frames != placed_) {
+    moved = !placed_.empty() || !layout.frames.empty();
+    placed_ = layout.frames;
+  }
+  if (moved) onRowsMoved();
+}
+
+}  // namespace velmora::sidebar

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "shell/sidebar/DropPlaceholderView.hpp"
+#include "shell/sidebar/ListLayout.hpp"
+#include "shell/sidebar/PinnedSectionView.hpp"
+#include "shell/sidebar/SidebarRowView.hpp"
+#include "shell/sidebar/TabRowView.hpp"
+
+namespace velmora::sidebar {
+
+// The scrolled content of the sidebar's tab list: the pinned section, the Nest header, the folder and
+// tab rows, the empty-state note, the "New tab" row and, while a row is dragged, the drop placeholder.
+// Every frame comes from `computeListLayout`; a layout pass only applies it. Its height is the
+// layout's bottom plus 12. Its children stand in the order assistive technologies and Tab read them.
+class ListDocument : public Gtk::Widget {
+ public:
+  // A row of the document with the drag row it stands for.
+  template <class View>
+  struct Row {
+    View* view = nullptr;
+    std::optional<velmora_interface::DragRow> row;
+    bool indented = false;
+    bool operator==(const Row&) const = default;
+  };
+
+  ListDocument();
+  ~ListDocument() override;
+
+  // Called after a layout pass moved at least one view.
+  std::function<void()> onRowsMoved = [] {};
+
+  void installHeader(Gtk::Widget& header);
+  // Does nothing for the same views in the same order.
+  void setPinnedRows(std::vector<Row<TabRowView>> rows);
+  void setRows(std::vector<Row<SidebarRowView>> rows);
+  void setPlaceholder(DropPlaceholderView& placeholder);
+  void setEmptyState(Gtk::Widget& emptyState);
+  void setNewTabRow(SidebarRowView& row);
+  void setDragging(std::optional<ListDragging> dragging);
+  // Takes a row out of the document (and the pinned section) for good.
+  void removeRow(Gtk::Widget& row);
+
+  ListLayout computeLayout(double width) const;
+  ListLayout currentLayout() const { return computeLayout(get_width()); }
+  // The rectangle of a view in the layout at the current width.
+  std::optional<kit::Rect> layoutFrame(const Gtk::Widget& view) const;
+  // Pinned rows, list rows, then the New tab row.
+  std::vector<SidebarRowView*> allRows() const;
+
+  PinnedSectionView& pinnedSection() { return pinnedSection_; }
+  Gtk::Widget* header() const { return header_; }
+  const std::optional<ListDragging>& dragging() const { return dragging_; }
+  const std::vector<Row<SidebarRowView>>& rows() const { return rows_; }
+  const std::vector<Row<TabRowView>>& pinnedRows() const { return pinnedRows_; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+
+ private:
+  void orderChildren();
+  ListLayoutInput input(double width) const;
+
+  PinnedSectionView pinnedSection_;
+  Gtk::Widget* header_ = nullptr;
+  std::vector<Row<TabRowView>> pinnedRows_;
+  std::vector<Row<SidebarRowView>> rows_;
+  DropPlaceholderView* placeholder_ = nullptr;
+  Gtk::Widget* emptyState_ = nullptr;
+  SidebarRowView* newTabRow_ = nullptr;
+  std::optional<ListDragging> dragging_;
+  std::vector<std::pair<ViewKey, kit::Rect>> placed_;
+};
+
+}  // namespace velmora::sidebar

@@ -1,0 +1,39 @@
+#include "shell/sidebar/MarkImage.hpp"
+
+#include <librsvg/rsvg.h>
+
+#include <map>
+#include <string>
+
+namespace velmora::sidebar {
+
+MarkImage::MarkImage(std::string_view name) {
+  const std::string path = "/org/velmora/Velmora/art/" + std::string(name) + ".svg";
+  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (bytes == nullptr) return;
+  gsize size = 0;
+  const auto* data = static_cast<const guint8*>(g_bytes_get_data(bytes, &size));
+  handle_ = rsvg_handle_new_from_data(data, size, nullptr);
+  g_bytes_unref(bytes);
+}
+
+const MarkImage& MarkImage::named(std::string_view name) {
+  // The images live for the whole run, as the resource bundle does.
+  static std::map<std::string, MarkImage, std::less<>>* images = new std::map<std::string, MarkImage, std::less<>>();
+  auto found = images->find(name);
+  if (found == images->end()) found = images->emplace(std::string(name), MarkImage(name)).first;
+  return found->second;
+}
+
+void MarkImage::draw(GtkSnapshot* snapshot, const kit::Rect& rect) const {
+  if (handle_ == nullptr || rect.width <= 0 || rect.height <= 0) return;
+  graphene_rect_t bounds;
+  graphene_rect_init(&bounds, static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+                     static_cast<float>(rect.height));
+  cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+  const RsvgRectangle viewport{rect.x, rect.y, rect.width, rect.height};
+  rsvg_handle_render_document(handle_, cr, &viewport, nullptr);
+  cairo_destroy(cr);
+}
+
+}  // namespace velmora::sidebar

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string_view>
+
+#include "shell/kit/ControlGeometry.hpp"
+
+typedef struct _RsvgHandle RsvgHandle;
+
+namespace velmora::sidebar {
+
+// One of the application's mark images ("VelmoraMark", "SceneVelmora"), read from the resource bundle
+// once and drawn fitted into a rectangle with its proportions kept. A missing image draws nothing.
+class MarkImage {
+ public:
+  static const MarkImage& named(std::string_view name);
+
+  bool exists() const { return handle_ != nullptr; }
+  void draw(GtkSnapshot* snapshot, const kit::Rect& rect) const;
+
+ private:
+  explicit MarkImage(std::string_view name);
+  RsvgHandle* handle_ = nullptr;
+};
+
+}  // namespace velmora::sidebar

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtkmm/label.h>
+
+#include <optional>
+#include <string>
+
+#include "shell/kit/IconButton.hpp"
+#include "shell/sidebar/SidebarRowView.hpp"
+#include "shell/sidebar/TabTile.hpp"
+#include "shell/sidebar/TabTileView.hpp"
+
+namespace velmora::sidebar {
+
+// What a tab row shows of its tab.
+struct TabRowContent {
+  std::string title;
+  TabTile tile;
+  bool isResting = false;
+  // "resting", "waking", "loading" or the memory figure; none shows none.
+  std::optional<std::string> figure;
+  bool operator==(const TabRowContent&) const = default;
+};
+
+// The row of one tab: tile, title, a figure when there is one, and a close button on the active or
+// hovered row. Presented to accessibility as a button whose label is the title (and the figure).
+class TabRowView : public SidebarRowView {
+ public:
+  explicit TabRowView(kit::Shape shape);
+  ~TabRowView() override;
+
+  std::function<void()> onClose = [] {};
+
+  void show(const TabRowContent& content, bool isActive);
+
+  bool isActive() const { return isActive_; }
+  bool isResting() const { return isResting_; }
+  bool hasFigure() const { return hasFigure_; }
+  const Gtk::Label& title() const { return title_; }
+  const Gtk::Label& figure() const { return figure_; }
+  kit::IconButton& closeButton() { return closeButton_; }
+  const TabTileView& tile() const { return tile_; }
+  const std::string& accessibleText() const { return label_; }
+
+  bool isRaised() const override { return isActive_; }
+  void refreshLook() override;
+  void follow(kit::Shape shape) override;
+
+ protected:
+  void layoutChildren(double width, double height) override;
+
+ private:
+  void setResting(bool resting);
+  void updateTrailing();
+
+  TabTileView tile_;
+  Gtk::Label title_;
+  Gtk::Label figure_;
+  kit::IconButton closeButton_;
+  std::string label_;
+  bool isActive_ = false;
+  bool hasFigure_ = false;
+  bool isResting_ = false;
+};
+
+}  // namespace velmora::sidebar
