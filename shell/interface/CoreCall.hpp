@@ -30,6 +30,17 @@ using WrapperResult =
     std::conditional_t<std::is_same_v<typename Op::Error, vi::NoError>, PlainResult<typename Op::Result>,
                        std::expected<PlainResult<typename Op::Result>, CallError<typename Op::Error>>>;
 
+// What a call answers when every failure is to come back to the caller, also for an operation
+// without a declared error (whose plain wrapper stops the program instead).
+template <class Op>
+using AnsweredResult = std::expected<PlainResult<typename Op::Result>, CallError<typename Op::Error>>;
+
+// How a call meets a failure that its operation does not declare.
+enum class UndeclaredFailure { stops, answered };
+
+template <class Op, UndeclaredFailure Mode>
+using CallResult = std::conditional_t<Mode == UndeclaredFailure::answered, AnsweredResult<Op>, WrapperResult<Op>>;
+
 template <class A, class V>
 vi::CParam<A> lowerArgument(const V& value) {
   if constexpr (std::is_same_v<A, std::string>) {
@@ -56,14 +67,14 @@ std::expected<Result, InterfaceError> liftResult(C raw) {
   }
 }
 
-template <class Op, class Entry, class... Lowered, std::size_t... I>
-WrapperResult<Op> finishCall(Entry entry, std::tuple<Lowered...>& lowered, std::index_sequence<I...>) {
+template <class Op, UndeclaredFailure Mode, class Entry, class... Lowered, std::size_t... I>
+CallResult<Op, Mode> finishCall(Entry entry, std::tuple<Lowered...>& lowered, std::index_sequence<I...>) {
   using Result = typename Op::Result;
   using Error = typename Op::Error;
-  constexpr bool declaresError = !std::is_same_v<Error, vi::NoError>;
+  constexpr bool declaresError = !std::is_same_v<Error, vi::NoError> || Mode == UndeclaredFailure::answered;
   CoreCallStatus status{};
 
-  auto fail = [&](CallError<Error> error) -> WrapperResult<Op> {
+  auto fail = [&](CallError<Error> error) -> CallResult<Op, Mode> {
     if constexpr (declaresError) {
       return std::unexpected(std::move(error));
     } else {
@@ -87,19 +98,27 @@ WrapperResult<Op> finishCall(Entry entry, std::tuple<Lowered...>& lowered, std::
   }
 }
 
-template <class Op, class Entry, class... Values, std::size_t... I>
-WrapperResult<Op> lowerAndCall(Entry entry, std::index_sequence<I...> seq, const Values&... values) {
+template <class Op, UndeclaredFailure Mode = UndeclaredFailure::stops, class Entry, class... Values, std::size_t... I>
+CallResult<Op, Mode> lowerAndCall(Entry entry, std::index_sequence<I...> seq, const Values&... values) {
   // Braced initialisation lowers the arguments in declaration order.
   std::tuple<vi::CParam<std::tuple_element_t<I, typename Op::ArgTuple>>...> lowered{
       lowerArgument<std::tuple_element_t<I, typename Op::ArgTuple>>(values)...};
-  return finishCall<Op>(entry, lowered, seq);
+  return finishCall<Op, Mode>(entry, lowered, seq);
 }
 
 // Calls a free operation's entry.
 template <class Op, class Entry, class... Values>
 WrapperResult<Op> callOperation(Entry entry, const Values&... values) {
   ensureCoreInterface();
-  return lowerAndCall<Op>(entry, std::index_sequence_for<Values...>{}, values...);
+  return lowerAndCall<Op, UndeclaredFailure::stops>(entry, std::index_sequence_for<Values...>{}, values...);
+}
+
+// Calls a free operation's entry and answers every failure, for the few callers that can go on
+// without the answer.
+template <class Op, class Entry, class... Values>
+AnsweredResult<Op> callOperationAnswering(Entry entry, const Values&... values) {
+  ensureCoreInterface();
+  return lowerAndCall<Op, UndeclaredFailure::answered>(entry, std::index_sequence_for<Values...>{}, values...);
 }
 
 }  // namespace velmora
