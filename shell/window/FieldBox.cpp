@@ -2,6 +2,7 @@
 
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/window/Placement.hpp"
@@ -14,7 +15,7 @@ FieldBox::FieldBox(kit::Shape shape) : Glib::ObjectBase("VelmoraFieldBox"), fill
   follow(shape);
   auto click = Gtk::GestureClick::create();
   click->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  click->signal_pressed().connect([this](int, double, double) { onClick(); });
+  click->signal_pressed().connect(sigc::track_obj([this](int, double, double) { onClick(); }, *this));
   add_controller(click);
   kit::watchAppearance(*this, [this] { setHasFocus(hasFocus_); });
 }

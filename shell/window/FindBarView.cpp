@@ -3,6 +3,7 @@
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/root.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
@@ -58,12 +59,15 @@ FindBarView::FindBarView(kit::Shape shape)
   field_.set_attributes(attributes);
   field_.add_css_class(kit::tokenClass(kit::ColorToken::ink));
   gtk_accessible_update_property(GTK_ACCESSIBLE(field_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Find in page", -1);
-  field_.property_text().signal_changed().connect([this] {
-    if (!settingWords_) onWordsChange(words());
-  });
+  // Handlers end with the bar: the window may still hold the field while it is torn down.
+  field_.property_text().signal_changed().connect(sigc::track_obj(
+      [this] {
+        if (!settingWords_) onWordsChange(words());
+      },
+      *this));
   auto focus = Gtk::EventControllerFocus::create();
-  focus->signal_enter().connect([this] { box_.setHasFocus(true); });
-  focus->signal_leave().connect([this] { box_.setHasFocus(false); });
+  focus->signal_enter().connect(sigc::track_obj([this] { box_.setHasFocus(true); }, *this));
+  focus->signal_leave().connect(sigc::track_obj([this] { box_.setHasFocus(false); }, *this));
   field_.add_controller(focus);
 
   kit::styleLabel(count_, kFieldStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);

@@ -24,7 +24,8 @@ constexpr double kFadeUs = 150'000;
 void swallowPointer(Gtk::Widget& widget) {
   auto click = Gtk::GestureClick::create();
   click->set_button(0);
-  click->signal_pressed().connect([click](int, double, double) { click->set_state(Gtk::EventSequenceState::CLAIMED); });
+  click->signal_pressed().connect(
+      [gesture = click.get()](int, double, double) { gesture->set_state(Gtk::EventSequenceState::CLAIMED); });
   widget.add_controller(click);
   auto scroll = Gtk::EventControllerScroll::create();
   scroll->set_flags(Gtk::EventControllerScroll::Flags::BOTH_AXES);

@@ -37,4 +37,19 @@ void typeChord(std::initializer_list<unsigned> keys) {
   testsupport::spinFor(std::chrono::milliseconds(100));
 }
 
+void clickAt(Gtk::Window& window, double x, double y) {
+  Display* display = xDisplay();
+  const Window xid = gdk_x11_surface_get_xid(window.get_surface()->gobj());
+  int rootX = 0;
+  int rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, xid, DefaultRootWindow(display), static_cast<int>(x), static_cast<int>(y), &rootX,
+                        &rootY, &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XFlush(display);
+  testsupport::spinFor(std::chrono::milliseconds(100));
+}
+
 }  // namespace velmora::window::testing

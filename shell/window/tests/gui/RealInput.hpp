@@ -13,5 +13,7 @@ namespace velmora::window::testing {
 bool focusWindow(Gtk::Window& window);
 // Presses the modifiers and the key in order and releases them in reverse; keys are GDK key values.
 void typeChord(std::initializer_list<unsigned> keys);
+// Clicks the primary button at a point of the window.
+void clickAt(Gtk::Window& window, double x, double y);
 
 }  // namespace velmora::window::testing
