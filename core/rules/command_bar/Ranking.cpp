@@ -20,12 +20,26 @@ std::optional<Query> make_query(std::string_view typed) {
   return query;
 }
 
+namespace {
+
+Rank rankOfMatch(const Query& query, std::string_view lowerTitle, history::MatchQuality quality) {
+  if (lowerTitle.starts_with(query.text)) return Rank{0};
+  return quality == history::MatchQuality::inTitle ? Rank{1} : Rank{2};
+}
+
+}  // namespace
+
 std::optional<Rank> rank_of(const Query& query, std::string_view title, std::string_view address) {
   const std::string lowerTitle = text::toLower(title);
   const auto quality = history::query_match_with(query.words, lowerTitle, [address] { return text::toLower(address); });
   if (quality == history::MatchQuality::noMatch) return std::nullopt;
-  if (std::string_view(lowerTitle).starts_with(query.text)) return Rank{0};
-  return quality == history::MatchQuality::inTitle ? Rank{1} : Rank{2};
+  return rankOfMatch(query, lowerTitle, quality);
+}
+
+std::optional<Rank> rank_of_lowered(const Query& query, std::string_view lowerTitle, std::string_view lowerAddress) {
+  const auto quality = history::query_match(query.words, lowerTitle, lowerAddress);
+  if (quality == history::MatchQuality::noMatch) return std::nullopt;
+  return rankOfMatch(query, lowerTitle, quality);
 }
 
 std::vector<std::uint64_t> search_tabs(std::string_view typed, const std::vector<vi::TabEntry>& tabs,

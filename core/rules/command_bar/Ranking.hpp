@@ -28,6 +28,9 @@ using Rank = std::uint8_t;
 // Both sides are lower-cased first; nothing when the words do not match.
 std::optional<Rank> rank_of(const Query& query, std::string_view title, std::string_view address);
 
+// The same rank for a title and an address that are lower-cased already.
+std::optional<Rank> rank_of_lowered(const Query& query, std::string_view lowerTitle, std::string_view lowerAddress);
+
 // The ids of the matching tabs, best first, at most `limit`. The active tab and tabs without a
 // page that are not resting never match.
 std::vector<std::uint64_t> search_tabs(std::string_view query, const std::vector<velmora_interface::TabEntry>& tabs,

@@ -152,9 +152,60 @@ StoreResult<void> Store::set_title(std::string_view url, std::string_view title)
   });
 }
 
-StoreResult<DayPage> Store::history_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
-                                         std::int64_t cutoffMs, std::size_t limit,
-                                         const std::optional<history::PageFilter>& filter) {
+namespace {
+
+using KeptPages = std::unordered_map<std::int64_t, std::pair<std::string, std::string>>;
+
+// The visits of the kept pages in the time range, newest first, into the builder.
+void takeKeptVisits(sql::Connection& db, const KeptPages& kept, std::int64_t lower, std::int64_t upper,
+                    PageBuilder& builder) {
+  if (kept.empty()) return;
+  if (const auto pageOf = keptVisits(db, kept)) {
+    auto visits = prepared(db,
+                           "SELECT id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
+                           "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
+                           lower, upper);
+    while (must(visits->step())) {
+      const auto page = pageOf->find(must(visits->int64(0)));
+      if (page == pageOf->end()) continue;
+      const auto& [url, title] = kept.find(page->second)->second;
+      if (!builder.take(page->second, must(visits->int64(1)), url, title)) break;
+    }
+    return;
+  }
+  auto visits = prepared(db,
+                         "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
+                         "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
+                         lower, upper);
+  while (must(visits->step())) {
+    const auto found = kept.find(must(visits->int64(0)));
+    if (found == kept.end()) continue;
+    if (!builder.take(found->first, must(visits->int64(1)), found->second.first, found->second.second)) break;
+  }
+}
+
+// Every visit in the time range, newest first, into the builder.
+void takeAllVisits(sql::Connection& db, std::int64_t lower, std::int64_t upper, PageBuilder& builder) {
+  auto visits = prepared(db,
+                         "SELECT history_visits.item_id, history_visits.visited_at, history_items.url, "
+                         "history_items.title FROM history_visits JOIN history_items ON history_items.id = "
+                         "history_visits.item_id WHERE history_visits.visited_at >= ?1 AND "
+                         "history_visits.visited_at < ?2 ORDER BY history_visits.visited_at DESC, "
+                         "history_visits.id DESC",
+                         lower, upper);
+  while (must(visits->step())) {
+    if (!builder.take(must(visits->int64(0)), must(visits->int64(1)), must(visits->text(2)), must(visits->text(3)))) {
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+// What a page of history is made of, given a way to fill the builder from a time range.
+template <class Fill>
+StoreResult<DayPage> Store::day_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                     std::int64_t cutoffMs, std::size_t limit, Fill&& fill) {
   return attempt([&]() -> DayPage {
     if (dayStartsMs.empty()) return {};
     const auto first = std::find_if(dayStartsMs.begin(), dayStartsMs.end(), [&](auto s) { return s <= fromDayMs; });
@@ -163,63 +214,52 @@ StoreResult<DayPage> Store::history_page(const std::vector<std::int64_t>& daySta
     const std::int64_t lower = std::max(dayStartsMs.back(), cutoffMs);
     const std::int64_t upper = i == 0 ? std::numeric_limits<std::int64_t>::max() : dayStartsMs[i - 1];
     PageBuilder builder(std::span<const std::int64_t>(dayStartsMs).subspan(i), limit);
-
     return transact(
         *db_,
         [&] {
-          if (filter) {
-            std::unordered_map<std::int64_t, std::pair<std::string, std::string>> kept;
-            {
-              auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
-              while (must(items->step())) {
-                const std::string_view url = must(items->textView(1));
-                const std::string_view title = must(items->textView(2));
-                if ((*filter)(title, url)) {
-                  kept.emplace(must(items->int64(0)), std::pair(std::string(url), std::string(title)));
-                }
-              }
-            }
-            if (kept.empty()) return DayPage{};
-            if (const auto pageOf = keptVisits(*db_, kept)) {
-              auto visits = prepared(*db_,
-                                     "SELECT id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
-                                     "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
-                                     lower, upper);
-              while (must(visits->step())) {
-                const auto page = pageOf->find(must(visits->int64(0)));
-                if (page == pageOf->end()) continue;
-                const auto& [url, title] = kept.find(page->second)->second;
-                if (!builder.take(page->second, must(visits->int64(1)), url, title)) break;
-              }
-              return builder.finish();
-            }
-            auto visits = prepared(*db_,
-                                   "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
-                                   "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
-                                   lower, upper);
-            while (must(visits->step())) {
-              const auto found = kept.find(must(visits->int64(0)));
-              if (found == kept.end()) continue;
-              if (!builder.take(found->first, must(visits->int64(1)), found->second.first, found->second.second)) break;
-            }
-          } else {
-            auto visits = prepared(*db_,
-                                   "SELECT history_visits.item_id, history_visits.visited_at, history_items.url, "
-                                   "history_items.title FROM history_visits JOIN history_items ON history_items.id = "
-                                   "history_visits.item_id WHERE history_visits.visited_at >= ?1 AND "
-                                   "history_visits.visited_at < ?2 ORDER BY history_visits.visited_at DESC, "
-                                   "history_visits.id DESC",
-                                   lower, upper);
-            while (must(visits->step())) {
-              if (!builder.take(must(visits->int64(0)), must(visits->int64(1)), must(visits->text(2)),
-                                must(visits->text(3)))) {
-                break;
-              }
-            }
-          }
+          fill(lower, upper, builder);
           return builder.finish();
         },
         TransactionEnd::rollback);
+  });
+}
+
+StoreResult<DayPage> Store::history_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                         std::int64_t cutoffMs, std::size_t limit,
+                                         const std::optional<history::PageFilter>& filter) {
+  return day_page(dayStartsMs, fromDayMs, cutoffMs, limit, [&](std::int64_t lower, std::int64_t upper, auto& builder) {
+    if (!filter) return takeAllVisits(*db_, lower, upper, builder);
+    KeptPages kept;
+    auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
+    while (must(items->step())) {
+      const std::string_view url = must(items->textView(1));
+      const std::string_view title = must(items->textView(2));
+      if ((*filter)(title, url)) kept.emplace(must(items->int64(0)), std::pair(std::string(url), std::string(title)));
+    }
+    takeKeptVisits(*db_, kept, lower, upper, builder);
+  });
+}
+
+StoreResult<DayPage> Store::history_page_of(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                            std::int64_t cutoffMs, std::size_t limit,
+                                            const std::vector<std::int64_t>& keptIds) {
+  return day_page(dayStartsMs, fromDayMs, cutoffMs, limit, [&](std::int64_t lower, std::int64_t upper, auto& builder) {
+    KeptPages kept;
+    if (keptIds.size() <= kPerItemQueryLimit) {
+      for (const std::int64_t id : keptIds) {
+        auto st = prepared(*db_, "SELECT url, title FROM history_items WHERE id = ?1", id);
+        if (must(st->step())) kept.emplace(id, std::pair(must(st->text(0)), must(st->text(1))));
+      }
+    } else {
+      // Many pages: one pass over the table beats looking each one up.
+      const std::unordered_set<std::int64_t> wanted(keptIds.begin(), keptIds.end());
+      auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
+      while (must(items->step())) {
+        const std::int64_t id = must(items->int64(0));
+        if (wanted.contains(id)) kept.emplace(id, std::pair(must(items->text(1)), must(items->text(2))));
+      }
+    }
+    takeKeptVisits(*db_, kept, lower, upper, builder);
   });
 }
 
@@ -344,6 +384,38 @@ StoreResult<void> Store::read_visit_totals(history::VisitTotals& totals) {
     // Table order: reading through an index would look every visit up at random.
     auto st = prepared(*db_, "SELECT item_id, visited_at FROM history_visits");
     while (must(st->step())) totals.add(must(st->int64(0)), must(st->int64(1)));
+  });
+}
+
+StoreResult<void> Store::read_lowered_pages(history::LoweredPages& pages) {
+  return attempt([&] {
+    auto st = prepared(*db_, "SELECT id, url, title FROM history_items");
+    while (must(st->step())) pages.put(must(st->int64(0)), must(st->textView(2)), must(st->textView(1)));
+  });
+}
+
+StoreResult<void> Store::refresh_lowered_page(std::string_view url, history::LoweredPages& pages) {
+  return attempt([&] {
+    auto st = prepared(*db_, "SELECT id, title FROM history_items WHERE url = ?1", url);
+    if (must(st->step())) pages.put(must(st->int64(0)), must(st->textView(1)), url);
+  });
+}
+
+StoreResult<std::optional<std::string>> Store::history_url(std::int64_t itemId) {
+  return attempt([&]() -> std::optional<std::string> {
+    auto st = prepared(*db_, "SELECT url FROM history_items WHERE id = ?1", itemId);
+    if (!must(st->step())) return std::nullopt;
+    return must(st->text(0));
+  });
+}
+
+StoreResult<std::vector<history::RankedPage>> Store::ranked_pages(std::vector<history::HistoryCandidate> candidates,
+                                                                  const history::CandidateOrder& order,
+                                                                  std::uint32_t limit) {
+  return attempt([&] {
+    if (limit == 0 || candidates.empty()) return std::vector<history::RankedPage>();
+    return transact(
+        *db_, [&] { return bestPages(*db_, std::move(candidates), order, limit); }, TransactionEnd::rollback);
   });
 }
 

@@ -5,16 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/rules/history/QueryMatch.hpp"
-
-// What the command bar's history filter matches against.
+// The addresses the command bar's history leaves out.
 namespace velmora_core::command_bar {
-
-struct HistoryQuery {
-  history::Words words;                      // lower-cased
-  std::string text;                          // the words joined by single spaces
-  std::unordered_set<std::string> left_out;  // addresses cut before their first "#"
-};
 
 // The address up to its first "#".
 inline std::string_view without_fragment(std::string_view url) { return url.substr(0, url.find('#')); }

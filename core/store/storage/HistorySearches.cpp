@@ -46,6 +46,17 @@ velmora_store::store::StoreResult<const velmora_store::history::VisitTotals*> St
   return &*totals_;
 }
 
+velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> Store::loweredPages(Engine& engine) {
+  if (!pages_) {
+    pages_.emplace();
+    if (auto read = engine.read_lowered_pages(*pages_); !read) {
+      pages_.reset();
+      return std::unexpected(std::move(read.error()));
+    }
+  }
+  return &*pages_;
+}
+
 StorageResult<std::vector<vi::HistoryHit>> Store::best_history(const velmora_store::history::RankFilter& filter,
                                                                const velmora_store::history::CandidateOrder& order,
                                                                std::uint32_t limit) {
@@ -59,14 +70,20 @@ StorageResult<std::vector<vi::HistoryHit>> Store::best_history(const velmora_sto
 StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
                                                          const std::vector<std::int64_t>& dayStartsMs,
                                                          std::int64_t fromDayMs, std::int64_t cutoffMs) {
-  std::optional<velmora_store::history::PageFilter> filter;
-  if (auto split = history::query_words(words)) {
-    filter = [split = std::move(*split)](std::string_view title, std::string_view url) {
-      return history::page_matches(split, title, url);
-    };
-  }
+  const auto split = history::query_words(words);
   return locked([&](Engine& e) -> velmora_store::store::StoreResult<vi::HistoryPageRecord> {
-    auto page = e.history_page(dayStartsMs, fromDayMs, cutoffMs, kHistoryPageLimit, filter);
+    auto page = [&]() -> velmora_store::store::StoreResult<velmora_store::history::DayPage> {
+      if (!split) return e.history_page(dayStartsMs, fromDayMs, cutoffMs, kHistoryPageLimit, std::nullopt);
+      auto pages = loweredPages(e);
+      if (!pages) return std::unexpected(std::move(pages.error()));
+      std::vector<std::int64_t> kept;
+      for (const auto& lowered : (*pages)->all()) {
+        if (history::query_match(*split, lowered.title, lowered.url) != history::MatchQuality::noMatch) {
+          kept.push_back(lowered.item_id);
+        }
+      }
+      return e.history_page_of(dayStartsMs, fromDayMs, cutoffMs, kHistoryPageLimit, kept);
+    }();
     if (!page) return std::unexpected(std::move(page.error()));
     return record_of(*page);
   });
@@ -75,28 +92,41 @@ StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
 StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::string_view query,
                                                                       const std::vector<std::string>& leaveOut,
                                                                       std::uint32_t limit) {
-  auto words = history::query_words(query);
-  if (!words) return std::vector<vi::HistoryHit>();
-  command_bar::HistoryQuery made;
-  made.words = std::move(*words);
-  for (const auto& word : made.words) {
-    if (!made.text.empty()) made.text += ' ';
-    made.text += word;
-  }
-  command_bar::collect_left_out(leaveOut, made.left_out);
-  const command_bar::Query ranking{made.words, made.text};
+  const auto ranking = command_bar::make_query(query);
+  if (!ranking) return std::vector<vi::HistoryHit>();
+  std::unordered_set<std::string> leftOut;
+  command_bar::collect_left_out(leaveOut, leftOut);
+  std::unordered_set<std::size_t> leftOutKeys;
+  for (const auto& address : leftOut) leftOutKeys.insert(velmora_store::history::LoweredPages::key_of(address));
 
-  auto filter = [&](std::string_view title, std::string_view url) -> std::optional<std::uint8_t> {
-    if (made.left_out.contains(std::string(command_bar::without_fragment(url)))) return std::nullopt;
-    return command_bar::rank_of(ranking, title, url);
-  };
   auto order = [](const HistoryCandidate& a, const HistoryCandidate& b) {
     if (auto c = a.rank <=> b.rank; c != 0) return c;
     if (auto c = b.visits <=> a.visits; c != 0) return c;
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return best_history(filter, order, limit);
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
+    auto totals = visitTotals(e);
+    if (!totals) return std::unexpected(std::move(totals.error()));
+    auto pages = loweredPages(e);
+    if (!pages) return std::unexpected(std::move(pages.error()));
+
+    std::vector<HistoryCandidate> candidates;
+    for (const auto& page : (*pages)->all()) {
+      const auto rank = command_bar::rank_of_lowered(*ranking, page.title, page.url);
+      if (!rank) continue;
+      const velmora_store::history::PageTotals* counted = (*totals)->find(page.item_id);
+      if (!counted) continue;
+      if (leftOutKeys.contains(page.plain_key)) {
+        // Only the stored address itself tells whether it is one to leave out.
+        auto url = e.history_url(page.item_id);
+        if (!url) return std::unexpected(std::move(url.error()));
+        if (*url && leftOut.contains(std::string(command_bar::without_fragment(**url)))) continue;
+      }
+      candidates.push_back(HistoryCandidate{page.item_id, counted->last_visit_ms, counted->visits, *rank});
+    }
+    return hitsOf(e.ranked_pages(std::move(candidates), order, limit));
+  });
 }
 
 StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view url, std::uint32_t limit) {

@@ -125,20 +125,33 @@ StorageResult<void> Store::record_visit(std::string_view url, std::int64_t visit
                                         const std::optional<std::string>& nestId) {
   return locked([&](Engine& e) {
     auto recorded = e.record_visit(url, visitedAtMs, nestId);
-    if (recorded && totals_) {
-      if (auto id = e.history_item_id(url); id && *id) {
-        totals_->add(**id, visitedAtMs);
+    if (!recorded) {
+      totals_.reset();
+      pages_.reset();
+      return recorded;
+    }
+    if (totals_ || pages_) {
+      auto id = e.history_item_id(url);
+      if (id && *id) {
+        if (totals_) totals_->add(**id, visitedAtMs);
+        // A page seen for the first time is stored without a title.
+        if (pages_ && !pages_->contains(**id)) pages_->put(**id, "", url);
       } else {
         totals_.reset();
+        pages_.reset();
       }
     }
-    if (!recorded) totals_.reset();
     return recorded;
   });
 }
 
 StorageResult<void> Store::set_title(std::string_view url, std::string_view title) {
-  return locked([&](Engine& e) { return e.set_title(url, title); });
+  return locked([&](Engine& e) {
+    auto set = e.set_title(url, title);
+    // The engine cleans the title before it stores it; keep what it stored.
+    if (pages_ && (!set || !e.refresh_lowered_page(url, *pages_))) pages_.reset();
+    return set;
+  });
 }
 
 StorageResult<std::vector<vi::RecentPage>> Store::recent_pages() {
@@ -156,6 +169,7 @@ StorageResult<std::uint64_t> Store::clear_history(std::int64_t fromMs) {
   return locked([&](Engine& e) {
     // Which pages lost visits is not known here; the totals are read afresh when next needed.
     totals_.reset();
+    pages_.reset();
     return e.clear_history(fromMs);
   });
 }
@@ -164,6 +178,7 @@ StorageResult<std::uint64_t> Store::prune_history(std::int64_t beforeMs) {
   return locked([&](Engine& e) {
     // Which pages lost visits is not known here; the totals are read afresh when next needed.
     totals_.reset();
+    pages_.reset();
     return e.prune_history(beforeMs);
   });
 }
@@ -171,19 +186,22 @@ StorageResult<std::uint64_t> Store::prune_history(std::int64_t beforeMs) {
 StorageResult<bool> Store::remove_history_item(std::string_view url) {
   return locked([&](Engine& e) -> velmora_store::store::StoreResult<bool> {
     std::optional<std::int64_t> id;
-    if (totals_) {
+    if (totals_ || pages_) {
       auto found = e.history_item_id(url);
       if (found) {
         id = *found;
       } else {
         totals_.reset();
+        pages_.reset();
       }
     }
     auto removed = e.remove_history_item(url);
     if (!removed) {
       totals_.reset();
-    } else if (totals_ && id) {
-      totals_->erase(*id);
+      pages_.reset();
+    } else if (id) {
+      if (totals_) totals_->erase(*id);
+      if (pages_) pages_->erase(*id);
     }
     return removed;
   });

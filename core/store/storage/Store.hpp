@@ -118,6 +118,11 @@ class Store {
   bool poisoned_ = false;
   velmora_store::store::Store engine_;
   std::optional<velmora_store::history::VisitTotals> totals_;
+  // Every page's title and address lower-cased for the command bar's history, read when first
+  // needed and kept up to date under the lock like the visit totals.
+  velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> loweredPages(
+      velmora_store::store::Store& engine);
+  std::optional<velmora_store::history::LoweredPages> pages_;
 };
 
 }  // namespace velmora_core::storage

@@ -9,6 +9,7 @@
 
 #include "core/store/connections/ConnectionRow.hpp"
 #include "core/store/history/HistoryTypes.hpp"
+#include "core/store/history/LoweredPages.hpp"
 #include "core/store/history/VisitTotals.hpp"
 #include "core/store/nests/NestRow.hpp"
 #include "core/store/pinned/PinnedRow.hpp"
@@ -56,6 +57,10 @@ class Store {
   StoreResult<history::DayPage> history_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
                                              std::int64_t cutoffMs, std::size_t limit,
                                              const std::optional<history::PageFilter>& filter);
+  // The same page for the pages with these ids, chosen by the caller.
+  StoreResult<history::DayPage> history_page_of(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                                std::int64_t cutoffMs, std::size_t limit,
+                                                const std::vector<std::int64_t>& keptIds);
   StoreResult<std::vector<history::Visit>> recent_pages(std::uint32_t limit);
   StoreResult<std::uint64_t> clear_history(std::int64_t fromMs);
   StoreResult<std::uint64_t> prune_history(std::int64_t beforeMs);
@@ -70,6 +75,15 @@ class Store {
   StoreResult<void> read_visit_totals(history::VisitTotals& totals);
   // The id of the page with this address, if history holds it.
   StoreResult<std::optional<std::int64_t>> history_item_id(std::string_view url);
+  // Puts every stored page into `pages` in one pass over the pages.
+  StoreResult<void> read_lowered_pages(history::LoweredPages& pages);
+  // Brings what `pages` keeps of the page with this address up to date with the table.
+  StoreResult<void> refresh_lowered_page(std::string_view url, history::LoweredPages& pages);
+  // The address of the page with this id, if history holds it.
+  StoreResult<std::optional<std::string>> history_url(std::int64_t itemId);
+  // The best `limit` of candidates that were ranked elsewhere, in the given order, as pages.
+  StoreResult<std::vector<history::RankedPage>> ranked_pages(std::vector<history::HistoryCandidate> candidates,
+                                                             const history::CandidateOrder& order, std::uint32_t limit);
 
   // Saved session.
   StoreResult<void> save_session(const std::vector<sessions::SessionWindowSave>& windows);
@@ -105,6 +119,9 @@ class Store {
  private:
   explicit Store(std::unique_ptr<sql::Connection> db) : db_(std::move(db)) {}
   static StoreResult<Store> finishOpening(std::unique_ptr<sql::Connection> db, std::int64_t nowMs);
+  template <class Fill>
+  StoreResult<history::DayPage> day_page(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
+                                         std::int64_t cutoffMs, std::size_t limit, Fill&& fill);
 
   std::unique_ptr<sql::Connection> db_;
 };
