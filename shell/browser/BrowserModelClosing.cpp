@@ -1,0 +1,250 @@
+#include <algorithm>
+
+#include "shell/base/Log.hpp"
+#include "shell/browser/BrowserModel.hpp"
+#include "shell/browser/CoreAdapters.hpp"
+#include "shell/interface/CoreOperations.hpp"
+
+namespace velmora::browser {
+
+void BrowserModel::stampLeaving(std::optional<TabId> id) {
+  if (!id) return;
+  if (auto leaving = tab(*id)) {
+    leaving->lastFront = counters_->nextFront();
+    leaving->returnsToOpener = false;
+  }
+}
+
+void BrowserModel::setActiveTab(std::optional<TabId> id) {
+  const auto current = activeTabID();
+  if (id != current) stampLeaving(current);
+  setActiveTabInNest(nestID_.peek(), id);
+  const auto active = id ? tab(*id) : nullptr;
+  setAddressText(addressTextOf(active).value_or(""));
+}
+
+void BrowserModel::switchNest(const std::string& nestID) {
+  stampLeaving(activeTabID());
+  nestID_.set(nestID);
+  setAddressText(addressTextOf(activeTab()).value_or(""));
+  notifyChange();
+}
+
+void BrowserModel::showNest(const std::string& nestID) {
+  if (nestID == nestID_.peek()) return;
+  switchNest(nestID);
+  if (auto active = activeTab(); active && active->restState.peek() == RestState::resting) wakeTab(active);
+}
+
+void BrowserModel::wakeTab(const TabRef& tab) {
+  if (!tab || !pages() || !tab->restedPage) return;
+  tab->restState.set(RestState::waking);
+  changedTabs.insert(tab->id);
+  notifyChange();
+  if (holdsWakes) {
+    heldWakes_.push_back(tab->id);
+    return;
+  }
+  makeWokenPage(tab);
+}
+
+void BrowserModel::makeWokenPage(const TabRef& tab) {
+  auto host = pages();
+  if (!host || !tab->restedPage) return;
+  const RestedPage kept = *tab->restedPage;
+  tab->setNavigator(host->wakePage(tab->id, kept));
+  const auto url = tab->page.peek().url;
+  applySiteZoom(tab, siteKey(url));
+  if (!kept.state && url && tab->navigator()) tab->navigator()->open(*url);
+}
+
+void BrowserModel::releaseHeldWakes() {
+  holdsWakes = false;
+  const auto held = std::exchange(heldWakes_, {});
+  for (const TabId id : held) {
+    auto waiting = tab(id);
+    if (waiting && waiting->restState.peek() == RestState::waking && !waiting->hasPage() && waiting->restedPage) {
+      makeWokenPage(waiting);
+    }
+  }
+}
+
+void BrowserModel::applySiteZoom(const TabRef& tab, const std::optional<std::string>& site) {
+  tab->zoomSite = site;
+  std::optional<double> level;
+  if (site && siteZoom) level = siteZoom->level(*site);
+  tab->zoom = level.value_or(1.0);
+  if (tab->navigator()) tab->navigator()->setZoom(tab->zoom);
+}
+
+void BrowserModel::endFileRequest(std::optional<TabId> id, FileRequestScope scope) {
+  const auto& pending = fileRequest_.peek();
+  if (!pending) return;
+  if (scope != FileRequestScope::all && pending->first != id) return;
+  auto request = pending->second;
+  fileRequest_.set(std::nullopt);
+  request->answer(std::nullopt);
+  log::pages.info("A file field got nothing: its page left");
+}
+
+void BrowserModel::endPageRequests(const TabRef& tab) {
+  ++pageSerials_[tab->id];
+  tab->pageAnswers.clear();
+  declinePermissionRequests(tab);
+  cancelDialogs(tab);
+  tab->dialogsThisPage = 0;
+  tab->blocksDialogs = false;
+  tab->declinesAppLinks = false;
+  endFileRequest(tab->id, FileRequestScope::tab);
+}
+
+int BrowserModel::pageSerial(TabId id) const {
+  auto found = pageSerials_.find(id);
+  return found == pageSerials_.end() ? 0 : found->second;
+}
+
+struct BrowserModel::PendingActive {
+  std::string nestID;
+  std::optional<TabId> next;
+};
+
+TabRef BrowserModel::closeTab(TabId id, WakeNext wake) {
+  TabRef closing = tab(id);
+  if (!closing) return nullptr;
+  const std::optional<TabId> returningTo = closing->returnsToOpener ? closing->openedBy : std::nullopt;
+  std::vector<PendingActive> pending;
+  const std::string current = nestID_.peek();
+
+  if (isPinnedCopy(id)) {
+    const auto pinned = pinnedIDs();
+    for (const auto& nest : listOrder_) {
+      const TabList& each = lists_.at(nest);
+      if (each.activeTabID != id) continue;
+      const auto shown = shownTabIDsOfList(each.items(), id);
+      pending.push_back(
+          {nest, velmora::core::tabAfterClose(pinned, shown, id, id, nest == current ? returningTo : std::nullopt)});
+    }
+    std::erase_if(pinnedCopies_, [id](const TabRef& t) { return t->id == id; });
+    pinnedPoint_.noteChange();
+    notifyChange();
+  } else {
+    const auto nest = nestOfTab(id);
+    if (!nest) return nullptr;
+    const TabList& holder = lists_.at(*nest);
+    const auto shown = shownTabIDsOfList(holder.items(), holder.activeTabID);
+    const auto next = velmora::core::tabAfterClose(pinnedIDs(), shown, holder.activeTabID, id, returningTo);
+    if (next != holder.activeTabID) pending.push_back({*nest, next});
+    removeTab(*nest, id);
+  }
+
+  endPageRequests(closing);
+  closing->restedPage.reset();
+  closing->find.set(std::nullopt);
+  pageSerials_.erase(id);
+  wakingLoads_.erase(id);
+
+  if (closing->hasPage()) {
+    closing->setNavigator(nullptr);
+    if (auto host = pages()) host->removePage(id);
+  }
+
+  for (const auto& change : pending) {
+    if (change.nestID == nestID_.peek()) {
+      setActiveTab(change.next);
+      if (wake == WakeNext::yes) {
+        if (auto active = activeTab(); active && active->restState.peek() == RestState::resting) wakeTab(active);
+      }
+    } else {
+      setActiveTabInNest(change.nestID, change.next);
+    }
+  }
+  return closing;
+}
+
+std::vector<TabId> BrowserModel::removeNest(const std::string& nestID, const std::string& showInstead) {
+  if (nestID == nestID_.peek()) showNest(showInstead);
+  std::vector<TabId> ids;
+  for (const auto& each : tabsInNest(nestID)) ids.push_back(each->id);
+  for (const TabId id : ids) closeTab(id, WakeNext::yes);
+  if (lists_.erase(nestID) > 0) {
+    listsPoint_.noteChange();
+    std::erase(listOrder_, nestID);
+  }
+  return ids;
+}
+
+base::Task<std::optional<bool>> BrowserModel::moveTabToNest(TabId id, std::string nestID) {
+  TabRef moving = tab(id);
+  const auto source = nestOfTab(id);
+  if (!moving || !source || *source == nestID) co_return std::nullopt;
+  const LoginGroup before = loginGroupOfNest(*source);
+
+  // The source list's next active tab, worked out only when the moving tab is in front there.
+  std::optional<std::optional<TabId>> next;
+  if (const TabList& holder = lists_.at(*source); holder.activeTabID == id) {
+    const auto shown = shownTabIDsOfList(holder.items(), id);
+    next = velmora::core::tabAfterClose({}, shown, id, id, std::nullopt);
+  }
+  moving->returnsToOpener = false;
+  removeTab(*source, id);
+  changeList(nestID, [&](TabList& target) {
+    target.entries.push_back(Entry{moving});
+    if (!target.activeTabID) target.activeTabID = id;
+  });
+  // Whenever the moving tab was in front, its old list gets the core's answer, also when that is
+  // no tab at all: a list never names as active a tab that now lives in another Nest.
+  if (next) {
+    if (*source == nestID_.peek()) {
+      setActiveTab(*next);
+      if (auto active = activeTab(); active && active->restState.peek() == RestState::resting) wakeTab(active);
+    } else {
+      setActiveTabInNest(*source, *next);
+    }
+  }
+  if (loginGroupOfNest(nestID) == before) co_return false;
+  const bool remade = co_await restTabInPlace(id);
+  co_return remade;
+}
+
+base::Task<bool> BrowserModel::restTabInPlace(TabId id) {
+  TabRef resting = tab(id);
+  if (!pages() || !resting || !resting->hasPage() || resting->restState.peek() == RestState::resting) co_return false;
+
+  RestedPage taken;
+  if (resting->restState.peek() == RestState::waking && resting->restedPage) {
+    taken = *resting->restedPage;
+  } else {
+    capturing_.insert(id);
+    auto host = pages();
+    taken = co_await host->restState(id);
+    capturing_.erase(id);
+  }
+  if (tab(id) != resting || !resting->hasPage() || resting->restState.peek() == RestState::resting) co_return false;
+
+  endPageRequests(resting);
+  resting->setNavigator(nullptr);
+  if (auto host = pages()) host->removePage(id);
+  wakingLoads_.erase(id);
+  resting->restedPage = taken;
+  resting->memoryFigure.set(std::nullopt);
+  resting->memoryBytes.set(std::nullopt);
+  PageState state = resting->page.peek();
+  state.isLoading = false;
+  state.progress = 0;
+  resting->page.set(state);
+  wakeTab(resting);
+  co_return true;
+}
+
+base::Task<std::vector<TabId>> BrowserModel::restTabsInNest(std::string nestID) {
+  std::vector<TabId> remade;
+  const auto nestTabs = tabsInNest(nestID);
+  for (const auto& each : nestTabs) {
+    if (!each->hasPage() || each->restState.peek() == RestState::resting) continue;
+    const bool rested = co_await restTabInPlace(each->id);
+    if (rested) remade.push_back(each->id);
+  }
+  co_return remade;
+}
+
+}  // namespace velmora::browser
