@@ -1,0 +1,101 @@
+#include "shell/pages/WebViewFactory.hpp"
+
+#include <glib/gstdio.h>
+#include <webkit/webkit.h>
+
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "shell/base/Log.hpp"
+#include "shell/pages/InternalPages.hpp"
+
+namespace velmora::pages {
+
+std::string userAgentWithToken(std::string_view engineUserAgent) {
+  std::istringstream words{std::string(engineUserAgent)};
+  std::string out;
+  std::string word;
+  while (words >> word) {
+    if (word.starts_with("Version/") || word.starts_with("Safari/")) continue;
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  if (!out.empty()) out += ' ';
+  out += userAgentToken;
+  return out;
+}
+
+WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path websiteData)
+    : storage_(storage),
+      websiteData_(std::move(websiteData)),
+      context_(webkit_web_context_new()),
+      settings_(webkit_settings_new()) {
+  installInternalPages(context_.get());
+  WebKitSettings* settings = settings_.get();
+  webkit_settings_set_user_agent(settings, userAgentWithToken(webkit_settings_get_user_agent(settings)).c_str());
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_fullscreen(settings, TRUE);
+  // A page from a file reads that file only, never its neighbours.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+}
+
+WebViewFactory::~WebViewFactory() = default;
+
+std::optional<std::filesystem::path> WebViewFactory::dataFolder(const LoginGroup& group) const {
+  if (storage_ == WebsiteStorage::inMemory) return std::nullopt;
+  // The folder name comes only from the parsed identifier, never from outside text.
+  return websiteData_ / (group.isShared() ? std::string("shared") : group.separateId()->text());
+}
+
+WebKitNetworkSession* WebViewFactory::networkSession(const LoginGroup& group) {
+  const GroupKey key = keyOf(group);
+  if (auto it = sessions_.find(key); it != sessions_.end()) return it->second.get();
+  WebKitNetworkSession* session = nullptr;
+  if (const std::optional<std::filesystem::path> folder = dataFolder(group)) {
+    const std::filesystem::path cache = *folder / "cache";
+    if (g_mkdir_with_parents(cache.c_str(), 0700) != 0)
+      log::pages.error("Website data folder not made: {}", log::secret(folder->string()));
+    session = webkit_network_session_new(folder->c_str(), cache.c_str());
+  } else {
+    session = webkit_network_session_new_ephemeral();
+  }
+  // Sign-in answers live only as long as the session; WebKit never stores them on disk.
+  webkit_network_session_set_persistent_credential_storage_enabled(session, FALSE);
+  sessions_.emplace(key, base::GObjectPtr<WebKitNetworkSession>(session));
+  return session;
+}
+
+bool WebViewFactory::sessionMatches(WebKitNetworkSession* session, const LoginGroup& group) const {
+  auto it = sessions_.find(keyOf(group));
+  return session != nullptr && it != sessions_.end() && it->second.get() == session;
+}
+
+void WebViewFactory::forgetGroup(const LoginGroup& group) { sessions_.erase(keyOf(group)); }
+
+WebViewRef WebViewFactory::makeWebView(const LoginGroup& group) {
+  WebKitNetworkSession* session = networkSession(group);
+  base::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session", session,
+                                   "settings", settings_.get(), "user-content-manager", content.get(), nullptr));
+  return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+}
+
+std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* opener, const LoginGroup& group) {
+  if (opener == nullptr || !sessionMatches(webkit_web_view_get_network_session(opener), group)) return std::nullopt;
+  // The opened page gets its own content manager: the opener's scripts and rules are not shared.
+  base::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
+                                            "user-content-manager", content.get(), nullptr));
+  return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+}
+
+void WebViewFactory::setPagesInspectable(bool inspectable) {
+  inspectable_ = inspectable;
+  webkit_settings_set_enable_developer_extras(settings_.get(), inspectable ? TRUE : FALSE);
+}
+
+}  // namespace velmora::pages

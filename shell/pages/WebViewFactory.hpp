@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/base/GlibPtr.hpp"
+#include "shell/pages/WebViewRef.hpp"
+#include "shell/storage/LoginGroup.hpp"
+
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitSettings WebKitSettings;
+
+namespace velmora::pages {
+
+// Where website data lives: in folders on disk, or in memory only (tests, and the in-memory
+// storage setting), in which case nothing of any login group outlives the run.
+enum class WebsiteStorage { onDisk, inMemory };
+
+// The user agent's application token.
+inline constexpr std::string_view userAgentToken = "Version/27.2 Safari/605.1.15";
+
+// The engine's user agent with the application token once at its end: a version and browser token
+// the engine's text already carries is replaced by ours, never repeated.
+std::string userAgentWithToken(std::string_view engineUserAgent);
+
+// Makes every web view of the program, each in the network session of its login group: the shared
+// group's data and cache live under `<websiteData>/shared`, a separate group's under
+// `<websiteData>/<UUID>` (the folder name is only ever the parsed identifier's text). With
+// WebsiteStorage::inMemory each group gets an ephemeral session instead. Sessions are made on first
+// use and kept; all views share one settings object, so the inspector switch reaches every view at
+// once. Main thread only.
+//
+// Making a tab's page:
+//   pages::WebViewRef view = factory.makeWebView(tab.loginGroup);
+//   pages::PageObserver observer(view, callbacks);  // reports into the tab
+//   gtk_box_append(pageArea, view.widget());
+class WebViewFactory {
+ public:
+  // `websiteData` is `$XDG_DATA_HOME/velmora/website-data` in the application; unused in memory.
+  WebViewFactory(WebsiteStorage storage, std::filesystem::path websiteData);
+  ~WebViewFactory();
+  WebViewFactory(const WebViewFactory&) = delete;
+  WebViewFactory& operator=(const WebViewFactory&) = delete;
+
+  // The group's network session (website data, cookies, cache, downloads), made on first use.
+  WebKitNetworkSession* networkSession(const LoginGroup& group);
+  // The data folder of a group on disk (no folder in memory).
+  std::optional<std::filesystem::path> dataFolder(const LoginGroup& group) const;
+
+  // A new web view for a tab's page in the group.
+  WebViewRef makeWebView(const LoginGroup& group);
+  // A web view for a window a page opened (the engine's "create" request of `opener`): it shares
+  // the opener's web process so the opened page can talk back to it. None when the opener's
+  // session is not the group's, so that a page never carries logins across groups.
+  std::optional<WebViewRef> makePageOpenedWebView(WebKitWebView* opener, const LoginGroup& group);
+  // Whether a session is the group's own session.
+  bool sessionMatches(WebKitNetworkSession* session, const LoginGroup& group) const;
+  // Forgets a removed group's session; its views keep it until they go.
+  void forgetGroup(const LoginGroup& group);
+
+  // The web inspector for every view, now and later.
+  void setPagesInspectable(bool inspectable);
+  bool pagesInspectable() const { return inspectable_; }
+
+  WebKitWebContext* context() const { return context_.get(); }
+  WebKitSettings* settings() const { return settings_.get(); }
+
+ private:
+  struct GroupKey {
+    std::optional<Uuid> id;
+    friend auto operator<=>(const GroupKey&, const GroupKey&) = default;
+  };
+  static GroupKey keyOf(const LoginGroup& group) { return GroupKey{group.separateId()}; }
+
+  WebsiteStorage storage_;
+  std::filesystem::path websiteData_;
+  base::GObjectPtr<WebKitWebContext> context_;
+  base::GObjectPtr<WebKitSettings> settings_;
+  std::map<GroupKey, base::GObjectPtr<WebKitNetworkSession>> sessions_;
+  bool inspectable_ = false;
+};
+
+}  // namespace velmora::pages
