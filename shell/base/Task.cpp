@@ -7,16 +7,61 @@
 
 #include "shell/base/Log.hpp"
 
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(VELMORA_THREAD_SANITIZER)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace velmora::base::detail {
 
+namespace {
+
+// A resumption posted from another thread reaches the task's thread through the main context's
+// queue, whose lock ThreadSanitizer cannot see (GLib locks with bare futexes). These two mark the
+// hand-off, so that what the poster wrote before posting counts as seen by the task.
+void handOver([[maybe_unused]] const void* resumption) {
+#if defined(VELMORA_THREAD_SANITIZER)
+  __tsan_release(const_cast<void*>(resumption));
+#endif
+}
+
+void takeOver([[maybe_unused]] const void* resumption) {
+#if defined(VELMORA_THREAD_SANITIZER)
+  __tsan_acquire(const_cast<void*>(resumption));
+#endif
+}
+
+}  // namespace
+
 PromiseBase::~PromiseBase() {
+  if (running) running->root = nullptr;
+  if (start) start->abandoned = true;
+  if (listed_) {
+    if (auto tasks = owner_.lock()) tasks->roots.erase(this);
+  }
   if (ownsContext_) g_main_context_unref(context_);
 }
 
-void PromiseBase::abandon() {
+PromiseBase& PromiseBase::root() {
   PromiseBase* root = this;
   while (root->parent_) root = root->parent_;
-  if (root->detached) root->self.destroy();
+  return *root;
+}
+
+void PromiseBase::abandon() {
+  PromiseBase& top = root();
+  if (top.detached) top.self.destroy();
+}
+
+void PromiseBase::dropIfWaiting() {
+  if (running == nullptr && detached) self.destroy();
 }
 
 void PromiseBase::adoptFrom(PromiseBase& parent, std::coroutine_handle<> next) {
@@ -27,9 +72,13 @@ void PromiseBase::adoptFrom(PromiseBase& parent, std::coroutine_handle<> next) {
   context_ = parent.context_;
 }
 
-void PromiseBase::makeRoot(std::weak_ptr<const void> owner, bool hasOwner, GMainContext* context) {
+void PromiseBase::makeRoot(std::weak_ptr<OwnedTasks> owner, bool hasOwner, GMainContext* context) {
   owner_ = std::move(owner);
   hasOwner_ = hasOwner;
+  if (auto tasks = owner_.lock()) {
+    tasks->roots.insert(this);
+    listed_ = true;
+  }
   context_ = context ? g_main_context_ref(context) : g_main_context_ref_thread_default();
   ownsContext_ = true;
   detached = true;
@@ -47,11 +96,19 @@ void reportFailedTask(std::exception_ptr exception) noexcept {
 
 void resumeChecked(const std::shared_ptr<Resumption>& resumption) {
   if (resumption->abandoned) return;
-  if (resumption->promise->ownerGone()) {
-    resumption->promise->abandon();
+  PromiseBase& root = resumption->promise->root();
+  if (root.ownerGone()) {
+    root.abandon();
     return;
   }
+  // While the chain runs its owner may end; the chain is then dropped as soon as it waits again,
+  // so that what it waits for is cancelled at once rather than when the wait ends.
+  RunningMark mark{&root};
+  RunningMark* outer = std::exchange(root.running, &mark);
   resumption->handle.resume();
+  if (mark.root == nullptr) return;
+  root.running = outer;
+  if (outer == nullptr && root.ownerGone()) root.abandon();
 }
 
 Resumption::Resumption(std::coroutine_handle<> h, PromiseBase& p)
@@ -66,23 +123,29 @@ void resumeOnContext(std::shared_ptr<Resumption> resumption) {
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   GMainContext* context = resumption->context;
   auto* held = new std::shared_ptr<Resumption>(std::move(resumption));
+  handOver(held);
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
+        takeOver(data);
         resumeChecked(*static_cast<std::shared_ptr<Resumption>*>(data));
         return G_SOURCE_REMOVE;
       },
-      held, [](gpointer data) { delete static_cast<std::shared_ptr<Resumption>*>(data); });
+      held,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::shared_ptr<Resumption>*>(data);
+      });
   g_source_attach(source, context);
   g_source_unref(source);
 }
 
-void startSpawned(PromiseBase& root, std::coroutine_handle<> handle, std::weak_ptr<const void> owner, bool hasOwner,
+void startSpawned(PromiseBase& root, std::coroutine_handle<> handle, std::weak_ptr<OwnedTasks> owner, bool hasOwner,
                   GMainContext* context) {
   root.makeRoot(std::move(owner), hasOwner, context);
-  auto resumption = std::make_shared<Resumption>(handle, root);
+  root.start = std::make_shared<Resumption>(handle, root);
   // A spawned task that never started is destroyed instead when its owner is gone by then.
-  resumeOnContext(std::move(resumption));
+  resumeOnContext(root.start);
 }
 
 void iterateUntil(GMainContext* context, const bool& done) {

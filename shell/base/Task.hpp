@@ -13,8 +13,9 @@ typedef struct _GMainContext GMainContext;
 
 // A small coroutine task that runs on a GLib main context and resumes there after each await.
 // Tasks are lazy: one starts when it is spawned or awaited by another task. A task spawned with
-// an owner's `Lifetime` is checked at every resumption: when the owner is gone, the whole chain
-// of tasks is destroyed instead of resumed, so an await never resumes into a destroyed object.
+// an owner's `Lifetime` ends with its owner: the whole chain of tasks is destroyed when the owner
+// goes (what it waits for is cancelled then), or at its next wait when it was running, and it is
+// checked at every resumption too, so an await never resumes into a destroyed object.
 //
 // GCC 12 destroys a braced temporary twice when it appears inside a `co_await` expression that
 // suspends: a record built in place (`co_await save(Record{…})`) or a lambda whose captures have
@@ -28,6 +29,9 @@ template <class T = void>
 class Task;
 
 namespace detail {
+
+struct Resumption;
+struct RunningMark;
 
 class PromiseBase {
  public:
@@ -43,23 +47,39 @@ class PromiseBase {
   // destroys the tasks it awaits. A chain whose root is held by a `Task` object is only left
   // suspended; that object frees it.
   void abandon();
+  // On a spawned root whose owner ends: destroys the chain now unless it is running, in which
+  // case it is dropped when it next waits.
+  void dropIfWaiting();
 
   // Links this task below `parent`, which awaits it.
   void adoptFrom(PromiseBase& parent, std::coroutine_handle<> continuation);
-  // Makes this task the root of a spawned chain.
-  void makeRoot(std::weak_ptr<const void> owner, bool hasOwner, GMainContext* context);
+  // Makes this task the root of a spawned chain, listed with its owner's tasks when it has one.
+  void makeRoot(std::weak_ptr<OwnedTasks> owner, bool hasOwner, GMainContext* context);
+  // The root of the chain this task belongs to.
+  PromiseBase& root();
 
   std::coroutine_handle<> self;
   std::coroutine_handle<> continuation;
   std::exception_ptr exception;
   bool detached = false;
+  // On a spawned root: the resumption that starts it, never to run once the root is gone.
+  std::shared_ptr<Resumption> start;
+  // On a root whose chain is running: the mark on the stack of the code that resumed it.
+  RunningMark* running = nullptr;
 
  private:
-  std::weak_ptr<const void> owner_;
+  std::weak_ptr<OwnedTasks> owner_;
   bool hasOwner_ = false;
+  bool listed_ = false;
   GMainContext* context_ = nullptr;
   bool ownsContext_ = false;
   PromiseBase* parent_ = nullptr;
+};
+
+// Set on a chain's root while code resumes the chain; the root clears `root` when it is destroyed
+// meanwhile, so the resumer knows whether the chain still exists once it waits again.
+struct RunningMark {
+  PromiseBase* root = nullptr;
 };
 
 // Logs a spawned task's uncaught exception; the program goes on.
@@ -176,16 +196,16 @@ class [[nodiscard]] Task {
 };
 
 namespace detail {
-void startSpawned(PromiseBase& root, std::coroutine_handle<> handle, std::weak_ptr<const void> owner, bool hasOwner,
+void startSpawned(PromiseBase& root, std::coroutine_handle<> handle, std::weak_ptr<OwnedTasks> owner, bool hasOwner,
                   GMainContext* context);
 void iterateUntil(GMainContext* context, const bool& done);
 }  // namespace detail
 
 // Starts the task in the next turn of the thread-default main context. The task owns itself and
-// is dropped without resuming once `owner` is gone.
+// is destroyed, never resumed, once `owner` is gone.
 inline void spawn(Task<void> task, const Lifetime& owner) {
   auto handle = task.release();
-  detail::startSpawned(handle.promise(), handle, owner.token(), true, nullptr);
+  detail::startSpawned(handle.promise(), handle, owner.tasks(), true, nullptr);
 }
 
 // Starts an application-wide task, bound to no owner.

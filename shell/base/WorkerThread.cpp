@@ -2,10 +2,48 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 namespace velmora::base {
 
-WorkerThread::WorkerThread(std::string name) {
-  thread_ = std::thread([this] { loop(); });
+struct WorkerThread::State {
+  // How far the shutdown is: nobody began it, one caller is at it, or it is over.
+  enum class Stop { notBegun, underway, over };
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable drained;
+  std::condition_variable stopped;
+  std::deque<AnsweredJob> jobs;
+  bool accepting = true;
+  // Set once the shutdown gave up waiting: the thread ends after the job it is in, if any.
+  bool ending = false;
+  bool busy = false;
+  Stop stop = Stop::notBegun;
+};
+
+void WorkerThread::runJobs(State& state) {
+  std::unique_lock lock(state.mutex);
+  for (;;) {
+    state.wake.wait(lock, [&] { return state.ending || !state.jobs.empty(); });
+    if (state.ending) return;
+    AnsweredJob job = std::move(state.jobs.front());
+    state.jobs.pop_front();
+    state.busy = true;
+    lock.unlock();
+    job(JobFate::ran);
+    job = nullptr;
+    lock.lock();
+    state.busy = false;
+    if (state.jobs.empty()) state.drained.notify_all();
+  }
+}
+
+WorkerThread::WorkerThread(std::string name) : state_(std::make_shared<State>()) {
+  // The thread holds the state too: a thread left inside a job at shutdown outlives this object.
+  thread_ = std::thread([state = state_] { runJobs(*state); });
   workerId_ = thread_.get_id();
   // Thread names are limited to 15 bytes.
   pthread_setname_np(thread_.native_handle(), name.substr(0, 15).c_str());
@@ -14,62 +52,70 @@ WorkerThread::WorkerThread(std::string name) {
 WorkerThread::~WorkerThread() { stop(std::nullopt); }
 
 void WorkerThread::post(Job job) {
+  post(AnsweredJob([job = std::move(job)](JobFate fate) mutable {
+    if (fate == JobFate::ran) job();
+  }));
+}
+
+void WorkerThread::post(AnsweredJob job) {
   {
-    std::lock_guard lock(mutex_);
-    if (accepting_) {
-      jobs_.push_back(std::move(job));
-      wake_.notify_one();
+    std::lock_guard lock(state_->mutex);
+    if (state_->accepting) {
+      state_->jobs.push_back(std::move(job));
+      state_->wake.notify_one();
       return;
     }
   }
-  // Dropped outside the lock: destroying the job may run code of its own.
-  Job dropped = std::move(job);
+  // Answered outside the lock: the answer may run code of its own.
+  job(JobFate::dropped);
 }
 
 bool WorkerThread::accepting() const {
-  std::lock_guard lock(mutex_);
-  return accepting_;
+  std::lock_guard lock(state_->mutex);
+  return state_->accepting;
 }
 
 std::size_t WorkerThread::shutdown(std::chrono::steady_clock::duration limit) { return stop(limit); }
 
-void WorkerThread::loop() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (stopping_ || jobs_.empty()) break;
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    job();
-    job = nullptr;
-    lock.lock();
-    busy_ = false;
-    if (jobs_.empty()) drained_.notify_all();
-  }
-  drained_.notify_all();
-}
-
 std::size_t WorkerThread::stop(std::optional<std::chrono::steady_clock::duration> limit) {
-  std::deque<Job> left;
+  State& state = *state_;
+  std::deque<AnsweredJob> left;
+  bool idle = false;
   {
-    std::unique_lock lock(mutex_);
-    if (!thread_.joinable()) return 0;
-    accepting_ = false;
-    const auto drained = [this] { return jobs_.empty() && !busy_; };
-    if (limit) {
-      drained_.wait_for(lock, *limit, drained);
-    } else {
-      drained_.wait(lock, drained);
+    std::unique_lock lock(state.mutex);
+    if (state.stop != State::Stop::notBegun) {
+      // Only the first caller joins the thread; the others wait until it has.
+      state.stopped.wait(lock, [&] { return state.stop == State::Stop::over; });
+      return 0;
     }
-    stopping_ = true;
-    left.swap(jobs_);
-    wake_.notify_all();
+    state.stop = State::Stop::underway;
+    state.accepting = false;
+    const auto drained = [&] { return state.jobs.empty() && !state.busy; };
+    if (limit) {
+      state.drained.wait_for(lock, *limit, drained);
+    } else {
+      state.drained.wait(lock, drained);
+    }
+    state.ending = true;
+    left.swap(state.jobs);
+    idle = !state.busy;
+    state.wake.notify_all();
   }
-  thread_.join();
+  // An idle thread ends at once. One still inside a job is not waited for: it owns the state it
+  // uses, finishes the job and ends by itself.
+  if (idle) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
+  for (AnsweredJob& job : left) job(JobFate::dropped);
   const std::size_t dropped = left.size();
   left.clear();
+  {
+    std::lock_guard lock(state.mutex);
+    state.stop = State::Stop::over;
+  }
+  state.stopped.notify_all();
   return dropped;
 }
 

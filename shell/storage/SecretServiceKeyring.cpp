@@ -44,9 +44,9 @@ KeyringError fromGError(const GError* error) {
   return KeyringError{error->code, error->message != nullptr ? error->message : ""};
 }
 
-std::expected<ServicePtr, KeyringError> connect() {
+std::expected<ServicePtr, KeyringError> connect(GCancellable* cancellable) {
   GError* raw = nullptr;
-  ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
+  ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &raw));
   ErrorPtr error(raw);
   if (!service) return std::unexpected(fromGError(error.get()));
   return service;
@@ -59,8 +59,8 @@ TablePtr attributesFor(const std::string& service) {
 
 }  // namespace
 
-std::expected<std::optional<SecretText>, KeyringError> SecretServiceKeyring::find() {
-  auto service = connect();
+std::expected<std::optional<SecretText>, KeyringError> SecretServiceKeyring::find(GCancellable* cancellable) {
+  auto service = connect(cancellable);
   if (!service) return std::unexpected(service.error());
   TablePtr attributes = attributesFor(service_);
 
@@ -69,7 +69,7 @@ std::expected<std::optional<SecretText>, KeyringError> SecretServiceKeyring::fin
   GError* raw = nullptr;
   auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
   ItemList items(
-      secret_service_search_sync(service->get(), databaseKeySchema(), attributes.get(), flags, nullptr, &raw));
+      secret_service_search_sync(service->get(), databaseKeySchema(), attributes.get(), flags, cancellable, &raw));
   ErrorPtr error(raw);
   if (error) return std::unexpected(fromGError(error.get()));
   if (!items) return std::optional<SecretText>{};
@@ -79,7 +79,7 @@ std::expected<std::optional<SecretText>, KeyringError> SecretServiceKeyring::fin
   ValuePtr value(secret_item_get_secret(item));
   if (!value) {
     GError* loadRaw = nullptr;
-    if (!secret_item_load_secret_sync(item, nullptr, &loadRaw)) {
+    if (!secret_item_load_secret_sync(item, cancellable, &loadRaw)) {
       ErrorPtr loadError(loadRaw);
       return std::unexpected(fromGError(loadError.get()));
     }
@@ -92,14 +92,14 @@ std::expected<std::optional<SecretText>, KeyringError> SecretServiceKeyring::fin
   return std::optional<SecretText>(SecretText(std::string_view(data, length)));
 }
 
-std::expected<void, KeyringError> SecretServiceKeyring::add(std::string_view data) {
-  auto service = connect();
+std::expected<void, KeyringError> SecretServiceKeyring::add(std::string_view data, GCancellable* cancellable) {
+  auto service = connect(cancellable);
   if (!service) return std::unexpected(service.error());
   TablePtr attributes = attributesFor(service_);
   ValuePtr value(secret_value_new(data.data(), static_cast<gssize>(data.size()), "text/plain"));
   GError* raw = nullptr;
   gboolean stored = secret_service_store_sync(service->get(), databaseKeySchema(), attributes.get(),
-                                              SECRET_COLLECTION_DEFAULT, label, value.get(), nullptr, &raw);
+                                              SECRET_COLLECTION_DEFAULT, label, value.get(), cancellable, &raw);
   ErrorPtr error(raw);
   if (!stored) return std::unexpected(fromGError(error.get()));
   return {};

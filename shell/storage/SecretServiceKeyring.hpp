@@ -18,8 +18,8 @@ class SecretServiceKeyring : public KeyringAccess {
 
   explicit SecretServiceKeyring(std::string service = defaultService) : service_(std::move(service)) {}
 
-  std::expected<std::optional<SecretText>, KeyringError> find() override;
-  std::expected<void, KeyringError> add(std::string_view data) override;
+  std::expected<std::optional<SecretText>, KeyringError> find(GCancellable* cancellable) override;
+  std::expected<void, KeyringError> add(std::string_view data, GCancellable* cancellable) override;
 
  private:
   std::string service_;

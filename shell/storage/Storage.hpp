@@ -30,12 +30,10 @@
 #include "shell/storage/StorageLoads.hpp"
 #include "shell/storage/StorageQueue.hpp"
 #include "shell/storage/StorageTime.hpp"
+#include "shell/storage/StoreSlot.hpp"
 #include "shell/storage/ZoomStoring.hpp"
 
 namespace velmora {
-
-// Where the opened store lives.
-enum class StoragePlace { file, memory };
 
 // Whether a queued write that meets a closed store says so in the log.
 enum class ClosedWrite { silent, logged };
@@ -58,11 +56,12 @@ class Storage final : public NestStorage,
                       public CommandBarHistory,
                       public ConnectionStorage {
  public:
-  using Opening = std::move_only_function<void(Storage&)>;
+  // The opening gets the slot where it installs the store.
+  using Opening = std::move_only_function<void(StoreSlot&)>;
 
   // Makes the queue and queues `opening` as its first item; returns at once.
   explicit Storage(Opening opening);
-  // Drops what is still queued, joins the worker and then releases the store.
+  // Closes at once (`close` with no time): drops what is still queued and releases the store.
   ~Storage() override;
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;
@@ -72,23 +71,28 @@ class Storage final : public NestStorage,
   std::optional<StoragePlace> place() const;
 
   // Ends the storage at quit: takes no more calls, runs what is queued for at most `limit`, drops
-  // the rest, joins the worker and releases the store (the core then closes the database).
-  // Answers how many queued calls were dropped.
+  // the rest (each dropped call answers `closed`, each dropped logged write logs) and releases the
+  // store (the core closes the database once no call uses it). Returns within `limit` whatever
+  // runs: a call still running then is left to finish on the worker, and a keyring wait (the
+  // unlock prompt) is cancelled. Answers how many queued calls were dropped. Safe to call twice.
   std::size_t close(std::chrono::steady_clock::duration limit);
 
-  // Runs `body` on the queue with the store and hands its answer to `deliver`, on the queue:
-  // `closed` without running the body when no store is installed, the failure of a body that
-  // throws (`failed` "unexpected" for anything but a storage failure).
-  // After `close` the answer is `closed` at once, on the calling thread.
+  // Runs `body` on the queue with the store and hands its answer to `deliver` exactly once: on
+  // the queue, `closed` without running the body when no store is installed, the failure of a
+  // body that throws (`failed` "unexpected" for anything but a storage failure). A call made
+  // after `close` began, or dropped by it, answers `closed` without running the body, on the
+  // calling thread or the closing one.
   template <class T>
   void submit(StoragePriority priority, StoreBody<T> body, std::move_only_function<void(StorageAnswer<T>)> deliver) {
-    if (!queue_.accepting()) {
-      deliver(std::unexpected(StorageFailure::closed()));
-      return;
-    }
-    queue_.enqueue(priority, [this, body = std::move(body), deliver = std::move(deliver)]() mutable {
-      deliver(runBody<T>(body));
-    });
+    queue_.enqueue(
+        priority, base::WorkerThread::AnsweredJob(
+                      [slot = slot_, body = std::move(body), deliver = std::move(deliver)](base::JobFate fate) mutable {
+                        if (fate == base::JobFate::dropped) {
+                          deliver(std::unexpected(StorageFailure::closed()));
+                        } else {
+                          deliver(runBody<T>(*slot, body));
+                        }
+                      }));
   }
 
   // The awaitable form of `submit`: the awaiting task resumes on its main context with the answer.
@@ -102,24 +106,14 @@ class Storage final : public NestStorage,
   }
 
   // Queues a write and returns at once. A failure is logged as "storage: <what>: <failure>"; a
-  // closed store drops the write, and logs it only when asked.
+  // closed store (never opened, or closed before the write ran) drops the write, and logs it only
+  // when asked.
   void write(std::string what, ClosedWrite closed, StoreBody<void> body);
 
   // A command-bar read: nothing when a newer read began before this one reached the queue, the
   // hits as pages, or an empty list after a failure (logged unless the store is closed).
   base::Task<std::optional<std::vector<CommandBarPage>>> commandBarRead(
       std::string what, StoreBody<std::vector<velmora_interface::HistoryHit>> body);
-
-  // On the queue, during the opening: puts the opened store in place (releasing any earlier one)
-  // and records where it lives.
-  void installOnQueue(std::shared_ptr<core::Store> store, StoragePlace place);
-  // On the queue, during the opening: open and install the store, or answer the failure.
-  StorageAnswer<void> openFile(const std::string& path, const SecretText& keyHex, StorageDate now);
-  StorageAnswer<void> openInMemory(StorageDate now);
-  // On the queue, during the opening: 0 without a store.
-  StorageAnswer<std::uint64_t> pruneHistoryOnQueue(StorageDate before);
-  StorageAnswer<std::uint64_t> pruneConnectionsOnQueue(StorageDate before);
-  StorageAnswer<std::uint64_t> endUnfinishedOnQueue(StorageDate now);
 
   // NestStorage
   base::Task<std::optional<NestsLoad>> firstNest(std::string name, StorageDate now) override;
@@ -180,9 +174,6 @@ class Storage final : public NestStorage,
   base::Task<StorageAnswer<velmora_interface::ConnectionList>> connections(StorageDate since) override;
 
  private:
-  std::shared_ptr<core::Store> handle() const;
-  bool inMemory() const { return place() != StoragePlace::file; }
-
   // `answer` as a task of its own, for operations that hand the answer on unchanged.
   template <class T>
   base::Task<StorageAnswer<T>> ask(StoragePriority priority, StoreBody<T> body) {
@@ -191,8 +182,8 @@ class Storage final : public NestStorage,
   }
 
   template <class T>
-  StorageAnswer<T> runBody(StoreBody<T>& body) {
-    std::shared_ptr<core::Store> store = handle();
+  static StorageAnswer<T> runBody(const StoreSlot& slot, StoreBody<T>& body) {
+    std::shared_ptr<core::Store> store = slot.handle();
     if (!store) return std::unexpected(StorageFailure::closed());
     try {
       return body(*store);
@@ -206,14 +197,9 @@ class Storage final : public NestStorage,
   // Logs a load's failure other than `closed` as "storage: <line>: <failure>".
   static void logLoadFailure(std::string_view line, const StorageFailure& failure);
 
-  // The fields below are each guarded by their own lock, held only to read or replace the field.
-  mutable std::mutex storeLock_;
-  std::shared_ptr<core::Store> store_;
-  mutable std::mutex placeLock_;
-  std::optional<StoragePlace> place_;
-  std::mutex readsLock_;
-  std::uint64_t commandBarReads_ = 0;
-  // Last: its worker runs items that use the fields above, and it is stopped first.
+  // Shared with every item on the queue, which may outlive the gateway after a timed close.
+  std::shared_ptr<StoreSlot> slot_ = std::make_shared<StoreSlot>();
+  // Last: it is stopped first.
   StorageQueue queue_;
 };
 

@@ -11,7 +11,7 @@
 namespace velmora {
 
 std::expected<std::optional<SecretText>, KeyringError> StorageKey::read() {
-  auto found = keyring_.find();
+  auto found = keyring_.find(cancellable_);
   if (!found) return std::unexpected(found.error());
   if (!*found) return std::optional<SecretText>{};
   std::string_view data = (*found)->view();
@@ -45,10 +45,10 @@ std::expected<SecretText, KeyringError> StorageKey::make() {
 }
 
 std::expected<void, KeyringError> StorageKey::save(const SecretText& key) {
-  auto found = keyring_.find();
+  auto found = keyring_.find(cancellable_);
   if (!found) return std::unexpected(found.error());
   if (*found) return std::unexpected(KeyringError::duplicate());
-  return keyring_.add(key.view());
+  return keyring_.add(key.view(), cancellable_);
 }
 
 }  // namespace velmora

@@ -13,7 +13,9 @@ namespace velmora {
 // kept as the text of one keyring item. Runs on the storage queue only; the key is never logged.
 class StorageKey {
  public:
-  explicit StorageKey(KeyringAccess& keyring) : keyring_(keyring) {}
+  // Cancelling `cancellable` (which may be null) makes a keyring call that still waits give up.
+  explicit StorageKey(KeyringAccess& keyring, GCancellable* cancellable = nullptr)
+      : keyring_(keyring), cancellable_(cancellable) {}
 
   // The key text as the item holds it (unchecked: the store checks the form when it opens), or
   // nothing when there is no item. Data that is not UTF-8 fails with the decode status.
@@ -28,6 +30,7 @@ class StorageKey {
 
  private:
   KeyringAccess& keyring_;
+  GCancellable* cancellable_;
 };
 
 }  // namespace velmora

@@ -47,7 +47,7 @@ long elapsedMilliseconds(std::chrono::steady_clock::time_point start) {
 }
 
 // The pruning at the opening; a failure here never closes the store.
-std::string pruneSummary(Storage& storage, const StorageOpeningPlan& plan) {
+std::string pruneSummary(StoreSlot& storage, const StorageOpeningPlan& plan) {
   std::string summary;
   if (auto visits = storage.pruneHistoryOnQueue(plan.historyBefore)) {
     summary = "pruned " + std::to_string(*visits) + " visits";
@@ -62,7 +62,7 @@ std::string pruneSummary(Storage& storage, const StorageOpeningPlan& plan) {
          " didn't finish";
 }
 
-void openInMemory(Storage& storage, const StorageOpeningPlan& plan) {
+void openInMemory(StoreSlot& storage, const StorageOpeningPlan& plan) {
   if (auto opened = storage.openInMemory(plan.now); !opened) {
     closeForLaunch(opened.error());
     return;
@@ -76,10 +76,11 @@ std::optional<OpeningError> moveAside(const std::string& path, const StorageOpen
   return std::nullopt;
 }
 
-void openFile(Storage& storage, const StorageOpeningPlan& plan, KeyringAccess& keyring,
+void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess& keyring,
               const StorageOpening::MovedNameSource& movedName) {
   auto start = std::chrono::steady_clock::now();
-  StorageKey storageKey(keyring);
+  // A close gives up on a keyring that waits on its unlock prompt.
+  StorageKey storageKey(keyring, storage.closing());
 
   auto read = storageKey.read();
   if (!read) return closeForLaunch(read.error());
@@ -161,12 +162,12 @@ std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shar
 std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring,
                                               MovedNameSource movedName) {
   return std::make_unique<Storage>(
-      [plan = std::move(plan), keyring = std::move(keyring), movedName = std::move(movedName)](Storage& storage) {
+      [plan = std::move(plan), keyring = std::move(keyring), movedName = std::move(movedName)](StoreSlot& storage) {
         run(storage, plan, keyring.get(), movedName);
       });
 }
 
-void StorageOpening::run(Storage& storage, const StorageOpeningPlan& plan, KeyringAccess* keyring,
+void StorageOpening::run(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess* keyring,
                          const MovedNameSource& movedName) {
   if (plan.location == StorageLocation::memory) {
     openInMemory(storage, plan);

@@ -56,7 +56,7 @@ class StorageOpening {
                                        MovedNameSource movedName);
 
   // The work itself, on the queue. The keyring is used only for a store on file.
-  static void run(Storage& storage, const StorageOpeningPlan& plan, KeyringAccess* keyring,
+  static void run(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess* keyring,
                   const MovedNameSource& movedName);
 };
 

@@ -43,13 +43,14 @@ StorageAnswer<std::vector<Uuid>> uuidsFrom(StorageAnswer<std::vector<std::string
 // Nests
 
 base::Task<std::optional<NestsLoad>> Storage::firstNest(std::string name, StorageDate now) {
-  StoreBody<NestsLoad> body = [this, name = std::move(name), ms = millisecondsSince1970(now)](core::Store& store) {
-    return mapAnswer(fromStore(store.firstNest(name, ms)), [this](std::vector<vi::NestRecord> records) {
+  StoreBody<NestsLoad> body = [slot = slot_, name = std::move(name),
+                               ms = millisecondsSince1970(now)](core::Store& store) {
+    return mapAnswer(fromStore(store.firstNest(name, ms)), [&slot](std::vector<vi::NestRecord> records) {
       NestsLoad load;
       for (const auto& record : records) {
         if (auto nest = Nest::fromRecord(record)) load.nests.push_back(std::move(*nest));
       }
-      load.inMemory = inMemory();
+      load.inMemory = slot->inMemory();
       return load;
     });
   };
@@ -121,9 +122,9 @@ base::Task<StorageAnswer<std::vector<Uuid>>> Storage::forgetKeptLogins(std::stri
 // Pinned tabs
 
 base::Task<std::optional<PinnedTabsLoad>> Storage::pinnedTabs() {
-  StoreBody<PinnedTabsLoad> body = [this](core::Store& store) {
-    return mapAnswer(fromStore(store.pinnedTabs()), [this](std::vector<vi::PinnedTabRecord> tabs) {
-      return PinnedTabsLoad{std::move(tabs), inMemory()};
+  StoreBody<PinnedTabsLoad> body = [slot = slot_](core::Store& store) {
+    return mapAnswer(fromStore(store.pinnedTabs()), [&slot](std::vector<vi::PinnedTabRecord> tabs) {
+      return PinnedTabsLoad{std::move(tabs), slot->inMemory()};
     });
   };
   auto call = answer<PinnedTabsLoad>(StoragePriority::userInitiated, std::move(body));

@@ -17,21 +17,26 @@ enum class StoragePriority { unspecified, userInitiated };
 class StorageQueue {
  public:
   using Work = base::WorkerThread::Job;
+  using AnsweredWork = base::WorkerThread::AnsweredJob;
 
   StorageQueue() : worker_("Velmora.storage") {}
-  // Shuts down at once if that has not happened: what is queued is dropped, the running item ends.
+  // Shuts down at once if that has not happened: what is queued is dropped, a running item is left
+  // to finish on the worker.
   ~StorageQueue() { worker_.shutdown(std::chrono::steady_clock::duration::zero()); }
   StorageQueue(const StorageQueue&) = delete;
   StorageQueue& operator=(const StorageQueue&) = delete;
 
   // Queues the work; after shutdown began the work is dropped (destroyed without running).
   void enqueue(StoragePriority, Work work) { worker_.post(std::move(work)); }
+  // Queues the work, which is told once whether it ran or was dropped (see `WorkerThread`).
+  void enqueue(StoragePriority, AnsweredWork work) { worker_.post(std::move(work)); }
 
   // False once shutdown began.
   bool accepting() const { return worker_.accepting(); }
 
-  // Takes no more work, lets the worker run what is queued until `limit` has passed, drops what is
-  // left then and joins the thread. Answers how many items were dropped. Safe to call twice.
+  // Takes no more work, lets the worker run what is queued until `limit` has passed and drops what
+  // is left then; an item still running is left to finish on the worker. Answers how many items
+  // were dropped. Safe to call twice, also from two threads at once.
   std::size_t shutdown(std::chrono::steady_clock::duration limit) { return worker_.shutdown(limit); }
 
   // Whether the calling thread is the queue's worker.

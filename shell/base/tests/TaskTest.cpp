@@ -199,30 +199,76 @@ TEST(TaskTest, AwaitsAGioCall) {
   g_object_unref(file);
 }
 
-TEST(TaskTest, GioCallOfADroppedTaskIsCancelledAndNeverResumes) {
-  testing::TemporaryFolder folder;
-  GFile* file = g_file_new_for_path(folder.path().c_str());
+// Starts a GIO call that never answers by itself (an accept with no client coming) and keeps the
+// cancellable the call was given.
+Task<void> acceptNoClient(GSocketListener* listener, GCancellable** given, Owner* owner, bool* frameGone) {
+  FrameProbe probe{frameGone};
+  auto start = [listener, given](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    *given = G_CANCELLABLE(g_object_ref(cancellable));
+    g_socket_listener_accept_async(listener, cancellable, callback, data);
+  };
+  (void)co_await gioCall(start);
+  ++owner->resumed;
+}
+
+TEST(TaskTest, OwnerGoneBeforeAGioAnswerCancelsTheCallAndFreesTheTaskAtOnce) {
+  GSocketListener* listener = g_socket_listener_new();
+  GSocketAddress* loopback = g_inet_socket_address_new_from_string("127.0.0.1", 0);
+  ASSERT_TRUE(g_socket_listener_add_address(listener, loopback, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr,
+                                            nullptr, nullptr));
+  auto owner = std::make_unique<Owner>();
+  Owner* ownerSeen = owner.get();
+  bool frameGone = false;
+  GCancellable* given = nullptr;
+  spawn(acceptNoClient(listener, &given, ownerSeen, &frameGone), owner->lifetime);
+  runPendingTurns();
+  ASSERT_NE(given, nullptr);
+  EXPECT_FALSE(frameGone);
+  owner.reset();
+  // At once, without waiting for an answer that would never come.
+  EXPECT_TRUE(frameGone);
+  EXPECT_TRUE(g_cancellable_is_cancelled(given));
+  // The cancelled call's callback comes and resumes nothing.
+  for (int i = 0; i < 20; ++i) {
+    runPendingTurns();
+    std::this_thread::sleep_for(1ms);
+  }
+  g_object_unref(given);
+  g_socket_listener_close(listener);
+  g_object_unref(listener);
+  g_object_unref(loopback);
+}
+
+TEST(TaskTest, OwnerGoneDuringASleepFreesTheTaskAndItsTimerAtOnce) {
   auto owner = std::make_unique<Owner>();
   bool frameGone = false;
-  auto task = [](GFile* f, Owner* o, bool* gone) -> Task<void> {
+  auto task = [](Owner* o, bool* gone) -> Task<void> {
     FrameProbe probe{gone};
-    co_await sleepFor(1ms);
-    (void)co_await fileType(f);
+    co_await sleepFor(10s);
     ++o->resumed;
   };
-  spawn(task(file, owner.get(), &frameGone), owner->lifetime);
-  // Start the task and let it begin the GIO call, then drop the owner before the answer.
-  for (int i = 0; i < 50 && !frameGone; ++i) {
-    runPendingTurns();
-    std::this_thread::sleep_for(1ms);
-    if (i == 5) owner.reset();
-  }
-  for (int i = 0; i < 50; ++i) {
-    runPendingTurns();
-    std::this_thread::sleep_for(1ms);
-  }
+  spawn(task(owner.get(), &frameGone), owner->lifetime);
+  runPendingTurns();
+  EXPECT_FALSE(frameGone);
+  owner.reset();
   EXPECT_TRUE(frameGone);
-  g_object_unref(file);
+}
+
+TEST(TaskTest, AnOwnerThatEndsInsideItsOwnTaskDropsTheTaskAtItsNextWait) {
+  auto owner = std::make_unique<Owner>();
+  bool frameGone = false;
+  int steps = 0;
+  auto task = [](std::unique_ptr<Owner>* holder, bool* gone, int* done) -> Task<void> {
+    FrameProbe probe{gone};
+    holder->reset();
+    ++*done;
+    co_await sleepFor(10s);
+    ++*done;
+  };
+  spawn(task(&owner, &frameGone, &steps), owner->lifetime);
+  runPendingTurns();
+  EXPECT_EQ(steps, 1);
+  EXPECT_TRUE(frameGone);
 }
 
 TEST(WorkerThreadTest, RunsJobsInOrderAndFinishesThemBeforeJoining) {

@@ -17,14 +17,14 @@ class FakeKeyring : public KeyringAccess {
   int finds = 0;
   int adds = 0;
 
-  std::expected<std::optional<SecretText>, KeyringError> find() override {
+  std::expected<std::optional<SecretText>, KeyringError> find(GCancellable*) override {
     ++finds;
     if (findError) return std::unexpected(*findError);
     if (!item) return std::optional<SecretText>{};
     return std::optional<SecretText>(SecretText(*item));
   }
 
-  std::expected<void, KeyringError> add(std::string_view data) override {
+  std::expected<void, KeyringError> add(std::string_view data, GCancellable*) override {
     ++adds;
     if (addError) return std::unexpected(*addError);
     item = std::string(data);

@@ -50,14 +50,15 @@ TEST(StorageQueueTest, ItemsRunOnTheWorkerOneAtATime) {
 TEST(StorageQueueTest, ShutdownDropsWhatIsLeftAfterTheLimit) {
   StorageQueue queue;
   std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> ran = 0;
+  auto ran = std::make_shared<std::atomic<int>>(0);
   auto dropped = std::make_shared<std::atomic<int>>(0);
+  auto finished = std::make_shared<std::promise<void>>();
   std::promise<void> reached;
-  queue.enqueue(StoragePriority::unspecified, [&] {
+  queue.enqueue(StoragePriority::unspecified, [&reached, released = release.get_future().share(), ran, finished] {
     reached.set_value();
     released.wait();
-    ++ran;
+    ++*ran;
+    finished->set_value();
   });
   struct CountsDrop {
     std::shared_ptr<std::atomic<int>> dropped;
@@ -69,20 +70,18 @@ TEST(StorageQueueTest, ShutdownDropsWhatIsLeftAfterTheLimit) {
   for (int i = 0; i < 3; ++i) {
     auto marker = std::make_shared<CountsDrop>();
     marker->dropped = dropped;
-    queue.enqueue(StoragePriority::unspecified, [&, marker] {
+    queue.enqueue(StoragePriority::unspecified, [ran, marker] {
       marker->ran = true;
-      ++ran;
+      ++*ran;
     });
   }
   reached.get_future().wait();
-  std::thread releaser([&] {
-    std::this_thread::sleep_for(500ms);
-    release.set_value();
-  });
   EXPECT_EQ(queue.shutdown(10ms), 3u);
-  releaser.join();
-  EXPECT_EQ(ran, 1);
   EXPECT_EQ(*dropped, 3);
+  // The running item was left to finish on the worker.
+  release.set_value();
+  EXPECT_EQ(finished->get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(*ran, 1);
 }
 
 TEST(StorageQueueTest, ShutdownWithinTheLimitRunsEverything) {

@@ -6,6 +6,7 @@
 
 #include "shell/base/tests/MainLoopTurns.hpp"
 #include "shell/storage/Storage.hpp"
+#include "shell/storage/tests/QueueGate.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
 
 namespace velmora {
@@ -16,32 +17,7 @@ using namespace std::chrono_literals;
 using testing::at;
 using testing::run;
 
-// Holds the queue at one item until released, so that calls pile up behind it.
-class QueueGate {
- public:
-  explicit QueueGate(Storage& storage) {
-    std::shared_future<void> opened = open_.get_future().share();
-    storage.submit<int>(
-        StoragePriority::unspecified,
-        [opened, reached = &reached_](core::Store&) -> StorageAnswer<int> {
-          reached->set_value();
-          opened.wait();
-          return 0;
-        },
-        [](StorageAnswer<int>) {});
-    reached_.get_future().wait();
-  }
-  ~QueueGate() { release(); }
-  void release() {
-    if (!released_) open_.set_value();
-    released_ = true;
-  }
-
- private:
-  std::promise<void> open_;
-  std::promise<void> reached_;
-  bool released_ = false;
-};
+using testing::QueueGate;
 
 TEST(StorageTest, AClosedStoreAnswersClosedWithoutRunningTheBody) {
   auto storage = testing::closedStorage();
@@ -123,7 +99,7 @@ TEST(StorageTest, AFailedWriteLogsOnceAndTheNextWriteRuns) {
 
 TEST(StorageTest, ACallMadeDuringTheOpeningWaitsForIt) {
   std::atomic<bool> opened = false;
-  Storage storage([&](Storage& self) {
+  Storage storage([&](StoreSlot& self) {
     std::this_thread::sleep_for(30ms);
     ASSERT_TRUE(self.openInMemory(at(0)));
     opened = true;
@@ -215,7 +191,7 @@ TEST(StorageTest, CommandBarReadsLeaveOutAddressesThatDoNotParse) {
   EXPECT_EQ((*pages)[1].url, "https://example.org/two");
 }
 
-TEST(StorageTest, CloseWithWorkQueuedDropsItJoinsAndReleasesTheStore) {
+TEST(StorageTest, CloseWithWorkQueuedDropsItAndReleasesTheStore) {
   auto storage = testing::storageInMemory();
   ASSERT_TRUE(run(storage->firstNest("Personal", at(0))));
   EXPECT_TRUE(storage->isOpen());
@@ -280,7 +256,7 @@ class FailingStore : public core::Store {
 };
 
 TEST(StorageFailedLoadsTest, EachLoadAnswersItsEmptyValueAndLogsItsLine) {
-  Storage storage([](Storage& self) { self.installOnQueue(std::make_shared<FailingStore>(), StoragePlace::file); });
+  Storage storage([](StoreSlot& self) { self.installOnQueue(std::make_shared<FailingStore>(), StoragePlace::file); });
   log::LogRecorder recorder;
   EXPECT_EQ(run(storage.firstNest("Personal", at(0))), std::nullopt);
   auto pinned = run(storage.pinnedTabs());

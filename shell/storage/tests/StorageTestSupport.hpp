@@ -29,7 +29,7 @@ inline std::unique_ptr<Storage> storageInMemory(std::int64_t nowMs = 1'700'000'0
 
 // A gateway whose opening failed: it never gets a store.
 inline std::unique_ptr<Storage> closedStorage() {
-  return std::make_unique<Storage>([](Storage&) {});
+  return std::make_unique<Storage>([](StoreSlot&) {});
 }
 
 // The "storage" lines recorded so far.

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
@@ -149,10 +150,20 @@ TEST_F(SecretServiceKeyringTest, StoresAndReadsTheKeyOnce) {
 
 TEST_F(SecretServiceKeyringTest, DataThatIsNotTextIsAnError) {
   SecretServiceKeyring keyring("org.velmora.Test.binary");
-  ASSERT_TRUE(keyring.add(std::string_view("\xff\xfe\x01", 3)));
+  ASSERT_TRUE(keyring.add(std::string_view("\xff\xfe\x01", 3), nullptr));
   auto read = StorageKey(keyring).read();
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().status, KeyringError::decodeStatus);
+}
+
+TEST_F(SecretServiceKeyringTest, ACancelledSearchGivesUpWithAnErrorNeverNoKey) {
+  SecretServiceKeyring keyring("org.velmora.Test.cancelled");
+  ASSERT_TRUE(StorageKey(keyring).save(SecretText("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")));
+  base::GObjectPtr<GCancellable> closing(g_cancellable_new());
+  g_cancellable_cancel(closing.get());
+  auto read = StorageKey(keyring, closing.get()).read();
+  ASSERT_FALSE(read) << "a cancelled search read as " << (read->has_value() ? "a key" : "no key");
+  EXPECT_EQ(read.error().status, G_IO_ERROR_CANCELLED);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "shell/base/GlibPtr.hpp"
+#include "shell/interface/store/Store.hpp"
+#include "shell/storage/SecretText.hpp"
+#include "shell/storage/StorageLoads.hpp"
+#include "shell/storage/StorageTime.hpp"
+
+typedef struct _GCancellable GCancellable;
+
+namespace velmora {
+
+// Where the opened store lives.
+enum class StoragePlace { file, memory };
+
+// Where the storage gateway keeps its store: the handle, its place and the number of the newest
+// command-bar read, each behind its own lock held only to read or replace it. The gateway and
+// every item on its queue share it, so an item still running when a timed close gives up on it
+// uses nothing that the gateway's end destroys.
+class StoreSlot {
+ public:
+  StoreSlot();
+  StoreSlot(const StoreSlot&) = delete;
+  StoreSlot& operator=(const StoreSlot&) = delete;
+
+  // The installed store, or none; the caller keeps its own reference while it uses it.
+  std::shared_ptr<core::Store> handle() const;
+  bool isOpen() const;
+  std::optional<StoragePlace> place() const;
+  // Whether the store does not live in a database file (none counts as not on file).
+  bool inMemory() const { return place() != StoragePlace::file; }
+
+  // On the queue, during the opening: puts the opened store in place (releasing any earlier one)
+  // and records where it lives. After `release` the store is released at once instead: a closed
+  // slot never opens again.
+  void installOnQueue(std::shared_ptr<core::Store> store, StoragePlace place);
+  // On the queue, during the opening: open and install the store, or answer the failure.
+  StorageAnswer<void> openFile(const std::string& path, const SecretText& keyHex, StorageDate now);
+  StorageAnswer<void> openInMemory(StorageDate now);
+  // On the queue, during the opening: 0 without a store.
+  StorageAnswer<std::uint64_t> pruneHistoryOnQueue(StorageDate before);
+  StorageAnswer<std::uint64_t> pruneConnectionsOnQueue(StorageDate before);
+  StorageAnswer<std::uint64_t> endUnfinishedOnQueue(StorageDate now);
+
+  // Cancelled once the gateway closes: a call on the queue that may block for long (the keyring,
+  // which can wait on its unlock prompt) passes it so that it gives up then.
+  GCancellable* closing() const { return closing_.get(); }
+
+  // At close: takes the store out for good and cancels `closing`.
+  std::shared_ptr<core::Store> release();
+
+  // Numbers a new command-bar read; whether `number` is still the newest.
+  std::uint64_t beginCommandBarRead();
+  bool isNewestCommandBarRead(std::uint64_t number) const;
+
+ private:
+  mutable std::mutex storeLock_;
+  std::shared_ptr<core::Store> store_;
+  bool released_ = false;
+  mutable std::mutex placeLock_;
+  std::optional<StoragePlace> place_;
+  mutable std::mutex readsLock_;
+  std::uint64_t commandBarReads_ = 0;
+  base::GObjectPtr<GCancellable> closing_;
+};
+
+}  // namespace velmora
