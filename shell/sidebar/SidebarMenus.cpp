@@ -1,0 +1,115 @@
+#include "shell/sidebar/SidebarMenus.hpp"
+
+#include <glibmm/variant.h>
+
+namespace velmora::sidebar {
+namespace {
+
+Glib::RefPtr<Gio::MenuItem> item(std::string_view title, const char* action, const Glib::VariantBase& target) {
+  auto entry = Gio::MenuItem::create(menuLabel(title), "");
+  entry->set_action_and_target(std::string(kSidebarActions) + "." + action, target);
+  return entry;
+}
+
+Glib::VariantBase idTarget(std::uint64_t id) { return Glib::Variant<guint64>::create(id); }
+
+}  // namespace
+
+std::string menuLabel(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    out += c;
+    if (c == '_') out += '_';
+  }
+  return out;
+}
+
+std::string restTabTitle(const std::optional<std::string>& memoryFigure) {
+  if (!memoryFigure) return "Rest tab";
+  const std::string_view approx = "\u2248";
+  std::string figure = *memoryFigure;
+  if (!figure.starts_with(approx)) figure = std::string(approx) + " " + figure;
+  return "Rest tab\tfrees " + figure;
+}
+
+Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
+                                const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
+                                const Glib::RefPtr<Gio::MenuModel>& nestSubmenu) {
+  auto menu = Gio::Menu::create();
+  auto tabSection = Gio::Menu::create();
+  tabSection->append_item(item(restTabTitle(memoryFigure), "rest-tab", idTarget(tab)));
+  tabSection->append_item(item("Pin tab", "pin-tab", idTarget(tab)));
+  tabSection->append_item(item("Duplicate tab", "duplicate-tab", idTarget(tab)));
+  tabSection->append_submenu("Move to folder", folderSubmenu ? folderSubmenu : Gio::Menu::create());
+  tabSection->append_submenu("Move to Nest", nestSubmenu ? nestSubmenu : Gio::Menu::create());
+  menu->append_section(tabSection);
+
+  auto copySection = Gio::Menu::create();
+  auto copy = item("Copy address", "copy-address", idTarget(tab));
+  copy->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control><Shift>c"));
+  copySection->append_item(copy);
+  menu->append_section(copySection);
+
+  auto closeSection = Gio::Menu::create();
+  auto close = item("Close tab", "close-tab", idTarget(tab));
+  close->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control>w"));
+  closeSection->append_item(close);
+  closeSection->append_item(item("Close other tabs", "close-other-tabs", idTarget(tab)));
+  menu->append_section(closeSection);
+  return menu;
+}
+
+Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder) {
+  auto menu = Gio::Menu::create();
+  menu->append_item(item("Rename folder", "rename-folder", idTarget(folder)));
+  menu->append_item(item("Delete folder", "delete-folder", idTarget(folder)));
+  return menu;
+}
+
+Glib::RefPtr<Gio::MenuItem> moveToFolderItem(std::uint64_t tab, std::uint64_t folder, std::string_view name) {
+  using Pair = std::tuple<guint64, guint64>;
+  return item(name, "move-to-folder", Glib::Variant<Pair>::create(Pair{tab, folder}));
+}
+
+Glib::RefPtr<Gio::MenuItem> moveToNestItem(std::uint64_t tab, const std::string& nest, std::string_view name) {
+  using Pair = std::tuple<guint64, Glib::ustring>;
+  return item(name, "move-to-nest", Glib::Variant<Pair>::create(Pair{tab, nest}));
+}
+
+Glib::RefPtr<Gio::SimpleActionGroup> sidebarActions(std::shared_ptr<SidebarMenuHandlers> handlers) {
+  auto group = Gio::SimpleActionGroup::create();
+  const auto idType = Glib::VariantType("t");
+  const auto byId = [&](const char* name, std::function<void(std::uint64_t)> SidebarMenuHandlers::*member) {
+    group->add_action_with_parameter(name, idType, [handlers, member](const Glib::VariantBase& parameter) {
+      const auto& handler = (*handlers).*member;
+      if (!handler) return;
+      handler(Glib::VariantBase::cast_dynamic<Glib::Variant<guint64>>(parameter).get());
+    });
+  };
+  byId("rest-tab", &SidebarMenuHandlers::restTab);
+  byId("pin-tab", &SidebarMenuHandlers::pinTab);
+  byId("duplicate-tab", &SidebarMenuHandlers::duplicateTab);
+  byId("copy-address", &SidebarMenuHandlers::copyAddress);
+  byId("close-tab", &SidebarMenuHandlers::closeTab);
+  byId("close-other-tabs", &SidebarMenuHandlers::closeOtherTabs);
+  byId("rename-folder", &SidebarMenuHandlers::renameFolder);
+  byId("delete-folder", &SidebarMenuHandlers::deleteFolder);
+  group->add_action_with_parameter(
+      "move-to-folder", Glib::VariantType("(tt)"), [handlers](const Glib::VariantBase& parameter) {
+        if (!handlers->moveToFolder) return;
+        const auto [tab, folder] =
+            Glib::VariantBase::cast_dynamic<Glib::Variant<std::tuple<guint64, guint64>>>(parameter).get();
+        handlers->moveToFolder(tab, folder);
+      });
+  group->add_action_with_parameter(
+      "move-to-nest", Glib::VariantType("(ts)"), [handlers](const Glib::VariantBase& parameter) {
+        if (!handlers->moveToNest) return;
+        const auto [tab, nest] =
+            Glib::VariantBase::cast_dynamic<Glib::Variant<std::tuple<guint64, Glib::ustring>>>(parameter).get();
+        handlers->moveToNest(tab, nest.raw());
+      });
+  return group;
+}
+
+}  // namespace velmora::sidebar

@@ -1,0 +1,65 @@
+#include "shell/sidebar/SidebarViewController.hpp"
+
+#include <glibmm/main.h>
+
+#include "shell/sidebar/SidebarRows.hpp"
+
+namespace velmora::sidebar {
+
+SidebarViewController::SidebarViewController(browser::BrowserModel& model, const SidebarNests& nests,
+                                             std::function<bool()> showsFigures, Options options)
+    : model_(model),
+      nests_(nests),
+      showsFigures_(std::move(showsFigures)),
+      tabList_(options.shape, options.newTabKeys),
+      header_(options.shape) {
+  view_.setList(tabList_);
+  tabList_.document().installHeader(header_);
+  view_.insert_action_group(std::string(kSidebarActions), sidebarActions(menuHandlers_));
+
+  // Each forwarder reads the callback when it runs, so the window may replace them at any time.
+  tabList_.onSelect = [this](std::uint64_t id) { onSelectTab(id); };
+  tabList_.onClose = [this](std::uint64_t id) { onCloseTab(id); };
+  tabList_.onNewTab = [this] { onNewTab(); };
+  tabList_.makeMenu = [this](std::uint64_t id) { return makeTabMenu(id); };
+  tabList_.onToggleFolder = [this](std::uint64_t id) { onToggleFolder(id); };
+  tabList_.makeFolderMenu = [this](std::uint64_t id) { return makeFolderMenu(id); };
+  // Where a dragged item may go is the model's answer alone.
+  tabList_.placesFor = [this](const RowItem& item) {
+    const browser::DragItem dragged = modelItem(item);
+    return TabListView::Places{model_.dropPlaces(dragged), model_.currentPlace(dragged)};
+  };
+  tabList_.onDrop = [this](const RowItem& item, const browser::DropPlace& place) {
+    onDrop(modelItem(item), place);
+    // The list shows again after every drop, even one the window ignored: that update finishes the drag.
+    Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
+      if (alive.expired()) return;
+      base::untracked([this] { updateList(); });
+    });
+  };
+  header_.onPress = [this](bool fromKeyboard) { onToggleSwitcher(fromKeyboard); };
+
+  listPass_.emplace([this] { updateList(); });
+}
+
+SidebarViewController::~SidebarViewController() { listPass_.reset(); }
+
+void SidebarViewController::updateList() {
+  ++listDraws_;
+  const std::string nestID = model_.nestID();
+  if (!drawnNest_ || *drawnNest_ != nestID) tabList_.cancelTracking();
+  drawnNest_ = nestID;
+  const std::optional<std::string> name = nests_.nestName(nestID);
+  header_.setName(name.value_or(""));
+  const browser::MemoryFigures figures =
+      showsFigures_ && showsFigures_() ? browser::MemoryFigures::shown : browser::MemoryFigures::hidden;
+  tabList_.show(listRowInputs(model_.rows(), figures), model_.activeTabID(), name ? "No tabs in " + *name : "");
+}
+
+bool SidebarViewController::renameFolder(browser::FolderId folder, FolderRowView::OnNamed onNamed) {
+  if (view_.get_root() == nullptr || !view_.is_visible()) return false;
+  base::untracked([this] { updateList(); });
+  return tabList_.renameFolder(folder, std::move(onNamed));
+}
+
+}  // namespace velmora::sidebar

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Tracker.hpp"
+#include "shell/browser/BrowserModel.hpp"
+#include "shell/sidebar/PlainNestHeader.hpp"
+#include "shell/sidebar/SidebarMenus.hpp"
+#include "shell/sidebar/SidebarNests.hpp"
+#include "shell/sidebar/SidebarView.hpp"
+#include "shell/sidebar/TabListView.hpp"
+
+namespace velmora::sidebar {
+
+// A window's sidebar: keeps the Nest header and the tab list in step with the window's model and the
+// Nests by observation, one redraw per burst of changes, and hands what the user does to the window
+// through its callbacks. It decides nothing about tabs, folders or Nests itself; it composes one text,
+// the empty list's heading. The window may set or replace the callbacks at any time.
+class SidebarViewController {
+ public:
+  struct Options {
+    kit::Shape shape = kit::Shape::rounded;
+    // The New tab shortcut as the desktop writes it.
+    std::string newTabKeys = "Ctrl+T";
+  };
+
+  // `showsFigures` reads the setting that shows each tab's memory in its row.
+  SidebarViewController(browser::BrowserModel& model, const SidebarNests& nests, std::function<bool()> showsFigures,
+                        Options options);
+  ~SidebarViewController();
+  SidebarViewController(const SidebarViewController&) = delete;
+  SidebarViewController& operator=(const SidebarViewController&) = delete;
+
+  std::function<void(browser::TabId)> onSelectTab = [](browser::TabId) {};
+  std::function<void(browser::TabId)> onCloseTab = [](browser::TabId) {};
+  std::function<void()> onNewTab = [] {};
+  std::function<Glib::RefPtr<Gio::MenuModel>(browser::TabId)> makeTabMenu = [](browser::TabId) {
+    return Glib::RefPtr<Gio::MenuModel>();
+  };
+  std::function<void(browser::FolderId)> onToggleFolder = [](browser::FolderId) {};
+  std::function<Glib::RefPtr<Gio::MenuModel>(browser::FolderId)> makeFolderMenu = [](browser::FolderId) {
+    return Glib::RefPtr<Gio::MenuModel>();
+  };
+  std::function<void(const browser::DragItem&, const browser::DropPlace&)> onDrop = [](const browser::DragItem&,
+                                                                                       const browser::DropPlace&) {};
+  std::function<void()> onRestOffer = [] {};
+  std::function<void(const void* holder, bool holding)> onHoldOffer = [](const void*, bool) {};
+  std::function<void(bool fromKeyboard)> onToggleMemoryPanel = [](bool) {};
+  std::function<void(bool fromKeyboard)> onToggleSwitcher = [](bool) {};
+  std::function<void(bool fromKeyboard)> onToggleDownloads = [](bool) {};
+
+  SidebarView& view() { return view_; }
+  TabListView& tabList() { return tabList_; }
+  PlainNestHeader& nestHeader() { return header_; }
+  // What the items of the tab and folder menus do; the window fills it in.
+  SidebarMenuHandlers& menuHandlers() { return *menuHandlers_; }
+
+  // Starts renaming a folder in place after showing the list once more (so a folder made just before
+  // has its row); false while the sidebar is hidden or in no window, or when the folder has no row.
+  bool renameFolder(browser::FolderId folder, FolderRowView::OnNamed onNamed);
+  // Redraws the list and header now (the observation does this by itself one turn after a change).
+  void updateList();
+  const std::optional<std::string>& drawnNest() const { return drawnNest_; }
+  // How many times the list was drawn (for tests).
+  unsigned listDraws() const { return listDraws_; }
+
+ private:
+  browser::BrowserModel& model_;
+  const SidebarNests& nests_;
+  std::function<bool()> showsFigures_;
+  SidebarView view_;
+  TabListView tabList_;
+  PlainNestHeader header_;
+  std::shared_ptr<SidebarMenuHandlers> menuHandlers_ = std::make_shared<SidebarMenuHandlers>();
+  std::optional<std::string> drawnNest_;
+  unsigned listDraws_ = 0;
+  base::Lifetime lifetime_;
+  std::optional<base::Tracker> listPass_;
+};
+
+}  // namespace velmora::sidebar
