@@ -87,17 +87,24 @@ void BrowserModel::deleteFolder(FolderId id) {
 
 std::vector<BrowserModel::Row> BrowserModel::rows() const {
   std::vector<Row> out;
-  for (const auto& copy : pinnedCopies()) out.push_back(Row{Row::Pinned{copy}});
+  for (const auto& copy : pinnedCopies()) out.emplace_back().value.emplace<Row::Pinned>(Row::Pinned{copy});
   const TabList* current = currentList();
   if (!current) return out;
   const auto shown = shownRowsOfList(current->items(), current->activeTabID);
   out.reserve(out.size() + shown.size());
   for (const auto& row : shown) {
     if (const auto* f = std::get_if<ListRow::Folder>(&row.value)) {
-      if (const Folder* found = current->findFolder(f->id)) out.push_back(Row{Row::FolderRow{*found}});
+      if (const Folder* found = current->findFolder(f->id)) {
+        out.emplace_back().value.emplace<Row::FolderRow>(Row::FolderRow{*found});
+      }
     } else {
       const auto& t = std::get<ListRow::Tab>(row.value);
-      if (auto found = current->findTab(t.id)) out.push_back(Row{Row::TabRow{found, t.indented}});
+      if (auto found = current->findTab(t.id)) {
+        Row::TabRow tabRow;
+        tabRow.tab = std::move(found);
+        tabRow.indented = t.indented;
+        out.emplace_back().value.emplace<Row::TabRow>(std::move(tabRow));
+      }
     }
   }
   return out;

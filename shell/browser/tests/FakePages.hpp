@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,8 @@ class FakePages : public TabPages, public PageFactory {
   std::unordered_map<TabId, LoginGroup> groups;
   // What `restState` answers.
   RestedPage captured{Bytes{1, 2, 3}, Bytes{9}};
+  // Runs while a page's state is taken, before the answer arrives.
+  std::function<void(TabId)> duringRestState;
 
   std::shared_ptr<PageNavigator> makePage(const LoginGroup& group) override {
     calls.push_back(std::string("make ") + (group.isShared() ? "shared" : group.separateId()->text()));
@@ -81,6 +84,7 @@ class FakePages : public TabPages, public PageFactory {
   }
   base::Task<RestedPage> restState(TabId tab) override {
     calls.push_back("restState " + std::to_string(tab));
+    if (duringRestState) duringRestState(tab);
     co_return captured;
   }
   std::shared_ptr<PageNavigator> wakePage(TabId tab, const RestedPage& kept) override {

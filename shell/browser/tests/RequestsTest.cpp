@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "shell/base/Log.hpp"
+#include "shell/base/LogRecorder.hpp"
+#include "shell/browser/tests/ModelTestSupport.hpp"
+
+namespace velmora::browser {
+namespace {
+
+using testing::ModelFixture;
+using testing::url;
+using Kinds = std::vector<PermissionKind>;
+using Strings = std::vector<std::string>;
+
+constexpr auto camera = PermissionKind::camera;
+constexpr auto microphone = PermissionKind::microphone;
+constexpr auto allow = PermissionAnswer::allow;
+constexpr auto deny = PermissionAnswer::deny;
+
+TEST(PermissionReplies, AnsweredOnceLoggedEachTime) {
+  log::LogRecorder recorder;
+  log::showPrivate(true);
+  ModelFixture f;
+  int calls = 0;
+  PermissionRequest request("https://a.example", Kinds{camera, microphone}, [&](PermissionAnswer) { ++calls; });
+  f.model.replyToPermissionRequest(request, allow, PermissionReason::remembered);
+  f.model.replyToPermissionRequest(request, deny, PermissionReason::you, Kinds{camera});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(recorder.messages("permissions"),
+            (Strings{"allowed camera, microphone from a remembered answer for https://a.example",
+                     "refused camera from you for https://a.example"}));
+  log::showPrivate(false);
+}
+
+struct SettleCase {
+  const char* name;
+  std::map<PermissionKind, PermissionAnswer> remembered;
+  std::map<PermissionKind, PermissionAnswer> thisPage;
+  std::optional<PermissionAnswer> answer;  // none: the prompt asks
+  const char* reason;
+};
+
+TEST(PermissionReplies, SettlingTable) {
+  const SettleCase cases[] = {
+      {"remembered for both", {{camera, allow}, {microphone, allow}}, {}, allow, "a remembered answer"},
+      {"remembered for one, the page for the other", {{camera, allow}}, {{microphone, allow}}, allow, "this page"},
+      {"nothing remembered, this page", {}, {{camera, deny}, {microphone, deny}}, deny, "this page"},
+      {"nothing known: asks", {}, {}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    log::LogRecorder recorder;
+    ModelFixture f;
+    auto tab = f.addLoaded("A", "https://a.example/");
+    std::optional<PermissionAnswer> got;
+    auto request = std::make_shared<PermissionRequest>("https://a.example", Kinds{camera, microphone},
+                                                       [&](PermissionAnswer x) { got = x; });
+    request->remembered = c.remembered;
+    tab->pageAnswers["https://a.example"] = c.thisPage;
+    tab->permissionRequests.set({request});
+    f.model.settlePermissionRequests(tab);
+    EXPECT_EQ(got, c.answer) << c.name;
+    if (c.answer) {
+      EXPECT_TRUE(tab->permissionRequests.peek().empty()) << c.name;
+      ASSERT_EQ(recorder.messages("permissions").size(), 1u) << c.name;
+      EXPECT_NE(recorder.messages("permissions")[0].find(c.reason), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(request->prompting, (Kinds{camera, microphone})) << c.name;
+      EXPECT_EQ(tab->permissionRequests.peek().size(), 1u) << c.name;
+    }
+  }
+}
+
+TEST(PermissionReplies, ALaterRequestWaitsBehindOneThatAsks) {
+  ModelFixture f;
+  auto tab = f.addLoaded("A", "https://a.example/");
+  bool secondAnswered = false;
+  auto first = std::make_shared<PermissionRequest>("https://a.example", Kinds{camera}, [](PermissionAnswer) {});
+  auto second = std::make_shared<PermissionRequest>("https://b.example", Kinds{camera},
+                                                    [&](PermissionAnswer) { secondAnswered = true; });
+  second->remembered = {{camera, allow}};
+  tab->permissionRequests.set({first, second});
+  f.model.settlePermissionRequests(tab);
+  EXPECT_FALSE(secondAnswered);
+  first->remembered = {{camera, deny}};
+  f.model.settlePermissionRequests(tab);
+  EXPECT_TRUE(secondAnswered);
+}
+
+TEST(DialogReplies, WordsOfEachKind) {
+  log::LogRecorder recorder;
+  ModelFixture f;
+  const SecurityOrigin origin{"https", "a.example", 0};
+  PageDialog alert(PageDialog::Alert{}, origin, "m", [](const PageDialog::Answer&) {});
+  PageDialog confirm(PageDialog::Confirm{}, origin, "m", [](const PageDialog::Answer&) {});
+  PageDialog signIn(PageDialog::SignIn{}, origin, "", [](const PageDialog::Answer&) {});
+  PageDialog app(PageDialog::OpenApp{"Mail", url("file:///usr/bin/mail")}, origin, "",
+                 [](const PageDialog::Answer&) {});
+  f.model.replyToDialog(alert, PageDialog::ConfirmAnswer{}, DialogReason::you);
+  f.model.replyToDialog(confirm, PageDialog::ConfirmAnswer{}, DialogReason::you);
+  f.model.replyToDialog(signIn, PageDialog::SignInAnswer{"me", "secret"}, DialogReason::you);
+  f.model.replyToDialog(app, PageDialog::ConfirmAnswer{}, DialogReason::emailLinkClicked);
+  EXPECT_EQ(recorder.messages("pages"),
+            (Strings{"Alert closed by you, for <private>", "Confirm confirmed by you, for <private>",
+                     "Sign-in signed in by you, for <private>"}));
+  EXPECT_EQ(recorder.messages("links"),
+            Strings{"link to an app: opened by at once, an email link you clicked, for <private>"});
+  EXPECT_FALSE(alert.answer(PageDialog::CancelAnswer{}));
+}
+
+TEST(PageRequests, EndingWithNothingPendingTellsNobody) {
+  ModelFixture f;
+  auto tab = f.add("A");
+  f.model.declinePermissionRequests(tab);
+  f.model.cancelDialogs(tab);
+  EXPECT_TRUE(tab->permissionRequests.peek().empty());
+}
+
+TEST(PageRequests, FileRequestEndsWithItsPage) {
+  log::LogRecorder recorder;
+  ModelFixture f;
+  auto tab = f.addLoaded("A", "https://a.example/");
+  // The request becomes pending through the model's own receiving in a later step; a page leaving
+  // answers it with nothing.
+  f.model.endPageRequests(tab);
+  EXPECT_EQ(f.model.pageSerial(tab->id), 1);
+  EXPECT_TRUE(recorder.messages("pages").empty());
+}
+
+struct SiteCase {
+  const char* address;
+  std::optional<std::string> expected;
+};
+
+TEST(SiteKeys, Table) {
+  const SiteCase cases[] = {
+      {"https://a.example/x", "https://a.example"},
+      {"http://a.example:8080/", "http://a.example:8080"},
+      {"about:blank", std::nullopt},
+      {"file:///tmp/x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BrowserModel::siteKey(url(c.address)), c.expected) << c.address;
+  EXPECT_EQ(BrowserModel::siteKey(std::nullopt), std::nullopt);
+}
+
+TEST(TabsInNests, ListsInTheGivenOrder) {
+  ModelFixture f;
+  auto a = f.add("A");
+  auto b = f.add("B");
+  EXPECT_EQ(f.ids(f.model.tabsInNests({"B", "A", "B", "Z"})), (std::vector<TabId>{b->id, a->id, b->id}));
+  EXPECT_TRUE(f.model.tabsInNests({"Z"}).empty());
+}
+
+}  // namespace
+}  // namespace velmora::browser
