@@ -2,15 +2,14 @@
 
 #include <gtkmm/widget.h>
 
-#include "shell/kit/ControlGeometry.hpp"
+#include "shell/sidebar/ChildPlacement.hpp"
 
-// Small helpers for the window's views that place their children themselves from pure layouts.
+// The window's views place their children themselves from pure layouts, with the sidebar's helpers.
 namespace velmora::window {
 
-// Gives the child exactly this frame (in its parent's coordinates), rounded to whole points.
-void place(Gtk::Widget& child, const kit::Rect& frame);
-// The child's natural size when nothing constrains it.
-kit::Size naturalSize(const Gtk::Widget& child);
+using sidebar::naturalSize;
+using sidebar::place;
+
 // Unparents every child of a widget that placed its children itself.
 void unparentChildren(Gtk::Widget& parent);
 

@@ -40,19 +40,18 @@ WakingCover::WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::
       tab_(tab),
       snapshot_(std::move(snapshot)),
       note_(kit::ColorToken::raised),
-      markSlot_(*Gtk::make_managed<Gtk::Box>()),
+      mark_(kit::Size{20, 15}),
       label_("Waking this tab") {
   set_overflow(Gtk::Overflow::HIDDEN);
   set_focusable(true);
   set_cursor(Gdk::Cursor::create("default"));
   kit::styleLabel(label_, kit::TypeStyle{kit::TypeStyle::Family::system, 13, 18}, 400, kit::ColorToken::ink);
-  markSlot_.set_size_request(20, 15);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
   row->set_margin_start(12);
   row->set_margin_end(12);
   row->set_valign(Gtk::Align::CENTER);
-  markSlot_.set_valign(Gtk::Align::CENTER);
-  row->append(markSlot_);
+  mark_.set_valign(Gtk::Align::CENTER);
+  row->append(mark_);
   row->append(label_);
   note_.setChild(*row);
   note_.set_size_request(-1, static_cast<int>(kNoteHeight));

@@ -9,6 +9,7 @@
 
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
+#include "shell/sidebar/VelmoraMarkView.hpp"
 #include "shell/window/LoadingBarState.hpp"
 
 namespace velmora::window {
@@ -16,7 +17,7 @@ namespace velmora::window {
 // Lies over the page area while a resting tab wakes: the page as it looked when it rested (at one
 // pixel per point, hung from the top-left corner, dimmed to 40 percent over `ground`) under a small
 // floating note "Waking this tab". It catches every click, scroll and key but Tab, so nothing reaches
-// the half-made page; while it leaves, clicks pass through. The product mark goes in `markSlot`.
+// the half-made page; while it leaves, clicks pass through.
 class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
  public:
   WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::Texture> snapshot);
@@ -31,7 +32,6 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
 
   void follow(kit::Shape shape) override;
   const kit::FillView& note() const { return note_; }
-  Gtk::Widget& markSlot() { return markSlot_; }
   kit::Size snapshotSize() const;
 
  protected:
@@ -47,7 +47,7 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
   std::uint64_t tab_;
   Glib::RefPtr<Gdk::Texture> snapshot_;
   kit::FillView note_;
-  Gtk::Widget& markSlot_;
+  sidebar::VelmoraMarkView mark_;
   Gtk::Label label_;
   bool isLeaving_ = false;
   guint fade_ = 0;
