@@ -8,6 +8,7 @@
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/window/BarLayout.hpp"
+#include "shell/window/ErrorPageView.hpp"
 #include "shell/window/Placement.hpp"
 #include "shell/window/WindowGeometry.hpp"
 
@@ -142,12 +143,7 @@ void FindBarView::setWords(const std::string& words) {
 
 std::string FindBarView::words() const { return field_.get_text(); }
 
-bool FindBarView::containsFocus() const {
-  const auto* root = get_root();
-  if (root == nullptr) return false;
-  const Gtk::Widget* focus = const_cast<Gtk::Root*>(root)->get_focus();
-  return focus != nullptr && (focus == this || focus->is_ancestor(const_cast<FindBarView&>(*this)));
-}
+bool FindBarView::containsFocus() const { return window::containsFocus(*this); }
 
 void FindBarView::focusField() {
   field_.grab_focus();
