@@ -57,6 +57,7 @@ class BrowserModel {
   void setPages(std::weak_ptr<TabPages> pages) { pages_ = std::move(pages); }
   std::shared_ptr<TabPages> pages() const { return pages_.lock(); }
   void setPageFactory(std::shared_ptr<PageFactory> factory) { pageFactory_ = std::move(factory); }
+  const std::shared_ptr<PageFactory>& pageFactory() const { return pageFactory_; }
   // The login group whose website data a Nest's pages use; shared for every Nest until set.
   std::function<LoginGroup(const std::string& nestID)> loginGroups;
   // The application's per-site zoom levels; none applies 1.0 everywhere. Outlives the model.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/base/Task.hpp"
+#include "shell/browser/RestedPage.hpp"
 #include "shell/browser/Url.hpp"
 
 namespace velmora::browser {
@@ -37,6 +38,14 @@ class PageNavigator {
   virtual base::Task<std::optional<MatchCount>> countMatches(std::string words, int limit) = 0;
   // Sets the page zoom (1.0 is actual size).
   virtual void setZoom(double level) = 0;
+  // Puts back a page's interaction state (its back and forward list and current item) as a
+  // session or a closed tab kept it, and goes to the current item. False when the state cannot
+  // be read, for instance one written by another version of the web engine: the caller then loads
+  // the tab's address instead.
+  virtual bool restoreState(const Bytes& state) {
+    (void)state;
+    return false;
+  }
   // Undoes pinch magnification. WebKitGTK has none, so the web view's version does nothing.
   virtual void resetMagnification() = 0;
   // Whether the page is pinch-magnified; always false with WebKitGTK.

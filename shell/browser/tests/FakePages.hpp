@@ -35,10 +35,16 @@ class FakeNavigator : public PageNavigator {
     zoom = level;
     note("zoom " + std::to_string(level).substr(0, 4));
   }
+  bool restoreState(const Bytes& state) override {
+    note("restoreState " + std::to_string(state.size()));
+    return restores;
+  }
   void resetMagnification() override { note("resetMagnification"); }
   bool isMagnified() const override { return false; }
 
   bool findAnswer = true;
+  // What `restoreState` answers.
+  bool restores = true;
   std::optional<MatchCount> countAnswer;
   double zoom = 1.0;
 

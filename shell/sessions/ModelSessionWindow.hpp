@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+#include "shell/browser/BrowserModel.hpp"
+#include "shell/sessions/SessionWindow.hpp"
+#include "shell/sessions/WindowFrame.hpp"
+
+namespace velmora::sessions {
+
+// A browser window as the session keeper sees it, over the window's model and a source of the
+// frame to keep (the frame from before full screen while the window is in full screen). The
+// window controller holds one for as long as its model lives.
+class ModelSessionWindow : public SessionWindow {
+ public:
+  using FrameSource = std::function<WindowFrame()>;
+
+  ModelSessionWindow(browser::BrowserModel& model, FrameSource frame) : model_(model), frame_(std::move(frame)) {}
+
+  velmora_interface::SessionWindowSave sessionRecord(StateScope scope) override;
+  void forgetChangedTabs() override { model_.changedTabs.clear(); }
+  void setOnChange(std::function<void()> callback) override { model_.onChange = std::move(callback); }
+
+  browser::BrowserModel& model() { return model_; }
+
+ private:
+  browser::BrowserModel& model_;
+  FrameSource frame_;
+};
+
+}  // namespace velmora::sessions
