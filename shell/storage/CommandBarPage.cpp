@@ -4,18 +4,14 @@
 
 namespace velmora {
 
-namespace {
-
-// An absolute address: a scheme and what GLib's parser takes, without the blanks and control
-// characters that an address never holds unescaped (the parser lets some of them through).
-bool isAddress(const std::string& text) {
+// What GLib's parser takes, without the blanks and control characters that an address never holds
+// unescaped (the parser lets some of them through).
+bool CommandBarPage::isAddress(std::string_view text) {
   for (unsigned char c : text) {
     if (c <= 0x20 || c == 0x7f) return false;
   }
-  return g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  return g_uri_is_valid(std::string(text).c_str(), G_URI_FLAGS_NONE, nullptr);
 }
-
-}  // namespace
 
 std::vector<CommandBarPage> CommandBarPage::fromHits(const std::vector<velmora_interface::HistoryHit>& hits) {
   std::vector<CommandBarPage> pages;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interface/types/HistoryRecords.hpp"
@@ -15,6 +16,10 @@ struct CommandBarPage {
   // The hits as pages in their order; a hit whose address does not parse as an absolute address
   // is left out. Visit counts and times are not carried over.
   static std::vector<CommandBarPage> fromHits(const std::vector<velmora_interface::HistoryHit>& hits);
+
+  // Whether the text parses as an absolute address (a scheme and what follows, nothing unescaped
+  // that an address never holds).
+  static bool isAddress(std::string_view text);
 
   friend bool operator==(const CommandBarPage&, const CommandBarPage&) = default;
 };
