@@ -75,6 +75,12 @@ void FolderRowView::show(const FolderRowContent& content) {
   queue_allocate();
 }
 
+bool FolderRowView::pressBelongsToChild(double x, double y) const {
+  if (!field_) return false;
+  const auto frame = boundsIn(*field_, *this);
+  return frame && sidebar::contains(*frame, {x, y});
+}
+
 Glib::RefPtr<Gio::MenuModel> FolderRowView::rowMenu() {
   if (field_) return {};
   return SidebarRowView::rowMenu();

@@ -50,6 +50,7 @@ class FolderRowView : public SidebarRowView {
   const std::string& accessibleText() const { return label_; }
 
   bool allowsDrag() const override { return field_ == nullptr; }
+  bool pressBelongsToChild(double x, double y) const override;
   Glib::RefPtr<Gio::MenuModel> rowMenu() override;
 
  protected:

@@ -49,7 +49,7 @@ void ListDocument::setRows(std::vector<Row<SidebarRowView>> rows) {
 void ListDocument::setPlaceholder(DropPlaceholderView& placeholder) {
   if (placeholder_ != nullptr) placeholder_->unparent();
   placeholder_ = &placeholder;
-  placeholder.set_visible(false);
+  placeholder.set_child_visible(false);
   // Behind every other child.
   gtk_widget_insert_after(GTK_WIDGET(placeholder.gobj()), GTK_WIDGET(gobj()), nullptr);
 }
@@ -99,21 +99,21 @@ void ListDocument::orderChildren() {
 ListLayoutInput ListDocument::input(double width) const {
   ListLayoutInput in;
   in.width = width;
-  in.pinnedSection = &pinnedSection_;
+  in.pinnedSection = keyOf(pinnedSection_);
   in.pinnedRows.reserve(pinnedRows_.size());
-  for (const auto& row : pinnedRows_) in.pinnedRows.push_back({row.view, row.row, false});
+  for (const auto& row : pinnedRows_) in.pinnedRows.push_back({keyOf(*row.view), row.row, false});
   in.hasHeader = header_ != nullptr;
   in.rows.reserve(rows_.size());
-  for (const auto& row : rows_) in.rows.push_back({row.view, row.row, row.indented});
-  in.placeholder = placeholder_;
-  in.emptyState = emptyState_;
+  for (const auto& row : rows_) in.rows.push_back({keyOf(*row.view), row.row, row.indented});
+  in.placeholder = placeholder_ != nullptr ? keyOf(*placeholder_) : nullptr;
+  in.emptyState = emptyState_ != nullptr ? keyOf(*emptyState_) : nullptr;
   if (emptyState_ != nullptr) {
     int minimum = 0, natural = 0, b1 = 0, b2 = 0;
     emptyState_->measure(Gtk::Orientation::VERTICAL, std::max(0, static_cast<int>(width - 16)), minimum, natural, b1,
                          b2);
     in.emptyStateHeight = natural;
   }
-  in.newTabRow = newTabRow_;
+  in.newTabRow = newTabRow_ != nullptr ? keyOf(*newTabRow_) : nullptr;
   in.dragging = dragging_;
   return in;
 }
@@ -121,7 +121,7 @@ ListLayoutInput ListDocument::input(double width) const {
 ListLayout ListDocument::computeLayout(double width) const { return computeListLayout(input(width)); }
 
 std::optional<kit::Rect> ListDocument::layoutFrame(const Gtk::Widget& view) const {
-  return currentLayout().frameOf(&view);
+  return currentLayout().frameOf(keyOf(view));
 }
 
 std::vector<SidebarRowView*> ListDocument::allRows() const {
@@ -155,22 +155,29 @@ void ListDocument::size_allocate_vfunc(int width, int, int) {
   std::vector<TabRowView*> sectionRows;
   sectionRows.reserve(layout.sectionRows.size());
   for (ViewKey key : layout.sectionRows) {
-    sectionRows.push_back(const_cast<TabRowView*>(static_cast<const TabRowView*>(key)));
+    sectionRows.push_back(dynamic_cast<TabRowView*>(&viewOf(key)));
   }
   pinnedSection_.setRows(std::move(sectionRows), layout.sectionGap);
   if (pinnedSection_.get_visible() != layout.sectionShows) pinnedSection_.set_visible(layout.sectionShows);
-  if (emptyState_ != nullptr && emptyState_->get_visible() != layout.showsEmptyState) {
-    emptyState_->set_visible(layout.showsEmptyState);
+  if (emptyState_ != nullptr && emptyState_->get_child_visible() != layout.showsEmptyState) {
+    emptyState_->set_child_visible(layout.showsEmptyState);
   }
   if (placeholder_ != nullptr) {
-    const bool shows = layout.frameOf(placeholder_).has_value();
-    if (placeholder_->get_visible() != shows) placeholder_->set_visible(shows);
+    const bool shows = layout.frameOf(keyOf(*placeholder_)).has_value();
+    if (placeholder_->get_child_visible() != shows) placeholder_->set_child_visible(shows);
   }
   bool moved = false;
   for (const auto& [key, rect] : layout.frames) {
-    auto* view = const_cast<Gtk::Widget*>(static_cast<const Gtk::Widget*>(key));
+    Gtk::Widget* view = &viewOf(key);
     if (!view->get_visible()) continue;
     place(*view, rect);
+  }
+  // Rows the layout leaves out (being dragged) stay mapped above the document's top, out of sight.
+  if (dragging_) {
+    for (ViewKey key : dragging_->leftOut) {
+      Gtk::Widget* view = &viewOf(key);
+      if (view->get_parent() == this && view->get_visible()) place(*view, {0, -1000, static_cast<double>(width), 30});
+    }
   }
   if (layout.frames != placed_) {
     moved = !placed_.empty() || !layout.frames.empty();

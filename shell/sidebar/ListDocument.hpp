@@ -46,6 +46,10 @@ class ListDocument : public Gtk::Widget {
   // Takes a row out of the document (and the pinned section) for good.
   void removeRow(Gtk::Widget& row);
 
+  // Views are known to the layout by the address of their widget part, whatever their own type.
+  static ViewKey keyOf(const Gtk::Widget& view) { return &view; }
+  static Gtk::Widget& viewOf(ViewKey key) { return *const_cast<Gtk::Widget*>(static_cast<const Gtk::Widget*>(key)); }
+
   ListLayout computeLayout(double width) const;
   ListLayout currentLayout() const { return computeLayout(get_width()); }
   // The rectangle of a view in the layout at the current width.

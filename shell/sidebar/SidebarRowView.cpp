@@ -36,6 +36,10 @@ SidebarRowView::SidebarRowView(const char* typeName, const kit::KitClassInit::Da
   auto drag = Gtk::GestureDrag::create();
   drag->set_button(GDK_BUTTON_PRIMARY);
   drag->signal_drag_begin().connect([this, gesture = drag.get()](double x, double y) {
+    if (pressBelongsToChild(x, y)) {
+      gesture->set_state(Gtk::EventSequenceState::DENIED);
+      return;
+    }
     const auto state = gesture->get_current_event_state();
     if ((state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK && showMenu(x, y)) {
       gesture->set_state(Gtk::EventSequenceState::DENIED);
@@ -78,6 +82,13 @@ void SidebarRowView::lift() {
   isHovered_ = false;
   background_.stylePanel(shape_, kit::Tokens::Radius::radiusSm);
   refreshLook();
+}
+
+void SidebarRowView::setLeftOut(bool leftOut) {
+  if (leftOut == isLeftOut_) return;
+  isLeftOut_ = leftOut;
+  set_opacity(leftOut ? 0 : 1);
+  set_can_target(!leftOut);
 }
 
 void SidebarRowView::setHovered(bool hovered) {

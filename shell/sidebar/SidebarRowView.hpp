@@ -49,6 +49,12 @@ class SidebarRowView : private kit::KitClassInit, public kit::KitControl {
 
   // What the look is made from: overridden by tab rows (active) and folder rows (renaming).
   virtual bool isRaised() const { return false; }
+  // A press on a control inside the row (the close button, the name field) is the control's own.
+  virtual bool pressBelongsToChild(double, double) const { return false; }
+  // The row stands out of the layout while its copy is dragged: transparent and deaf to the pointer,
+  // but still mapped, so that the press it started goes on reaching it.
+  void setLeftOut(bool leftOut);
+  bool isLeftOut() const { return isLeftOut_; }
   virtual bool allowsDrag() const { return true; }
   virtual Glib::RefPtr<Gio::MenuModel> rowMenu() { return makeMenu(); }
   virtual void hoverChanged() { refreshLook(); }
@@ -80,6 +86,7 @@ class SidebarRowView : private kit::KitClassInit, public kit::KitControl {
   std::optional<PressTracking> press_;
   std::optional<Point> pressStart_;
   bool isLifted_ = false;
+  bool isLeftOut_ = false;
 };
 
 }  // namespace velmora::sidebar

@@ -61,6 +61,12 @@ TabListView::TabListView(kit::Shape shape, std::string newTabKeys)
   document_.setPlaceholder(placeholder_);
   document_.onRowsMoved = [this] { queueHoverRefresh(); };
   scroller_.get_vadjustment()->signal_value_changed().connect([this] { refreshHover(); });
+  // A list that leaves its window ends its drag there, while the window still exists.
+  signal_unrealize().connect([this] {
+    if (!drag_) return;
+    if (drag_->isTracking) drag_->session.cancel();
+    finishDrag();
+  });
 }
 
 TabListView::~TabListView() {
@@ -194,8 +200,8 @@ void TabListView::show(const std::vector<ListRowInput>& rows, std::optional<std:
 }
 
 void TabListView::scrollIntoView(const Gtk::Widget& row) {
-  const auto frame =
-      document_.computeLayout(document_.get_width() > 0 ? document_.get_width() : get_width()).frameOf(&row);
+  const auto frame = document_.computeLayout(document_.get_width() > 0 ? document_.get_width() : get_width())
+                         .frameOf(ListDocument::keyOf(row));
   if (!frame) return;
   auto adjustment = scroller_.get_vadjustment();
   const double top = adjustment->get_value();
@@ -315,7 +321,7 @@ void TabListView::startDrag(const RowItem& item, SidebarRowView& source, Point s
   drag_ = std::move(drag);
 
   for (SidebarRowView* row : document_.allRows()) row->setHovered(false);
-  for (SidebarRowView* row : drag_->leftOut) row->set_visible(false);
+  for (SidebarRowView* row : drag_->leftOut) row->setLeftOut(true);
 
   // Escape cancels, wherever the keyboard focus is in the window.
   if (auto* window = dynamic_cast<Gtk::Widget*>(get_root())) {
@@ -443,9 +449,9 @@ void TabListView::scrollList(double delta) {
 void TabListView::applyDragLayout() {
   if (!drag_) return;
   ListDragging dragging;
-  for (SidebarRowView* row : drag_->leftOut) dragging.leftOut.push_back(row);
+  for (SidebarRowView* row : drag_->leftOut) dragging.leftOut.push_back(ListDocument::keyOf(*row));
   if (std::find(drag_->leftOut.begin(), drag_->leftOut.end(), drag_->source) == drag_->leftOut.end()) {
-    dragging.leftOut.push_back(drag_->source);
+    dragging.leftOut.push_back(ListDocument::keyOf(*drag_->source));
   }
   dragging.slot = drag_->session.slot();
   dragging.showsPinnedHeading = drag_->session.showsPinnedHeading();
@@ -486,8 +492,8 @@ void TabListView::finishDrag() {
   if (drag->scrollTimer != 0) g_source_remove(drag->scrollTimer);
   if (drag->keys && drag->keysOn != nullptr) drag->keysOn->remove_controller(drag->keys);
   if (drag->lifted) drag->lifted->unparent();
-  for (SidebarRowView* row : drag->leftOut) row->set_visible(true);
-  drag->source->set_visible(true);
+  for (SidebarRowView* row : drag->leftOut) row->setLeftOut(false);
+  drag->source->setLeftOut(false);
   document_.setDragging(std::nullopt);
   document_.queue_resize();
   queue_allocate();
@@ -504,9 +510,9 @@ void TabListView::refreshDrag() {
   drag_->session.retarget(place, std::move(targets));
   std::vector<SidebarRowView*> leftOut = leftOutRows(drag_->item);
   for (SidebarRowView* row : drag_->leftOut) {
-    if (std::find(leftOut.begin(), leftOut.end(), row) == leftOut.end()) row->set_visible(true);
+    if (std::find(leftOut.begin(), leftOut.end(), row) == leftOut.end()) row->setLeftOut(false);
   }
-  for (SidebarRowView* row : leftOut) row->set_visible(false);
+  for (SidebarRowView* row : leftOut) row->setLeftOut(true);
   drag_->leftOut = std::move(leftOut);
   applyDragLayout();
   updateTarget(drag_->pointer);

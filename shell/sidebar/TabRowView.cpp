@@ -69,6 +69,12 @@ void TabRowView::show(const TabRowContent& content, bool isActive) {
   updateTrailing();
 }
 
+bool TabRowView::pressBelongsToChild(double x, double y) const {
+  if (!closeButton_.get_visible()) return false;
+  const auto frame = boundsIn(closeButton_, *this);
+  return frame && sidebar::contains(*frame, {x, y});
+}
+
 void TabRowView::setResting(bool resting) {
   if (resting == isResting_) return;
   isResting_ = resting;

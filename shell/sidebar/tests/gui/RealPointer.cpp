@@ -1,0 +1,81 @@
+#include "shell/sidebar/tests/gui/RealPointer.hpp"
+
+#include <X11/extensions/XTest.h>
+#include <gdk/x11/gdkx.h>
+
+#include <cmath>
+
+#include "tests/support/MainLoop.hpp"
+
+namespace velmora::sidebar::testing {
+namespace {
+
+Display* xDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
+void settle() { testsupport::spinFor(std::chrono::milliseconds(60)); }
+
+}  // namespace
+
+bool focusWindow(Gtk::Window& window) {
+  testsupport::spinUntil([&] { return window.get_mapped() && window.get_width() > 0; });
+  auto* surface = window.get_surface() ? window.get_surface()->gobj() : nullptr;
+  if (surface == nullptr) return false;
+  Display* display = xDisplay();
+  const Window xid = gdk_x11_surface_get_xid(surface);
+  XRaiseWindow(display, xid);
+  XSetInputFocus(display, xid, RevertToPointerRoot, CurrentTime);
+  XFlush(display);
+  return testsupport::spinUntil([&] { return window.is_active(); }, std::chrono::seconds(5));
+}
+
+void moveTo(Gtk::Widget& widget, double x, double y) {
+  auto* window = dynamic_cast<Gtk::Window*>(widget.get_root());
+  if (window == nullptr) return;
+  graphene_point_t in, out;
+  graphene_point_init(&in, static_cast<float>(x), static_cast<float>(y));
+  if (!gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(window->gobj()), &in, &out)) return;
+  double dx = 0, dy = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window->gobj()), &dx, &dy);
+  Display* display = xDisplay();
+  const Window xid = gdk_x11_surface_get_xid(window->get_surface()->gobj());
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, xid, DefaultRootWindow(display), static_cast<int>(std::lround(out.x + dx)),
+                        static_cast<int>(std::lround(out.y + dy)), &rootX, &rootY, &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+  XFlush(display);
+  settle();
+}
+
+void pressButton(unsigned button) {
+  XTestFakeButtonEvent(xDisplay(), button, True, CurrentTime);
+  XFlush(xDisplay());
+  settle();
+}
+
+void releaseButton(unsigned button) {
+  XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
+  XFlush(xDisplay());
+  settle();
+}
+
+void typeKey(unsigned key) {
+  Display* display = xDisplay();
+  const KeyCode code = XKeysymToKeycode(display, key);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XFlush(display);
+  settle();
+}
+
+void dragFromTo(Gtk::Widget& from, double fx, double fy, Gtk::Widget& to, double tx, double ty) {
+  moveTo(from, fx, fy);
+  pressButton();
+  moveTo(from, fx + 3, fy + 6);
+  moveTo(from, fx + 5, fy + 12);
+  moveTo(to, tx, ty - 2);
+  moveTo(to, tx, ty);
+  releaseButton();
+}
+
+}  // namespace velmora::sidebar::testing

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+// Pointer and key events sent through the X server (XTest), so that they travel the whole way a
+// user's do: the pressed row's gestures, the window's capture phase, the focused widget.
+namespace velmora::sidebar::testing {
+
+// Puts the pointer over the window and gives it the keyboard; waits until GTK reports it active.
+bool focusWindow(Gtk::Window& window);
+// Moves the pointer to a point of the widget's own coordinates.
+void moveTo(Gtk::Widget& widget, double x, double y);
+void pressButton(unsigned button = 1);
+void releaseButton(unsigned button = 1);
+// Presses and releases one key (a GDK key value).
+void typeKey(unsigned key);
+// A press at one point of the widget and a release at another, with a few moves in between.
+void dragFromTo(Gtk::Widget& from, double fx, double fy, Gtk::Widget& to, double tx, double ty);
+
+}  // namespace velmora::sidebar::testing

@@ -1,0 +1,302 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <map>
+#include <memory>
+
+#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/sidebar/SidebarMenus.hpp"
+#include "shell/sidebar/SidebarViewController.hpp"
+#include "shell/sidebar/tests/gui/RealPointer.hpp"
+#include "tests/support/Display.hpp"
+#include "tests/support/MainLoop.hpp"
+
+namespace velmora::sidebar {
+namespace {
+
+using namespace std::chrono_literals;
+using browser::DragItem;
+using browser::DropPlace;
+using browser::Tab;
+using browser::TabRef;
+
+class Names : public SidebarNests {
+ public:
+  std::map<std::string, std::string> names{{"A", "Home"}, {"B", "Work"}};
+  std::optional<std::string> nestName(const std::string& id) const override {
+    const auto found = names.find(id);
+    if (found == names.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+// A window holding one sidebar over a real window model of Nest "A".
+class SidebarGuiTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<browser::TabCounters> counters = std::make_shared<browser::TabCounters>();
+  browser::BrowserModel model{counters, "A"};
+  Names nests;
+  std::unique_ptr<SidebarViewController> sidebar;
+  std::unique_ptr<Gtk::Window> window;
+
+  void SetUp() override {
+    if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
+  }
+  void TearDown() override {
+    if (window) {
+      window->unset_child();
+      window->destroy();
+    }
+    sidebar.reset();
+    testsupport::spinFor(20ms);
+  }
+
+  TabRef add(const std::string& title, const std::string& nest = "A") {
+    TabRef tab = Tab::resting(*counters, "https://" + title + ".example/", title);
+    model.appendTab(nest, tab);
+    return tab;
+  }
+  void open(int height = 600) {
+    sidebar = std::make_unique<SidebarViewController>(
+        model, nests, [] { return false; }, SidebarViewController::Options{});
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(264, height);
+    window->set_child(sidebar->view());
+    window->present();
+    ASSERT_TRUE(testing::focusWindow(*window));
+    settle();
+  }
+  void settle() { testsupport::spinFor(80ms); }
+  TabListView& list() { return sidebar->tabList(); }
+  kit::Rect rowIn(Gtk::Widget& row, Gtk::Widget& in) { return *boundsIn(row, in); }
+};
+
+TEST_F(SidebarGuiTest, ChildAllocationsEqualTheComputedFrames) {
+  auto p1 = Tab::resting(*counters, "https://p1.example/", "Pinned one");
+  auto p2 = Tab::resting(*counters, "https://p2.example/", "Pinned two");
+  model.setPinnedCopies({p1, p2});
+  const auto a = add("alpha");
+  add("beta");
+  add("gamma");
+  model.setActiveTab(a->id);
+  open();
+  ListDocument& document = list().document();
+  const ListLayout layout = document.currentLayout();
+  EXPECT_EQ(document.get_width(), 264 - 1);
+  int checked = 0;
+  for (SidebarRowView* row : document.allRows()) {
+    const auto frame = layout.frameOf(ListDocument::keyOf(*row));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(rowIn(*row, document), *frame);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+  // The worked example's numbers at this width: the header at 96, the first list row at 126.
+  EXPECT_EQ(layout.headerY, 96);
+  EXPECT_EQ(rowIn(*list().tabRow(a->id), document).y, 126);
+  EXPECT_EQ(rowIn(sidebar->nestHeader(), document).y, 96);
+  int minimum = 0, natural = 0, b1 = 0, b2 = 0;
+  document.measure(Gtk::Orientation::VERTICAL, document.get_width(), minimum, natural, b1, b2);
+  EXPECT_EQ(natural, static_cast<int>(layout.bottom + kDocumentFoot));
+}
+
+TEST_F(SidebarGuiTest, ClickingARowShowsItsTabAndClosingReportsIt) {
+  add("alpha");
+  const auto b = add("beta");
+  open();
+  std::vector<browser::TabId> selected;
+  sidebar->onSelectTab = [&](browser::TabId id) {
+    selected.push_back(id);
+    model.selectTab(id);
+  };
+  TabRowView& row = *list().tabRow(b->id);
+  testing::moveTo(row, 60, 15);
+  testing::pressButton();
+  testing::releaseButton();
+  ASSERT_EQ(selected, std::vector<browser::TabId>{b->id});
+  // The model's change reaches the row by observation: it becomes the active row.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.isActive(); }, 2s));
+  EXPECT_EQ(row.title().get_name(), "sidebar.activeTabTitle");
+  // The close button of the active row reports its own tab.
+  std::vector<browser::TabId> closed;
+  sidebar->onCloseTab = [&](browser::TabId id) { closed.push_back(id); };
+  testing::moveTo(row.closeButton(), 11, 11);
+  testing::pressButton();
+  testing::releaseButton();
+  EXPECT_EQ(closed, std::vector<browser::TabId>{b->id});
+}
+
+TEST_F(SidebarGuiTest, ADraggedTabMovesIntoAFolder) {
+  const auto folder = model.newFolder(std::nullopt);
+  add("alpha");
+  const auto b = add("beta");
+  open();
+  std::vector<DropPlace> drops;
+  sidebar->onDrop = [&](const DragItem& item, const DropPlace& place) {
+    drops.push_back(place);
+    model.moveItem(item, place);
+  };
+  FolderRowView& folderRow = *list().folderRow(folder);
+  testing::dragFromTo(*list().tabRow(b->id), 60, 15, folderRow, 60, 24);
+  ASSERT_EQ(drops.size(), 1U);
+  EXPECT_EQ(drops[0], (DropPlace{DropPlace::InFolder{folder, 0}}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  const auto inFolder = model.folder(folder);
+  ASSERT_TRUE(inFolder);
+  ASSERT_EQ(inFolder->tabs.size(), 1U);
+  EXPECT_EQ(inFolder->tabs[0]->id, b->id);
+  // The row shows again, indented under the folder.
+  TabRowView* moved = list().tabRow(b->id);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_FALSE(moved->isLeftOut());
+  EXPECT_EQ(rowIn(*moved, list().document()).x, kIndentX);
+}
+
+TEST_F(SidebarGuiTest, EscapeReleaseOutsideAndANestChangeCancelADrag) {
+  const auto a = add("alpha");
+  add("beta");
+  add("gamma");
+  open();
+  int drops = 0;
+  sidebar->onDrop = [&](const DragItem&, const DropPlace&) { ++drops; };
+  TabRowView& row = *list().tabRow(a->id);
+  const auto start = rowIn(row, list().document());
+
+  // Escape while dragging.
+  testing::moveTo(row, 60, 15);
+  testing::pressButton();
+  testing::moveTo(row, 60, 30);
+  testing::moveTo(row, 60, 70);
+  ASSERT_TRUE(list().isDragging());
+  EXPECT_TRUE(row.isLeftOut());
+  testing::typeKey(GDK_KEY_Escape);
+  EXPECT_FALSE(list().isDragging());
+  testing::releaseButton();
+  EXPECT_EQ(drops, 0);
+  EXPECT_FALSE(row.isLeftOut());
+  settle();
+  EXPECT_EQ(rowIn(row, list().document()), start);
+
+  // Released outside the list (over the address strip at the top).
+  testing::moveTo(row, 60, 15);
+  testing::pressButton();
+  testing::moveTo(row, 60, 40);
+  testing::moveTo(sidebar->view(), 60, 10);
+  testing::releaseButton();
+  EXPECT_EQ(drops, 0);
+  EXPECT_FALSE(list().isDragging());
+
+  // The window shows another Nest while the row is dragged.
+  testing::moveTo(row, 60, 15);
+  testing::pressButton();
+  testing::moveTo(row, 60, 45);
+  ASSERT_TRUE(list().dragTracks());
+  model.switchNest("B");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  testing::releaseButton();
+  EXPECT_EQ(drops, 0);
+  EXPECT_EQ(list().emptyHeading().get_text(), "No tabs in Work");
+}
+
+TEST_F(SidebarGuiTest, TheTabMenuActsOnItsOwnTab) {
+  add("alpha");
+  const auto b = add("beta");
+  open();
+  std::vector<browser::TabId> closed;
+  sidebar->menuHandlers().closeTab = [&](std::uint64_t id) { closed.push_back(id); };
+  sidebar->makeTabMenu = [&](browser::TabId id) { return tabMenu(id, std::nullopt, {}, {}); };
+  TabRowView& row = *list().tabRow(b->id);
+  testing::moveTo(row, 60, 15);
+  testing::pressButton(3);
+  testing::releaseButton(3);
+  const Gtk::PopoverMenu* menu = row.openMenu();
+  ASSERT_NE(menu, nullptr);
+  // "Close tab" as the menu names it, activated from the row as the menu would.
+  const auto model = menu->get_menu_model();
+  const auto section = model->get_item_link(2, Gio::MenuModel::Link::SECTION);
+  const auto action = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(
+                          section->get_item_attribute(0, Gio::MenuModel::Attribute::ACTION, Glib::VariantType("s")))
+                          .get();
+  const auto target = section->get_item_attribute(0, Gio::MenuModel::Attribute::TARGET, Glib::VariantType("t"));
+  EXPECT_TRUE(
+      gtk_widget_activate_action_variant(GTK_WIDGET(row.gobj()), action.c_str(), const_cast<GVariant*>(target.gobj())));
+  EXPECT_EQ(closed, std::vector<browser::TabId>{b->id});
+  testing::typeKey(GDK_KEY_Escape);
+}
+
+TEST_F(SidebarGuiTest, AccessibleRolesAndLabels) {
+  model.setPinnedCopies({Tab::resting(*counters, "https://p.example/", "Pin")});
+  const auto folder = model.newFolder(std::nullopt);
+  const auto a = add("alpha");
+  open();
+  const auto check = [](Gtk::Widget& widget, GtkAccessibleRole role, const char* label) {
+    EXPECT_TRUE(gtk_test_accessible_has_role(GTK_ACCESSIBLE(widget.gobj()), role));
+    char* wrong =
+        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label);
+    EXPECT_EQ(wrong, nullptr) << label << " was " << (wrong ? wrong : "");
+    g_free(wrong);
+  };
+  // A resting tab reads its title and its figure.
+  check(*list().tabRow(a->id), GTK_ACCESSIBLE_ROLE_BUTTON, "alpha, resting");
+  check(*list().folderRow(folder), GTK_ACCESSIBLE_ROLE_BUTTON, "New folder");
+  char* expanded = gtk_test_accessible_check_state(GTK_ACCESSIBLE(list().folderRow(folder)->gobj()),
+                                                   GTK_ACCESSIBLE_STATE_EXPANDED, TRUE);
+  EXPECT_EQ(expanded, nullptr);
+  g_free(expanded);
+  check(list().document().pinnedSection(), GTK_ACCESSIBLE_ROLE_GROUP, "Pinned tabs");
+  check(list().newTabRow(), GTK_ACCESSIBLE_ROLE_BUTTON, "New tab");
+  check(sidebar->nestHeader(), GTK_ACCESSIBLE_ROLE_BUTTON, "Home");
+  EXPECT_EQ(list().newTabRow().get_name(), "sidebar.newTab");
+  EXPECT_EQ(list().document().pinnedSection().get_name(), "sidebar.pinned");
+}
+
+TEST_F(SidebarGuiTest, OneRedrawPerBurstAndTheEmptyState) {
+  const auto a = add("alpha");
+  const auto b = add("beta");
+  open();
+  const unsigned before = sidebar->listDraws();
+  browser::PageState page = a->page.peek();
+  page.title = "Changed";
+  a->page.set(page);
+  b->restState.set(browser::RestState::awake);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return sidebar->listDraws() > before; }, 2s));
+  settle();
+  EXPECT_EQ(sidebar->listDraws(), before + 1);
+  EXPECT_EQ(list().tabRow(a->id)->title().get_text(), "Changed");
+  EXPECT_FALSE(list().tabRow(b->id)->hasFigure());
+
+  // A Nest without tabs shows its empty state under the header, then the New tab row.
+  model.switchNest("B");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id) == nullptr; }, 2s));
+  settle();
+  EXPECT_EQ(list().emptyHeading().get_text(), "No tabs in Work");
+  const ListLayout layout = list().document().currentLayout();
+  EXPECT_TRUE(layout.showsEmptyState);
+  EXPECT_EQ(sidebar->drawnNest(), "B");
+}
+
+TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {
+  const auto folder = model.newFolder(std::nullopt);
+  open();
+  std::vector<std::optional<std::string>> answers;
+  ASSERT_TRUE(sidebar->renameFolder(folder, [&](std::optional<std::string> name) { answers.push_back(name); }));
+  FolderRowView& row = *list().folderRow(folder);
+  ASSERT_TRUE(row.isRenaming());
+  EXPECT_FALSE(row.allowsDrag());
+  row.field()->set_text("Reading_list");
+  testing::typeKey(GDK_KEY_Return);
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0], "Reading_list");
+  EXPECT_FALSE(row.isRenaming());
+  // Escape answers none; a second rename while one runs is ignored.
+  ASSERT_TRUE(sidebar->renameFolder(folder, [&](std::optional<std::string> name) { answers.push_back(name); }));
+  row.beginRename([&](std::optional<std::string>) { answers.push_back("never"); });
+  testing::typeKey(GDK_KEY_Escape);
+  ASSERT_EQ(answers.size(), 2U);
+  EXPECT_EQ(answers[1], std::nullopt);
+  EXPECT_FALSE(sidebar->renameFolder(9999, [](std::optional<std::string>) {}));
+}
+
+}  // namespace
+}  // namespace velmora::sidebar
