@@ -166,5 +166,18 @@ TEST(ClosingTabsTest, AKeptStateBringsBackTheBackAndForwardList) {
   }
 }
 
+TEST(ClosingTabsTest, PlacesBeyondTheListLandAtItsEnd) {
+  ClosingFixture f;
+  auto looseRecord = *closedTabRecord(f.model, f.loose->id);
+  looseRecord.entryIndex = 99;
+  auto loose = reopenClosedTab(f.model, looseRecord, "A");
+  EXPECT_EQ(*f.model.list("A")->entries.back().tab(), loose);
+
+  auto folderRecord = *closedTabRecord(f.model, f.inFolder[0]->id);
+  folderRecord.folderIndex = 99;
+  auto inFolder = reopenClosedTab(f.model, folderRecord, "A");
+  EXPECT_EQ(f.model.folder(f.folderId)->tabs.back(), inFolder);
+}
+
 }  // namespace
 }  // namespace velmora::sessions

@@ -33,8 +33,7 @@ vi::StateWrite set(vi::Bytes bytes) { return {vi::StateWrite::Set{std::move(byte
 TEST(SessionStoreRoundTripTest, ASessionComesBackAtTheNextLaunch) {
   base::testing::TemporaryFolder data;
   auto keyring = std::make_shared<velmora::testing::FakeKeyring>();
-  const StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(1'700'000'000'000), dateFromMilliseconds(0),
-                                dateFromMilliseconds(0), data.path().string()};
+  const auto plan = storePlan(data.path().string());
   const std::vector<vi::PinnedTabRecord> pinned{{"P1", "https://pinned.example/", "Pinned"}};
 
   std::string nest;

@@ -16,6 +16,7 @@
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
 #include "shell/storage/SessionStoring.hpp"
+#include "shell/storage/StorageOpening.hpp"
 
 namespace velmora::sessions::testing {
 
@@ -190,6 +191,12 @@ class FakeWindow : public SessionWindow {
   std::string nestId_;
   int titleSerial_ = 0;
 };
+
+// The opening of an encrypted store on disk in the folder, as a launch makes it.
+inline StorageOpeningPlan storePlan(const std::string& folder) {
+  return StorageOpeningPlan{StorageLocation::file, dateFromMilliseconds(1'700'000'000'000), dateFromMilliseconds(0),
+                            dateFromMilliseconds(0), folder};
+}
 
 // The number of tab states a write sets.
 inline int statesSet(const std::vector<vi::SessionWindowSave>& save) {
