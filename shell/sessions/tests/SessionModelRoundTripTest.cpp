@@ -70,24 +70,15 @@ TEST(SessionModelRoundTripTest, WindowsComeBackIntoNewModelsAtTheNextLaunch) {
 
     ModelSessionWindow frontWindow(front.model, [] { return WindowFrame{40, 60, 1280, 820}; });
     ModelSessionWindow backWindow(back.model, [] { return WindowFrame{0, 0, 900, 600}; });
-    std::vector<SessionWindow*> windows{&frontWindow, &backWindow};
-    FakeTimers timers;
-    Sessions sessions(
-        *storage, timers.clock, SessionKeeping::lastTabs, [&] { return windows; }, timers.sleep());
-    sessions.windowOpened(backWindow);
-    sessions.windowOpened(frontWindow);
-    timers.advance(Sessions::delay);
-    EXPECT_TRUE(front.model.changedTabs.empty()) << "the write forgets the changed tabs";
-    front.model.setActiveTab(live->id);
-    runUntilDone(sessions.saveBeforeQuitting());
+    runUntilQuit(*storage, frontWindow, backWindow, [&] {
+      EXPECT_TRUE(front.model.changedTabs.empty()) << "the write forgets the changed tabs";
+      front.model.setActiveTab(live->id);
+    });
     storage->close(std::chrono::seconds(10));
   }
 
   auto storage = StorageOpening::open(plan, keyring);
-  FakeTimers timers;
-  Sessions sessions(
-      *storage, timers.clock, SessionKeeping::lastTabs, [] { return std::vector<SessionWindow*>{}; }, timers.sleep());
-  auto restored = runUntilDone(sessions.restore({nest}, nest, pinned));
+  auto restored = restoreAtLaunch(*storage, nest, pinned);
   storage->close(std::chrono::seconds(10));
   ASSERT_EQ(restored.size(), 2u);
   EXPECT_EQ(restoredWindowSize(restored[0].width, restored[0].height), (WindowSize{1280, 820}));

@@ -55,22 +55,12 @@ TEST(SessionStoreRoundTripTest, ASessionComesBackAtTheNextLaunch) {
     FixedWindow frontWindow(front);
     FixedWindow backWindow(back);
 
-    FakeTimers timers;
-    std::vector<SessionWindow*> windows{&frontWindow, &backWindow};
-    Sessions sessions(
-        *storage, timers.clock, SessionKeeping::lastTabs, [&] { return windows; }, timers.sleep());
-    sessions.windowOpened(backWindow);
-    sessions.windowOpened(frontWindow);
-    timers.advance(Sessions::delay);
-    runUntilDone(sessions.saveBeforeQuitting());
+    runUntilQuit(*storage, frontWindow, backWindow);
     storage->close(std::chrono::seconds(10));
   }
 
   auto storage = StorageOpening::open(plan, keyring);
-  FakeTimers timers;
-  Sessions sessions(
-      *storage, timers.clock, SessionKeeping::lastTabs, [] { return std::vector<SessionWindow*>{}; }, timers.sleep());
-  auto restored = runUntilDone(sessions.restore({nest}, nest, pinned));
+  auto restored = restoreAtLaunch(*storage, nest, pinned);
   ASSERT_EQ(restored.size(), 2u);
 
   const auto& front = restored[0];

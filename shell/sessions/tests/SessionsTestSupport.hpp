@@ -198,6 +198,30 @@ inline StorageOpeningPlan storePlan(const std::string& folder) {
                             dateFromMilliseconds(0), folder};
 }
 
+// One run of the program with two windows: both open, the delayed write runs, `beforeQuit` does
+// what the person does then, and the program quits with the write at quit.
+inline void runUntilQuit(SessionStoring& storage, SessionWindow& front, SessionWindow& back,
+                         const std::function<void()>& beforeQuit = {}) {
+  std::vector<SessionWindow*> windows{&front, &back};
+  FakeTimers timers;
+  Sessions sessions(
+      storage, timers.clock, SessionKeeping::lastTabs, [&] { return windows; }, timers.sleep());
+  sessions.windowOpened(back);
+  sessions.windowOpened(front);
+  timers.advance(Sessions::delay);
+  if (beforeQuit) beforeQuit();
+  base::runUntilDone(sessions.saveBeforeQuitting());
+}
+
+// The next launch: the stored session read and restored for the Nest and pinned tabs.
+inline std::vector<vi::RestoredWindow> restoreAtLaunch(SessionStoring& storage, const std::string& nest,
+                                                       const std::vector<vi::PinnedTabRecord>& pinned) {
+  FakeTimers timers;
+  Sessions sessions(
+      storage, timers.clock, SessionKeeping::lastTabs, [] { return std::vector<SessionWindow*>{}; }, timers.sleep());
+  return base::runUntilDone(sessions.restore({nest}, nest, pinned));
+}
+
 // The number of tab states a write sets.
 inline int statesSet(const std::vector<vi::SessionWindowSave>& save) {
   int count = 0;
