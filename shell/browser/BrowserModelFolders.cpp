@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/CoreAdapters.hpp"
@@ -90,18 +91,29 @@ std::vector<BrowserModel::Row> BrowserModel::rows() const {
   for (const auto& copy : pinnedCopies()) out.emplace_back().value.emplace<Row::Pinned>(Row::Pinned{copy});
   const TabList* current = currentList();
   if (!current) return out;
+  // The core answers ids; one pass over the list finds each id's tab or folder.
+  std::unordered_map<TabId, const TabRef*> tabsById;
+  std::unordered_map<FolderId, const Folder*> foldersById;
+  for (const auto& entry : current->entries) {
+    if (const auto* f = entry.folder()) {
+      foldersById.emplace(f->id, f);
+      for (const auto& t : f->tabs) tabsById.emplace(t->id, &t);
+    } else {
+      tabsById.emplace((*entry.tab())->id, entry.tab());
+    }
+  }
   const auto shown = shownRowsOfList(current->items(), current->activeTabID);
   out.reserve(out.size() + shown.size());
   for (const auto& row : shown) {
     if (const auto* f = std::get_if<ListRow::Folder>(&row.value)) {
-      if (const Folder* found = current->findFolder(f->id)) {
-        out.emplace_back().value.emplace<Row::FolderRow>(Row::FolderRow{*found});
+      if (auto found = foldersById.find(f->id); found != foldersById.end()) {
+        out.emplace_back().value.emplace<Row::FolderRow>(Row::FolderRow{*found->second});
       }
     } else {
       const auto& t = std::get<ListRow::Tab>(row.value);
-      if (auto found = current->findTab(t.id)) {
+      if (auto found = tabsById.find(t.id); found != tabsById.end()) {
         Row::TabRow tabRow;
-        tabRow.tab = std::move(found);
+        tabRow.tab = *found->second;
         tabRow.indented = t.indented;
         out.emplace_back().value.emplace<Row::TabRow>(std::move(tabRow));
       }
