@@ -12,7 +12,11 @@ Storage::Storage(Opening opening) {
                  [slot = slot_, opening = std::move(opening)]() mutable { opening(*slot); });
 }
 
-Storage::~Storage() { close(std::chrono::steady_clock::duration::zero()); }
+Storage::~Storage() {
+  // Without a store every call still queued answers `closed` at once; the queue's end then waits
+  // only for the call that runs, so that a database file is closed once the gateway is gone.
+  slot_->release();
+}
 
 std::size_t Storage::close(std::chrono::steady_clock::duration limit) {
   std::size_t dropped = queue_.shutdown(limit);

@@ -61,7 +61,8 @@ class Storage final : public NestStorage,
 
   // Makes the queue and queues `opening` as its first item; returns at once.
   explicit Storage(Opening opening);
-  // Closes at once (`close` with no time): drops what is still queued and releases the store.
+  // Releases the store (cancelling a keyring wait), answers what is still queued `closed` and waits
+  // for the call that runs, unless `close` left it to finish on its own.
   ~Storage() override;
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;

@@ -20,9 +20,8 @@ class StorageQueue {
   using AnsweredWork = base::WorkerThread::AnsweredJob;
 
   StorageQueue() : worker_("Velmora.storage") {}
-  // Shuts down at once if that has not happened: what is queued is dropped, a running item is left
-  // to finish on the worker.
-  ~StorageQueue() { worker_.shutdown(std::chrono::steady_clock::duration::zero()); }
+  // Unless `shutdown` ended it, runs what is queued and joins the worker.
+  ~StorageQueue() = default;
   StorageQueue(const StorageQueue&) = delete;
   StorageQueue& operator=(const StorageQueue&) = delete;
 

@@ -6,8 +6,8 @@ namespace velmora_store::sql {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime refuses libraries opened with their own symbol scope; its test runs load
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtimes refuse libraries opened with their own symbol scope; their test runs load
 // no web engine, so SQLCipher's own names are the only ones there.
 constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
 #else

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace velmora::base::testing {
 
 // Runs one turn of the thread-default main context at a time until nothing is ready, at most
@@ -12,6 +15,18 @@ inline int runPendingTurns(int limit = 100) {
   while (turns < limit && g_main_context_iteration(context, FALSE)) ++turns;
   g_main_context_unref(context);
   return turns;
+}
+
+// Turns the thread-default main context until `done` holds or `limit` has passed, for answers that
+// come from other threads; answers whether `done` holds.
+template <class Done>
+bool turnUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    runPendingTurns();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
 }
 
 }  // namespace velmora::base::testing

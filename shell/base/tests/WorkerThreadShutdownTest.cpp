@@ -10,6 +10,7 @@
 
 #include "shell/base/Task.hpp"
 #include "shell/base/WorkerThread.hpp"
+#include "shell/base/tests/HeldJob.hpp"
 #include "shell/base/tests/MainLoopTurns.hpp"
 
 namespace velmora::base {
@@ -18,42 +19,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // Holds the worker inside one job until released, so that later jobs wait in the queue.
-class WorkerGate {
+class WorkerGate : public testing::HeldJob {
  public:
   explicit WorkerGate(WorkerThread& worker) {
-    worker.post([opened = open_.get_future().share(), reached = &reached_, done = done_] {
-      reached->set_value();
-      opened.wait();
-      done->set_value();
-    });
-    reached_.get_future().wait();
+    worker.post(work());
+    waitUntilHeld();
   }
-  ~WorkerGate() { release(); }
-  void release() {
-    if (!released_) open_.set_value();
-    released_ = true;
-  }
-  // Whether the held job ran to its end within `limit` after the release.
-  bool finishes(std::chrono::milliseconds limit) { return finished_.wait_for(limit) == std::future_status::ready; }
-
- private:
-  std::promise<void> open_;
-  std::promise<void> reached_;
-  std::shared_ptr<std::promise<void>> done_ = std::make_shared<std::promise<void>>();
-  std::future<void> finished_ = done_->get_future();
-  bool released_ = false;
 };
 
-// Turns the thread-default main context until `done` holds or `limit` has passed.
-template <class Done>
-bool turnUntil(Done done, std::chrono::milliseconds limit = 2s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    testing::runPendingTurns();
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
+using testing::turnUntil;
 
 // Awaits one job on the worker and notes how it ended.
 Task<void> awaitWorker(WorkerThread& worker, std::optional<std::string>& outcome) {

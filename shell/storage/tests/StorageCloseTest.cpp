@@ -24,16 +24,7 @@ using namespace std::chrono_literals;
 using testing::at;
 using testing::QueueGate;
 
-// Turns the thread-default main context until `done` holds or `limit` has passed.
-template <class Done>
-bool turnUntil(Done done, std::chrono::milliseconds limit = 2s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    base::testing::runPendingTurns();
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
+using base::testing::turnUntil;
 
 std::chrono::steady_clock::duration timeToClose(Storage& storage, std::chrono::steady_clock::duration limit) {
   const auto start = std::chrono::steady_clock::now();
