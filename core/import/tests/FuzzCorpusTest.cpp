@@ -11,7 +11,7 @@
 // the same checks the fuzz targets run, so what was fixed stays fixed.
 namespace {
 
-const std::filesystem::path corpus = std::filesystem::path(__FILE__).parent_path() / "../../../fuzz/corpus";
+const std::filesystem::path corpus = VELMORA_FUZZ_CORPUS;
 
 std::size_t replay(const std::string& target, void (*run)(std::string_view)) {
   std::size_t count = 0;
