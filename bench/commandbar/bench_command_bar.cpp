@@ -1,0 +1,157 @@
+// One key press in the command bar, as the user meets it: the model classifies the text and ranks
+// 1,000 open tabs through the core, asks the storage gateway for history over a store of 1,000,000
+// visits of 50,000 pages, and rebuilds its rows when the answer is back (no drawing). The figure
+// that counts is the median key press ("median_ms"), against one frame (16 ms).
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/base/Task.hpp"
+#include "shell/commandbar/CommandBarModel.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/storage/StorageOpening.hpp"
+
+namespace {
+
+namespace vi = velmora_interface;
+using namespace velmora;
+using namespace velmora::commandbar;
+
+constexpr std::int64_t kDay = 86'400'000;
+constexpr std::int64_t kStart = 1'700'000'000'000 / kDay * kDay;
+constexpr int kPages = 50'000;
+constexpr int kVisits = 1'000'000;
+constexpr std::int64_t kStep = 730 * kDay / kVisits;
+
+constexpr std::array<std::string_view, 20> kWords = {
+    "news",   "weather", "recipes",  "travel",  "music",  "football", "network", "garden", "paris",   "history",
+    "photos", "maps",    "shopping", "science", "movies", "banking",  "health",  "python", "cooking", "books"};
+
+std::string pageUrl(int page) {
+  return "https://site" + std::to_string(page % 700) + ".example/page/" + std::to_string(page);
+}
+
+base::Task<StorageAnswer<int>> onQueue(Storage& storage, StoreBody<int> body) {
+  auto call = storage.answer<int>(StoragePriority::userInitiated, std::move(body));
+  co_return co_await call;
+}
+
+// The gateway's store, filled through the store's own operations on the storage queue.
+std::unique_ptr<Storage> filledStorage() {
+  StorageOpeningPlan plan{StorageLocation::memory, {}, {}, {}, ""};
+  auto storage = StorageOpening::open(plan, nullptr);
+  StoreBody<int> fill = [](core::Store& store) -> StorageAnswer<int> {
+    for (int i = 0; i < kVisits; ++i) {
+      const int page = static_cast<int>((static_cast<std::int64_t>(i) * 7919) % kPages) + 1;
+      if (!store.recordVisit(pageUrl(page), kStart + i * kStep, std::nullopt)) {
+        return std::unexpected(StorageFailure::unexpected());
+      }
+    }
+    for (int page = 1; page <= kPages; ++page) {
+      const std::string title = std::string(kWords[static_cast<std::size_t>(page % 20)]) + " " +
+                                std::string(kWords[static_cast<std::size_t>((page / 20) % 20)]) + " page " +
+                                std::to_string(page);
+      if (!store.setTitle(pageUrl(page), title)) return std::unexpected(StorageFailure::unexpected());
+    }
+    return kVisits;
+  };
+  auto filled = base::runUntilDone(onQueue(*storage, std::move(fill)));
+  if (!filled) std::abort();
+  return storage;
+}
+
+// A thousand tabs of one window.
+class ThousandTabs : public CommandBarTabs {
+ public:
+  ThousandTabs() {
+    static constexpr std::array<std::string_view, 8> titles{
+        "New York Times - Breaking News", "Weather in New York City", "Newsletter archive",
+        "Yorkshire puddings: a recipe",   "The Weather Channel",      "Inbox (3) – mail",
+        "Stadtplan von Köln – Übersicht", "Νέα Υόρκη – Βικιπαίδεια",
+    };
+    for (std::uint64_t i = 0; i < 1000; ++i) {
+      TabFacts tab;
+      tab.id = i + 1;
+      tab.title = std::string(titles[i % titles.size()]) + " " + std::to_string(i);
+      tab.url = "https://host" + std::to_string(i % 37) + ".test/section/" + std::to_string(i) + "#top";
+      tab.hasPage = i % 10 != 0;
+      tab.rest = i % 10 == 0 ? vi::TabRest::resting : vi::TabRest::awake;
+      tab.lastFront = (i * 7919) % 1000;
+      tab.memoryFigure = std::to_string(40 + i % 300) + " MB";
+      tabs_.push_back(std::move(tab));
+    }
+  }
+  std::vector<TabFacts> tabs() const override { return tabs_; }
+  std::optional<std::uint64_t> activeTabID() const override { return 1; }
+  bool activeAddressIsSecure() const override { return true; }
+  std::string addressText() const override { return tabs_.front().url; }
+  bool holds(std::uint64_t id) const override { return id >= 1 && id <= tabs_.size(); }
+  void openAddress(const std::string&, OpenIn) override {}
+  void selectTab(std::uint64_t) override {}
+
+ private:
+  std::vector<TabFacts> tabs_;
+};
+
+// The gateway, counting the answers that came back.
+class CountedHistory : public CommandBarHistory {
+ public:
+  explicit CountedHistory(Storage& storage) : storage_(storage) {}
+  int asked = 0;
+  int answered = 0;
+
+  base::Task<std::optional<std::vector<CommandBarPage>>> commandBarHistory(std::string words,
+                                                                           std::vector<std::string> leaveOut) override {
+    ++asked;
+    auto pages = co_await storage_.commandBarHistory(std::move(words), std::move(leaveOut));
+    ++answered;
+    co_return pages;
+  }
+  base::Task<std::optional<std::vector<CommandBarPage>>> siteHistory(std::string url) override {
+    co_return co_await storage_.siteHistory(std::move(url));
+  }
+
+ private:
+  Storage& storage_;
+};
+
+void BM_KeyPress(benchmark::State& state) {
+  static const auto storage = filledStorage();
+  ThousandTabs tabs;
+  CountedHistory history(*storage);
+  CommandBarModel model(tabs, {{}, &history, [] { return vi::SearchEngine::google; }});
+  model.open(CommandBarModel::Purpose::newTab);
+
+  // The query typed letter by letter, then erased, over and over.
+  const std::string typed = "new york weather";
+  std::vector<std::string> texts;
+  for (std::size_t n = 1; n <= typed.size(); ++n) texts.push_back(typed.substr(0, n));
+  for (std::size_t n = typed.size() - 1; n >= 2; --n) texts.push_back(typed.substr(0, n));
+  // The first search reads the pages and their visits into memory; that is not a key press.
+  model.textChanged("warm up");
+  while (history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
+
+  std::vector<double> times;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    model.textChanged(texts[next++ % texts.size()]);
+    while (history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(model.groups());
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p90_ms"] = times[times.size() * 9 / 10];
+}
+BENCHMARK(BM_KeyPress)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
