@@ -24,10 +24,12 @@ struct NestsLoad {
 };
 
 // The pinned tabs as a load answers them, and whether the store lives in memory (also set when
-// the load failed on an open store).
+// the load failed on an open store). `failed` tells a load that failed on an open store from one
+// that found no pinned tabs: saving over a list that could not be read would delete it.
 struct PinnedTabsLoad {
   std::vector<velmora_interface::PinnedTabRecord> tabs;
   bool inMemory = false;
+  bool failed = false;
   friend bool operator==(const PinnedTabsLoad&, const PinnedTabsLoad&) = default;
 };
 

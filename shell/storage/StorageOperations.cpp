@@ -132,7 +132,7 @@ base::Task<std::optional<PinnedTabsLoad>> Storage::pinnedTabs() {
   if (!got) {
     if (got.error().isClosed()) co_return std::nullopt;
     logLoadFailure("the pinned tabs didn't load", got.error());
-    co_return PinnedTabsLoad{{}, true};
+    co_return PinnedTabsLoad{{}, true, true};
   }
   co_return std::move(*got);
 }
