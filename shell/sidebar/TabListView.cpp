@@ -90,31 +90,28 @@ FolderRowView* TabListView::folderRow(std::uint64_t id) const {
   return found == folderRows_.end() ? nullptr : found->second.get();
 }
 
-TabRowView& TabListView::makeTabRow(std::uint64_t id) {
+// Every row hands its drag to the list: the start with the item it stands for, then its moves.
+void TabListView::wireDrag(SidebarRowView& row, const RowItem& item) {
+  row.onDragStart = [this, item, &row](Point start) { startDrag(item, row, start); };
+  row.onDragMove = [this](Point p) { dragMoved(p); };
+  row.onDragRelease = [this](Point p) { dragReleased(p); };
+}
+
+std::unique_ptr<TabRowView> TabListView::makeTabRow(std::uint64_t id) {
   auto row = std::make_unique<TabRowView>(shape_);
   row->onPress = [this, id] { onSelect(id); };
   row->onClose = [this, id] { onClose(id); };
   row->makeMenu = [this, id] { return makeMenu(id); };
-  TabRowView& view = *row;
-  const RowItem item{RowItem::Kind::tab, id};
-  row->onDragStart = [this, item, &view](Point start) { startDrag(item, view, start); };
-  row->onDragMove = [this](Point p) { dragMoved(p); };
-  row->onDragRelease = [this](Point p) { dragReleased(p); };
-  rows_[id] = std::move(row);
-  return view;
+  wireDrag(*row, {RowItem::Kind::tab, id});
+  return row;
 }
 
-FolderRowView& TabListView::makeFolderRow(std::uint64_t id) {
+std::unique_ptr<FolderRowView> TabListView::makeFolderRow(std::uint64_t id) {
   auto row = std::make_unique<FolderRowView>(shape_);
   row->onPress = [this, id] { onToggleFolder(id); };
   row->makeMenu = [this, id] { return makeFolderMenu(id); };
-  FolderRowView& view = *row;
-  const RowItem item{RowItem::Kind::folder, id};
-  row->onDragStart = [this, item, &view](Point start) { startDrag(item, view, start); };
-  row->onDragMove = [this](Point p) { dragMoved(p); };
-  row->onDragRelease = [this](Point p) { dragReleased(p); };
-  folderRows_[id] = std::move(row);
-  return view;
+  wireDrag(*row, {RowItem::Kind::folder, id});
+  return row;
 }
 
 void TabListView::show(const std::vector<ListRowInput>& rows, std::optional<std::uint64_t> activeID,
@@ -133,10 +130,7 @@ void TabListView::show(const std::vector<ListRowInput>& rows, std::optional<std:
   for (const ListRowInput& row : rows) {
     if (row.kind == ListRowInput::Kind::folder) {
       std::unique_ptr<FolderRowView> view = takeOr(folderRows_, row.id);
-      if (!view) {
-        makeFolderRow(row.id);
-        view = takeOr(folderRows_, row.id);
-      }
+      if (!view) view = makeFolderRow(row.id);
       view->show(row.folder);
       shownFolders_[row.id] = row.folder;
       listRows.push_back({view.get(), dragRowOf({RowItem::Kind::folder, row.id}, false), false});
@@ -144,10 +138,7 @@ void TabListView::show(const std::vector<ListRowInput>& rows, std::optional<std:
       continue;
     }
     std::unique_ptr<TabRowView> view = takeOr(rows_, row.id);
-    if (!view) {
-      makeTabRow(row.id);
-      view = takeOr(rows_, row.id);
-    }
+    if (!view) view = makeTabRow(row.id);
     view->show(row.tab, activeID && *activeID == row.id);
     shownTabs_[row.id] = row.tab;
     const bool pinned = row.kind == ListRowInput::Kind::pinned;

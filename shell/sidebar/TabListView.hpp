@@ -102,8 +102,9 @@ class TabListView : public Gtk::Widget, public kit::ShapeFollowing {
     std::vector<std::unique_ptr<SidebarRowView>> retired;
   };
 
-  TabRowView& makeTabRow(std::uint64_t id);
-  FolderRowView& makeFolderRow(std::uint64_t id);
+  std::unique_ptr<TabRowView> makeTabRow(std::uint64_t id);
+  std::unique_ptr<FolderRowView> makeFolderRow(std::uint64_t id);
+  void wireDrag(SidebarRowView& row, const RowItem& item);
   std::vector<SidebarRowView*> leftOutRows(const RowItem& item) const;
   std::optional<Point> toLocal(Point windowPoint) const;
   std::optional<Point> toDocument(Point windowPoint) const;

@@ -1,15 +1,10 @@
 #include <gdk/gdkkeysyms.h>
-#include <gtest/gtest.h>
-#include <gtkmm/window.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/sidebar/SidebarCallbacks.hpp"
-#include "shell/sidebar/tests/gui/RealPointer.hpp"
-#include "tests/support/Display.hpp"
-#include "tests/support/MainLoop.hpp"
+#include "shell/sidebar/tests/gui/SidebarFixture.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -18,11 +13,6 @@ using namespace std::chrono_literals;
 using browser::DropPlace;
 using browser::Tab;
 using browser::TabRef;
-
-class NoNames : public SidebarNests {
- public:
-  std::optional<std::string> nestName(const std::string&) const override { return "Home"; }
-};
 
 class RecordingWindow : public SidebarWindow {
  public:
@@ -52,42 +42,13 @@ class RecordingWindow : public SidebarWindow {
   Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId) override { return Gio::Menu::create(); }
 };
 
-class SidebarCallbacksTest : public ::testing::Test {
+class SidebarCallbacksTest : public testing::SidebarFixture {
  protected:
-  std::shared_ptr<browser::TabCounters> counters = std::make_shared<browser::TabCounters>();
-  browser::BrowserModel model{counters, "A"};
-  NoNames nests;
   RecordingWindow recording;
   std::shared_ptr<char> alive = std::make_shared<char>();
-  std::unique_ptr<SidebarViewController> sidebar;
-  std::unique_ptr<Gtk::Window> window;
 
-  void SetUp() override {
-    if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
-  }
-  void TearDown() override {
-    if (window) {
-      window->unset_child();
-      window->destroy();
-    }
-    sidebar.reset();
-    testsupport::spinFor(20ms);
-  }
-  TabRef add(const std::string& title) {
-    TabRef tab = Tab::resting(*counters, "https://" + title + ".example/", title);
-    model.appendTab("A", tab);
-    return tab;
-  }
   void open() {
-    sidebar = std::make_unique<SidebarViewController>(
-        model, nests, [] { return false; }, SidebarViewController::Options{});
-    wireSidebarCallbacks(*sidebar, model, recording, alive);
-    window = std::make_unique<Gtk::Window>();
-    window->set_default_size(264, 500);
-    window->set_child(sidebar->view());
-    window->present();
-    ASSERT_TRUE(testing::focusWindow(*window));
-    testsupport::spinFor(80ms);
+    SidebarFixture::open(500, [this](SidebarViewController& s) { wireSidebarCallbacks(s, model, recording, alive); });
   }
   void activate(Gtk::Widget& on, const char* action, const Glib::VariantBase& target) {
     ASSERT_TRUE(gtk_widget_activate_action_variant(on.gobj(), action, const_cast<GVariant*>(target.gobj())));
@@ -101,9 +62,9 @@ TEST_F(SidebarCallbacksTest, FolderRowsOpenAndCloseTheirFolder) {
   open();
   FolderRowView& row = *sidebar->tabList().folderRow(folder);
   EXPECT_NE(sidebar->tabList().tabRow(a->id), nullptr);
-  testing::moveTo(row, 80, 15);
-  testing::pressButton();
-  testing::releaseButton();
+  testsupport::moveTo(row, 80, 15);
+  testsupport::pressButton();
+  testsupport::releaseButton();
   EXPECT_FALSE(model.folder(folder)->isOpen);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !row.isOpen(); }, 2s));
   EXPECT_EQ(row.chevronSymbol(), "chevron.right");
@@ -144,7 +105,7 @@ TEST_F(SidebarCallbacksTest, MenuItemsActOnTheirRow) {
   activate(folderRow, "sidebar.rename-folder", Glib::Variant<guint64>::create(folder));
   ASSERT_TRUE(folderRow.isRenaming());
   folderRow.field()->set_text("  Reading  ");
-  testing::typeKey(GDK_KEY_Return);
+  testsupport::typeKey(GDK_KEY_Return);
   EXPECT_EQ(model.folder(folder)->name, "Reading");
   activate(folderRow, "sidebar.delete-folder", Glib::Variant<guint64>::create(folder));
   EXPECT_FALSE(model.folder(folder));

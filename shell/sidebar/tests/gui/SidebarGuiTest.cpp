@@ -1,16 +1,8 @@
 #include <gdk/gdkkeysyms.h>
-#include <gtest/gtest.h>
-#include <gtkmm/window.h>
-
-#include <map>
-#include <memory>
 
 #include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
-#include "shell/sidebar/SidebarViewController.hpp"
-#include "shell/sidebar/tests/gui/RealPointer.hpp"
-#include "tests/support/Display.hpp"
-#include "tests/support/MainLoop.hpp"
+#include "shell/sidebar/tests/gui/SidebarFixture.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -21,54 +13,9 @@ using browser::DropPlace;
 using browser::Tab;
 using browser::TabRef;
 
-class Names : public SidebarNests {
- public:
-  std::map<std::string, std::string> names{{"A", "Home"}, {"B", "Work"}};
-  std::optional<std::string> nestName(const std::string& id) const override {
-    const auto found = names.find(id);
-    if (found == names.end()) return std::nullopt;
-    return found->second;
-  }
-};
-
-// A window holding one sidebar over a real window model of Nest "A".
-class SidebarGuiTest : public ::testing::Test {
+// Rows, drags, menus and renames of a sidebar over a real model.
+class SidebarGuiTest : public testing::SidebarFixture {
  protected:
-  std::shared_ptr<browser::TabCounters> counters = std::make_shared<browser::TabCounters>();
-  browser::BrowserModel model{counters, "A"};
-  Names nests;
-  std::unique_ptr<SidebarViewController> sidebar;
-  std::unique_ptr<Gtk::Window> window;
-
-  void SetUp() override {
-    if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
-  }
-  void TearDown() override {
-    if (window) {
-      window->unset_child();
-      window->destroy();
-    }
-    sidebar.reset();
-    testsupport::spinFor(20ms);
-  }
-
-  TabRef add(const std::string& title, const std::string& nest = "A") {
-    TabRef tab = Tab::resting(*counters, "https://" + title + ".example/", title);
-    model.appendTab(nest, tab);
-    return tab;
-  }
-  void open(int height = 600) {
-    sidebar = std::make_unique<SidebarViewController>(
-        model, nests, [] { return false; }, SidebarViewController::Options{});
-    window = std::make_unique<Gtk::Window>();
-    window->set_default_size(264, height);
-    window->set_child(sidebar->view());
-    window->present();
-    ASSERT_TRUE(testing::focusWindow(*window));
-    settle();
-  }
-  void settle() { testsupport::spinFor(80ms); }
-  TabListView& list() { return sidebar->tabList(); }
   kit::Rect rowIn(Gtk::Widget& row, Gtk::Widget& in) { return *boundsIn(row, in); }
 };
 
@@ -111,9 +58,9 @@ TEST_F(SidebarGuiTest, ClickingARowShowsItsTabAndClosingReportsIt) {
     model.selectTab(id);
   };
   TabRowView& row = *list().tabRow(b->id);
-  testing::moveTo(row, 60, 15);
-  testing::pressButton();
-  testing::releaseButton();
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton();
+  testsupport::releaseButton();
   ASSERT_EQ(selected, std::vector<browser::TabId>{b->id});
   // The model's change reaches the row by observation: it becomes the active row.
   ASSERT_TRUE(testsupport::spinUntil([&] { return row.isActive(); }, 2s));
@@ -121,9 +68,9 @@ TEST_F(SidebarGuiTest, ClickingARowShowsItsTabAndClosingReportsIt) {
   // The close button of the active row reports its own tab.
   std::vector<browser::TabId> closed;
   sidebar->onCloseTab = [&](browser::TabId id) { closed.push_back(id); };
-  testing::moveTo(row.closeButton(), 11, 11);
-  testing::pressButton();
-  testing::releaseButton();
+  testsupport::moveTo(row.closeButton(), 11, 11);
+  testsupport::pressButton();
+  testsupport::releaseButton();
   EXPECT_EQ(closed, std::vector<browser::TabId>{b->id});
 }
 
@@ -138,7 +85,7 @@ TEST_F(SidebarGuiTest, ADraggedTabMovesIntoAFolder) {
     model.moveItem(item, place);
   };
   FolderRowView& folderRow = *list().folderRow(folder);
-  testing::dragFromTo(*list().tabRow(b->id), 60, 15, folderRow, 60, 24);
+  testsupport::dragFromTo(*list().tabRow(b->id), 60, 15, folderRow, 60, 24);
   ASSERT_EQ(drops.size(), 1U);
   EXPECT_EQ(drops[0], (DropPlace{DropPlace::InFolder{folder, 0}}));
   ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
@@ -164,37 +111,37 @@ TEST_F(SidebarGuiTest, EscapeReleaseOutsideAndANestChangeCancelADrag) {
   const auto start = rowIn(row, list().document());
 
   // Escape while dragging.
-  testing::moveTo(row, 60, 15);
-  testing::pressButton();
-  testing::moveTo(row, 60, 30);
-  testing::moveTo(row, 60, 70);
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton();
+  testsupport::moveTo(row, 60, 30);
+  testsupport::moveTo(row, 60, 70);
   ASSERT_TRUE(list().isDragging());
   EXPECT_TRUE(row.isLeftOut());
-  testing::typeKey(GDK_KEY_Escape);
+  testsupport::typeKey(GDK_KEY_Escape);
   EXPECT_FALSE(list().isDragging());
-  testing::releaseButton();
+  testsupport::releaseButton();
   EXPECT_EQ(drops, 0);
   EXPECT_FALSE(row.isLeftOut());
   settle();
   EXPECT_EQ(rowIn(row, list().document()), start);
 
   // Released outside the list (over the address strip at the top).
-  testing::moveTo(row, 60, 15);
-  testing::pressButton();
-  testing::moveTo(row, 60, 40);
-  testing::moveTo(sidebar->view(), 60, 10);
-  testing::releaseButton();
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton();
+  testsupport::moveTo(row, 60, 40);
+  testsupport::moveTo(sidebar->view(), 60, 10);
+  testsupport::releaseButton();
   EXPECT_EQ(drops, 0);
   EXPECT_FALSE(list().isDragging());
 
   // The window shows another Nest while the row is dragged.
-  testing::moveTo(row, 60, 15);
-  testing::pressButton();
-  testing::moveTo(row, 60, 45);
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton();
+  testsupport::moveTo(row, 60, 45);
   ASSERT_TRUE(list().dragTracks());
   model.switchNest("B");
   ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
-  testing::releaseButton();
+  testsupport::releaseButton();
   EXPECT_EQ(drops, 0);
   EXPECT_EQ(list().emptyHeading().get_text(), "No tabs in Work");
 }
@@ -207,9 +154,9 @@ TEST_F(SidebarGuiTest, TheTabMenuActsOnItsOwnTab) {
   sidebar->menuHandlers().closeTab = [&](std::uint64_t id) { closed.push_back(id); };
   sidebar->makeTabMenu = [&](browser::TabId id) { return tabMenu(id, std::nullopt, {}, {}); };
   TabRowView& row = *list().tabRow(b->id);
-  testing::moveTo(row, 60, 15);
-  testing::pressButton(3);
-  testing::releaseButton(3);
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton(3);
+  testsupport::releaseButton(3);
   const Gtk::PopoverMenu* menu = row.openMenu();
   ASSERT_NE(menu, nullptr);
   // "Close tab" as the menu names it, activated from the row as the menu would.
@@ -222,7 +169,7 @@ TEST_F(SidebarGuiTest, TheTabMenuActsOnItsOwnTab) {
   EXPECT_TRUE(
       gtk_widget_activate_action_variant(GTK_WIDGET(row.gobj()), action.c_str(), const_cast<GVariant*>(target.gobj())));
   EXPECT_EQ(closed, std::vector<browser::TabId>{b->id});
-  testing::typeKey(GDK_KEY_Escape);
+  testsupport::typeKey(GDK_KEY_Escape);
 }
 
 TEST_F(SidebarGuiTest, AccessibleRolesAndLabels) {
@@ -285,14 +232,14 @@ TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {
   ASSERT_TRUE(row.isRenaming());
   EXPECT_FALSE(row.allowsDrag());
   row.field()->set_text("Reading_list");
-  testing::typeKey(GDK_KEY_Return);
+  testsupport::typeKey(GDK_KEY_Return);
   ASSERT_EQ(answers.size(), 1U);
   EXPECT_EQ(answers[0], "Reading_list");
   EXPECT_FALSE(row.isRenaming());
   // Escape answers none; a second rename while one runs is ignored.
   ASSERT_TRUE(sidebar->renameFolder(folder, [&](std::optional<std::string> name) { answers.push_back(name); }));
   row.beginRename([&](std::optional<std::string>) { answers.push_back("never"); });
-  testing::typeKey(GDK_KEY_Escape);
+  testsupport::typeKey(GDK_KEY_Escape);
   ASSERT_EQ(answers.size(), 2U);
   EXPECT_EQ(answers[1], std::nullopt);
   EXPECT_FALSE(sidebar->renameFolder(9999, [](std::optional<std::string>) {}));

@@ -4,8 +4,10 @@
 #include <gtkmm/window.h>
 
 // Pointer and key events sent through the X server (XTest), so that they travel the whole way a
-// user's do: the pressed row's gestures, the window's capture phase, the focused widget.
-namespace velmora::sidebar::testing {
+// user's do: the pressed widget's gestures, the window's capture phase, the focused widget. Tests
+// that use them share the display's one pointer and keyboard, so they must not run alongside other
+// display tests (RUN_SERIAL).
+namespace velmora::testsupport {
 
 // Puts the pointer over the window and gives it the keyboard; waits until GTK reports it active.
 bool focusWindow(Gtk::Window& window);
@@ -18,4 +20,4 @@ void typeKey(unsigned key);
 // A press at one point of the widget and a release at another, with a few moves in between.
 void dragFromTo(Gtk::Widget& from, double fx, double fy, Gtk::Widget& to, double tx, double ty);
 
-}  // namespace velmora::sidebar::testing
+}  // namespace velmora::testsupport

@@ -1,4 +1,4 @@
-#include "shell/sidebar/tests/gui/RealPointer.hpp"
+#include "tests/support/RealInput.hpp"
 
 #include <X11/extensions/XTest.h>
 #include <gdk/x11/gdkx.h>
@@ -7,17 +7,17 @@
 
 #include "tests/support/MainLoop.hpp"
 
-namespace velmora::sidebar::testing {
+namespace velmora::testsupport {
 namespace {
 
 Display* xDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
-void settle() { testsupport::spinFor(std::chrono::milliseconds(60)); }
+void settle() { spinFor(std::chrono::milliseconds(60)); }
 
 }  // namespace
 
 bool focusWindow(Gtk::Window& window) {
-  testsupport::spinUntil([&] { return window.get_mapped() && window.get_width() > 0; });
+  spinUntil([&] { return window.get_mapped() && window.get_width() > 0; });
   auto* surface = window.get_surface() ? window.get_surface()->gobj() : nullptr;
   if (surface == nullptr) return false;
   Display* display = xDisplay();
@@ -25,7 +25,7 @@ bool focusWindow(Gtk::Window& window) {
   XRaiseWindow(display, xid);
   XSetInputFocus(display, xid, RevertToPointerRoot, CurrentTime);
   XFlush(display);
-  return testsupport::spinUntil([&] { return window.is_active(); }, std::chrono::seconds(5));
+  return spinUntil([&] { return window.is_active(); }, std::chrono::seconds(5));
 }
 
 void moveTo(Gtk::Widget& widget, double x, double y) {
@@ -78,4 +78,4 @@ void dragFromTo(Gtk::Widget& from, double fx, double fy, Gtk::Widget& to, double
   releaseButton();
 }
 
-}  // namespace velmora::sidebar::testing
+}  // namespace velmora::testsupport
