@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "shell/storage/Uuid.hpp"
 
@@ -25,3 +27,12 @@ class LoginGroup {
 };
 
 }  // namespace velmora
+
+// Hashing agrees with equality: the case first, then a separate group's identifier.
+template <>
+struct std::hash<velmora::LoginGroup> {
+  std::size_t operator()(const velmora::LoginGroup& group) const noexcept {
+    if (group.isShared()) return 0x5a5a5a5a;
+    return std::hash<std::string>{}(group.separateId()->text());
+  }
+};

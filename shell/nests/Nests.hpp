@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interface/types/StoreRecords.hpp"
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Observable.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/base/UserDefaults.hpp"
+#include "shell/nests/LoginStores.hpp"
+#include "shell/nests/NestWindow.hpp"
+#include "shell/storage/Nest.hpp"
+#include "shell/storage/NestStorage.hpp"
+
+namespace velmora::nests {
+
+// The user default that remembers the Nest a window showed last.
+inline constexpr std::string_view lastNestKey = "lastNest";
+
+// The application's list of Nests: loaded once at launch, changed only after the store has made
+// each change, and every change told to the open windows and, where login groups went, to the login
+// stores. One for the whole run; main thread only.
+//
+// Operations are tasks: a caller spawns them with its own lifetime. Store calls wait on the storage
+// queue, so another operation can run meanwhile; an answer is applied to the Nest with the same id
+// in the list as it is then, and skipped when that Nest has gone.
+class Nests {
+ public:
+  Nests(NestStorage& storage, LoginStores& stores, base::UserDefaults& defaults, std::function<StorageDate()> now);
+  Nests(const Nests&) = delete;
+  Nests& operator=(const Nests&) = delete;
+
+  // The open browser windows in the application's order; none until the application sets it.
+  std::function<std::vector<NestWindow*>()> windows = [] { return std::vector<NestWindow*>{}; };
+
+  // The Nests in the store's order; empty until `load`, never empty after it. Observable.
+  const std::vector<Nest>& list() const { return list_.get(); }
+  // Whether Nests may be changed: only after a load from an open store. Observable.
+  bool isEditable() const { return isEditable_.get(); }
+
+  // Loads the list (or stands one Nest in memory when the store is closed) and, for a store in a
+  // file, starts the sweep of login stores that no group names any more.
+  base::Task<void> load();
+
+  std::vector<std::string> ids() const;
+  // The Nest a new window shows: the one shown last when it still exists, else the first.
+  std::string nestToShow() const;
+  std::optional<Nest> nest(const std::string& id) const;
+  // The names of every Nest but `id` (all of them without one), in list order.
+  std::vector<std::string> otherNames(const std::optional<std::string>& id) const;
+  void rememberShownNest(const std::string& id);
+
+  // Gives the Nest that name and those logins; answers whether it has them now. The name is one the
+  // panels have checked already.
+  base::Task<bool> save(std::string id, std::string name, NestLoginsChoice logins);
+  // The new Nest at the end of the list; showing it is the caller's affair.
+  base::Task<std::optional<Nest>> add(std::string name, NestLoginsChoice logins);
+  // Deletes the Nest (never the last one), tells every window and removes the login stores the
+  // store deleted with it.
+  base::Task<void> remove(std::string id);
+  // Deletes the logins a Nest on Shared kept alone from its separate days; answers whether they
+  // are gone.
+  base::Task<bool> deleteKeptLogins(std::string id);
+  // Makes the Nests of an import, the first taking the place of `replacing` when that names a Nest.
+  base::Task<std::optional<std::vector<Nest>>> importNests(std::vector<velmora_interface::ImportNestRecord> records,
+                                                           std::optional<std::string> replacing);
+  // Removes the login stores that no group names; started by `load`.
+  base::Task<void> sweepLoginStores();
+
+  // Whether `load` started the sweep (for tests and the launch log).
+  bool sweepStarted() const { return sweepStarted_; }
+
+  const base::Observable<std::vector<Nest>>& observableList() const { return list_; }
+  const base::Observable<bool>& observableEditable() const { return isEditable_; }
+
+ private:
+  const Nest* find(const std::string& id) const;
+  // Replaces the Nest with that id in place, telling observers; nothing when it has gone.
+  void change(const std::string& id, const std::function<void(Nest&)>& edit);
+  base::Task<void> reloadWindows(std::string id);
+
+  NestStorage& storage_;
+  LoginStores& stores_;
+  base::UserDefaults& defaults_;
+  std::function<StorageDate()> now_;
+  base::Observable<std::vector<Nest>> list_;
+  base::Observable<bool> isEditable_{false};
+  bool remembersShownNest_ = false;
+  bool sweepStarted_ = false;
+  base::Lifetime lifetime_;
+};
+
+}  // namespace velmora::nests
