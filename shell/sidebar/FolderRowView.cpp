@@ -4,6 +4,8 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/root.h>
 
+#include <utility>
+
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
@@ -75,7 +77,8 @@ void FolderRowView::show(const FolderRowContent& content) {
   queue_allocate();
 }
 
-bool FolderRowView::pressBelongsToChild(double x, double y) const {
+bool FolderRowView::refusesPress(double x, double y) {
+  if (std::exchange(pressEndedRename_, false)) return true;
   if (!field_) return false;
   const auto frame = boundsIn(*field_, *this);
   return frame && sidebar::contains(*frame, {x, y});
@@ -132,9 +135,16 @@ void FolderRowView::beginRename(OnNamed onNamed) {
     clickMonitor_ = Gtk::GestureClick::create();
     clickMonitor_->set_button(0);
     clickMonitor_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    clickMonitor_->signal_pressed().connect([this, root](int, double x, double y) {
+    clickMonitor_->signal_pressed().connect([this, root](int, double, double) {
+      // The event's own position, in the window's surface: the gesture's coordinates in the capture
+      // phase are not reliably the root's.
+      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(clickMonitor_->gobj()));
+      double sx = 0, sy = 0;
+      if (event == nullptr || !gdk_event_get_position(event, &sx, &sy)) return;
+      double dx = 0, dy = 0;
+      gtk_native_get_surface_transform(GTK_NATIVE(root->gobj()), &dx, &dy);
       graphene_point_t in, out;
-      graphene_point_init(&in, static_cast<float>(x), static_cast<float>(y));
+      graphene_point_init(&in, static_cast<float>(sx - dx), static_cast<float>(sy - dy));
       if (!gtk_widget_compute_point(root->gobj(), gobj(), &in, &out)) return;
       clickedWhileRenaming(out.x, out.y);
     });
@@ -156,10 +166,11 @@ void FolderRowView::clickedWhileRenaming(double x, double y) {
   if (!field_) return;
   const auto field = boundsIn(*field_, *this);
   if (field && sidebar::contains(*field, {x, y})) return;
+  const bool primary = clickMonitor_ && clickMonitor_->get_current_button() == GDK_BUTTON_PRIMARY;
   const bool insideRow = sidebar::contains(bounds(), {x, y});
   endRename(std::string(field_->get_text()));
   // A click elsewhere on this row only ends the rename; it neither opens nor closes the folder.
-  if (insideRow && clickMonitor_) clickMonitor_->set_state(Gtk::EventSequenceState::CLAIMED);
+  pressEndedRename_ = insideRow && primary;
 }
 
 void FolderRowView::endRename(std::optional<std::string> name) {

@@ -50,7 +50,7 @@ class FolderRowView : public SidebarRowView {
   const std::string& accessibleText() const { return label_; }
 
   bool allowsDrag() const override { return field_ == nullptr; }
-  bool pressBelongsToChild(double x, double y) const override;
+  bool refusesPress(double x, double y) override;
   Glib::RefPtr<Gio::MenuModel> rowMenu() override;
 
  protected:
@@ -73,6 +73,8 @@ class FolderRowView : public SidebarRowView {
   std::optional<std::optional<std::string>> namedByKey_;
   Glib::RefPtr<Gtk::GestureClick> clickMonitor_;
   Gtk::Widget* monitored_ = nullptr;
+  // The press that ended a rename on this row: the row neither opens nor closes the folder for it.
+  bool pressEndedRename_ = false;
   // Lets a deferred check see whether the row still exists.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

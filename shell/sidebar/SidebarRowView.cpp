@@ -36,7 +36,7 @@ SidebarRowView::SidebarRowView(const char* typeName, const kit::KitClassInit::Da
   auto drag = Gtk::GestureDrag::create();
   drag->set_button(GDK_BUTTON_PRIMARY);
   drag->signal_drag_begin().connect([this, gesture = drag.get()](double x, double y) {
-    if (pressBelongsToChild(x, y)) {
+    if (refusesPress(x, y)) {
       gesture->set_state(Gtk::EventSequenceState::DENIED);
       return;
     }

@@ -49,8 +49,9 @@ class SidebarRowView : private kit::KitClassInit, public kit::KitControl {
 
   // What the look is made from: overridden by tab rows (active) and folder rows (renaming).
   virtual bool isRaised() const { return false; }
-  // A press on a control inside the row (the close button, the name field) is the control's own.
-  virtual bool pressBelongsToChild(double, double) const { return false; }
+  // A press the row leaves alone: one on a control inside it (the close button, the name field), or
+  // one that only ended a rename.
+  virtual bool refusesPress(double, double) { return false; }
   // The row stands out of the layout while its copy is dragged: transparent and deaf to the pointer,
   // but still mapped, so that the press it started goes on reaching it.
   void setLeftOut(bool leftOut);

@@ -42,7 +42,50 @@ SidebarViewController::SidebarViewController(browser::BrowserModel& model, const
   listPass_.emplace([this] { updateList(); });
 }
 
-SidebarViewController::~SidebarViewController() { listPass_.reset(); }
+SidebarViewController::~SidebarViewController() {
+  listPass_.reset();
+  downloadsPass_.reset();
+  meterPass_.reset();
+}
+
+void SidebarViewController::setDownloads(DownloadsSlot* downloads) {
+  downloadsPass_.reset();
+  view_.setDownloadsRow(nullptr);
+  downloads_ = downloads;
+  if (downloads_ != nullptr) downloadsPass_.emplace([this] { updateDownloadsRow(); });
+}
+
+void SidebarViewController::setMeter(MeterSlot* meter) {
+  meterPass_.reset();
+  view_.setMeter(nullptr);
+  view_.setOfferRow(nullptr, false);
+  meter_ = meter;
+  if (meter_ != nullptr) meterPass_.emplace([this] { updateMeter(); });
+}
+
+void SidebarViewController::setDownloadsPanelOpen(bool open) {
+  if (open == downloadsPanelOpen_) return;
+  downloadsPanelOpen_ = open;
+  if (downloads_ != nullptr) base::untracked([this] { updateDownloadsRow(); });
+}
+
+// The row shows while there are downloads, between the list and the meter; the list gives up its place.
+void SidebarViewController::updateDownloadsRow() {
+  if (downloads_ == nullptr) return;
+  if (!downloads_->hasDownloads()) {
+    view_.setDownloadsRow(nullptr);
+    return;
+  }
+  view_.setDownloadsRow(&downloads_->row());
+  downloads_->update(downloadsPanelOpen_);
+}
+
+void SidebarViewController::updateMeter() {
+  if (meter_ == nullptr) return;
+  meter_->update();
+  view_.setMeter(&meter_->meter());
+  view_.setOfferRow(&meter_->offerRow(), meter_->showsOffer());
+}
 
 void SidebarViewController::updateList() {
   ++listDraws_;

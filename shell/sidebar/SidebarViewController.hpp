@@ -12,6 +12,7 @@
 #include "shell/sidebar/PlainNestHeader.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
+#include "shell/sidebar/SidebarSlots.hpp"
 #include "shell/sidebar/SidebarView.hpp"
 #include "shell/sidebar/TabListView.hpp"
 
@@ -60,6 +61,14 @@ class SidebarViewController {
   // What the items of the tab and folder menus do; the window fills it in.
   SidebarMenuHandlers& menuHandlers() { return *menuHandlers_; }
 
+  // The Downloads row and the memory meter, each followed by an observation of its own: a change of
+  // the downloads never redraws the list or the meter, and a meter reading never redraws the list.
+  void setDownloads(DownloadsSlot* downloads);
+  void setMeter(MeterSlot* meter);
+  // Set by the window while its downloads panel is open; a different value redraws the row.
+  void setDownloadsPanelOpen(bool open);
+  bool isDownloadsPanelOpen() const { return downloadsPanelOpen_; }
+
   // Starts renaming a folder in place after showing the list once more (so a folder made just before
   // has its row); false while the sidebar is hidden or in no window, or when the folder has no row.
   bool renameFolder(browser::FolderId folder, FolderRowView::OnNamed onNamed);
@@ -81,6 +90,14 @@ class SidebarViewController {
   unsigned listDraws_ = 0;
   base::Lifetime lifetime_;
   std::optional<base::Tracker> listPass_;
+  DownloadsSlot* downloads_ = nullptr;
+  MeterSlot* meter_ = nullptr;
+  bool downloadsPanelOpen_ = false;
+  std::optional<base::Tracker> downloadsPass_;
+  std::optional<base::Tracker> meterPass_;
+
+  void updateDownloadsRow();
+  void updateMeter();
 };
 
 }  // namespace velmora::sidebar

@@ -61,6 +61,15 @@ TabListView::TabListView(kit::Shape shape, std::string newTabKeys)
   document_.setPlaceholder(placeholder_);
   document_.onRowsMoved = [this] { queueHoverRefresh(); };
   scroller_.get_vadjustment()->signal_value_changed().connect([this] { refreshHover(); });
+  // No row stays hovered while the window is in the background; one under a still pointer is hovered
+  // again when the window comes back.
+  signal_realize().connect([this] {
+    activeWatch_.disconnect();
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) {
+      activeWatch_ = window->property_is_active().signal_changed().connect([this] { refreshHover(); });
+    }
+  });
+  signal_unrealize().connect([this] { activeWatch_.disconnect(); });
   // A list that leaves its window ends its drag there, while the window still exists.
   signal_unrealize().connect([this] {
     if (!drag_) return;
@@ -70,6 +79,7 @@ TabListView::TabListView(kit::Shape shape, std::string newTabKeys)
 }
 
 TabListView::~TabListView() {
+  activeWatch_.disconnect();
   if (drag_) {
     if (drag_->scrollTimer != 0) g_source_remove(drag_->scrollTimer);
     if (drag_->keys && drag_->keysOn != nullptr) drag_->keysOn->remove_controller(drag_->keys);
@@ -292,6 +302,8 @@ void TabListView::startDrag(const RowItem& item, SidebarRowView& source, Point s
 
   auto drag = std::make_unique<Drag>(Drag{item, TabDrag(place, std::move(targets))});
   copy->lift();
+  // The copy is a picture of the row, not a second row: assistive technologies do not see it.
+  gtk_accessible_update_state(GTK_ACCESSIBLE(copy->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
   copy->set_can_target(false);
   copy->set_can_focus(false);
   copy->set_parent(*this);

@@ -138,6 +138,7 @@ class TabListView : public Gtk::Widget, public kit::ShapeFollowing {
   std::optional<std::uint64_t> shownActiveID_;
   std::unique_ptr<Drag> drag_;
   bool hoverRefreshQueued_ = false;
+  sigc::connection activeWatch_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -69,7 +69,7 @@ void TabRowView::show(const TabRowContent& content, bool isActive) {
   updateTrailing();
 }
 
-bool TabRowView::pressBelongsToChild(double x, double y) const {
+bool TabRowView::refusesPress(double x, double y) {
   if (!closeButton_.get_visible()) return false;
   const auto frame = boundsIn(closeButton_, *this);
   return frame && sidebar::contains(*frame, {x, y});

@@ -43,7 +43,7 @@ class TabRowView : public SidebarRowView {
   const std::string& accessibleText() const { return label_; }
 
   bool isRaised() const override { return isActive_; }
-  bool pressBelongsToChild(double x, double y) const override;
+  bool refusesPress(double x, double y) override;
   void refreshLook() override;
   void follow(kit::Shape shape) override;
 

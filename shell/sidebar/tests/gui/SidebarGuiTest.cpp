@@ -247,3 +247,128 @@ TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {
 
 }  // namespace
 }  // namespace velmora::sidebar
+
+namespace velmora::sidebar {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SidebarPartsTest : public testing::SidebarFixture {};
+
+TEST_F(SidebarPartsTest, RemovingTheDraggedRowCancelsTheDrag) {
+  add("alpha");
+  const auto b = add("beta");
+  add("gamma");
+  open();
+  int drops = 0;
+  sidebar->onDrop = [&](const browser::DragItem&, const browser::DropPlace&) { ++drops; };
+  TabRowView& row = *list().tabRow(b->id);
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton();
+  testsupport::moveTo(row, 60, 40);
+  ASSERT_TRUE(list().dragTracks());
+  model.closeTab(b->id, browser::WakeNext::no);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  testsupport::releaseButton();
+  EXPECT_EQ(drops, 0);
+  EXPECT_EQ(list().tabRow(b->id), nullptr);
+  EXPECT_EQ(list().document().rows().size(), 2U);
+}
+
+TEST_F(SidebarPartsTest, ClicksWhileRenamingAFolder) {
+  const auto folder = model.newFolder(std::nullopt);
+  open();
+  int toggles = 0;
+  sidebar->onToggleFolder = [&](browser::FolderId) { ++toggles; };
+  std::vector<std::optional<std::string>> answers;
+  ASSERT_TRUE(sidebar->renameFolder(folder, [&](std::optional<std::string> name) { answers.push_back(name); }));
+  FolderRowView& row = *list().folderRow(folder);
+  row.field()->set_text("Typed");
+  settle();
+  // Inside the field: editing goes on.
+  testsupport::moveTo(*row.field(), 10, row.field()->get_height() / 2.0);
+  testsupport::pressButton();
+  testsupport::releaseButton();
+  EXPECT_TRUE(row.isRenaming());
+  // Elsewhere on the folder row: the rename ends with the typed text, and the folder stays as it was.
+  testsupport::moveTo(row, 12, 15);
+  testsupport::pressButton();
+  testsupport::releaseButton();
+  EXPECT_FALSE(row.isRenaming());
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0], "Typed");
+  EXPECT_EQ(toggles, 0);
+  // With the rename over, a click opens or closes the folder again.
+  testsupport::moveTo(row, 12, 15);
+  testsupport::pressButton();
+  testsupport::releaseButton();
+  EXPECT_EQ(toggles, 1);
+}
+
+class FakeDownloads : public DownloadsSlot {
+ public:
+  base::Observable<bool> has{false};
+  Gtk::Label label{"Downloads"};
+  std::vector<bool> updates;
+  bool hasDownloads() const override { return has.get(); }
+  Gtk::Widget& row() override { return label; }
+  void update(bool panelOpen) override { updates.push_back(panelOpen); }
+};
+
+class FakeMeter : public MeterSlot {
+ public:
+  base::Observable<bool> offer{false};
+  Gtk::Label meterView{"Meter"};
+  Gtk::Label offerView{"Rest 2 tabs"};
+  int updates = 0;
+  Gtk::Widget& meter() override { return meterView; }
+  Gtk::Widget& offerRow() override { return offerView; }
+  bool showsOffer() const override { return offer.get(); }
+  void update() override { ++updates; }
+};
+
+TEST_F(SidebarPartsTest, DownloadsRowAndMeterFollowTheirOwnModels) {
+  add("alpha");
+  FakeDownloads downloads;
+  FakeMeter meter;
+  open(600, [&](SidebarViewController& s) {
+    s.setDownloads(&downloads);
+    s.setMeter(&meter);
+  });
+  SidebarView& view = sidebar->view();
+  const double listBottom = [&] {
+    const auto f = view.frames();
+    return f.list.y + f.list.height;
+  }();
+  EXPECT_EQ(listBottom, view.frames().meter.y);
+  EXPECT_EQ(downloads.label.get_parent(), nullptr);
+  const unsigned draws = sidebar->listDraws();
+
+  // The first download shows the row 4 above the meter; the list gives up its place.
+  downloads.has.set(true);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return downloads.label.get_parent() == &view; }, 2s));
+  settle();
+  const auto f = view.frames();
+  EXPECT_EQ(f.downloadsRow.y + f.downloadsRow.height, f.meter.y - 4);
+  EXPECT_EQ(f.list.y + f.list.height, f.downloadsRow.y);
+  sidebar->setDownloadsPanelOpen(true);
+  sidebar->setDownloadsPanelOpen(true);
+  EXPECT_EQ(downloads.updates, (std::vector<bool>{false, true}));
+
+  // An offer lifts the meter above the offer row.
+  const double meterY = f.meter.y;
+  meter.offer.set(true);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return view.frames().meter.y < meterY; }, 2s));
+  EXPECT_EQ(view.frames().meter.y + view.frames().meter.height, view.frames().offerRow.y - 4);
+
+  // The last download cleared: the row goes and the list reaches the meter again.
+  downloads.has.set(false);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return downloads.label.get_parent() == nullptr; }, 2s));
+  EXPECT_EQ(view.frames().list.y + view.frames().list.height, view.frames().meter.y);
+  EXPECT_EQ(sidebar->listDraws(), draws);
+  sidebar->setDownloads(nullptr);
+  sidebar->setMeter(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::sidebar
