@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+
+namespace velmora::commandbar {
+
+// The scrolling document of the command bar's list: its owner adds the children, gives it its height
+// and places the children when it gets its width.
+class CommandBarList : public Gtk::Widget {
+ public:
+  CommandBarList();
+  ~CommandBarList() override;
+
+  std::function<void(int width)> layoutChildren = [](int) {};
+  void setHeight(double height);
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+
+ private:
+  double height_ = 0;
+};
+
+}  // namespace velmora::commandbar

@@ -1,0 +1,175 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/shortcutcontroller.h>
+#include <gtkmm/text.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/browser/tests/ModelTestSupport.hpp"
+#include "shell/commandbar/BrowserModelTabs.hpp"
+#include "shell/commandbar/panel/CommandBarHost.hpp"
+#include "shell/commandbar/panel/tests/gui/TypeText.hpp"
+#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/window/BrowserWindow.hpp"
+#include "shell/window/WindowChords.hpp"
+#include "shell/window/tests/gui/RealInput.hpp"
+#include "tests/support/Display.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/TestServer.hpp"
+
+// The command bar in a browser window on the test display, driven by real key presses and clicks
+// through the X server: the window's "New tab" and "Edit address" chords open it, Return runs what
+// was typed through the window's browser model, Escape and a click outside close it and hand the
+// keyboard focus back.
+namespace velmora::commandbar {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::typeText;
+using window::testing::clickAt;
+using window::testing::focusWindow;
+using window::testing::typeChord;
+
+class CommandBarWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()); }
+
+  CommandBarWindowTest() : content(Gtk::Orientation::VERTICAL) {
+    content.append(address);
+    page.set_vexpand(true);
+    content.append(page);
+    overlay.set_child(content);
+    window.setContent(overlay);
+    window.set_default_size(900, 600);
+    window.add_action("new-tab", [this] { host.open(CommandBarModel::Purpose::newTab); });
+    window.add_action("edit-address", [this] { host.open(CommandBarModel::Purpose::thisTab); });
+    auto shortcuts = Gtk::ShortcutController::create();
+    for (const char* action : {"win.new-tab", "win.edit-address"}) {
+      for (const auto accelerator : window::chordsOf(action)) {
+        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(std::string(accelerator)),
+                                                      Gtk::NamedAction::create(action)));
+      }
+    }
+    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
+    window.add_controller(shortcuts);
+  }
+
+  void SetUp() override {
+    window.present();
+    ASSERT_TRUE(focusWindow(window));
+    address.grab_focus();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return address.has_focus(); }));
+  }
+
+  bool barShows() const { return host.view() != nullptr; }
+  bool fieldHasFocus() const { return host.view() && host.view()->field().has_focus(); }
+  std::vector<std::string> opened() {
+    std::vector<std::string> out;
+    for (const auto& call : f.pages->calls) {
+      if (call.starts_with("page: open ")) out.push_back(call.substr(11));
+    }
+    return out;
+  }
+
+  browser::testing::ModelFixture f;
+  BrowserModelTabs tabs{f.model};
+  CommandBarModel bar{tabs, {{}, nullptr, [] { return velmora_interface::SearchEngine::duckDuckGo; }}};
+  window::BrowserWindow window;
+  Gtk::Overlay overlay;
+  Gtk::Box content;
+  Gtk::Text address;  // what had focus before the bar opened
+  Gtk::Text page;     // stands for the page area
+  CommandBarHost host{overlay, bar, {.focusPage = [this] { page.grab_focus(); }}};
+};
+
+TEST_F(CommandBarWindowTest, NewTabChordOpensTheBarAndReturnOpensTheTypedAddress) {
+  testsupport::TestServer server;
+  server.page("/hello", "<title>Hello</title><p>hi");
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  EXPECT_EQ(bar.purpose(), CommandBarModel::Purpose::newTab);
+  // The panel is centred 112 points below the top, 640 wide at most.
+  const auto frame = sidebar::boundsIn(*host.view(), window);
+  ASSERT_TRUE(frame);
+  EXPECT_DOUBLE_EQ(frame->y, 112);
+  EXPECT_DOUBLE_EQ(frame->width, 640);
+  EXPECT_DOUBLE_EQ(frame->x, (window.get_width() - 640) / 2.0);
+
+  const std::string url = server.url("/hello");
+  typeText(url);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar.text() == url; }));
+  EXPECT_EQ(bar.rows().front().title(), "Open " + url);
+  typeChord({GDK_KEY_Return});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
+  EXPECT_EQ(opened(), (std::vector<std::string>{url}));
+  EXPECT_EQ(f.model.addressText(), url);
+  // Running a row gives the keyboard to the page.
+  EXPECT_TRUE(testsupport::spinUntil([&] { return page.has_focus(); }));
+}
+
+TEST_F(CommandBarWindowTest, WordsAndReturnOpenTheSearchEnginesAddressInTheTab) {
+  typeChord({GDK_KEY_Control_L, GDK_KEY_l});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  EXPECT_EQ(bar.purpose(), CommandBarModel::Purpose::thisTab);
+  typeText("red fox");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar.text() == "red fox"; }));
+  EXPECT_EQ(host.view()->rowViews().back()->title().get_text(), "Search the web for \u201cred fox\u201d");
+  typeChord({GDK_KEY_Return});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
+  EXPECT_EQ(opened(), (std::vector<std::string>{"https://duckduckgo.com/?q=red+fox"}));
+}
+
+TEST_F(CommandBarWindowTest, EscapeAndAClickOutsideCloseItAndGiveFocusBack) {
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  // Shift+Escape is another chord: the bar stays.
+  typeChord({GDK_KEY_Shift_L, GDK_KEY_Escape});
+  EXPECT_TRUE(barShows());
+  typeChord({GDK_KEY_Escape});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
+  EXPECT_FALSE(bar.isOpen());
+  EXPECT_TRUE(testsupport::spinUntil([&] { return address.has_focus(); }));
+
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  // A click inside the panel leaves it open; one outside closes it and still reaches its target.
+  const auto frame = sidebar::boundsIn(*host.view(), window);
+  clickAt(window, frame->x + 200, frame->y + 20);
+  EXPECT_TRUE(barShows());
+  clickAt(window, 20, window.get_height() - 20);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return page.has_focus(); }));
+}
+
+TEST_F(CommandBarWindowTest, ArrowKeysMoveTheSelectionAndAnnounceIt) {
+  std::vector<std::string> spoken;
+  auto tab = f.addLoaded("A", "https://news.example/");
+  tab->page.set([&] {
+    auto state = tab->page.peek();
+    state.title = "Newsroom";
+    return state;
+  }());
+  f.model.setActiveTab(f.add("A")->id);
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  host.view()->onAnnounce = [&](const std::string& text) { spoken.push_back(text); };
+  typeText("news");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->rowViews().size() == 2; }));
+  EXPECT_TRUE(host.view()->rowViews()[0]->isSelected());
+  EXPECT_TRUE(host.view()->rowViews()[0]->returnHint().get_visible());
+  typeChord({GDK_KEY_Down});
+  typeChord({GDK_KEY_Down});
+  EXPECT_TRUE(host.view()->rowViews()[1]->isSelected());
+  EXPECT_EQ(spoken, (std::vector<std::string>{"Search the web for news"}));
+  typeChord({GDK_KEY_Up});
+  typeChord({GDK_KEY_Return});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
+  EXPECT_EQ(f.model.activeTabID(), tab->id);
+}
+
+}  // namespace
+}  // namespace velmora::commandbar
