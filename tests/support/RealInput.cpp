@@ -59,6 +59,18 @@ void releaseButton(unsigned button) {
   settle();
 }
 
+void holdKey(unsigned key) {
+  XTestFakeKeyEvent(xDisplay(), XKeysymToKeycode(xDisplay(), key), True, CurrentTime);
+  XFlush(xDisplay());
+  settle();
+}
+
+void letGoOfKey(unsigned key) {
+  XTestFakeKeyEvent(xDisplay(), XKeysymToKeycode(xDisplay(), key), False, CurrentTime);
+  XFlush(xDisplay());
+  settle();
+}
+
 void typeKey(unsigned key) {
   Display* display = xDisplay();
   const KeyCode code = XKeysymToKeycode(display, key);

@@ -15,6 +15,9 @@ bool focusWindow(Gtk::Window& window);
 void moveTo(Gtk::Widget& widget, double x, double y);
 void pressButton(unsigned button = 1);
 void releaseButton(unsigned button = 1);
+// Holds a key down (a modifier for a click, say) and lets go of it again (GDK key values).
+void holdKey(unsigned key);
+void letGoOfKey(unsigned key);
 // Presses and releases one key (a GDK key value).
 void typeKey(unsigned key);
 // A press at one point of the widget and a release at another, with a few moves in between.

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/browser/AppLinkRequest.hpp"
+#include "shell/browser/PageDialog.hpp"
+#include "shell/browser/PageState.hpp"
+#include "shell/browser/TabPages.hpp"
+#include "shell/browser/Url.hpp"
+#include "shell/pages/InternalPages.hpp"
+#include "shell/pages/LoadError.hpp"
+#include "shell/pages/PageFailure.hpp"
+#include "shell/pages/WebViewRef.hpp"
+
+typedef struct _WebKitDownload WebKitDownload;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _WebKitAuthenticationRequest WebKitAuthenticationRequest;
+
+namespace velmora::pages {
+
+class HeldDecision;
+
+enum class OpenBehind { no, yes };
+
+// What a page reports to the window that hosts it. Each callback does nothing until set; all run
+// on the main thread.
+struct PageCallbacks {
+  // A new visible state.
+  std::function<void(const browser::PageState&)> onChange;
+  // The shown address changed without a load in progress, or a navigation committed.
+  std::function<void(const browser::Url&)> onAddressChange;
+  // A navigation committed.
+  std::function<void()> onCommit;
+  std::function<void(LoadEnd)> onLoadEnd;
+  // A provisional load failed with an error page to show.
+  std::function<void(const PageFailure&)> onFailure;
+  // The web content process ended.
+  std::function<void()> onProcessEnd;
+  // Whether to send a form again; true sends it. Unset: it is not sent.
+  std::function<base::Task<bool>()> onResend;
+  // A navigation became a download: the download (a reference the callee may take), the page's
+  // address, and whether the page had committed anything.
+  std::function<void(WebKitDownload*, const std::optional<browser::Url>&, bool)> onDownload;
+  // Open a link in a new tab, in front or behind.
+  std::function<void(const browser::Url&, OpenBehind)> onOpenLink;
+  // A sign-in question to show; the load waits until it is answered.
+  std::function<void(std::shared_ptr<browser::PageDialog>)> onSignIn;
+  // The user clicked one of the welcome page's actions.
+  std::function<void(WelcomeAction)> onWelcomeAction;
+  // A link for another application.
+  std::function<void(const browser::AppLinkRequest&)> onAppLink;
+  // Element full screen began (true) or ended (false).
+  std::function<void(bool)> onFullScreen;
+};
+
+// Watches one web view for the window that hosts it: builds the page's visible state, tracks what
+// has committed, turns failed loads into error pages through the core's rules, answers sign-in
+// challenges, decides navigations and responses, and reports downloads, links and the end of the
+// web process. Decides nothing about tabs: every outcome leaves through its callbacks.
+//
+// WebKitGTK has no request timeout: a load that has not committed `loadTimeout` after it started
+// is stopped and fails as timed out.
+class PageObserver {
+ public:
+  PageObserver(WebViewRef view, PageCallbacks callbacks,
+               browser::FormResubmission resubmission = browser::FormResubmission::asks,
+               std::chrono::milliseconds loadTimeout = std::chrono::seconds(60));
+  ~PageObserver();
+  PageObserver(const PageObserver&) = delete;
+  PageObserver& operator=(const PageObserver&) = delete;
+
+  const WebViewRef& view() const { return view_; }
+
+  // Reads the page's state and reports it.
+  browser::PageState pageState();
+  const std::optional<browser::Url>& committedUrl() const { return committedUrl_; }
+  bool hasCommitted() const { return hasCommitted_; }
+
+  // The next form resubmission is cancelled without asking (a page woken from a kept state).
+  bool cancelsFormResubmission = false;
+  // The page was reloaded with content blockers off.
+  bool contentBlockersPaused = false;
+  // Turns content blockers back on after a reload without them.
+  void resumeContentBlockers();
+
+ private:
+  struct Signals;
+  friend struct Signals;
+
+  void onLoadChanged(int event);
+  void commit();
+  void failProvisional(const LoadError& error, const std::optional<std::string>& failingUri,
+                       std::optional<browser::ServerTrust> trust);
+  void failAfterCommit(const LoadError& error);
+  bool decide(WebKitPolicyDecision* decision, int type);
+  bool decideNavigation(WebKitPolicyDecision* decision, bool newWindow);
+  void decideResponse(WebKitPolicyDecision* decision);
+  base::Task<void> askToResend(std::unique_ptr<HeldDecision> held);
+  bool authenticate(WebKitAuthenticationRequest* request);
+  void startTimer();
+  void stopTimer();
+  bool hasOnlySecureContent() const;
+
+  WebViewRef view_;
+  PageCallbacks callbacks_;
+  std::chrono::milliseconds loadTimeout_;
+  std::vector<unsigned long> handlers_;
+  unsigned long historyHandler_ = 0;
+  unsigned long downloadHandler_ = 0;
+  unsigned int timer_ = 0;
+  std::optional<browser::Url> committedUrl_;
+  std::optional<std::string> provisionalUri_;
+  bool hasCommitted_ = false;
+  // The current load already reported its end through a failure: WebKitGTK still sends
+  // "finished" after every failure.
+  bool loadFailed_ = false;
+  bool timedOut_ = false;
+  bool processEnded_ = false;
+  bool insecureContent_ = false;
+  base::Lifetime lifetime_;
+};
+
+}  // namespace velmora::pages

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/browser/PageFactory.hpp"
+#include "shell/browser/PageNavigator.hpp"
+#include "shell/pages/WebViewFactory.hpp"
+#include "shell/pages/WebViewRef.hpp"
+
+namespace velmora::pages {
+
+// A tab's page over one web view: how the browser model drives it (open, history, reload, zoom,
+// find and the match count). Find runs through the engine's find controller, one search at a
+// time: a newer search supersedes an older one, which answers not found. The count runs the
+// resource script find/count.js in a script world of its own, apart from the page's scripts.
+class WebPage : public browser::PageNavigator {
+ public:
+  explicit WebPage(WebViewRef view);
+  ~WebPage() override;
+  WebPage(const WebPage&) = delete;
+  WebPage& operator=(const WebPage&) = delete;
+
+  // The web page behind a navigator the model holds; none for any other kind of page.
+  static WebPage* of(browser::PageNavigator* page) { return dynamic_cast<WebPage*>(page); }
+
+  const WebViewRef& view() const { return view_; }
+
+  // A file address is loaded as it is (file pages read no other file); any other address too, and
+  // its observer fails it when it has not committed within its time limit.
+  void open(const browser::Url& url) override;
+  void back() override;
+  void forward() override;
+  // Without a committed address (a restored page), goes to the history's current item.
+  void reload() override;
+  void stop() override;
+  base::Task<bool> find(std::string words, browser::FindDirection direction) override;
+  base::Task<std::optional<browser::MatchCount>> countMatches(std::string words, int limit) override;
+  void setZoom(double level) override;
+  // WebKitGTK has no pinch magnification apart from the zoom.
+  void resetMagnification() override {}
+  bool isMagnified() const override { return false; }
+
+ private:
+  struct Search;
+  WebViewRef view_;
+  std::shared_ptr<Search> search_;
+  std::string lastWords_;
+  unsigned long foundHandler_ = 0;
+  unsigned long failedHandler_ = 0;
+};
+
+// Makes the browser model's pages: each a WebPage over a new web view of the login group.
+class WebPageFactory : public browser::PageFactory {
+ public:
+  explicit WebPageFactory(WebViewFactory& views) : views_(views) {}
+  std::shared_ptr<browser::PageNavigator> makePage(const LoginGroup& group) override {
+    return std::make_shared<WebPage>(views_.makeWebView(group));
+  }
+
+ private:
+  WebViewFactory& views_;
+};
+
+}  // namespace velmora::pages

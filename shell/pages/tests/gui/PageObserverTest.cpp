@@ -1,0 +1,154 @@
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/pages/PageObserver.hpp"
+#include "shell/pages/tests/gui/ObserverFixture.hpp"
+
+namespace velmora::pages::testing {
+namespace {
+
+namespace vi = velmora_interface;
+
+TEST_F(PageObserverTest, AGoodLoadCommitsThenFinishes) {
+  server.page("/", "<title>Home</title><p>hello");
+  observe();
+  loadAndWaitForEnd(server.url("/"));
+  EXPECT_EQ(reports.events, (std::vector<std::string>{"commit", "end:finished"}));
+  ASSERT_FALSE(reports.states.empty());
+  testsupport::spinUntil([&] { return reports.states.back().title == std::optional<std::string>("Home"); });
+  const browser::PageState& last = reports.states.back();
+  EXPECT_EQ(last.url->text(), server.url("/"));
+  EXPECT_EQ(last.title, std::optional<std::string>("Home"));
+  EXPECT_FALSE(last.isLoading);
+  EXPECT_FALSE(last.isProvisional);
+  EXPECT_TRUE(last.hasCommittedPage);
+  EXPECT_FALSE(last.hasOnlySecureContent);
+  EXPECT_TRUE(observer->hasCommitted());
+}
+
+TEST_F(PageObserverTest, FailedLoadsShowTheCoresErrorPagesAndNeverFinish) {
+  observe();
+  struct Case {
+    std::string uri;
+    vi::ErrorKind kind;
+    bool trust;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:" + std::to_string(testsupport::TestServer::refusedPort()) + "/", vi::ErrorKind::noResponse,
+       false},
+      {"http://no-such-host.invalid/", vi::ErrorKind::notFound, false},
+      {server.tlsUrl("/"), vi::ErrorKind::notPrivate, true},
+  };
+  for (const Case& c : cases) {
+    reports.failures.clear();
+    loadAndWaitForEnd(c.uri);
+    EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"})) << c.uri;
+    ASSERT_EQ(reports.failures.size(), 1u) << c.uri;
+    EXPECT_EQ(reports.failures[0].page.kind, c.kind) << c.uri << " " << reports.failures[0].page.heading;
+    EXPECT_EQ(reports.failures[0].url->text(), c.uri);
+    EXPECT_EQ(reports.failures[0].trust.has_value(), c.trust) << c.uri;
+  }
+  EXPECT_EQ(server.hits("/"), 0);
+}
+
+TEST_F(PageObserverTest, AStoppedLoadEndsWithoutAnErrorPage) {
+  server.slow("/slow", 5s, "<p>late");
+  observe();
+  reports.events.clear();
+  webkit_web_view_load_uri(view.get(), server.url("/slow").c_str());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/slow") == 1; }));
+  webkit_web_view_stop_loading(view.get());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }));
+  testsupport::spinFor(100ms);
+  EXPECT_EQ(reports.events, (std::vector<std::string>{"end:stopped"}));
+}
+
+TEST_F(PageObserverTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut) {
+  server.slow("/slow", 5s, "<p>late");
+  observe(browser::FormResubmission::asks, 300ms);
+  loadAndWaitForEnd(server.url("/slow"));
+  EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"}));
+  ASSERT_EQ(reports.failures.size(), 1u);
+  EXPECT_EQ(reports.failures[0].page.kind, vi::ErrorKind::noResponse);
+}
+
+TEST_F(PageObserverTest, SignInIsAskedForTheSameSiteOnlyAndKeptForTheSession) {
+  server.signIn("/private", {.realm = "Test", .user = "ann", .password = "secret"}, "<title>inside</title>");
+  // The page on 127.0.0.1 embeds a picture from localhost, another site that asks for a sign-in.
+  server.page("/embeds", "<title>embeds</title><img src='" +
+                             server.url("/private", testsupport::TestServer::Host::Localhost) + "'>");
+  observe();
+  loadAndWaitForEnd(server.url("/embeds"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/private") >= 1; }));
+  testsupport::spinFor(200ms);
+  EXPECT_TRUE(reports.signIns.empty());
+  for (const testsupport::Request& request : server.requests("/private")) EXPECT_EQ(request.signedInUser, "");
+
+  reports.events.clear();
+  webkit_web_view_load_uri(view.get(), server.url("/private").c_str());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !reports.signIns.empty(); }));
+  const std::shared_ptr<browser::PageDialog> dialog = reports.signIns.front();
+  const auto* kind = std::get_if<browser::PageDialog::SignIn>(&dialog->kind());
+  ASSERT_NE(kind, nullptr);
+  EXPECT_FALSE(kind->failed);
+  EXPECT_EQ(dialog->host(), "127.0.0.1");
+  EXPECT_EQ(dialog->port(), server.port());
+  EXPECT_TRUE(dialog->answer(browser::PageDialog::SignInAnswer{"ann", "secret"}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }));
+  EXPECT_EQ(server.requests("/private").back().signedInUser, "ann");
+  EXPECT_EQ(reports.count("end:finished"), 1);
+}
+
+TEST_F(PageObserverTest, AWokenPageCancelsItsFirstFormResubmissionAndAsksAfterwards) {
+  server.page("/form",
+              R"(<title>form</title><form id="f" method="post" action="/posted"><input name="a" value="1"></form>)");
+  server.page("/posted", "<title>posted</title>");
+  observe(browser::FormResubmission::cancelsFirst);
+  loadAndWaitForEnd(server.url("/form"));
+  // Loading the first page finished, which ends the woken page's grace: set it again as a page
+  // restored onto the posted result would have it.
+  reports.events.clear();
+  evaluate(view.get(), "document.getElementById('f').submit(); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }));
+  ASSERT_EQ(server.hits("/posted"), 1);
+  observer->cancelsFormResubmission = true;
+
+  reports.events.clear();
+  webkit_web_view_reload(view.get());
+  testsupport::spinFor(500ms);
+  EXPECT_EQ(reports.resendQuestions, 0);
+  EXPECT_EQ(server.hits("/posted"), 1);
+  EXPECT_FALSE(observer->cancelsFormResubmission);
+
+  webkit_web_view_reload(view.get());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.resendQuestions == 1; }));
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(server.hits("/posted"), 1);  // the question answered no
+}
+
+TEST_F(PageObserverTest, WelcomeActionsComeOnlyFromAClickOnTheWelcomePage) {
+  server.page("/lure", R"(<title>lure</title><a id="import-arc" href="velmora://welcome/import-arc">import</a>)");
+  observe();
+  loadAndWaitForEnd(server.url("/lure"));
+  click("import-arc");
+  testsupport::spinFor(300ms);
+  EXPECT_TRUE(reports.welcomeActions.empty());
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(view.get())), server.url("/lure"));
+
+  webkit_web_view_load_uri(view.get(), "velmora://welcome/import-arc");  // typed
+  testsupport::spinFor(300ms);
+  EXPECT_TRUE(reports.welcomeActions.empty());
+
+  loadAndWaitForEnd("velmora://welcome");
+  click("import-arc");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !reports.welcomeActions.empty(); }));
+  testsupport::spinFor(200ms);
+  EXPECT_EQ(reports.welcomeActions, (std::vector<WelcomeAction>{WelcomeAction::importArc}));
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(view.get())), "velmora://welcome");
+}
+
+}  // namespace
+}  // namespace velmora::pages::testing
