@@ -77,12 +77,12 @@ class ThousandTabs : public CommandBarTabs {
     };
     for (std::uint64_t i = 0; i < 1000; ++i) {
       TabFacts tab;
-      tab.id = i + 1;
-      tab.title = std::string(titles[i % titles.size()]) + " " + std::to_string(i);
-      tab.url = "https://host" + std::to_string(i % 37) + ".test/section/" + std::to_string(i) + "#top";
-      tab.hasPage = i % 10 != 0;
-      tab.rest = i % 10 == 0 ? vi::TabRest::resting : vi::TabRest::awake;
-      tab.lastFront = (i * 7919) % 1000;
+      tab.searchable.id = i + 1;
+      tab.searchable.title = std::string(titles[i % titles.size()]) + " " + std::to_string(i);
+      tab.searchable.url = "https://host" + std::to_string(i % 37) + ".test/section/" + std::to_string(i) + "#top";
+      tab.searchable.hasPage = i % 10 != 0;
+      tab.searchable.rest = i % 10 == 0 ? vi::TabRest::resting : vi::TabRest::awake;
+      tab.searchable.lastFront = (i * 7919) % 1000;
       tab.memoryFigure = std::to_string(40 + i % 300) + " MB";
       tabs_.push_back(std::move(tab));
     }
@@ -90,7 +90,7 @@ class ThousandTabs : public CommandBarTabs {
   std::vector<TabFacts> tabs() const override { return tabs_; }
   std::optional<std::uint64_t> activeTabID() const override { return 1; }
   bool activeAddressIsSecure() const override { return true; }
-  std::string addressText() const override { return tabs_.front().url; }
+  std::string addressText() const override { return tabs_.front().searchable.url; }
   bool holds(std::uint64_t id) const override { return id >= 1 && id <= tabs_.size(); }
   void openAddress(const std::string&, OpenIn) override {}
   void selectTab(std::uint64_t) override {}

@@ -5,12 +5,12 @@ namespace velmora::commandbar {
 TabFacts factsOf(const browser::Tab& tab) {
   const browser::PageState& page = tab.page.get();
   TabFacts facts;
-  facts.id = tab.id;
-  facts.title = tab.title();
-  facts.url = page.url ? page.url->text() : std::string();
-  facts.hasPage = tab.hasPage();
-  facts.rest = browser::coreRest(tab.restState.get());
-  facts.lastFront = tab.lastFront;
+  facts.searchable.id = tab.id;
+  facts.searchable.title = tab.title();
+  facts.searchable.url = page.url ? page.url->text() : std::string();
+  facts.searchable.hasPage = tab.hasPage();
+  facts.searchable.rest = browser::coreRest(tab.restState.get());
+  facts.searchable.lastFront = tab.lastFront;
   facts.isInternal = tab.isInternal();
   facts.isLoading = page.isLoading;
   facts.memoryFigure = tab.memoryFigure.get();

@@ -85,7 +85,7 @@ HistoryRow historyRowOf(const CommandBarPage& page) {
 
 Facts::Candidate candidateOf(const TabFacts& tab, bool isOtherWindow) {
   std::optional<std::string> word;
-  switch (tab.rest) {
+  switch (tab.searchable.rest) {
     case vi::TabRest::waking:
       word = "waking";
       break;
@@ -93,12 +93,12 @@ Facts::Candidate candidateOf(const TabFacts& tab, bool isOtherWindow) {
       word = "resting";
       break;
     case vi::TabRest::awake:
-      word = tab.hasPage && tab.isLoading ? std::optional<std::string>("loading") : tab.memoryFigure;
+      word = tab.searchable.hasPage && tab.isLoading ? std::optional<std::string>("loading") : tab.memoryFigure;
       break;
   }
   return Facts::Candidate{
-      SearchableTab{tab.id, tab.title, tab.url, tab.hasPage, tab.rest, tab.lastFront},
-      tab.isInternal ? sidebar::TabTile::mark() : sidebar::TabTile::letter(sidebar::tileLetter(tab.title)),
+      tab.searchable,
+      tab.isInternal ? sidebar::TabTile::mark() : sidebar::TabTile::letter(sidebar::tileLetter(tab.searchable.title)),
       std::move(word), isOtherWindow};
 }
 

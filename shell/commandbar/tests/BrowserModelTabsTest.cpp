@@ -19,10 +19,10 @@ TEST(BrowserModelTabs, ReadsTheWindowsTabsAndOpensThroughItsModel) {
 
   const auto facts = tabs.tabs();
   ASSERT_EQ(facts.size(), 2u);
-  EXPECT_EQ(facts[0].id, web->id);
-  EXPECT_EQ(facts[0].url, "https://news.example/");
-  EXPECT_TRUE(facts[0].hasPage);
-  EXPECT_EQ(facts[1].rest, velmora_interface::TabRest::resting);
+  EXPECT_EQ(facts[0].searchable.id, web->id);
+  EXPECT_EQ(facts[0].searchable.url, "https://news.example/");
+  EXPECT_TRUE(facts[0].searchable.hasPage);
+  EXPECT_EQ(facts[1].searchable.rest, velmora_interface::TabRest::resting);
   EXPECT_EQ(facts[1].memoryFigure, "120 MB");
   EXPECT_EQ(tabs.activeTabID(), web->id);
   EXPECT_TRUE(tabs.holds(resting->id));

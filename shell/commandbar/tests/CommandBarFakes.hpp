@@ -21,11 +21,11 @@ namespace vi = velmora_interface;
 
 inline TabFacts page(std::uint64_t id, std::string title, std::string url, std::uint64_t lastFront = 0) {
   TabFacts tab;
-  tab.id = id;
-  tab.title = std::move(title);
-  tab.url = std::move(url);
-  tab.hasPage = true;
-  tab.lastFront = lastFront;
+  tab.searchable.id = id;
+  tab.searchable.title = std::move(title);
+  tab.searchable.url = std::move(url);
+  tab.searchable.hasPage = true;
+  tab.searchable.lastFront = lastFront;
   return tab;
 }
 
@@ -44,7 +44,7 @@ class FakeTabs : public CommandBarTabs {
   std::string addressText() const override { return address; }
   bool holds(std::uint64_t id) const override {
     for (const auto& tab : list.peek()) {
-      if (tab.id == id) return true;
+      if (tab.searchable.id == id) return true;
     }
     return false;
   }
