@@ -1,8 +1,10 @@
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstdio>
+
+// libjpeg's header needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 #include "shell/pages/PageSnapshot.hpp"
 

@@ -1,7 +1,9 @@
-#include <jpeglib.h>
 #include <webkit/webkit.h>
 
 #include <cstdio>
+
+// libjpeg's header needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 #include "shell/base/Task.hpp"
 #include "shell/pages/PageSnapshot.hpp"
