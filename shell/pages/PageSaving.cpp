@@ -1,0 +1,131 @@
+#include "shell/pages/PageSaving.hpp"
+
+#include <webkit/webkit.h>
+
+#include <memory>
+
+#include "shell/base/Completion.hpp"
+#include "shell/base/GioAsync.hpp"
+#include "shell/base/GlibPtr.hpp"
+#include "shell/base/Log.hpp"
+
+namespace velmora::pages {
+
+namespace {
+
+std::string domainOf(const GError* error) { return error != nullptr ? g_quark_to_string(error->domain) : ""; }
+long codeOf(const GError* error) { return error != nullptr ? error->code : 0; }
+
+// Waits for the end of one print job, however it ends.
+struct PrintJob {
+  base::Completion done;
+  bool failed = false;
+};
+
+base::Task<PrintResult> awaitPrinting(WebKitPrintOperation* operation) {
+  auto job = std::make_shared<PrintJob>();
+  auto* held = new std::shared_ptr<PrintJob>(job);
+  const gulong finished = g_signal_connect_data(
+      operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer data) {
+        (*static_cast<std::shared_ptr<PrintJob>*>(data))->done.finish();
+      }),
+      held, [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<PrintJob>*>(data); },
+      static_cast<GConnectFlags>(0));
+  const gulong failed =
+      g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer data) {
+                         auto& j = *static_cast<std::shared_ptr<PrintJob>*>(data);
+                         j->failed = true;
+                         log::pages.error("Print: failed, {} {}", domainOf(error), codeOf(error));
+                       }),
+                       held);
+  co_await job->done;
+  g_signal_handler_disconnect(operation, failed);
+  g_signal_handler_disconnect(operation, finished);
+  co_return job->failed ? PrintResult::failed : PrintResult::printedOrSaved;
+}
+
+void logPrint(PrintResult result) {
+  log::pages.info("Print: {}", result == PrintResult::cancelled ? "cancelled" : "printed or saved");
+}
+
+}  // namespace
+
+base::Task<SaveResult> savePage(WebViewRef view, std::filesystem::path file) {
+  if (!view) {
+    log::pages.error("Save page as: the page closed before it was saved");
+    co_return SaveResult::pageGone;
+  }
+  WebKitWebView* webView = view.get();
+  auto save = [webView](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    webkit_web_view_save(webView, WEBKIT_SAVE_MODE_MHTML, cancellable, callback, data);
+  };
+  base::AsyncResult saved = co_await base::gioCall(save);
+  GError* error = nullptr;
+  base::GObjectPtr<GInputStream> archive(webkit_web_view_save_finish(webView, saved.get(), &error));
+  if (!archive) {
+    log::pages.error("Save page as: WebKit made no archive, {} {}", domainOf(error), codeOf(error));
+    if (error != nullptr) g_error_free(error);
+    co_return SaveResult::failed;
+  }
+
+  base::GObjectPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
+  GInputStream* input = archive.get();
+  GOutputStream* output = memory.get();
+  auto read = [input, output](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    g_output_stream_splice_async(output, input,
+                                 static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                                                       G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+                                 G_PRIORITY_DEFAULT, cancellable, callback, data);
+  };
+  base::AsyncResult spliced = co_await base::gioCall(read);
+  if (g_output_stream_splice_finish(output, spliced.get(), &error) < 0) {
+    log::pages.error("Save page as: WebKit made no archive, {} {}", domainOf(error), codeOf(error));
+    g_error_free(error);
+    co_return SaveResult::failed;
+  }
+  GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(output));
+  const gsize size = g_bytes_get_size(bytes);
+
+  // GIO writes a temporary file beside the target and renames it over the target only once it is
+  // complete, on a thread of its own.
+  base::GObjectPtr<GFile> target(g_file_new_for_path(file.c_str()));
+  GFile* targetFile = target.get();
+  auto write = [targetFile, bytes](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    g_file_replace_contents_bytes_async(targetFile, bytes, nullptr, FALSE, G_FILE_CREATE_NONE, cancellable, callback,
+                                        data);
+  };
+  base::AsyncResult written = co_await base::gioCall(write);
+  g_bytes_unref(bytes);
+  if (!g_file_replace_contents_finish(targetFile, written.get(), nullptr, &error)) {
+    log::pages.error("Save page as: the file wasn't written, {} {}", domainOf(error), codeOf(error));
+    g_error_free(error);
+    co_return SaveResult::failed;
+  }
+  log::pages.info("Saved a page as a web archive: {} bytes", size);
+  co_return SaveResult::saved;
+}
+
+base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow* parent) {
+  base::GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view.get()));
+  base::GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+  if (!title.empty()) gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, title.c_str());
+  webkit_print_operation_set_print_settings(operation.get(), settings.get());
+  if (webkit_print_operation_run_dialog(operation.get(), parent) != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+    logPrint(PrintResult::cancelled);
+    co_return PrintResult::cancelled;
+  }
+  const PrintResult result = co_await awaitPrinting(operation.get());
+  if (result != PrintResult::failed) logPrint(result);
+  co_return result;
+}
+
+base::Task<PrintResult> printPageWith(WebViewRef view, GtkPrintSettings* settings) {
+  base::GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view.get()));
+  webkit_print_operation_set_print_settings(operation.get(), settings);
+  webkit_print_operation_print(operation.get());
+  const PrintResult result = co_await awaitPrinting(operation.get());
+  if (result != PrintResult::failed) logPrint(result);
+  co_return result;
+}
+
+}  // namespace velmora::pages

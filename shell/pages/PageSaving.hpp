@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "shell/base/Task.hpp"
+#include "shell/pages/WebViewRef.hpp"
+
+typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkPrintSettings GtkPrintSettings;
+
+// Saving a page as a web archive (MHTML) and printing it. The window offers both for its active
+// tab, chooses the file and shows the failure alert; these functions do the work and log it.
+namespace velmora::pages {
+
+enum class SaveResult {
+  saved,
+  // The tab's page went away before it could be saved: nothing to tell the user.
+  pageGone,
+  // The engine made no archive, or the file was not written: the window shows its alert.
+  failed,
+};
+
+// Saves the page as MHTML into the file (".mhtml"). The file is replaced atomically, off the main
+// thread: a save that fails leaves any file that was there as it was. An empty view is a page that
+// closed while its save panel was open.
+base::Task<SaveResult> savePage(WebViewRef view, std::filesystem::path file);
+
+enum class PrintResult { printedOrSaved, cancelled, failed };
+
+// Shows the print dialog over the window and prints the page; `title` names the file when printing
+// to a file. Logs how it ended.
+base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow* parent);
+// Prints with the given settings and no dialog (printing to a file, for one).
+base::Task<PrintResult> printPageWith(WebViewRef view, GtkPrintSettings* settings);
+
+}  // namespace velmora::pages
