@@ -123,7 +123,6 @@ void resumeOnContext(std::shared_ptr<Resumption> resumption) {
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   GMainContext* context = resumption->context;
   auto* held = new std::shared_ptr<Resumption>(std::move(resumption));
-  handOver(held);
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
@@ -136,6 +135,8 @@ void resumeOnContext(std::shared_ptr<Resumption> resumption) {
         takeOver(data);
         delete static_cast<std::shared_ptr<Resumption>*>(data);
       });
+  // Everything the main context will read or free was made by now.
+  handOver(held);
   g_source_attach(source, context);
   g_source_unref(source);
 }
