@@ -1,6 +1,7 @@
 #include "shell/sidebar/TabListView.hpp"
 
 #include <gtkmm/adjustment.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace {
 
 const kit::TypeStyle headingStyle{kit::TypeStyle::Family::system, 13, 18, 500, 0};
 const kit::TypeStyle hintStyle{kit::TypeStyle::Family::system, 13, 18, 400, 0};
+// How long the lifted row takes to land on its place or fly back.
+constexpr double kDropMotionMicroseconds = 150'000;
 
 template <class Map>
 auto takeOr(Map& map, std::uint64_t id) {
@@ -461,24 +464,67 @@ void TabListView::applyDragLayout() {
   document_.setDragging(std::move(dragging));
 }
 
+std::optional<kit::Rect> TabListView::inList(const kit::Rect& documentRect) const {
+  graphene_point_t in, out;
+  graphene_point_init(&in, static_cast<float>(documentRect.x), static_cast<float>(documentRect.y));
+  if (!gtk_widget_compute_point(const_cast<GtkWidget*>(GTK_WIDGET(document_.gobj())),
+                                const_cast<GtkWidget*>(GTK_WIDGET(gobj())), &in, &out)) {
+    return std::nullopt;
+  }
+  return kit::Rect{out.x, out.y, documentRect.width, documentRect.height};
+}
+
 void TabListView::endDrag() {
   if (!drag_) return;
   const auto& ending = drag_->session.ending();
   if (ending && ending->dropped) {
-    // The lifted row comes to rest on the placeholder until the owner shows the list again.
-    document_.queue_allocate();
+    // The lifted row comes to rest on the placeholder and stays there until the owner shows the list again.
     if (const auto frame = document_.layoutFrame(placeholder_)) {
-      graphene_point_t in, out;
-      graphene_point_init(&in, static_cast<float>(frame->x), static_cast<float>(frame->y));
-      if (gtk_widget_compute_point(GTK_WIDGET(document_.gobj()), GTK_WIDGET(gobj()), &in, &out)) {
-        drag_->liftedFrame = {out.x, out.y, frame->width, frame->height};
-        queue_allocate();
-        dropLanded();
+      if (const auto target = inList(*frame)) {
+        flyLifted(*target, [this] { dropLanded(); });
         return;
       }
     }
   }
+  // A cancel: the rows that left with the dragged row come back, and the lifted row flies home.
+  for (SidebarRowView* row : drag_->leftOut) {
+    if (row != drag_->source) row->setLeftOut(false);
+  }
+  document_.setDragging(std::nullopt);
+  if (const auto frame = document_.layoutFrame(*drag_->source)) {
+    if (const auto target = inList(*frame)) {
+      flyLifted(*target, [this] { finishDrag(); });
+      return;
+    }
+  }
   finishDrag();
+}
+
+// The lifted row's last move, over 0.15 s with an ease-out curve; at once when the desktop turns
+// animations off.
+void TabListView::flyLifted(const kit::Rect& to, std::function<void()> done) {
+  Drag* drag = drag_.get();
+  const bool animates =
+      get_mapped() && Gtk::Settings::get_for_display(get_display())->property_gtk_enable_animations().get_value();
+  if (!animates) {
+    drag->liftedFrame = to;
+    queue_allocate();
+    done();
+    return;
+  }
+  const kit::Rect from = drag->liftedFrame;
+  const gint64 start = g_get_monotonic_time();
+  add_tick_callback([this, drag, from, to, start, done = std::move(done)](const Glib::RefPtr<Gdk::FrameClock>&) {
+    if (drag_.get() != drag) return false;
+    const double t = std::min(1.0, static_cast<double>(g_get_monotonic_time() - start) / kDropMotionMicroseconds);
+    const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+    drag->liftedFrame = {from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased,
+                         from.width + (to.width - from.width) * eased, from.height + (to.height - from.height) * eased};
+    queue_allocate();
+    if (t < 1) return true;
+    done();
+    return false;
+  });
 }
 
 void TabListView::dropLanded() {

@@ -113,6 +113,8 @@ class TabListView : public Gtk::Widget, public kit::ShapeFollowing {
   void updateAutoScroll(Point windowPoint);
   void applyDragLayout();
   void endDrag();
+  void flyLifted(const kit::Rect& to, std::function<void()> done);
+  std::optional<kit::Rect> inList(const kit::Rect& documentRect) const;
   void dropLanded();
   void finishDrag();
   void refreshDrag();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -36,7 +37,10 @@ class SidebarFixture : public ::testing::Test {
 
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
+    // Lifted rows land at once unless a test asks for the motion.
+    setAnimations(false);
   }
+  static void setAnimations(bool on) { Gtk::Settings::get_default()->property_gtk_enable_animations() = on; }
   void TearDown() override {
     if (window) {
       window->unset_child();

@@ -305,6 +305,31 @@ TEST_F(SidebarPartsTest, ClicksWhileRenamingAFolder) {
   EXPECT_EQ(toggles, 1);
 }
 
+TEST_F(SidebarPartsTest, WithMotionTheDropWaitsForTheLanding) {
+  setAnimations(true);
+  const auto folder = model.newFolder(std::nullopt);
+  add("alpha");
+  const auto b = add("beta");
+  open();
+  int drops = 0;
+  sidebar->onDrop = [&](const browser::DragItem& item, const browser::DropPlace& place) {
+    ++drops;
+    model.moveItem(item, place);
+  };
+  testsupport::moveTo(*list().tabRow(b->id), 60, 15);
+  testsupport::pressButton();
+  testsupport::moveTo(*list().tabRow(b->id), 60, 30);
+  testsupport::moveTo(*list().folderRow(folder), 60, 24);
+  const auto lifted = [&] { return list().liftedRow() ? boundsIn(*list().liftedRow(), list()) : std::nullopt; };
+  ASSERT_TRUE(lifted());
+  testsupport::releaseButton();
+  // The lifted row ends on the placeholder, and only then is the drop handed on.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return drops == 1; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  EXPECT_EQ(model.folder(folder)->tabs.size(), 1U);
+  setAnimations(false);
+}
+
 class FakeDownloads : public DownloadsSlot {
  public:
   base::Observable<bool> has{false};
