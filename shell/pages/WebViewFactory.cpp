@@ -81,6 +81,7 @@ WebViewRef WebViewFactory::makeWebView(const LoginGroup& group) {
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session", session,
                                    "settings", settings_.get(), "user-content-manager", content.get(), nullptr));
+  remember(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }
 
@@ -91,6 +92,31 @@ std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* o
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                             "user-content-manager", content.get(), nullptr));
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+}
+
+void WebViewFactory::remember(WebKitWebView* view) {
+  webkit_web_view_set_background_color(view, &background_);
+  std::erase_if(views_, [](const auto& weak) {
+    GObject* alive = static_cast<GObject*>(g_weak_ref_get(weak.get()));
+    if (alive != nullptr) g_object_unref(alive);
+    return alive == nullptr;
+  });
+  auto* weak = new GWeakRef;
+  g_weak_ref_init(weak, view);
+  views_.emplace_back(weak, [](GWeakRef* w) {
+    g_weak_ref_clear(w);
+    delete w;
+  });
+}
+
+void WebViewFactory::setPageBackground(const GdkRGBA& colour) {
+  background_ = colour;
+  for (const auto& weak : views_) {
+    if (auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(weak.get()))) {
+      webkit_web_view_set_background_color(view, &background_);
+      g_object_unref(view);
+    }
+  }
 }
 
 void WebViewFactory::setPagesInspectable(bool inspectable) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <gdk/gdk.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/pages/WebViewRef.hpp"
@@ -62,6 +65,10 @@ class WebViewFactory {
   // Forgets a removed group's session; its views keep it until they go.
   void forgetGroup(const LoginGroup& group);
 
+  // The colour a view shows where the page draws nothing (before its first paint, past its edges):
+  // the kit's ground colour of the current appearance. Applies to every live view and later ones.
+  void setPageBackground(const GdkRGBA& colour);
+
   // The web inspector for every view, now and later.
   void setPagesInspectable(bool inspectable);
   bool pagesInspectable() const { return inspectable_; }
@@ -82,6 +89,10 @@ class WebViewFactory {
   base::GObjectPtr<WebKitSettings> settings_;
   std::map<GroupKey, base::GObjectPtr<WebKitNetworkSession>> sessions_;
   bool inspectable_ = false;
+  GdkRGBA background_{1, 1, 1, 1};
+  // Every view made, held weakly: a view leaves when it is freed.
+  std::vector<std::unique_ptr<GWeakRef, void (*)(GWeakRef*)>> views_;
+  void remember(WebKitWebView* view);
 };
 
 }  // namespace velmora::pages

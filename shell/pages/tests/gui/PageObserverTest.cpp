@@ -1,5 +1,6 @@
 #include <webkit/webkit.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,36 @@ TEST_F(PageObserverTest, SignInIsAskedForTheSameSiteOnlyAndKeptForTheSession) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }));
   EXPECT_EQ(server.requests("/private").back().signedInUser, "ann");
   EXPECT_EQ(reports.count("end:finished"), 1);
+}
+
+TEST_F(PageObserverTest, AFrameInsideThePageStartsNoDownload) {
+  server.attachment("/file", "report.txt", "plain words", "text/plain");
+  server.page("/framed", "<title>framed</title><iframe src='/file'></iframe>");
+  observe();
+  loadAndWaitForEnd(server.url("/framed"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/file") == 1; }));
+  testsupport::spinFor(300ms);
+  EXPECT_TRUE(reports.downloads.empty());
+}
+
+TEST_F(PageObserverTest, AFilePageReadsNoOtherFile) {
+  testsupport::TemporaryFolder folder;
+  { std::ofstream(folder.path() / "secret.txt") << "secret"; }
+  {
+    std::ofstream(folder.path() / "page.html") << R"(<title>file</title><script>
+      fetch('secret.txt').then(r => r.text()).then(t => { document.title = 'read ' + t; },
+                                                  () => { document.title = 'refused'; });
+    </script>)";
+  }
+  observe();
+  gchar* uri = g_filename_to_uri((folder.path() / "page.html").c_str(), nullptr, nullptr);
+  loadAndWaitForEnd(uri);
+  g_free(uri);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const char* title = webkit_web_view_get_title(view.get());
+    return title != nullptr && std::string(title) != "file";
+  }));
+  EXPECT_STREQ(webkit_web_view_get_title(view.get()), "refused");
 }
 
 TEST_F(PageObserverTest, AWokenPageCancelsItsFirstFormResubmissionAndAsksAfterwards) {
