@@ -1,4 +1,5 @@
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/adjustment.h>
 
 #include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
@@ -328,6 +329,30 @@ TEST_F(SidebarPartsTest, WithMotionTheDropWaitsForTheLanding) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
   EXPECT_EQ(model.folder(folder)->tabs.size(), 1U);
   setAnimations(false);
+}
+
+TEST_F(SidebarPartsTest, TheActiveRowScrollsIntoViewOncePerChange) {
+  std::vector<browser::TabRef> tabs;
+  for (int i = 0; i < 40; ++i) tabs.push_back(add("tab" + std::to_string(i)));
+  open(400);
+  auto adjustment = list().scroller().get_vadjustment();
+  EXPECT_EQ(adjustment->get_value(), 0);
+  model.setActiveTab(tabs[35]->id);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }, 2s));
+  settle();
+  const auto row = *boundsIn(*list().tabRow(tabs[35]->id), list().scroller());
+  EXPECT_GE(row.y, 0);
+  EXPECT_LE(row.y + row.height, list().scroller().get_height());
+  // Scrolled away, the same active tab does not pull the list back on the next update.
+  adjustment->set_value(0);
+  tabs[3]->restState.set(browser::RestState::awake);
+  settle();
+  EXPECT_EQ(adjustment->get_value(), 0);
+  // After the active tab went, the same tab scrolls into view again when it comes back.
+  model.setActiveTab(std::nullopt);
+  settle();
+  model.setActiveTab(tabs[35]->id);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }, 2s));
 }
 
 class FakeDownloads : public DownloadsSlot {
