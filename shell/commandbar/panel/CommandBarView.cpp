@@ -68,6 +68,7 @@ CommandBarView::CommandBarView(CommandBarModel& model, kit::Shape shape)
   hideFromAccessibility(divider_);
   hideFromAccessibility(hintsRule_);
   hideFromAccessibility(symbol_);
+  hideFromAccessibility(emptyMark_);
 
   symbol_.set_pixel_size(16);
   symbol_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
@@ -188,6 +189,17 @@ void CommandBarView::rebuildList() {
     int minimum = 0, natural = 0, minBase = 0, natBase = 0;
     emptyLabel_.measure(Gtk::Orientation::VERTICAL, 590, minimum, natural, minBase, natBase);
     emptyLines_ = emptyLinesFor(natural);
+  }
+  // Assistive technologies read the list in child order: the sentence, then each group's header
+  // followed by its rows.
+  emptyLabel_.insert_at_end(list_);
+  std::size_t header = 0;
+  std::size_t row = 0;
+  for (const auto& group : groups_) {
+    if (group.showsHeader && header < headerLabels_.size()) headerLabels_[header++]->insert_at_end(list_);
+    for (std::size_t i = 0; i < group.rows.size() && row < rowViews_.size(); ++i) {
+      rowViews_[row++]->insert_at_end(list_);
+    }
   }
   list_.setHeight(listHeight());
   list_.queue_allocate();

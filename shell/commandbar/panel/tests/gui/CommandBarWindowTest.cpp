@@ -160,6 +160,21 @@ TEST_F(CommandBarWindowTest, ArrowKeysMoveTheSelectionAndAnnounceIt) {
   typeText("news");
   ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->rowViews().size() == 2; }));
   EXPECT_TRUE(host.view()->rowViews()[0]->isSelected());
+  // What assistive technologies read: the panel, its field, a header as written, a row's label.
+  auto spokenAs = [](Gtk::Widget& widget, const char* label) {
+    char* error =
+        gtk_test_accessible_check_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label);
+    const bool same = error == nullptr;
+    g_free(error);
+    return same;
+  };
+  EXPECT_TRUE(spokenAs(*host.view(), "Command bar"));
+  EXPECT_TRUE(spokenAs(host.view()->field(), CommandBarView::kPlaceholder));
+  EXPECT_TRUE(spokenAs(*host.view()->headerLabels()[0], "Open tabs"));
+  EXPECT_EQ(host.view()->headerLabels()[0]->get_text(), "OPEN TABS");
+  EXPECT_TRUE(spokenAs(*host.view()->rowViews()[0], "Newsroom"));
+  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(host.view()->rowViews()[0]->gobj())),
+            GTK_ACCESSIBLE_ROLE_BUTTON);
   EXPECT_TRUE(host.view()->rowViews()[0]->returnHint().get_visible());
   typeChord({GDK_KEY_Down});
   typeChord({GDK_KEY_Down});
