@@ -1,0 +1,246 @@
+#include <giomm/simpleactiongroup.h>
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "shell/nests/tests/NestsFakes.hpp"
+#include "shell/nests/views/NestSwitcherView.hpp"
+#include "shell/nests/views/NestsForSidebar.hpp"
+#include "shell/nests/views/NestsInWindow.hpp"
+#include "shell/nests/views/NewNestPanel.hpp"
+#include "shell/sidebar/SidebarViewController.hpp"
+#include "tests/support/Display.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/RealInput.hpp"
+
+namespace velmora::nests {
+namespace {
+
+using fakes::nestOn;
+using namespace std::chrono_literals;
+
+// One browser window on the test display as far as Nests reach it: a sidebar over a real window
+// model, a stand-in for the page that takes the keyboard, the panel host over both and the window's
+// Nest side, all over a Nest list loaded from a scriptable store.
+class NestsInWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
+    storage.loadAnswer = NestsLoad{{nestOn("A", "Home"), nestOn("B", "Work", 3)}, false};
+    base::runUntilDone(nests.load());
+    homeTab = add("home", "A");
+    workTab = add("work", "B");
+
+    rowBox = std::make_unique<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+    pageEntry = std::make_unique<Gtk::Entry>();
+    overlayBox = std::make_unique<Gtk::Overlay>();
+    Gtk::Box& row = *rowBox;
+    Gtk::Entry& page = *pageEntry;
+    Gtk::Overlay& overlay = *overlayBox;
+    sidebar = std::make_unique<sidebar::SidebarViewController>(
+        model, sidebarNests, [] { return false; }, sidebar::SidebarViewController::Options{});
+    // The window gives the sidebar its width; here a fixed one does.
+    sidebar->view().set_size_request(264, -1);
+    page.set_hexpand(true);
+    page.set_name("page");
+    row.append(sidebar->view());
+    row.append(page);
+    overlay.set_child(row);
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(900, 600);
+    window->set_child(overlay);
+    host = std::make_unique<NestPanelHost>(overlay);
+    NestsInWindow::Hooks hooks;
+    hooks.nestHeader = [this] { return static_cast<Gtk::Widget*>(&sidebar->nestHeader()); };
+    hooks.focusPage = [this] { pageEntry->grab_focus(); };
+    side = std::make_unique<NestsInWindow>(model, nests, *host, *window, kit::Shape::rounded, hooks);
+    auto actions = Gio::SimpleActionGroup::create();
+    side->installActions(*actions);
+    window->insert_action_group("win", actions);
+    sidebar->onToggleSwitcher = [this](bool) { side->toggleSwitcher(); };
+    window->present();
+    ASSERT_TRUE(testsupport::focusWindow(*window));
+    page.grab_focus();
+    settle();
+    storage.calls.clear();
+  }
+  void TearDown() override {
+    if (!window) return;
+    side.reset();
+    host.reset();
+    window->unset_child();
+    window->destroy();
+    overlayBox.reset();
+    rowBox.reset();
+    sidebar.reset();
+    testsupport::spinFor(20ms);
+  }
+
+  browser::TabRef add(const std::string& title, const std::string& nest) {
+    browser::TabRef tab = browser::Tab::resting(*counters, "https://" + title + ".example/", title);
+    model.appendTab(nest, tab);
+    return tab;
+  }
+  void settle() { testsupport::spinFor(80ms); }
+  bool shows(const browser::TabRef& tab) {
+    const sidebar::TabRowView* row = sidebar->tabList().tabRow(tab->id);
+    return row != nullptr && row->get_mapped();
+  }
+  Gtk::Entry& page() { return *pageEntry; }
+  // An entry takes the keyboard in its inner text view.
+  bool hasKeyboard(Gtk::Widget& widget) {
+    Gtk::Widget* focus = window->get_focus();
+    return focus != nullptr && (focus == &widget || focus->is_ancestor(widget));
+  }
+  std::string headerName() { return sidebar->nestHeader().label().get_text(); }
+  void type(const std::string& text) {
+    for (char c : text) testsupport::typeKey(static_cast<unsigned>(c));
+  }
+
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("nests-gui-" + std::to_string(::getpid()));
+  base::UserDefaults defaults{folder / "settings.ini"};
+  fakes::FakeNestStorage storage;
+  fakes::FakeLoginStores stores;
+  Nests nests{storage, stores, defaults, [] { return StorageDate{}; }};
+  NestsForSidebar sidebarNests{nests};
+  std::shared_ptr<browser::TabCounters> counters = std::make_shared<browser::TabCounters>();
+  browser::BrowserModel model{counters, "A"};
+  browser::TabRef homeTab, workTab;
+  std::unique_ptr<sidebar::SidebarViewController> sidebar;
+  // Widgets are made once GTK runs.
+  std::unique_ptr<Gtk::Box> rowBox;
+  std::unique_ptr<Gtk::Entry> pageEntry;
+  std::unique_ptr<Gtk::Overlay> overlayBox;
+  std::unique_ptr<Gtk::Window> window;
+  std::unique_ptr<NestPanelHost> host;
+  std::unique_ptr<NestsInWindow> side;
+};
+
+TEST_F(NestsInWindowTest, SwitchingNestsShowsTheirTabs) {
+  EXPECT_EQ(headerName(), "Home");
+  EXPECT_TRUE(shows(homeTab));
+  EXPECT_FALSE(shows(workTab));
+
+  // Alt+2 reaches the window as its "show-nest" action with the Nest's number.
+  window->activate_action("win.show-nest", Glib::Variant<int>::create(2));
+  settle();
+  EXPECT_EQ(model.nestID(), "B");
+  EXPECT_EQ(headerName(), "Work");
+  EXPECT_TRUE(shows(workTab));
+  EXPECT_FALSE(shows(homeTab));
+  EXPECT_EQ(defaults.text(lastNestKey), "B");
+
+  // A click on the Nest header opens the switcher under it with the keyboard in it; Up and Return
+  // pick the Nest above the shown one.
+  Gtk::Widget& header = sidebar->nestHeader();
+  testsupport::moveTo(header, 10, 10);
+  testsupport::pressButton();
+  testsupport::releaseButton();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NestSwitcherView*>(host->panel()) != nullptr; }, 5s));
+  auto* switcher = dynamic_cast<NestSwitcherView*>(host->panel());
+  EXPECT_EQ(switcher->selection(), 1);
+  settle();
+  testsupport::typeKey(GDK_KEY_Up);
+  testsupport::typeKey(GDK_KEY_Return);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }, 5s));
+  settle();
+  EXPECT_EQ(host->panel(), nullptr);
+  EXPECT_EQ(headerName(), "Home");
+  EXPECT_TRUE(shows(homeTab));
+}
+
+TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
+  storage.hold("addNest");
+  storage.addAnswers.push_back(nestOn("C", "Travel", 9));
+  window->activate_action("win.new-nest", Glib::VariantBase());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NewNestPanel*>(host->panel()) != nullptr; }, 5s));
+  auto* panel = dynamic_cast<NewNestPanel*>(host->panel());
+  settle();
+  EXPECT_TRUE(hasKeyboard(panel->nameField().entry()));
+  EXPECT_FALSE(panel->createButton().is_sensitive());
+  type("travel");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }, 5s));
+  panel->separate().turnByUser();
+  testsupport::typeKey(GDK_KEY_Return);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }, 5s));
+  EXPECT_EQ(storage.calls.back(), "addNest travel separate");
+  // While the store works, typing does not open Create Nest for a second Nest.
+  type("s");
+  settle();
+  EXPECT_FALSE(panel->createButton().is_sensitive());
+  testsupport::typeKey(GDK_KEY_Return);
+  settle();
+  storage.open("addNest");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }, 5s));
+  settle();
+  EXPECT_EQ(storage.calls.size(), 1u);
+  EXPECT_EQ(host->panel(), nullptr);
+  EXPECT_EQ(headerName(), "Travel");
+  EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(NestsInWindowTest, EscapeClosesAPanelAndGivesTheKeyboardBack) {
+  ASSERT_TRUE(hasKeyboard(page()));
+  side->toggleSwitcher();
+  settle();
+  ASSERT_NE(host->panel(), nullptr);
+  EXPECT_FALSE(hasKeyboard(page()));
+  // From the switcher to the New Nest panel, then Escape: focus returns to where it was first.
+  dynamic_cast<NestSwitcherView*>(host->panel())->pick(2);
+  settle();
+  ASSERT_NE(dynamic_cast<NewNestPanel*>(host->panel()), nullptr);
+  testsupport::typeKey(GDK_KEY_Escape);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+  EXPECT_TRUE(hasKeyboard(page()));
+}
+
+TEST_F(NestsInWindowTest, ThePanelCloseOnAClickElsewhere) {
+  side->showNestPanel(NestPanelKind::settings);
+  settle();
+  ASSERT_NE(host->panel(), nullptr);
+  testsupport::moveTo(page(), 200, 10);
+  testsupport::pressButton();
+  testsupport::releaseButton();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+}
+
+TEST_F(NestsInWindowTest, TheDeleteDataRowHidesOnlyWhenTheLoginsAreGone) {
+  storage.loginsAnswers.push_back(nestOn("B", "Work", std::nullopt, 3, true));
+  base::runUntilDone(nests.save("B", "Work", NestLoginsChoice::shared));
+  window->activate_action("win.show-nest", Glib::Variant<int>::create(2));
+  side->showNestPanel(NestPanelKind::settings);
+  settle();
+  auto* panel = dynamic_cast<NestSettingsPanel*>(host->panel());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->deleteDataShown());
+  storage.forgetAnswers.push_back(std::unexpected(StorageFailure::closed()));
+  side->deleteNestDataConfirmed("B");
+  settle();
+  EXPECT_TRUE(panel->deleteDataShown());
+  side->deleteNestDataConfirmed("B");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !panel->deleteDataShown(); }, 5s));
+  EXPECT_EQ(host->panel(), panel);
+}
+
+TEST_F(NestsInWindowTest, DeletingTheShownNestShowsTheNextOne) {
+  window->activate_action("win.show-nest", Glib::Variant<int>::create(2));
+  settle();
+  nests.windows = [this] { return std::vector<NestWindow*>{side.get()}; };
+  storage.deleteAnswers.push_back(std::vector<Uuid>{fakes::uuid(3)});
+  side->deleteNestConfirmed("B");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }, 5s));
+  settle();
+  EXPECT_EQ(nests.ids(), std::vector<std::string>{"A"});
+  EXPECT_EQ(headerName(), "Home");
+  EXPECT_EQ(model.list("B"), nullptr);
+  EXPECT_EQ(stores.calls.back(), "remove 000000000003");
+  EXPECT_TRUE(hasKeyboard(page()));
+}
+
+}  // namespace
+}  // namespace velmora::nests

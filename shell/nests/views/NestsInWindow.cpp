@@ -1,0 +1,239 @@
+#include "shell/nests/views/NestsInWindow.hpp"
+
+#include <gtkmm/messagedialog.h>
+
+#include <chrono>
+
+#include "shell/base/Log.hpp"
+#include "shell/browser/CoreAdapters.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/nests/views/NestSwitcherView.hpp"
+#include "shell/nests/views/NewNestPanel.hpp"
+
+namespace velmora::nests {
+
+NestsInWindow::NestsInWindow(browser::BrowserModel& model, Nests& nests, NestPanelHost& panels, Gtk::Window& window,
+                             kit::Shape shape, Hooks hooks)
+    : model_(model), nests_(nests), panels_(panels), window_(window), shape_(shape), hooks_(std::move(hooks)) {
+  if (!hooks_.windowModels) hooks_.windowModels = [this] { return std::vector<const browser::BrowserModel*>{&model_}; };
+  panels_.onClose = [this] { hooks_.setHeaderOpen(false); };
+  remembering_.emplace([this] { nests_.rememberShownNest(model_.nestID()); });
+}
+
+NestsInWindow::~NestsInWindow() {
+  remembering_.reset();
+  enabling_.reset();
+}
+
+void NestsInWindow::switchToNest(const std::string& id) {
+  if (!nests_.nest(id) || id == model_.nestID()) return;
+  model_.showNest(id);
+  hooks_.showActivePage();
+  hooks_.focusPage();
+}
+
+std::map<std::string, std::string> NestsInWindow::nestFigures() const {
+  std::map<std::string, std::string> figures;
+  const std::vector<const browser::BrowserModel*> models = hooks_.windowModels();
+  for (const Nest& nest : nests_.list()) {
+    std::vector<browser::TabUse> uses;
+    for (const browser::BrowserModel* model : models)
+      for (const browser::TabRef& tab : model->tabsInNest(nest.id))
+        uses.emplace_back(hooks_.tabBytes(tab->id), tab->restState.peek());
+    if (std::optional<std::string> figure = browser::nestFigureOfTabs(uses)) figures.emplace(nest.id, *figure);
+  }
+  return figures;
+}
+
+bool NestsInWindow::keepsOpen(double x, double y) const {
+  Gtk::Widget* header = hooks_.nestHeader();
+  if (header == nullptr || header->get_root() == nullptr || !header->is_visible()) return false;
+  graphene_rect_t bounds;
+  if (!gtk_widget_compute_bounds(header->gobj(), GTK_WIDGET(window_.gobj()), &bounds)) return false;
+  return x >= bounds.origin.x && y >= bounds.origin.y && x < bounds.origin.x + bounds.size.width &&
+         y < bounds.origin.y + bounds.size.height;
+}
+
+void NestsInWindow::show(std::unique_ptr<NestPanelView> panel) {
+  panels_.show(std::move(panel), hooks_.nestHeader(), [this](double x, double y) { return keepsOpen(x, y); });
+}
+
+void NestsInWindow::toggleSwitcher() {
+  if (dynamic_cast<NestSwitcherView*>(panels_.panel()) != nullptr) {
+    panels_.close(FocusReturn::yes);
+    return;
+  }
+  if (hooks_.nestHeader() == nullptr) return;  // not while the sidebar is hidden
+  hooks_.closeOtherPanels();
+  auto switcher =
+      std::make_unique<NestSwitcherView>(nests_.list(), model_.nestID(), nestFigures(), nests_.isEditable(), shape_);
+  switcher->onPick = [this](const SwitcherChoice& choice) { pickNest(choice); };
+  show(std::move(switcher));
+  hooks_.setHeaderOpen(true);
+}
+
+void NestsInWindow::pickNest(const SwitcherChoice& choice) {
+  switch (choice.kind) {
+    case SwitcherChoice::Kind::newNest:
+      showNestPanel(NestPanelKind::newNest);
+      break;
+    case SwitcherChoice::Kind::editNests:
+      showNestPanel(NestPanelKind::settings);
+      break;
+    case SwitcherChoice::Kind::nest:
+      panels_.close(FocusReturn::no);
+      switchToNest(choice.nestID);
+      break;
+  }
+}
+
+void NestsInWindow::showNestPanel(NestPanelKind kind) {
+  if (!nests_.isEditable()) return;
+  hooks_.closeOtherPanels();
+  if (kind == NestPanelKind::newNest) {
+    auto panel = std::make_unique<NewNestPanel>(nests_.otherNames(std::nullopt), shape_);
+    NewNestPanel* shown = panel.get();
+    panel->onCancel = [this] { panels_.close(FocusReturn::yes); };
+    panel->onCreate = [this, shown](const std::string& name, NestLoginsChoice logins) {
+      auto adding = [](NestsInWindow& self, NewNestPanel* asked, std::string name,
+                       NestLoginsChoice logins) -> base::Task<void> {
+        std::optional<Nest> added = co_await self.nests_.add(name, logins);
+        const bool stillShown = self.panels_.panel() == asked;
+        if (!added) {
+          if (stillShown) {
+            asked->finishCreating();
+            self.panels_.close(FocusReturn::yes);
+          }
+          co_return;
+        }
+        if (stillShown) self.panels_.close(FocusReturn::no);
+        self.switchToNest(added->id);
+      };
+      base::spawn(adding(*this, shown, name, logins), lifetime_);
+    };
+    show(std::move(panel));
+    return;
+  }
+  const std::optional<Nest> nest = nests_.nest(model_.nestID());
+  if (!nest) return;
+  auto panel = std::make_unique<NestSettingsPanel>(
+      *nest, nests_.otherNames(nest->id), nests_.list().size() > 1 ? NestDeletable::yes : NestDeletable::no, shape_);
+  const std::string id = nest->id;
+  panel->onCancel = [this] { panels_.close(FocusReturn::yes); };
+  panel->onSave = [this, id](const std::string& name, NestLoginsChoice logins) {
+    panels_.close(FocusReturn::yes);
+    auto saving = [](Nests& nests, std::string id, std::string name, NestLoginsChoice logins) -> base::Task<void> {
+      co_await nests.save(id, name, logins);
+    };
+    base::spawn(saving(nests_, id, name, logins), lifetime_);
+  };
+  panel->onDeleteData = [this, id] { confirmDeleteNestData(id); };
+  panel->onDeleteNest = [this, id] { confirmDeleteNest(id); };
+  show(std::move(panel));
+}
+
+std::size_t NestsInWindow::tabsInEveryWindow(const std::string& id) const {
+  std::size_t count = 0;
+  for (const browser::BrowserModel* model : hooks_.windowModels()) count += model->tabsInNest(id).size();
+  return count;
+}
+
+void NestsInWindow::ask(const Question& question, std::function<void()> confirmed) {
+  auto* dialog =
+      new Gtk::MessageDialog(window_, question.message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
+  dialog->set_secondary_text(question.informative);
+  Gtk::Button* confirm = dialog->add_button(question.confirm, Gtk::ResponseType::ACCEPT);
+  confirm->add_css_class("destructive-action");
+  dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+  dialog->set_default_response(Gtk::ResponseType::CANCEL);
+  std::weak_ptr<const void> alive = lifetime_.token();
+  dialog->signal_response().connect([dialog, alive, confirmed = std::move(confirmed)](int response) {
+    dialog->hide();
+    Glib::signal_idle().connect_once([dialog] { delete dialog; });
+    if (response == Gtk::ResponseType::ACCEPT && !alive.expired()) confirmed();
+  });
+  dialog->show();
+}
+
+void NestsInWindow::confirmDeleteNestData(const std::string& id) {
+  const std::optional<Nest> nest = nests_.nest(id);
+  if (!nest || window_.get_root() == nullptr) return;
+  ask(deleteKeptLoginsQuestion(nest->name), [this, id] { deleteNestDataConfirmed(id); });
+}
+
+void NestsInWindow::deleteNestDataConfirmed(const std::string& id) {
+  auto deleting = [](NestsInWindow& self, std::string id) -> base::Task<void> {
+    const bool deleted = co_await self.nests_.deleteKeptLogins(id);
+    // The row hides only once the logins are really gone; a failure leaves it to be tried again.
+    if (!deleted) co_return;
+    if (auto* panel = dynamic_cast<NestSettingsPanel*>(self.panels_.panel())) panel->keptDataDeleted();
+  };
+  base::spawn(deleting(*this, id), lifetime_);
+}
+
+void NestsInWindow::confirmDeleteNest(const std::string& id) {
+  const std::optional<Nest> nest = nests_.nest(id);
+  if (!nest || window_.get_root() == nullptr) return;
+  const Question question =
+      deleteNestQuestion(nest->name, tabsInEveryWindow(id), deletionTakesLogins(*nest, nests_.list()));
+  ask(question, [this, id] { deleteNestConfirmed(id); });
+}
+
+void NestsInWindow::deleteNestConfirmed(const std::string& id) {
+  panels_.close(FocusReturn::no);
+  auto deleting = [](Nests& nests, std::string id) -> base::Task<void> { co_await nests.remove(id); };
+  base::spawn(deleting(nests_, id), lifetime_);
+}
+
+base::Task<void> NestsInWindow::reloadNestTabs(std::string nestID) {
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<browser::TabId> rested = co_await model_.restTabsInNest(nestID);
+  hooks_.showActivePage();
+  if (!rested.empty()) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    log::nests.info("reloaded {} tabs in a Nest's new store in {} ms", rested.size(), ms);
+  }
+}
+
+void NestsInWindow::nestDeleted(const std::string& deleted, const std::string& next) {
+  const bool wasShown = model_.nestID() == deleted;
+  for (browser::TabId id : model_.removeNest(deleted, next)) hooks_.forgetClosedTab(id);
+  hooks_.showActivePage();
+  if (wasShown) hooks_.focusPage();
+}
+
+void NestsInWindow::installActions(Gio::ActionMap& actions) {
+  showNest_ = Gio::SimpleAction::create("show-nest", Glib::VARIANT_TYPE_INT32);
+  showNest_->signal_activate().connect([this](const Glib::VariantBase& value) {
+    const int number = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(value).get();
+    const std::vector<std::string> ids = nests_.ids();
+    if (number >= 1 && number <= static_cast<int>(ids.size())) switchToNest(ids[static_cast<std::size_t>(number - 1)]);
+  });
+  auto step = [this](velmora_interface::TabStep direction) {
+    std::optional<std::string> next = core::adjacentNest(nests_.ids(), model_.nestID(), direction);
+    if (next) switchToNest(*next);
+  };
+  nextNest_ = Gio::SimpleAction::create("show-next-nest");
+  nextNest_->signal_activate().connect([step](const Glib::VariantBase&) { step(velmora_interface::TabStep::next); });
+  previousNest_ = Gio::SimpleAction::create("show-previous-nest");
+  previousNest_->signal_activate().connect(
+      [step](const Glib::VariantBase&) { step(velmora_interface::TabStep::previous); });
+  newNest_ = Gio::SimpleAction::create("new-nest");
+  newNest_->signal_activate().connect([this](const Glib::VariantBase&) { showNestPanel(NestPanelKind::newNest); });
+  editNests_ = Gio::SimpleAction::create("edit-nests");
+  editNests_->signal_activate().connect([this](const Glib::VariantBase&) { showNestPanel(NestPanelKind::settings); });
+  for (const auto& action : {showNest_, nextNest_, previousNest_, newNest_, editNests_}) actions.add_action(action);
+  enabling_.emplace([this] { updateActions(); });
+}
+
+void NestsInWindow::updateActions() {
+  const bool several = nests_.list().size() > 1;
+  showNest_->set_enabled(!nests_.list().empty());
+  nextNest_->set_enabled(several);
+  previousNest_->set_enabled(several);
+  newNest_->set_enabled(nests_.isEditable());
+  editNests_->set_enabled(nests_.isEditable());
+}
+
+}  // namespace velmora::nests
