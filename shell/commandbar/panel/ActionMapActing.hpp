@@ -1,0 +1,53 @@
+#pragma once
+
+#include <giomm/actionmap.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/commandbar/CommandBarActing.hpp"
+#include "shell/commandbar/WindowActionRows.hpp"
+
+namespace velmora::commandbar {
+
+// The command bar's actions over a window's actions and the application's: an action is offered while
+// its command is enabled, shows the key chord the menus give it, and runs by activating the command.
+// "Rest this tab" shows the active tab's memory figure instead of its keys when there is one; the rest
+// offer is offered while the window shows one.
+class ActionMapActing : public CommandBarActing {
+ public:
+  struct RestOffer {
+    std::size_t tabs = 0;
+    std::string freedFigure;
+  };
+  struct Services {
+    // The window's actions ("win.…") and the application's ("app.…"); either may be missing.
+    Gio::ActionMap* window = nullptr;
+    Gio::ActionMap* application = nullptr;
+    // The first chord of a detailed action in GTK's notation ("<Control>r"), none without one.
+    std::function<std::optional<std::string>(std::string_view action)> chordOf = [](std::string_view) {
+      return std::optional<std::string>();
+    };
+    // The active tab's memory figure, read under the command bar's tracking.
+    std::function<std::optional<std::string>()> activeMemoryFigure = [] { return std::optional<std::string>(); };
+    // The rest offer the window shows now, and resting it.
+    std::function<std::optional<RestOffer>()> restOffer = [] { return std::optional<RestOffer>(); };
+    std::function<void()> restOffered = [] {};
+  };
+
+  explicit ActionMapActing(Services services) : services_(std::move(services)) {}
+
+  std::optional<ActionRow> actionRow(Action action) override;
+  void perform(Action action) override;
+
+ private:
+  // The map and the plain name of a detailed action's command.
+  std::pair<Gio::ActionMap*, std::string> command(std::string_view detailed) const;
+  std::optional<ActionRow> menuRow(Action action, const std::string& title, std::string_view detailed) const;
+
+  Services services_;
+};
+
+}  // namespace velmora::commandbar

@@ -1,0 +1,51 @@
+#include <giomm/init.h>
+#include <giomm/simpleactiongroup.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/commandbar/panel/ActionMapActing.hpp"
+
+namespace velmora::commandbar {
+namespace {
+
+TEST(ActionMapActing, OffersEnabledCommandsWithTheirKeysAndRunsThem) {
+  Gio::init();
+  auto window = Gio::SimpleActionGroup::create();
+  auto application = Gio::SimpleActionGroup::create();
+  std::vector<std::string> ran;
+  window->add_action("reload-page", [&] { ran.push_back("reload"); });
+  window->add_action("copy-address", [&] { ran.push_back("copy"); });
+  auto rest = window->add_action("rest-tab", [&] { ran.push_back("rest"); });
+  auto reopen = application->add_action("reopen-closed-tab", [&] { ran.push_back("reopen"); });
+  reopen->set_enabled(false);
+  std::optional<std::string> figure;
+  std::optional<ActionMapActing::RestOffer> offer;
+  ActionMapActing acting({window.get(), application.get(),
+                          [](std::string_view action) -> std::optional<std::string> {
+                            if (action == "win.reload-page") return "<Control>r";
+                            if (action == "win.rest-tab") return "<Control><Shift>r";
+                            return std::nullopt;
+                          },
+                          [&] { return figure; }, [&] { return offer; }, [&] { ran.push_back("offer"); }});
+
+  EXPECT_EQ(acting.actionRow(Action::reload),
+            (ActionRow{Action::reload, "Reload page", ActionRow::Keys{"Ctrl+R"}, "Reload page, Control R"}));
+  EXPECT_EQ(acting.actionRow(Action::copyAddress),
+            (ActionRow{Action::copyAddress, "Copy address", std::nullopt, "Copy address"}));
+  EXPECT_EQ(acting.actionRow(Action::reopenClosed), std::nullopt);
+  EXPECT_EQ(acting.actionRow(Action::restOffered), std::nullopt);
+  EXPECT_EQ(acting.actionRow(Action::restThisTab)->label, "Rest this tab, Control Shift R");
+  figure = "\u2248 90 MB";
+  EXPECT_EQ(acting.actionRow(Action::restThisTab)->label, "Rest this tab, frees about 90 MB");
+  rest->set_enabled(false);
+  EXPECT_EQ(acting.actionRow(Action::restThisTab), std::nullopt);
+  offer = ActionMapActing::RestOffer{3, "1.1 GB"};
+  EXPECT_EQ(acting.actionRow(Action::restOffered)->title, "Rest 3 tabs");
+
+  for (const Action action : allActions) acting.perform(action);
+  EXPECT_EQ(ran, (std::vector<std::string>{"offer", "reload", "copy"}));
+}
+
+}  // namespace
+}  // namespace velmora::commandbar
