@@ -11,9 +11,11 @@ function(velmora_sources out dir)
 endfunction()
 
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
-# LABEL gui marks tests that need a display.
+# LABEL gui marks tests that need a display. LOCK names a resource the tests hold while they run, so
+# that programs sharing it never run at once (x11-input: real key and pointer events through the X
+# server, which go to whichever window has the focus).
 function(velmora_test name dir)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;LOCK" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT test_sources)
     return()
@@ -25,5 +27,9 @@ function(velmora_test name dir)
   if(ARG_LABEL)
     set(labels ${ARG_LABEL})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+  set(properties LABELS "${labels}")
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

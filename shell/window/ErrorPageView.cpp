@@ -224,13 +224,7 @@ void ErrorPageView::size_allocate_vfunc(int width, int height, int) {
   place(scroll_, {0, 0, double(width), double(height)});
 }
 
-void ErrorPageView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
-  graphene_rect_t bounds;
-  graphene_rect_init(&bounds, 0, 0, static_cast<float>(get_width()), static_cast<float>(get_height()));
-  const auto ground = kit::Tokens::resolve(kit::ColorToken::ground, kit::appearanceOf(*this));
-  gtk_snapshot_append_color(snapshot->gobj(), ground.gobj(), &bounds);
-  snapshot_child(scroll_, snapshot);
-}
+void ErrorPageView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) { snapshotOnGround(*this, snapshot); }
 
 bool containsFocus(const Gtk::Widget& widget) {
   auto* root = const_cast<Gtk::Widget&>(widget).get_root();

@@ -12,5 +12,7 @@ using sidebar::place;
 
 // Unparents every child of a widget that placed its children itself.
 void unparentChildren(Gtk::Widget& parent);
+// Fills the widget's bounds with `ground` in its appearance, then draws its children back to front.
+void snapshotOnGround(Gtk::Widget& widget, const Glib::RefPtr<Gtk::Snapshot>& snapshot);
 
 }  // namespace velmora::window

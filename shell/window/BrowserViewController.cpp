@@ -1,0 +1,433 @@
+#include "shell/window/BrowserViewController.hpp"
+
+#include <gtkmm/root.h>
+#include <gtkmm/settings.h>
+
+#include "shell/base/Log.hpp"
+#include "shell/window/WindowGeometry.hpp"
+
+namespace velmora::window {
+namespace {
+
+// The windows' views are built for one corner shape and follow the setting from then on.
+constexpr const char* kSidebarHiddenKey = "sidebarHidden";
+
+// Reads the model's and tabs' observable values inside `read`, registering for their changes.
+base::Tracker track(std::function<void()> read) { return base::Tracker(std::move(read)); }
+
+}  // namespace
+
+std::shared_ptr<BrowserViewController> BrowserViewController::create(WindowServices services, WindowOpening opening) {
+  std::shared_ptr<BrowserViewController> controller(new BrowserViewController(std::move(services), std::move(opening)));
+  controller->model_->setPages(controller);
+  controller->build();
+  controller->open();
+  controller->startObserving();
+  return controller;
+}
+
+BrowserViewController::BrowserViewController(WindowServices services, WindowOpening opening)
+    : services_(std::move(services)), opening_(std::move(opening)) {
+  model_ = std::make_unique<browser::BrowserModel>(services_.counters, services_.shownNest());
+  if (services_.loginGroups) model_->loginGroups = services_.loginGroups;
+  model_->setPageFactory(services_.pageFactory);
+  actions_ = std::make_unique<ModelPageActions>(*model_);
+  reports_ = std::make_unique<PageReports>(*model_);
+  base::untracked([&] { shape_ = services_.shape(); });
+  sidebarHidden_ = services_.defaults != nullptr && services_.defaults->boolean(kSidebarHiddenKey).value_or(false);
+}
+
+BrowserViewController::~BrowserViewController() {
+  trackers_.clear();
+  wakes_.clear();
+  // Views go before the pages and controls they show.
+  commandBar_.reset();
+  findBar_.reset();
+  errorPage_.reset();
+  wakingCover_.reset();
+  leavingCovers_.clear();
+  root_.reset();
+  hosted_.clear();
+}
+
+void BrowserViewController::build() {
+  sidebarControls_ = std::make_unique<PageControls>(*actions_, shape_, ControlsPlace::sidebar);
+  topBarControls_ = std::make_unique<PageControls>(*actions_, shape_, ControlsPlace::topBar);
+  sidebar::SidebarViewController::Options options;
+  options.shape = shape_;
+  sidebar_ = std::make_unique<sidebar::SidebarViewController>(
+      *model_, *services_.nests, [] { return false; }, options);
+  sidebar_->view().setButtons(&sidebarControls_->buttons());
+  sidebar_->view().setAddressField(&sidebarControls_->addressField());
+  topBar_ = std::make_unique<TopBarView>(topBarControls_->buttons(), topBarControls_->addressField());
+  pageArea_ = std::make_unique<PageArea>();
+  loadingBar_ = std::make_unique<LoadingBar>();
+  root_ = std::make_unique<BrowserRootView>(sidebar_->view(), *pageArea_, *loadingBar_, *topBar_);
+  root_->setSidebar(sidebarHidden_ ? SidebarState::hidden : SidebarState::shown, Motion::immediate);
+  sidebar_->view().set_visible(!sidebarHidden_);
+  topBar_->set_visible(sidebarHidden_);
+
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  for (PageControls* controls : {sidebarControls_.get(), topBarControls_.get()}) {
+    controls->editAddress = [weak] {
+      if (auto self = weak.lock()) self->openCommandBar(CommandBarPurpose::thisTab);
+    };
+    controls->toggleSidebar = [weak] {
+      if (auto self = weak.lock()) self->setSidebarHidden(!self->sidebarHidden_);
+    };
+  }
+  sidebar_->onSelectTab = [weak](browser::TabId id) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->model_->selectTab(id);
+    self->showActivePage();
+    self->focusPage();
+  };
+  sidebar_->onCloseTab = [weak](browser::TabId id) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->model_->closeTab(id, browser::WakeNext::yes);
+    self->showActivePage();
+  };
+  sidebar_->onNewTab = [weak] {
+    if (auto self = weak.lock()) self->openCommandBar(CommandBarPurpose::newTab);
+  };
+}
+
+void BrowserViewController::open() {
+  switch (opening_.kind) {
+    case WindowOpening::Kind::addresses:
+      model_->openAddresses(opening_.urls);
+      break;
+    case WindowOpening::Kind::startPage:
+      model_->openAddresses({});
+      break;
+    case WindowOpening::Kind::newTab: {
+      const auto nest = model_->nestID();
+      auto tab = model_->makeTab();
+      model_->appendTab(nest, tab);
+      model_->setActiveTab(tab->id);
+      break;
+    }
+    case WindowOpening::Kind::restored:
+      if (opening_.restore) opening_.restore(*model_);
+      if (!opening_.urls.empty()) model_->openTabs(opening_.urls, browser::Activation::activatesFirst);
+      if (auto active = model_->activeTab(); active && active->restState.peek() == browser::RestState::resting) {
+        model_->wakeTab(active);
+      }
+      break;
+  }
+  showActivePage();
+}
+
+void BrowserViewController::startObserving() {
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  // The active tab's rest state and error: the page area follows them.
+  bool first = true;
+  trackers_.push_back(track([weak, first]() mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!std::exchange(first, false)) base::untracked([&] { self->showActivePage(); });
+    if (auto tab = self->model_->activeTab()) {
+      tab->restState.get();
+      tab->error.get();
+    }
+  }));
+  // The loading bar: animated only while one tab stays in front.
+  trackers_.push_back(track([weak] {
+    if (auto self = weak.lock()) self->refreshLoadingBar();
+  }));
+  // The find bar follows the active tab's find state.
+  trackers_.push_back(track([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto tab = self->model_->activeTab()) tab->find.get();
+    base::untracked([&] { self->updateFindBar(); });
+  }));
+  // The corner shape reaches every view of the window.
+  trackers_.push_back(track([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    const kit::Shape shape = self->services_.shape();
+    if (shape == self->shape_) return;
+    self->shape_ = shape;
+    kit::applyShape(*self->root_, shape);
+  }));
+}
+
+Motion BrowserViewController::motion() const {
+  auto settings = Gtk::Settings::get_default();
+  const bool animates = settings && settings->property_gtk_enable_animations().get_value();
+  return animates && root_->get_mapped() ? Motion::animated : Motion::immediate;
+}
+
+std::int64_t BrowserViewController::elapsedMs(std::chrono::nanoseconds start) const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock->continuous() - start).count();
+}
+
+// ---- Showing the active page.
+
+void BrowserViewController::showActivePage() {
+  if (!root_) return;
+  const auto active = model_->activeTabID();
+  Gtk::Widget* page = nullptr;
+  if (active) {
+    if (auto found = hosted_.find(*active); found != hosted_.end()) page = &found->second->widget();
+  }
+  if (page != shownPage_) {
+    if (shownPage_ != nullptr) pageArea_->remove(*shownPage_);
+    shownPage_ = page;
+    if (page != nullptr) pageArea_->add(*page, PageArea::Layer::page);
+  }
+  refreshErrorPage();
+  refreshWakingCover();
+}
+
+void BrowserViewController::refreshErrorPage() {
+  const auto tab = model_->activeTab();
+  const std::optional<browser::TabId> id = tab ? std::optional(tab->id) : std::nullopt;
+  const bool sameTab = errorPageTab_ && id && *errorPageTab_ == *id;
+  errorPageTab_ = id;
+  const bool pageHadFocus = shownPage_ != nullptr && containsFocus(*shownPage_);
+  bool errorHadFocus = false;
+  const std::optional<browser::TabError> error = tab ? tab->error.peek() : std::nullopt;
+  if (errorPage_) {
+    const bool keep = tab && errorPage_->tab() == tab->id && error && errorPage_->error() == *error;
+    if (!keep) {
+      errorHadFocus = containsFocus(*errorPage_);
+      pageArea_->remove(*errorPage_);
+      errorPage_.reset();
+    }
+  }
+  if (tab && error && !errorPage_) {
+    errorPage_ = std::make_unique<ErrorPageView>(*error, tab->id, shape_);
+    std::weak_ptr<BrowserViewController> weak = weak_from_this();
+    const browser::TabId tabId = tab->id;
+    errorPage_->onAction = [weak, tabId](browser::ErrorPage::Action action) {
+      auto self = weak.lock();
+      if (!self || self->model_->activeTabID() != tabId) return;
+      switch (action) {
+        case browser::ErrorPage::Action::tryAgain:
+        case browser::ErrorPage::Action::reloadPage:
+          self->actions_->reload();
+          break;
+        case browser::ErrorPage::Action::goBack:
+          self->actions_->goBack();
+          break;
+        case browser::ErrorPage::Action::showDetails:
+          break;
+      }
+    };
+    pageArea_->add(*errorPage_, PageArea::Layer::error);
+    if (sameTab) {
+      if (pageHadFocus || errorHadFocus) errorPage_->grab_focus();
+      announce(error->page.heading, 90);
+    }
+  }
+  if (shownPage_ != nullptr) shownPage_->set_visible(!errorPage_);
+  if (sameTab && errorHadFocus && !errorPage_ && shownPage_ != nullptr) shownPage_->grab_focus();
+}
+
+void BrowserViewController::refreshWakingCover() {
+  const auto tab = model_->activeTab();
+  const bool waking = tab && tab->restState.peek() == browser::RestState::waking;
+  if (wakingCover_) {
+    if (waking && wakingCover_->tab() == tab->id) return;
+    auto cover = std::move(wakingCover_);
+    const bool ownTabWoke = tab && cover->tab() == tab->id;
+    if (ownTabWoke && cover->has_focus()) {
+      if (errorPage_) {
+        errorPage_->grab_focus();
+      } else if (shownPage_ != nullptr) {
+        shownPage_->grab_focus();
+      }
+    }
+    WakingCover* raw = cover.get();
+    leavingCovers_.push_back(std::move(cover));
+    std::weak_ptr<BrowserViewController> weak = weak_from_this();
+    raw->onGone = [weak, raw] {
+      auto self = weak.lock();
+      if (!self) return;
+      self->pageArea_->remove(*raw);
+      // Freed on the next turn: the cover may still be in its own callback.
+      Glib::signal_idle().connect_once([weak, raw] {
+        if (auto again = weak.lock()) {
+          std::erase_if(again->leavingCovers_, [raw](const auto& each) { return each.get() == raw; });
+        }
+      });
+    };
+    raw->leave(ownTabWoke ? motion() : Motion::immediate);
+  }
+  if (waking && !wakingCover_) {
+    Glib::RefPtr<Gdk::Texture> image;
+    if (tab->restedPage && tab->restedPage->snapshot && !tab->restedPage->snapshot->empty()) {
+      const auto& jpeg = *tab->restedPage->snapshot;
+      try {
+        image = Gdk::Texture::create_from_bytes(Glib::Bytes::create(jpeg.data(), jpeg.size()));
+      } catch (const Glib::Error&) {
+        // An unreadable snapshot leaves the cover without a picture.
+      }
+    }
+    wakingCover_ = std::make_unique<WakingCover>(shape_, tab->id, image);
+    pageArea_->add(*wakingCover_, PageArea::Layer::cover);
+    announce("Waking this tab", 90);
+  }
+}
+
+void BrowserViewController::refreshLoadingBar() {
+  const auto active = model_->activeTabID();
+  const browser::PageState page = model_->activePage();
+  const bool sameTab = loadingBarTab_.has_value() && *loadingBarTab_ == active;
+  loadingBarTab_ = active;
+  const Motion animated = sameTab ? motion() : Motion::immediate;
+  base::untracked([&] { loadingBar_->update(page.isLoading, animated, page.progress); });
+}
+
+void BrowserViewController::focusPage() {
+  if (wakingCover_) {
+    wakingCover_->grab_focus();
+  } else if (errorPage_) {
+    errorPage_->grab_focus();
+  } else if (shownPage_ != nullptr) {
+    shownPage_->grab_focus();
+  } else if (auto* window = root_->get_root()) {
+    window->unset_focus();
+  }
+}
+
+void BrowserViewController::viewWillAppear() {
+  if (!std::exchange(hasAppeared_, true) && opening_.kind == WindowOpening::Kind::newTab) {
+    openCommandBar(CommandBarPurpose::newTab);
+  }
+  if (commandBar_ && commandBar_->isOpen() && commandBar_->field() != nullptr) {
+    commandBar_->field()->grab_focus();
+  } else if (shownPage_ != nullptr) {
+    shownPage_->grab_focus();
+  }
+}
+
+// ---- Command bar.
+
+void BrowserViewController::openCommandBar(CommandBarPurpose purpose) {
+  if (commandBar_) commandBar_->open(purpose);
+}
+
+void BrowserViewController::closeCommandBar(RestoresFocus restores) {
+  if (commandBar_ && commandBar_->isOpen()) commandBar_->close(restores);
+}
+
+// ---- Sidebar.
+
+void BrowserViewController::setSidebarHidden(bool hidden) {
+  if (hidden == sidebarHidden_ || root_->get_root() == nullptr) return;
+  Gtk::Widget& leaving = hidden ? static_cast<Gtk::Widget&>(sidebar_->view()) : *topBar_;
+  const bool focusWasInside = containsFocus(leaving);
+  sidebarHidden_ = hidden;
+  if (services_.defaults != nullptr) services_.defaults->setBoolean(kSidebarHiddenKey, hidden);
+  sidebar_->view().set_visible(true);
+  topBar_->set_visible(true);
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  // Both views show while the sidebar slides; the flag at the end decides which one stays.
+  root_->setSidebar(hidden ? SidebarState::hidden : SidebarState::shown, motion(), [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->sidebar_->view().set_visible(!self->sidebarHidden_);
+    self->topBar_->set_visible(self->sidebarHidden_);
+  });
+  if (focusWasInside) focusPage();
+}
+
+// ---- Find bar.
+
+void BrowserViewController::findInPage() {
+  auto tab = model_->activeTab();
+  if (!tab) return;
+  if (!tab->find.peek()) tab->find.set(browser::FindState{});
+  updateFindBar();
+  if (findBar_) findBar_->focusField();
+}
+
+void BrowserViewController::updateFindBar() {
+  if (!root_) return;
+  const auto tab = model_->activeTab();
+  const std::optional<browser::FindState> state = tab ? tab->find.peek() : std::nullopt;
+  if (!tab || !state) {
+    hideFindBar();
+    return;
+  }
+  if (!findBar_) {
+    findBar_ = std::make_unique<FindBarView>(shape_);
+    std::weak_ptr<BrowserViewController> weak = weak_from_this();
+    const auto searchIn = [weak](auto act) {
+      return [weak, act] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto active = self->model_->activeTab()) act(*self, active);
+      };
+    };
+    findBar_->onWordsChange = [weak](const std::string& words) {
+      auto self = weak.lock();
+      if (!self) return;
+      if (auto active = self->model_->activeTab()) {
+        auto state = active->find.peek().value_or(browser::FindState{});
+        state.words = words;
+        active->find.set(state);
+        self->findAgain(active, browser::FindDirection::forwards);
+      }
+    };
+    findBar_->onNext = searchIn([](BrowserViewController& self, const browser::TabRef& active) {
+      self.findAgain(active, browser::FindDirection::forwards);
+    });
+    findBar_->onPrevious = searchIn([](BrowserViewController& self, const browser::TabRef& active) {
+      self.findAgain(active, browser::FindDirection::backwards);
+    });
+    findBar_->onDone = searchIn([](BrowserViewController& self, const browser::TabRef& active) {
+      active->find.set(std::nullopt);
+      self.hideFindBar();
+      self.focusPage();
+    });
+    findBar_->onAnnounce = [weak](const std::string& text, int priority) {
+      if (auto self = weak.lock()) self->announce(text, priority);
+    };
+    root_->setFindBar(findBar_.get());
+  }
+  if (findBarTab_ == tab->id) {
+    findBar_->setLabel(state->label, Announce::yes);
+    return;
+  }
+  findBarTab_ = tab->id;
+  findBar_->setWords(state->words);
+  findBar_->setLabel(state->label, Announce::no);
+}
+
+void BrowserViewController::findAgain(const browser::TabRef& tab, browser::FindDirection direction) {
+  const auto state = tab->find.peek();
+  if (!tab->navigator() || !state || state->words.empty()) return;
+  base::spawn(
+      [](std::shared_ptr<browser::PageNavigator> page, std::string text,
+         browser::FindDirection towards) -> base::Task<void> {
+        co_await page->find(std::move(text), towards);
+      }(tab->navigator(), state->words, direction),
+      lifetime_);
+}
+
+void BrowserViewController::hideFindBar() {
+  if (!findBar_) return;
+  const bool hadFocus = findBar_->containsFocus();
+  root_->setFindBar(nullptr);
+  findBar_.reset();
+  findBarTab_.reset();
+  if (hadFocus) focusPage();
+}
+
+// ---- The window closes.
+
+void BrowserViewController::tearDown() {
+  model_->close();
+  closeCommandBar(RestoresFocus::no);
+  // Wake limits end with their records, and no wake is logged.
+  wakes_.clear();
+  trackers_.clear();
+}
+
+}  // namespace velmora::window

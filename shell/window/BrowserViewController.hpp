@@ -1,0 +1,157 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/base/Tracker.hpp"
+#include "shell/browser/BrowserModel.hpp"
+#include "shell/browser/TabPages.hpp"
+#include "shell/sidebar/SidebarViewController.hpp"
+#include "shell/window/BrowserRootView.hpp"
+#include "shell/window/ErrorPageView.hpp"
+#include "shell/window/FindBarView.hpp"
+#include "shell/window/LoadingBar.hpp"
+#include "shell/window/ModelPageActions.hpp"
+#include "shell/window/PageArea.hpp"
+#include "shell/window/PageControls.hpp"
+#include "shell/window/PageReports.hpp"
+#include "shell/window/TopBarView.hpp"
+#include "shell/window/WakingCover.hpp"
+#include "shell/window/WindowOpening.hpp"
+#include "shell/window/WindowServices.hpp"
+#include "shell/window/WindowSlots.hpp"
+
+namespace velmora::window {
+
+// The main controller of one browser window: builds the window's views (sidebar, top bar, page
+// area, loading bar), hosts the pages of the window's tabs for its model (`TabPages`), keeps the
+// page area in step with the active tab (web page, error page, waking cover), wakes and rests tabs on
+// screen with their log lines and the wake limit, and shows the find bar. Main thread only.
+class BrowserViewController final : public browser::TabPages,
+                                    public std::enable_shared_from_this<BrowserViewController> {
+ public:
+  struct Wake {
+    std::chrono::nanoseconds start{};
+    std::unique_ptr<WakeTimers::Handle> limit;
+  };
+  static constexpr std::chrono::seconds kWakeLimit{5};
+
+  // Makes the model and the views and carries out the opening request.
+  static std::shared_ptr<BrowserViewController> create(WindowServices services, WindowOpening opening);
+  ~BrowserViewController() override;
+
+  browser::BrowserModel& model() { return *model_; }
+  Gtk::Widget& root() { return *root_; }
+  // Where floating panels of the window (the command bar) go.
+  Gtk::Widget& overlayParent() { return *root_; }
+  PageControls& sidebarControls() { return *sidebarControls_; }
+  PageControls& topBarControls() { return *topBarControls_; }
+  sidebar::SidebarViewController& sidebar() { return *sidebar_; }
+  LoadingBar& loadingBar() { return *loadingBar_; }
+  PageArea& pageArea() { return *pageArea_; }
+  ErrorPageView* errorPageView() { return errorPage_.get(); }
+  WakingCover* wakingCover() { return wakingCover_.get(); }
+  FindBarView* findBar() { return findBar_.get(); }
+  Gtk::Widget* shownPage() { return shownPage_; }
+  const std::map<browser::TabId, Wake>& wakes() const { return wakes_; }
+  bool isSidebarHidden() const { return sidebarHidden_; }
+
+  // ---- TabPages.
+  void showActivePage() override;
+  LoginGroup loginGroup(browser::TabId tab) override;
+  void hostPage(std::shared_ptr<browser::PageNavigator> page, browser::TabId tab,
+                browser::FormResubmission resubmission, browser::PageMadeFor madeFor) override;
+  std::optional<browser::Bytes> interactionState(browser::TabId tab) override;
+  void removePage(browser::TabId tab) override;
+  base::Task<browser::RestedPage> restState(browser::TabId tab) override;
+  std::shared_ptr<browser::PageNavigator> wakePage(browser::TabId tab, const browser::RestedPage& kept) override;
+  void reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) override;
+  void resumeContentBlockers(browser::TabId tab) override;
+
+  // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
+  void focusPage();
+  // The first showing of the window: a new window for a new tab opens the command bar once; the
+  // initial focus goes to the command bar or the page.
+  void viewWillAppear();
+
+  // ---- Command bar slot.
+  void setCommandBar(std::unique_ptr<CommandBarSlot> bar) { commandBar_ = std::move(bar); }
+  void openCommandBar(CommandBarPurpose purpose);
+  void closeCommandBar(RestoresFocus restores);
+
+  // ---- Sidebar and find bar.
+  void setSidebarHidden(bool hidden);
+  // Starts a search in the active tab (an empty one when it has none) and shows the bar.
+  void findInPage();
+  void updateFindBar();
+  void hideFindBar();
+  // Searches the tab's page for its find state's words again, in the direction.
+  void findAgain(const browser::TabRef& tab, browser::FindDirection direction);
+
+  // ---- Resting and waking.
+  // Rests the tab and makes its page again from what was kept (as a move to another login group
+  // does), with the rest log line; answers whether it rested.
+  base::Task<bool> restAndWake(browser::TabId tab);
+  void logRest(browser::TabId tab, std::chrono::nanoseconds start);
+  void logWake(browser::TabId tab, std::string_view reason);
+  void wakeLimitReached(browser::TabId tab);
+
+  // The window closes: requests ended, command bar closed, wake limits cancelled.
+  void tearDown();
+
+ private:
+  BrowserViewController(WindowServices services, WindowOpening opening);
+  void build();
+  void open();
+  void startObserving();
+  pages::PageCallbacks callbacksFor(browser::TabId tab);
+  void pageCommitted(browser::TabId tab);
+  void pageLoadEnded(browser::TabId tab, pages::LoadEnd end);
+  void refreshErrorPage();
+  void refreshWakingCover();
+  void refreshLoadingBar();
+  void announce(const std::string& text, int priority) { services_.announce(text, priority); }
+  Motion motion() const;
+  std::int64_t elapsedMs(std::chrono::nanoseconds start) const;
+
+  WindowServices services_;
+  WindowOpening opening_;
+  std::unique_ptr<browser::BrowserModel> model_;
+  std::unique_ptr<ModelPageActions> actions_;
+  std::unique_ptr<PageReports> reports_;
+  kit::Shape shape_;
+  bool sidebarHidden_ = false;
+  bool hasAppeared_ = false;
+
+  // Views: the controls outlive the views that show them.
+  std::unique_ptr<PageControls> sidebarControls_;
+  std::unique_ptr<PageControls> topBarControls_;
+  std::unique_ptr<sidebar::SidebarViewController> sidebar_;
+  std::unique_ptr<TopBarView> topBar_;
+  std::unique_ptr<PageArea> pageArea_;
+  std::unique_ptr<LoadingBar> loadingBar_;
+  std::unique_ptr<BrowserRootView> root_;
+
+  std::map<browser::TabId, std::unique_ptr<HostedPage>> hosted_;
+  std::map<browser::TabId, Wake> wakes_;
+  Gtk::Widget* shownPage_ = nullptr;
+  std::unique_ptr<ErrorPageView> errorPage_;
+  std::optional<browser::TabId> errorPageTab_;
+  std::unique_ptr<WakingCover> wakingCover_;
+  // Covers that fade out; each goes when its fade ends.
+  std::vector<std::unique_ptr<WakingCover>> leavingCovers_;
+  std::unique_ptr<FindBarView> findBar_;
+  std::optional<browser::TabId> findBarTab_;
+  std::optional<std::optional<browser::TabId>> loadingBarTab_;
+  std::unique_ptr<CommandBarSlot> commandBar_;
+
+  std::vector<base::Tracker> trackers_;
+  base::Lifetime lifetime_;
+};
+
+}  // namespace velmora::window

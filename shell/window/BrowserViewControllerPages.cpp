@@ -1,0 +1,211 @@
+#include "shell/base/Log.hpp"
+#include "shell/window/BrowserViewController.hpp"
+
+// Hosting the tabs' pages for the window's model, and waking and resting them on screen.
+namespace velmora::window {
+
+LoginGroup BrowserViewController::loginGroup(browser::TabId tab) {
+  if (model_->isPinnedCopy(tab)) return LoginGroup::shared();
+  const std::string nest = model_->nestOfTab(tab).value_or(model_->nestID());
+  return model_->loginGroups ? model_->loginGroups(nest) : LoginGroup::shared();
+}
+
+pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
+  // Every callback holds the window weakly and names its tab by id.
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  pages::PageCallbacks callbacks;
+  callbacks.onChange = [weak, tab](const browser::PageState& state) {
+    if (auto self = weak.lock()) self->reports_->changed(tab, state);
+  };
+  callbacks.onCommit = [weak, tab] {
+    if (auto self = weak.lock()) self->pageCommitted(tab);
+  };
+  callbacks.onLoadEnd = [weak, tab](pages::LoadEnd end) {
+    if (auto self = weak.lock()) self->pageLoadEnded(tab, end);
+  };
+  callbacks.onFailure = [weak, tab](const pages::PageFailure& failure) {
+    if (auto self = weak.lock()) self->reports_->failed(tab, failure);
+  };
+  callbacks.onProcessEnd = [weak, tab] {
+    if (auto self = weak.lock()) self->reports_->processEnded(tab);
+  };
+  callbacks.onFullScreen = [weak, tab](bool full) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto found = self->model_->tab(tab)) found->isFullScreen.set(full);
+  };
+  // The window has no sign-in sheet yet: a question is answered at once, so the load never waits.
+  callbacks.onSignIn = [](std::shared_ptr<browser::PageDialog> dialog) {
+    if (dialog) dialog->answer(browser::PageDialog::CancelAnswer{});
+  };
+  callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto nest = self->model_->nestOfTab(tab).value_or(self->model_->nestID());
+    auto opened = self->model_->makeTab();
+    opened->openedBy = tab;
+    opened->hasOpeningPage = true;
+    self->model_->insertTabAfter(nest, opened, tab);
+    if (behind == pages::OpenBehind::no) self->model_->setActiveTab(opened->id);
+    self->model_->load(url, opened);
+    self->showActivePage();
+    if (self->model_->activeTabID() == opened->id) {
+      self->focusPage();
+    } else {
+      self->announce("Opened in a new tab", 10);
+    }
+  };
+  return callbacks;
+}
+
+void BrowserViewController::hostPage(std::shared_ptr<browser::PageNavigator> page, browser::TabId tab,
+                                     browser::FormResubmission resubmission, browser::PageMadeFor madeFor) {
+  auto hosted = services_.hosting->adopt(std::move(page), callbacksFor(tab), resubmission, madeFor);
+  if (!hosted) {
+    log::pages.error("pages: a page of another kind cannot be hosted");
+    return;
+  }
+  if (auto old = hosted_.find(tab); old != hosted_.end()) {
+    if (&old->second->widget() == shownPage_) {
+      pageArea_->remove(*shownPage_);
+      shownPage_ = nullptr;
+    }
+  }
+  hosted_[tab] = std::move(hosted);
+}
+
+std::optional<browser::Bytes> BrowserViewController::interactionState(browser::TabId tab) {
+  const auto found = hosted_.find(tab);
+  if (found == hosted_.end()) return std::nullopt;
+  return found->second->interactionState();
+}
+
+void BrowserViewController::removePage(browser::TabId tab) {
+  wakes_.erase(tab);
+  reports_->forget(tab);
+  const auto found = hosted_.find(tab);
+  if (found == hosted_.end()) return;
+  std::unique_ptr<HostedPage> page = std::move(found->second);
+  hosted_.erase(found);
+  page->stopForRemoval();
+  if (&page->widget() == shownPage_) shownPage_ = nullptr;
+  if (pageArea_->holds(page->widget())) pageArea_->remove(page->widget());
+}
+
+base::Task<browser::RestedPage> BrowserViewController::restState(browser::TabId tab) {
+  const auto found = hosted_.find(tab);
+  if (found == hosted_.end()) co_return browser::RestedPage{};
+  browser::RestedPage kept;
+  kept.state = found->second->interactionState();
+  const auto owner = model_->tab(tab);
+  // No picture is kept of a page whose web content stopped.
+  const bool stopped =
+      owner && owner->error.peek() && owner->error.peek()->page.kind == browser::ErrorPage::Kind::stopped;
+  if (!stopped) kept.snapshot = co_await found->second->snapshot();
+  co_return kept;
+}
+
+std::shared_ptr<browser::PageNavigator> BrowserViewController::wakePage(browser::TabId tab,
+                                                                        const browser::RestedPage& kept) {
+  auto page = services_.pageFactory->makePage(loginGroup(tab));
+  hostPage(page, tab, browser::FormResubmission::cancelsFirst, browser::PageMadeFor::tab);
+  wakes_[tab] = Wake{services_.clock->continuous(), nullptr};
+  if (kept.state) {
+    if (auto found = hosted_.find(tab); found != hosted_.end()) found->second->restoreInteractionState(*kept.state);
+  }
+  showActivePage();
+  return page;
+}
+
+void BrowserViewController::reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) {
+  const auto found = hosted_.find(tab);
+  const auto owner = model_->tab(tab);
+  if (found == hosted_.end() || !owner || !owner->navigator()) return;
+  found->second->pauseContentBlockers();
+  log::contentRules.notice("Reloaded a page without content blockers");
+  if (url) {
+    owner->navigator()->open(*url);
+  } else {
+    owner->navigator()->reload();
+  }
+}
+
+void BrowserViewController::resumeContentBlockers(browser::TabId tab) {
+  if (auto found = hosted_.find(tab); found != hosted_.end()) found->second->resumeContentBlockers();
+}
+
+// ---- Waking and resting.
+
+void BrowserViewController::pageCommitted(browser::TabId tab) {
+  reports_->committed(tab);
+  const auto found = wakes_.find(tab);
+  const auto owner = model_->tab(tab);
+  if (found == wakes_.end() || found->second.limit || !owner || owner->restState.peek() != browser::RestState::waking) {
+    return;
+  }
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  found->second.limit = services_.timers->start(kWakeLimit, [weak, tab] {
+    if (auto self = weak.lock()) self->wakeLimitReached(tab);
+  });
+}
+
+void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end) {
+  if (!wakes_.contains(tab)) return;
+  const auto owner = model_->tab(tab);
+  // A tab still waking keeps its record for a later load end or the limit.
+  if (owner && owner->restState.peek() == browser::RestState::waking) return;
+  switch (end) {
+    case pages::LoadEnd::finished:
+      logWake(tab, "finished");
+      break;
+    case pages::LoadEnd::failed:
+      logWake(tab, "failed");
+      break;
+    case pages::LoadEnd::stopped:
+      logWake(tab, "stopped");
+      break;
+  }
+}
+
+void BrowserViewController::wakeLimitReached(browser::TabId tab) {
+  const auto owner = model_->tab(tab);
+  const bool waking = owner && owner->restState.peek() == browser::RestState::waking;
+  if (waking) {
+    owner->restState.set(browser::RestState::awake);
+    owner->restedPage.reset();
+    reports_->forget(tab);
+  }
+  logWake(tab, waking ? "5 s" : "ended");
+}
+
+void BrowserViewController::logWake(browser::TabId tab, std::string_view reason) {
+  const auto found = wakes_.find(tab);
+  if (found == wakes_.end()) return;
+  const auto start = found->second.start;
+  // Dropping the record cancels its limit.
+  wakes_.erase(found);
+  log::tabs.info("Woke a tab: {} after {} ms", reason, elapsedMs(start));
+}
+
+void BrowserViewController::logRest(browser::TabId tab, std::chrono::nanoseconds start) {
+  const auto owner = model_->tab(tab);
+  std::size_t state = 0;
+  std::size_t snapshot = 0;
+  if (owner && owner->restedPage) {
+    state = owner->restedPage->state ? owner->restedPage->state->size() : 0;
+    snapshot = owner->restedPage->snapshot ? owner->restedPage->snapshot->size() : 0;
+  }
+  log::tabs.info("Rested a tab in {} ms: state {} bytes, snapshot {} bytes", elapsedMs(start), state, snapshot);
+}
+
+base::Task<bool> BrowserViewController::restAndWake(browser::TabId tab) {
+  const auto start = services_.clock->continuous();
+  const bool rested = co_await model_->restTabInPlace(tab);
+  if (rested) {
+    logRest(tab, start);
+    showActivePage();
+  }
+  co_return rested;
+}
+
+}  // namespace velmora::window

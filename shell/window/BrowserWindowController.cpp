@@ -1,0 +1,87 @@
+#include "shell/window/BrowserWindowController.hpp"
+
+#include <algorithm>
+
+namespace velmora::window {
+
+std::unique_ptr<BrowserWindowController> BrowserWindowController::open(Gtk::Application* application,
+                                                                       WindowServices services, WindowOpening opening) {
+  std::unique_ptr<BrowserWindowController> controller(
+      new BrowserWindowController(std::move(services), std::move(opening)));
+  if (application != nullptr) application->add_window(*controller->window_);
+  controller->show();
+  return controller;
+}
+
+BrowserWindowController::BrowserWindowController(WindowServices services, WindowOpening opening)
+    : window_(std::make_unique<BrowserWindow>()),
+      browser_(BrowserViewController::create(std::move(services), std::move(opening))) {
+  window_->setContent(browser_->root());
+  installActions();
+  title_ = std::make_unique<base::Tracker>([this] { applyTitle(); });
+  // A window that loses key status closes its command bar, giving focus back.
+  activeChanged_ = window_->property_is_active().signal_changed().connect([this] {
+    if (!window_->is_active()) browser_->closeCommandBar(RestoresFocus::yes);
+  });
+  window_->signal_close_request().connect(sigc::mem_fun(*this, &BrowserWindowController::closeRequested), false);
+}
+
+BrowserWindowController::~BrowserWindowController() {
+  activeChanged_.disconnect();
+  title_.reset();
+  if (!tornDown_) browser_->tearDown();
+  window_->unset_child();
+  window_->destroy();
+}
+
+void BrowserWindowController::show() {
+  window_->present();
+  browser_->viewWillAppear();
+}
+
+bool BrowserWindowController::closeRequested() {
+  onWillClose();
+  if (!std::exchange(tornDown_, true)) browser_->tearDown();
+  onClose();
+  // The window is not destroyed here: it goes when its controller goes.
+  window_->set_visible(false);
+  return true;
+}
+
+void BrowserWindowController::applyTitle() {
+  const auto tab = browser_->model().activeTab();
+  std::string title = "Velmora";
+  if (tab) {
+    const std::string shown = tab->title();
+    if (!shown.empty()) title = shown;
+  }
+  window_->applyTitle(title);
+}
+
+void BrowserWindowController::showTabAtOffset(int offset) {
+  auto& model = browser_->model();
+  const auto ids = model.shownTabIDs();
+  if (ids.empty()) return;
+  const auto active = model.activeTabID();
+  auto at = active ? std::find(ids.begin(), ids.end(), *active) : ids.end();
+  const auto count = static_cast<std::ptrdiff_t>(ids.size());
+  std::ptrdiff_t index = at == ids.end() ? 0 : (at - ids.begin() + offset + count) % count;
+  model.selectTab(ids[static_cast<std::size_t>(index)]);
+  browser_->showActivePage();
+  browser_->focusPage();
+}
+
+void BrowserWindowController::installActions() {
+  BrowserViewController& browser = *browser_;
+  window_->add_action("show-next-tab", [this] { showTabAtOffset(1); });
+  window_->add_action("show-previous-tab", [this] { showTabAtOffset(-1); });
+  window_->add_action("find-in-page", [&browser] { browser.findInPage(); });
+  window_->add_action("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
+  window_->add_action("edit-address", [&browser] { browser.openCommandBar(CommandBarPurpose::thisTab); });
+  window_->add_action("go-back", [&browser] { ModelPageActions(browser.model()).goBack(); });
+  window_->add_action("go-forward", [&browser] { ModelPageActions(browser.model()).goForward(); });
+  window_->add_action("reload-page", [&browser] { ModelPageActions(browser.model()).reload(); });
+  window_->add_action("stop-loading", [&browser] { ModelPageActions(browser.model()).stopLoading(); });
+}
+
+}  // namespace velmora::window

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <memory>
+#include <optional>
+
+#include "shell/base/Task.hpp"
+#include "shell/browser/PageNavigator.hpp"
+#include "shell/browser/RestedPage.hpp"
+#include "shell/browser/TabPages.hpp"
+#include "shell/pages/PageObserver.hpp"
+
+namespace velmora::window {
+
+// One tab's page as the window holds it once adopted: the page's widget for the page area, and what
+// the window asks of the web view behind it. Dropping it forgets the page's observer and request
+// handler; the web view goes with the last reference to it.
+class HostedPage {
+ public:
+  virtual ~HostedPage() = default;
+
+  virtual Gtk::Widget& widget() = 0;
+  // The page's interaction state as bytes; none when it has none.
+  virtual std::optional<browser::Bytes> interactionState() const = 0;
+  virtual void restoreInteractionState(const browser::Bytes& state) = 0;
+  // A JPEG image of the page as it looks now; none when it could not be taken.
+  virtual base::Task<std::optional<browser::Bytes>> snapshot() = 0;
+  // Before the page is dropped: full-screen media closed, loading stopped.
+  virtual void stopForRemoval() = 0;
+  // Content blockers of this one page: paused for a reload without them, resumed afterwards.
+  virtual void pauseContentBlockers() = 0;
+  virtual void resumeContentBlockers() = 0;
+};
+
+// Adopts the pages the window's model made (through its page factory): the implementation over web
+// views lives with the page-hosting code; the window knows only this.
+class PageHosting {
+ public:
+  virtual ~PageHosting() = default;
+  // The page's reports reach `callbacks`; none when the navigator is not a page this hosting made.
+  virtual std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page,
+                                            pages::PageCallbacks callbacks, browser::FormResubmission resubmission,
+                                            browser::PageMadeFor madeFor) = 0;
+};
+
+}  // namespace velmora::window

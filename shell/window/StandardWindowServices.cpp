@@ -1,0 +1,18 @@
+#include "shell/window/StandardWindowServices.hpp"
+
+namespace velmora::window {
+
+StandardWindowServices::StandardWindowServices(base::UserDefaults& defaults, const sidebar::SidebarNests& nests,
+                                               pages::WebsiteStorage storage, std::filesystem::path websiteData)
+    : views_(storage, std::move(websiteData)) {
+  services_.counters = std::make_shared<browser::TabCounters>();
+  services_.shownNest = [] { return std::string(); };
+  services_.pageFactory = std::make_shared<pages::WebPageFactory>(views_);
+  services_.hosting = &hosting_;
+  services_.nests = &nests;
+  services_.defaults = &defaults;
+  services_.clock = &clock_;
+  services_.timers = &timers_;
+}
+
+}  // namespace velmora::window

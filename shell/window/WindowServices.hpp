@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/base/Clock.hpp"
+#include "shell/base/UserDefaults.hpp"
+#include "shell/browser/PageFactory.hpp"
+#include "shell/browser/TabCounters.hpp"
+#include "shell/kit/Shape.hpp"
+#include "shell/sidebar/SidebarNests.hpp"
+#include "shell/storage/LoginGroup.hpp"
+#include "shell/window/PageHosting.hpp"
+#include "shell/window/WakeTimers.hpp"
+
+namespace velmora::window {
+
+// What a browser window takes from the application: shared for every window of the run, owned by
+// the application, outliving its windows.
+struct WindowServices {
+  std::shared_ptr<browser::TabCounters> counters;
+  // The Nest a new window shows.
+  std::function<std::string()> shownNest;
+  // The login group of a Nest's pages; shared for every Nest when unset.
+  std::function<LoginGroup(const std::string&)> loginGroups;
+  std::shared_ptr<browser::PageFactory> pageFactory;
+  PageHosting* hosting = nullptr;
+  const sidebar::SidebarNests* nests = nullptr;
+  // The settings file: "sidebarHidden" is read when a window is made and written on every toggle.
+  base::UserDefaults* defaults = nullptr;
+  // The corner shape setting, read under observation.
+  std::function<kit::Shape()> shape = [] { return kit::Shape::rounded; };
+  const base::Clock* clock = nullptr;
+  WakeTimers* timers = nullptr;
+  // Posts a text for assistive technology with a priority (10 low, 90 high).
+  std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
+};
+
+}  // namespace velmora::window

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+// How the parts of a browser window that other folders build plug into it.
+//
+// Sidebar (shell/sidebar): the window makes the `sidebar::SidebarViewController` over its own model
+// and the application's Nests, puts its `view()` on the left of the window, gives it the window's
+// sidebar `PageControls` (buttons and address capsule) and sets its callbacks (select, close and
+// new tab; folders; drops). Nothing more is needed of the sidebar.
+//
+// Command bar (shell/commandbar): the window holds one `CommandBarSlot`, empty until the maker of
+// the window sets it with `BrowserViewController::setCommandBar`. The address capsules and "Edit
+// address" open it for the tab on screen; a new window opened for a new tab opens it once when the
+// window first shows; losing key status closes it, giving focus back. The slot owns its own panel
+// and places it over the window's root (`BrowserViewController::overlayParent`).
+namespace velmora::window {
+
+enum class CommandBarPurpose { newTab, thisTab };
+enum class RestoresFocus { no, yes };
+
+class CommandBarSlot {
+ public:
+  virtual ~CommandBarSlot() = default;
+  virtual void open(CommandBarPurpose purpose) = 0;
+  virtual void close(RestoresFocus restores) = 0;
+  virtual bool isOpen() const = 0;
+  // The bar's text field, which takes keyboard focus while the bar is open.
+  virtual Gtk::Widget* field() = 0;
+};
+
+}  // namespace velmora::window

@@ -1,0 +1,258 @@
+#include <arpa/inet.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/snapshot.h>
+#include <gtkmm/widgetpaintable.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/window/tests/gui/RealInput.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
+  return *browser::Url::parse(server.url(path));
+}
+
+class BrowserWindowPagesTest : public WindowFixture {};
+
+// A loopback port nobody listens on: taken from the system, then let go.
+int closedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(BrowserWindowPagesTest, TitleFollowsTheActiveTab) {
+  server_.page("/one", "<title>First page</title><p>one");
+  server_.page("/two", "<title>Second page</title><p>two");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/one"), urlOf(server_, "/two")}));
+  ASSERT_TRUE(waitForLoad("/one"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "First page"; }));
+  const auto tabs = window.model().shownTabIDs();
+  ASSERT_EQ(tabs.size(), 2u);
+  window.model().selectTab(tabs[1]);
+  window.browser().showActivePage();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Second page"; }));
+  EXPECT_EQ(window.browser().shownPage()->get_parent(), &window.browser().pageArea());
+}
+
+TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
+  server_.page("/a", "<title>A</title>");
+  server_.page("/b", "<title>B</title>");
+  server_.slow("/slow", 20s, "<title>Late</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/a")}));
+  ASSERT_TRUE(waitForLoad("/a"));
+  window.model().openAddress(urlOf(server_, "/b"), browser::TabChoice::current);
+  ASSERT_TRUE(waitForLoad("/b"));
+  auto& controls = window.browser().sidebarControls();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.backButton().get_sensitive(); }));
+  controls.backButton().performClick();
+  ASSERT_TRUE(waitForLoad("/a"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.forwardButton().get_sensitive(); }));
+  controls.forwardButton().performClick();
+  ASSERT_TRUE(waitForLoad("/b"));
+  const auto hits = server_.hits("/b");
+  controls.reloadButton().performClick();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/b") > hits; }));
+  ASSERT_TRUE(waitForLoad("/b"));
+  // A slow page turns Reload into Stop (the press itself is tested over a fake model).
+  window.model().openAddress(urlOf(server_, "/slow"), browser::TabChoice::current);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "xmark"; }));
+  EXPECT_EQ(controls.reloadButton().accessibleLabel(), "Stop loading");
+}
+
+TEST_F(BrowserWindowPagesTest, RefusedPortShowsTheErrorPageWithItsButtonsFocusAndHeading) {
+  server_.page("/", "<title>Fine</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  ASSERT_TRUE(focusWindow(window.window()));
+  window.browser().focusPage();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
+  announced.clear();
+  // An error arriving in the tab on screen is announced by its heading and takes the page's focus.
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+  window.model().openAddress(*browser::Url::parse(refused), browser::TabChoice::current);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }));
+  ErrorPageView& page = *window.browser().errorPageView();
+  EXPECT_FALSE(page.heading().get_text().empty());
+  ASSERT_FALSE(page.buttons().empty());
+  EXPECT_EQ(page.buttons()[0]->get_name(), "errorPage.tryAgain");
+  EXPECT_FALSE(window.browser().shownPage()->get_visible());
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back().first, std::string(page.heading().get_text()));
+  EXPECT_EQ(announced.back().second, 90);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return containsFocus(page); }));
+  EXPECT_EQ(window.model().addressText(), refused);
+  // Switching away and back shows it again without an announcement.
+  announced.clear();
+  window.model().openAddress(urlOf(server_, "/"), browser::TabChoice::newTab);
+  ASSERT_TRUE(waitForLoad("/"));
+  EXPECT_EQ(window.browser().errorPageView(), nullptr);
+  window.model().selectTab(window.model().shownTabIDs().front());
+  window.browser().showActivePage();
+  EXPECT_NE(window.browser().errorPageView(), nullptr);
+  EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
+  server_.page("/", "<title>Rested</title><p>words");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  log::LogRecorder logs;
+  const auto id = active()->id;
+  ASSERT_TRUE(restAndWake(id));
+  EXPECT_NE(window.browser().wakingCover(), nullptr);
+  EXPECT_TRUE(std::any_of(announced.begin(), announced.end(),
+                          [](const auto& each) { return each.first == "Waking this tab" && each.second == 90; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakes().empty(); }));
+  const auto lines = logs.messages("tabs");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("Rested a tab in ")) << lines[0];
+  EXPECT_NE(lines[0].find("snapshot 0 bytes"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "Woke a tab: finished after 0 ms");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+}
+
+TEST_F(BrowserWindowPagesTest, WakeLimitEndsALongWakeAfterItsCommit) {
+  // The page commits at once but its image keeps it loading.
+  server_.page("/", "<title>Long</title><img src='/picture'>");
+  server_.slow("/picture", 30s, "");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->page.peek().hasCommittedPage; }));
+  log::LogRecorder logs;
+  const auto id = active()->id;
+  ASSERT_TRUE(restAndWake(id));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !timers_.started.empty(); }));
+  EXPECT_EQ(timers_.started.back()->delay, 5000ms);
+  EXPECT_EQ(active()->restState.peek(), browser::RestState::waking);
+  clock_.advance(5000ms);
+  EXPECT_EQ(timers_.expireAll(), 1);
+  EXPECT_EQ(active()->restState.peek(), browser::RestState::awake);
+  const auto lines = logs.messages("tabs");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Woke a tab: 5 s after 5000 ms");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+}
+
+TEST_F(BrowserWindowPagesTest, FindBarLivesWithTheActiveTabsSearch) {
+  server_.page("/", "<title>Find</title><p>kiwi and kiwi");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  ASSERT_TRUE(focusWindow(window.window()));
+  window.window().activate_action("win.find-in-page");
+  ASSERT_NE(window.browser().findBar(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->containsFocus(); }));
+  typeChord({GDK_KEY_k});
+  typeChord({GDK_KEY_i});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->find.peek() && active()->find.peek()->words == "ki"; }));
+  typeChord({GDK_KEY_Return});
+  typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
+  EXPECT_NE(window.browser().findBar(), nullptr);
+  typeChord({GDK_KEY_Escape});
+  EXPECT_EQ(window.browser().findBar(), nullptr);
+  EXPECT_FALSE(active()->find.peek());
+}
+
+TEST_F(BrowserWindowPagesTest, CtrlTabReachesTheWindowWhileTheWebViewHasFocus) {
+  server_.page("/one", "<title>One</title><input autofocus>");
+  server_.page("/two", "<title>Two</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/one"), urlOf(server_, "/two")}));
+  ASSERT_TRUE(waitForLoad("/one"));
+  ASSERT_TRUE(focusWindow(window.window()));
+  window.browser().focusPage();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
+  const auto first = window.model().activeTabID();
+  typeChord({GDK_KEY_Control_L, GDK_KEY_Tab});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() != first; }));
+  typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_Tab});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == first; }));
+}
+
+TEST_F(BrowserWindowPagesTest, LoadingBarDoesNotAnimateAcrossATabSwitch) {
+  server_.page("/done", "<title>Done</title>");
+  server_.slow("/slow", 20s, "<title>Slow</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/done"), urlOf(server_, "/slow")}));
+  ASSERT_TRUE(waitForLoad("/done"));
+  auto& bar = window.browser().loadingBar();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar.isAnimating() && bar.drawnOpacity() == 0; }));
+  const auto tabs = window.model().shownTabIDs();
+  window.model().selectTab(tabs[1]);
+  window.browser().showActivePage();
+  // One turn later the bar shows the slow tab's load at once, without a transition.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar.state().isShowingLoad(); }));
+  EXPECT_FALSE(bar.isAnimating());
+  EXPECT_EQ(bar.drawnOpacity(), 1);
+  window.model().selectTab(tabs[0]);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar.state().isShowingLoad(); }));
+  EXPECT_FALSE(bar.isAnimating());
+  EXPECT_EQ(bar.drawnOpacity(), 0);
+}
+
+TEST_F(BrowserWindowPagesTest, SidebarToggleIsKeptInTheSettings) {
+  auto& window = open(WindowOpening::startPage());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_mapped(); }));
+  window.browser().setSidebarHidden(true);
+  EXPECT_EQ(defaults_->boolean("sidebarHidden"), true);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !window.browser().sidebar().view().get_visible(); }));
+  window.browser().setSidebarHidden(false);
+  EXPECT_EQ(defaults_->boolean("sidebarHidden"), false);
+  window.browser().setSidebarHidden(true);
+  window_.reset();
+  // A new window starts as the last toggle left it.
+  auto& again = open(WindowOpening::startPage());
+  EXPECT_TRUE(again.browser().isSidebarHidden());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return again.browser().pageArea().get_width() > 0; }));
+  const auto pageOrigin = [&] {
+    double x = 0;
+    double y = 0;
+    again.browser().pageArea().translate_coordinates(again.browser().root(), 0, 0, x, y);
+    return std::pair{x, y};
+  };
+  // The sidebar is off to the left, the top bar shows, the page area starts 44 points down and
+  // another 44 while the find bar shows.
+  EXPECT_EQ(pageOrigin(), (std::pair{0.0, 44.0}));
+  EXPECT_FALSE(again.browser().sidebar().view().get_visible());
+  again.browser().findInPage();
+  testsupport::spinFor(100ms);
+  EXPECT_EQ(pageOrigin(), (std::pair{0.0, 88.0}));
+}
+
+// Writes the window with a loaded page to a PNG, kept as a test artefact.
+TEST_F(BrowserWindowPagesTest, ScreenshotOfTheWindowWithAPage) {
+  server_.page("/", "<title>Velmora</title><h1 style='font:32px sans-serif'>A page in Velmora</h1>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  testsupport::spinFor(500ms);
+  auto paintable = Gtk::WidgetPaintable::create(window.window());
+  const int width = window.window().get_width();
+  const int height = window.window().get_height();
+  auto snapshot = Gtk::Snapshot::create();
+  paintable->snapshot(snapshot, width, height);
+  GskRenderNode* node = gtk_snapshot_free_to_node(GTK_SNAPSHOT(g_object_ref(snapshot->gobj())));
+  ASSERT_NE(node, nullptr);
+  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window.window().gobj()));
+  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, nullptr);
+  gsk_render_node_unref(node);
+  const auto path = std::filesystem::current_path() / "browser-window.png";
+  EXPECT_TRUE(gdk_texture_save_to_png(texture, path.c_str()));
+  g_object_unref(texture);
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
