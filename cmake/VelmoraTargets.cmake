@@ -11,11 +11,10 @@ function(velmora_sources out dir)
 endfunction()
 
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
-# LABEL gui marks tests that need a display. LOCK names a resource the tests hold while they run, so
-# that programs sharing it never run at once (x11-input: real key and pointer events through the X
-# server, which go to whichever window has the focus).
+# LABEL gui marks tests that need a display. SERIAL runs each test alone: real key and pointer events
+# through the X server go to whichever window has the focus, which another test's window may take.
 function(velmora_test name dir)
-  cmake_parse_arguments(ARG "" "LABEL;LOCK" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT test_sources)
     return()
@@ -28,8 +27,8 @@ function(velmora_test name dir)
     set(labels ${ARG_LABEL})
   endif()
   set(properties LABELS "${labels}")
-  if(ARG_LOCK)
-    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -4,6 +4,7 @@
 #include <gdk/x11/gdkx.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/support/MainLoop.hpp"
 
@@ -68,6 +69,16 @@ void holdKey(unsigned key) {
 void letGoOfKey(unsigned key) {
   XTestFakeKeyEvent(xDisplay(), XKeysymToKeycode(xDisplay(), key), False, CurrentTime);
   XFlush(xDisplay());
+  settle();
+}
+
+void typeChord(std::initializer_list<unsigned> keys) {
+  Display* display = xDisplay();
+  std::vector<KeyCode> codes;
+  for (const unsigned key : keys) codes.push_back(XKeysymToKeycode(display, key));
+  for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+  XFlush(display);
   settle();
 }
 

@@ -3,6 +3,8 @@
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
+#include <initializer_list>
+
 // Pointer and key events sent through the X server (XTest), so that they travel the whole way a
 // user's do: the pressed widget's gestures, the window's capture phase, the focused widget. Tests
 // that use them share the display's one pointer and keyboard, so they must not run alongside other
@@ -20,6 +22,9 @@ void holdKey(unsigned key);
 void letGoOfKey(unsigned key);
 // Presses and releases one key (a GDK key value).
 void typeKey(unsigned key);
+// Presses the keys in order (modifiers first) and releases them in reverse: a chord such as
+// {GDK_KEY_Control_L, GDK_KEY_Tab}.
+void typeChord(std::initializer_list<unsigned> keys);
 // A press at one point of the widget and a release at another, with a few moves in between.
 void dragFromTo(Gtk::Widget& from, double fx, double fy, Gtk::Widget& to, double tx, double ty);
 

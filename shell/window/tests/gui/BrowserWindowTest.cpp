@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "shell/window/BrowserWindow.hpp"
-#include "shell/window/tests/gui/RealInput.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::window {
 namespace {
@@ -58,15 +58,15 @@ TEST_F(BrowserWindowTest, TabAndNestChordsReachTheWindowWhileAWidgetHasFocus) {
   auto nextNest = window.add_action("show-next-nest", [&] { ran.push_back("next nest"); });
   nextNest->set_enabled(false);
   window.present();
-  ASSERT_TRUE(testing::focusWindow(window));
+  ASSERT_TRUE(testsupport::focusWindow(window));
   text.grab_focus();
   ASSERT_TRUE(testsupport::spinUntil([&] { return text.has_focus(); }));
 
-  testing::typeChord({GDK_KEY_Control_L, GDK_KEY_Tab});
-  testing::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_Tab});
-  testing::typeChord({GDK_KEY_Alt_L, GDK_KEY_3});
-  testing::typeChord({GDK_KEY_Alt_L, GDK_KEY_Page_Down});  // disabled: not routed
-  testing::typeChord({GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Alt_L, GDK_KEY_3});
+  testsupport::typeChord({GDK_KEY_Alt_L, GDK_KEY_Page_Down});  // disabled: not routed
+  testsupport::typeChord({GDK_KEY_Tab});
   ASSERT_TRUE(testsupport::spinUntil([&] { return ran.size() >= 3; }));
   EXPECT_EQ(ran, (std::vector<std::string>{"next", "previous", "nest 3"}));
   EXPECT_TRUE(text.has_focus());

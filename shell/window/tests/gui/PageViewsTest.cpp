@@ -8,9 +8,9 @@
 #include "shell/window/AddressFieldView.hpp"
 #include "shell/window/ErrorPageView.hpp"
 #include "shell/window/PageControls.hpp"
-#include "shell/window/tests/gui/RealInput.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::window {
 namespace {
@@ -70,14 +70,14 @@ TEST_F(PageViewsTest, ErrorPageShowsItsTextsAsPlainTextAndReportsItsButtons) {
 TEST_F(PageViewsTest, TabCyclesThroughTheErrorPageButtons) {
   ErrorPageView page(refusedError(), 4, kit::Shape::rounded);
   show(page, 900, 600);
-  ASSERT_TRUE(testing::focusWindow(window_));
+  ASSERT_TRUE(testsupport::focusWindow(window_));
   page.grab_focus();
   ASSERT_TRUE(testsupport::spinUntil([&] { return page.has_focus(); }));
-  testing::typeChord({GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Tab});
   EXPECT_TRUE(page.buttons()[0]->has_focus());
-  testing::typeChord({GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Tab});
   EXPECT_TRUE(page.buttons()[1]->has_focus());
-  testing::typeChord({GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Tab});
   EXPECT_TRUE(page.buttons()[0]->has_focus());  // nothing else in the window: focus wraps
   EXPECT_TRUE(containsFocus(page));
 }
@@ -110,11 +110,11 @@ TEST_F(PageViewsTest, AddressFieldShowsPlaceholderTextOrDisplay) {
 
   int presses = 0;
   field.onPress = [&] { ++presses; };
-  ASSERT_TRUE(testing::focusWindow(window_));
+  ASSERT_TRUE(testsupport::focusWindow(window_));
   field.grab_focus();
-  testing::typeChord({GDK_KEY_Return});
-  testing::typeChord({GDK_KEY_space});
-  testing::typeChord({GDK_KEY_a});
+  testsupport::typeChord({GDK_KEY_Return});
+  testsupport::typeChord({GDK_KEY_space});
+  testsupport::typeChord({GDK_KEY_a});
   EXPECT_EQ(presses, 2);
 }
 

@@ -14,14 +14,21 @@
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
-#include "shell/window/tests/gui/RealInput.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::window {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A click of the primary button at a point of the window.
+void clickAt(Gtk::Window& window, double x, double y) {
+  testsupport::moveTo(window, x, y);
+  testsupport::pressButton();
+  testsupport::releaseButton();
+}
 
 class WindowViewsTest : public ::testing::Test {
  protected:
@@ -66,16 +73,16 @@ TEST_F(WindowViewsTest, FindBarKeysAndButtonsReachTheirCallbacks) {
   bar.onPrevious = [&] { events.push_back("previous"); };
   bar.onDone = [&] { events.push_back("done"); };
   show(bar, 1000, 44);
-  ASSERT_TRUE(testing::focusWindow(window_));
+  ASSERT_TRUE(testsupport::focusWindow(window_));
   bar.setWords("kiwi");
   EXPECT_TRUE(events.empty());  // setting the words is no edit
   bar.focusField();
   ASSERT_TRUE(testsupport::spinUntil([&] { return bar.containsFocus(); }));
   EXPECT_TRUE(bar.box().hasFocus());
-  testing::typeChord({GDK_KEY_s});
-  testing::typeChord({GDK_KEY_Return});
-  testing::typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
-  testing::typeChord({GDK_KEY_Escape});
+  testsupport::typeChord({GDK_KEY_s});
+  testsupport::typeChord({GDK_KEY_Return});
+  testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
+  testsupport::typeChord({GDK_KEY_Escape});
   bar.nextButton().performClick();
   // Typing over the selected words reports the emptied field, then the new words.
   EXPECT_EQ(events, (std::vector<std::string>{"words ", "words s", "next", "previous", "done", "next"}));
@@ -134,15 +141,15 @@ TEST_F(WindowViewsTest, WakingCoverCatchesInputAndLeavesOnce) {
   overlay.set_child(page);
   overlay.add_overlay(cover);
   show(overlay, 600, 400);
-  ASSERT_TRUE(testing::focusWindow(window_));
+  ASSERT_TRUE(testsupport::focusWindow(window_));
   EXPECT_EQ(frameOf(cover.note(), cover).y, 24);
   EXPECT_EQ(frameOf(cover.note(), cover).height, 34);
   EXPECT_NEAR(frameOf(cover.note(), cover).x * 2 + cover.note().get_width(), 600, 1);
-  testing::clickAt(window_, 300, 300);
+  clickAt(window_, 300, 300);
   EXPECT_FALSE(pageClicked);
   cover.leave(Motion::animated);
   EXPECT_TRUE(cover.isLeaving());
-  testing::clickAt(window_, 300, 300);
+  clickAt(window_, 300, 300);
   EXPECT_TRUE(pageClicked);  // clicks pass through while the cover fades
   ASSERT_TRUE(testsupport::spinUntil([&] { return gone == 1; }, 2s));
   cover.leave(Motion::immediate);

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "shell/window/tests/gui/RealInput.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::window::testing {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(BrowserWindowPagesTest, RefusedPortShowsTheErrorPageWithItsButtonsFocusAn
   server_.page("/", "<title>Fine</title>");
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
-  ASSERT_TRUE(focusWindow(window.window()));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
   window.browser().focusPage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
   announced.clear();
@@ -153,17 +153,17 @@ TEST_F(BrowserWindowPagesTest, FindBarLivesWithTheActiveTabsSearch) {
   server_.page("/", "<title>Find</title><p>kiwi and kiwi");
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
-  ASSERT_TRUE(focusWindow(window.window()));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
   window.window().activate_action("win.find-in-page");
   ASSERT_NE(window.browser().findBar(), nullptr);
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->containsFocus(); }));
-  typeChord({GDK_KEY_k});
-  typeChord({GDK_KEY_i});
+  testsupport::typeChord({GDK_KEY_k});
+  testsupport::typeChord({GDK_KEY_i});
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->find.peek() && active()->find.peek()->words == "ki"; }));
-  typeChord({GDK_KEY_Return});
-  typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
+  testsupport::typeChord({GDK_KEY_Return});
+  testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
   EXPECT_NE(window.browser().findBar(), nullptr);
-  typeChord({GDK_KEY_Escape});
+  testsupport::typeChord({GDK_KEY_Escape});
   EXPECT_EQ(window.browser().findBar(), nullptr);
   EXPECT_FALSE(active()->find.peek());
 }
@@ -173,13 +173,13 @@ TEST_F(BrowserWindowPagesTest, CtrlTabReachesTheWindowWhileTheWebViewHasFocus) {
   server_.page("/two", "<title>Two</title>");
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/one"), urlOf(server_, "/two")}));
   ASSERT_TRUE(waitForLoad("/one"));
-  ASSERT_TRUE(focusWindow(window.window()));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
   window.browser().focusPage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
   const auto first = window.model().activeTabID();
-  typeChord({GDK_KEY_Control_L, GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Tab});
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() != first; }));
-  typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_Tab});
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_Tab});
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == first; }));
 }
 
