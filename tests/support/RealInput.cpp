@@ -72,6 +72,12 @@ void letGoOfKey(unsigned key) {
   settle();
 }
 
+void clickAt(Gtk::Widget& widget, double x, double y) {
+  moveTo(widget, x, y);
+  pressButton();
+  releaseButton();
+}
+
 void typeChord(std::initializer_list<unsigned> keys) {
   Display* display = xDisplay();
   std::vector<KeyCode> codes;

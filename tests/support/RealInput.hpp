@@ -20,6 +20,8 @@ void releaseButton(unsigned button = 1);
 // Holds a key down (a modifier for a click, say) and lets go of it again (GDK key values).
 void holdKey(unsigned key);
 void letGoOfKey(unsigned key);
+// A click of the primary button at a point of the widget's own coordinates.
+void clickAt(Gtk::Widget& widget, double x, double y);
 // Presses and releases one key (a GDK key value).
 void typeKey(unsigned key);
 // Presses the keys in order (modifiers first) and releases them in reverse: a chord such as

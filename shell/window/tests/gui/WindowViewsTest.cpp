@@ -23,13 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A click of the primary button at a point of the window.
-void clickAt(Gtk::Window& window, double x, double y) {
-  testsupport::moveTo(window, x, y);
-  testsupport::pressButton();
-  testsupport::releaseButton();
-}
-
 class WindowViewsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()); }
@@ -145,11 +138,11 @@ TEST_F(WindowViewsTest, WakingCoverCatchesInputAndLeavesOnce) {
   EXPECT_EQ(frameOf(cover.note(), cover).y, 24);
   EXPECT_EQ(frameOf(cover.note(), cover).height, 34);
   EXPECT_NEAR(frameOf(cover.note(), cover).x * 2 + cover.note().get_width(), 600, 1);
-  clickAt(window_, 300, 300);
+  testsupport::clickAt(window_, 300, 300);
   EXPECT_FALSE(pageClicked);
   cover.leave(Motion::animated);
   EXPECT_TRUE(cover.isLeaving());
-  clickAt(window_, 300, 300);
+  testsupport::clickAt(window_, 300, 300);
   EXPECT_TRUE(pageClicked);  // clicks pass through while the cover fades
   ASSERT_TRUE(testsupport::spinUntil([&] { return gone == 1; }, 2s));
   cover.leave(Motion::immediate);

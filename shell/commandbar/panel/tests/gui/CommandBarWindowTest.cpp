@@ -16,7 +16,7 @@
 #include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/window/BrowserWindow.hpp"
 #include "shell/window/WindowChords.hpp"
-#include "shell/window/tests/gui/RealInput.hpp"
+#include "tests/support/RealInput.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TestServer.hpp"
@@ -30,9 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::typeText;
-using window::testing::clickAt;
-using window::testing::focusWindow;
-using window::testing::typeChord;
+using testsupport::clickAt;
+using testsupport::focusWindow;
+using testsupport::typeChord;
 
 class CommandBarWindowTest : public ::testing::Test {
  protected:

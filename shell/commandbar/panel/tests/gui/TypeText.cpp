@@ -1,7 +1,7 @@
 #include "shell/commandbar/panel/tests/gui/TypeText.hpp"
 
 // The C++ toolkit headers first: Xlib's macros clash with names in them.
-#include "shell/window/tests/gui/RealInput.hpp"
+#include "tests/support/RealInput.hpp"
 // clang-format off
 #include <gdk/gdkkeysyms.h>
 #include <gdk/x11/gdkx.h>
@@ -16,9 +16,9 @@ void typeText(const std::string& text) {
     const guint keyval = gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(c)));
     const KeyCode code = XKeysymToKeycode(display, keyval);
     if (XkbKeycodeToKeysym(display, code, 0, 0) == keyval) {
-      window::testing::typeChord({keyval});
+      testsupport::typeChord({keyval});
     } else {
-      window::testing::typeChord({GDK_KEY_Shift_L, keyval});
+      testsupport::typeChord({GDK_KEY_Shift_L, keyval});
     }
   }
 }
