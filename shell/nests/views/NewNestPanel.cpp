@@ -6,17 +6,20 @@
 namespace velmora::nests {
 
 Gtk::Box* settingRow(std::string_view label, std::string_view help, Gtk::Widget& control) {
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
-  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
-  texts->set_hexpand(true);
+  // The label and its control share the first line; the help text runs the row's whole width below.
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+  row->set_margin_top(10);
+  row->set_margin_bottom(10);
+  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
   auto* title = Gtk::make_managed<Gtk::Label>(std::string(label));
   title->set_xalign(0);
+  title->set_hexpand(true);
   kit::styleLabel(*title, kit::TypeStyle{kit::TypeStyle::Family::system, 13, 18}, 500, kit::ColorToken::ink);
-  texts->append(*title);
-  texts->append(*panelNote(help, ""));
-  control.set_valign(Gtk::Align::START);
-  row->append(*texts);
-  row->append(control);
+  control.set_valign(Gtk::Align::CENTER);
+  line->append(*title);
+  line->append(control);
+  row->append(*line);
+  row->append(*panelNote(help, ""));
   return row;
 }
 
@@ -45,7 +48,10 @@ NewNestPanel::NewNestPanel(std::vector<std::string> names, kit::Shape shape)
 
 void NewNestPanel::validate() {
   const bool acceptable = core::nestName(nameField_.text(), names_).has_value();
-  create_.set_sensitive(acceptable && !creating_);
+  const bool enabled = acceptable && !creating_;
+  create_.set_sensitive(enabled);
+  // A pressed Create Nest keeps its look while the owner works.
+  if (!creating_) create_.set_opacity(enabled ? 1.0 : 0.4);
 }
 
 void NewNestPanel::createClicked() {
