@@ -4,6 +4,7 @@
 #include <gtkmm/settings.h>
 
 #include "shell/base/Log.hpp"
+#include "shell/pages/PageSnapshot.hpp"
 #include "shell/window/WindowGeometry.hpp"
 
 namespace velmora::window {
@@ -46,6 +47,8 @@ BrowserViewController::~BrowserViewController() {
   errorPage_.reset();
   wakingCover_.reset();
   leavingCovers_.clear();
+  if (overlay_) overlay_->unset_child();
+  overlay_.reset();
   root_.reset();
   hosted_.clear();
 }
@@ -63,6 +66,8 @@ void BrowserViewController::build() {
   pageArea_ = std::make_unique<PageArea>();
   loadingBar_ = std::make_unique<LoadingBar>();
   root_ = std::make_unique<BrowserRootView>(sidebar_->view(), *pageArea_, *loadingBar_, *topBar_);
+  overlay_ = std::make_unique<Gtk::Overlay>();
+  overlay_->set_child(*root_);
   root_->setSidebar(sidebarHidden_ ? SidebarState::hidden : SidebarState::shown, Motion::immediate);
   sidebar_->view().set_visible(!sidebarHidden_);
   topBar_->set_visible(sidebarHidden_);
@@ -260,13 +265,9 @@ void BrowserViewController::refreshWakingCover() {
   }
   if (waking && !wakingCover_) {
     Glib::RefPtr<Gdk::Texture> image;
-    if (tab->restedPage && tab->restedPage->snapshot && !tab->restedPage->snapshot->empty()) {
-      const auto& jpeg = *tab->restedPage->snapshot;
-      try {
-        image = Gdk::Texture::create_from_bytes(Glib::Bytes::create(jpeg.data(), jpeg.size()));
-      } catch (const Glib::Error&) {
-        // An unreadable snapshot leaves the cover without a picture.
-      }
+    if (tab->restedPage && tab->restedPage->snapshot) {
+      // Decoded now, so the cover draws without a pause; an unreadable picture leaves it out.
+      if (GdkTexture* decoded = pages::snapshotImage(*tab->restedPage->snapshot)) image = Glib::wrap(decoded, false);
     }
     wakingCover_ = std::make_unique<WakingCover>(shape_, tab->id, image);
     pageArea_->add(*wakingCover_, PageArea::Layer::cover);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtkmm/overlay.h>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -46,9 +48,9 @@ class BrowserViewController final : public browser::TabPages,
   ~BrowserViewController() override;
 
   browser::BrowserModel& model() { return *model_; }
-  Gtk::Widget& root() { return *root_; }
-  // Where floating panels of the window (the command bar) go.
-  Gtk::Widget& overlayParent() { return *root_; }
+  // The window's content: an overlay over the root view, where floating panels (the command bar) go.
+  Gtk::Widget& root() { return *overlay_; }
+  Gtk::Overlay& overlay() { return *overlay_; }
   PageControls& sidebarControls() { return *sidebarControls_; }
   PageControls& topBarControls() { return *topBarControls_; }
   sidebar::SidebarViewController& sidebar() { return *sidebar_; }
@@ -136,6 +138,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<PageArea> pageArea_;
   std::unique_ptr<LoadingBar> loadingBar_;
   std::unique_ptr<BrowserRootView> root_;
+  std::unique_ptr<Gtk::Overlay> overlay_;
 
   std::map<browser::TabId, std::unique_ptr<HostedPage>> hosted_;
   std::map<browser::TabId, Wake> wakes_;

@@ -13,7 +13,8 @@
 // the window sets it with `BrowserViewController::setCommandBar`. The address capsules and "Edit
 // address" open it for the tab on screen; a new window opened for a new tab opens it once when the
 // window first shows; losing key status closes it, giving focus back. The slot owns its own panel
-// and places it over the window's root (`BrowserViewController::overlayParent`).
+// and places it on the window's overlay (`BrowserViewController::overlay`), as
+// `commandbar::CommandBarHost` does.
 namespace velmora::window {
 
 enum class CommandBarPurpose { newTab, thisTab };

@@ -2,7 +2,8 @@
 
 #include <webkit/webkit.h>
 
-#include "shell/base/GlibPtr.hpp"
+#include "shell/pages/PageSessionState.hpp"
+#include "shell/pages/PageSnapshot.hpp"
 #include "shell/pages/WebPage.hpp"
 
 namespace velmora::pages {
@@ -22,34 +23,16 @@ class HostedWebPage final : public window::HostedPage {
 
   Gtk::Widget& widget() override { return *widget_; }
 
-  std::optional<browser::Bytes> interactionState() const override {
-    WebKitWebViewSessionState* state = webkit_web_view_get_session_state(view_.get());
-    if (state == nullptr) return std::nullopt;
-    GBytes* bytes = webkit_web_view_session_state_serialize(state);
-    webkit_web_view_session_state_unref(state);
-    if (bytes == nullptr) return std::nullopt;
-    gsize size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
-    browser::Bytes copy(data, data + size);
-    g_bytes_unref(bytes);
-    return copy;
-  }
+  std::optional<browser::Bytes> interactionState() const override { return sessionStateOf(view_.get()); }
 
-  void restoreInteractionState(const browser::Bytes& kept) override {
-    GBytes* bytes = g_bytes_new(kept.data(), kept.size());
-    WebKitWebViewSessionState* state = webkit_web_view_session_state_new(bytes);
-    g_bytes_unref(bytes);
-    if (state == nullptr) return;
-    webkit_web_view_restore_session_state(view_.get(), state);
-    webkit_web_view_session_state_unref(state);
-    // Restoring fills the back and forward list; going to its current item loads the page.
-    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view_.get());
-    if (WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(list)) {
-      webkit_web_view_go_to_back_forward_list_item(view_.get(), current);
-    }
-  }
+  void restoreInteractionState(const browser::Bytes& kept) override { restoreSessionState(view_.get(), kept); }
 
-  base::Task<std::optional<browser::Bytes>> snapshot() override { co_return std::nullopt; }
+  base::Task<std::optional<browser::Bytes>> snapshot() override {
+    // The view is held by the task, so a page dropped meanwhile still answers.
+    WebViewRef view = view_;
+    auto picture = co_await pageSnapshot(view);
+    co_return picture;
+  }
 
   void stopForRemoval() override {
     webkit_web_view_stop_loading(view_.get());

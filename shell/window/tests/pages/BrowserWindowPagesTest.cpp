@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -115,7 +116,9 @@ TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
   log::LogRecorder logs;
   const auto id = active()->id;
   ASSERT_TRUE(restAndWake(id));
-  EXPECT_NE(window.browser().wakingCover(), nullptr);
+  ASSERT_NE(window.browser().wakingCover(), nullptr);
+  // The cover shows the kept picture at the size the page had.
+  EXPECT_EQ(window.browser().wakingCover()->snapshotSize().width, window.browser().pageArea().get_width());
   EXPECT_TRUE(std::any_of(announced.begin(), announced.end(),
                           [](const auto& each) { return each.first == "Waking this tab" && each.second == 90; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }));
@@ -123,7 +126,10 @@ TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
   const auto lines = logs.messages("tabs");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].starts_with("Rested a tab in ")) << lines[0];
-  EXPECT_NE(lines[0].find("snapshot 0 bytes"), std::string::npos) << lines[0];
+  // Both the page's state and its picture were kept.
+  EXPECT_TRUE(std::regex_match(lines[0],
+                               std::regex("Rested a tab in \\d+ ms: state [1-9]\\d* bytes, snapshot [1-9]\\d* bytes")))
+      << lines[0];
   EXPECT_EQ(lines[1], "Woke a tab: finished after 0 ms");
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
 }
