@@ -2,7 +2,10 @@
 
 #include <gtkmm/snapshot.h>
 
+#include <algorithm>
+
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/Painting.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
@@ -20,6 +23,7 @@ PlainNestHeader::PlainNestHeader(kit::Shape shape)
   label_.set_xalign(0);
   label_.set_parent(*this);
   set_name("sidebar.nestHeader");
+  trackHover();
   pressOnRelease([this] { onPress(false); });
   handleKeys([this](guint keyval, GdkModifierType state) {
     if (!isButtonPressKey(keyval, state)) return false;
@@ -36,6 +40,18 @@ void PlainNestHeader::setName(const std::string& name) {
   setAccessibleLabel(name);
 }
 
+void PlainNestHeader::setOpen(bool open) {
+  if (isOpen_ == open) return;
+  isOpen_ = open;
+  queue_draw();
+}
+
+// The name 2 points in, then the 16-point chevron 2 points after it and 4 before the end.
+double PlainNestHeader::contentWidth() const {
+  const double available = std::max(0.0, static_cast<double>(get_width()) - 24);
+  return 2 + std::min(naturalSize(label_).width, available) + 2 + 16 + 4;
+}
+
 void PlainNestHeader::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
                                     int& naturalBaseline) const {
   minimum = 0;
@@ -47,11 +63,20 @@ void PlainNestHeader::measure_vfunc(Gtk::Orientation orientation, int, int& mini
 void PlainNestHeader::size_allocate_vfunc(int width, int height, int baseline) {
   KitControl::size_allocate_vfunc(width, height, baseline);
   const double labelHeight = naturalSize(label_).height;
-  place(label_, {0, (height - labelHeight) / 2, static_cast<double>(width), labelHeight});
+  const double labelWidth = std::min(naturalSize(label_).width, std::max(0.0, static_cast<double>(width) - 24));
+  place(label_, {2, (height - labelHeight) / 2, labelWidth, labelHeight});
 }
 
 void PlainNestHeader::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  const kit::Appearance look = appearance();
+  const double width = std::min(contentWidth(), static_cast<double>(get_width()));
+  const double height = get_height();
+  if (isHovered_ || isOpen_)
+    kit::painting::fill(snapshot->gobj(), {0, 0, width, height}, cornerRadius(),
+                        kit::Tokens::resolve(kit::ColorToken::ground, look));
   Gtk::Widget::snapshot_vfunc(snapshot);
+  kit::painting::upDownChevron(snapshot->gobj(), {width - 4 - 16, (height - 16) / 2, 16, 16},
+                               kit::Tokens::resolve(kit::ColorToken::inkMuted, look));
   snapshotRing(snapshot);
 }
 

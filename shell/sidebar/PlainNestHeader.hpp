@@ -22,6 +22,11 @@ class PlainNestHeader : private kit::KitClassInit, public kit::KitControl {
 
   // Changes the text only when it differs.
   void setName(const std::string& name);
+  // Set by the window while the Nest switcher shows: the header keeps its hover fill meanwhile.
+  void setOpen(bool open);
+  bool isOpen() const { return isOpen_; }
+  // The width the name, the chevron and their margins take: what the fill covers.
+  double contentWidth() const;
   const Gtk::Label& label() const { return label_; }
   double cornerRadius() const override { return shape_ == kit::Shape::rounded ? 6 : 0; }
 
@@ -31,9 +36,11 @@ class PlainNestHeader : private kit::KitClassInit, public kit::KitControl {
   void size_allocate_vfunc(int width, int height, int baseline) override;
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
   void onActivate() override { onPress(true); }
+  void onHoverChanged() override { queue_draw(); }
 
  private:
   Gtk::Label label_;
+  bool isOpen_ = false;
 };
 
 }  // namespace velmora::sidebar

@@ -58,6 +58,7 @@ class NestsInWindowTest : public ::testing::Test {
     NestsInWindow::Hooks hooks;
     hooks.nestHeader = [this] { return static_cast<Gtk::Widget*>(&sidebar->nestHeader()); };
     hooks.focusPage = [this] { pageEntry->grab_focus(); };
+    hooks.setHeaderOpen = [this](bool open) { sidebar->nestHeader().setOpen(open); };
     side = std::make_unique<NestsInWindow>(model, nests, *host, *window, kit::Shape::rounded, hooks);
     auto actions = Gio::SimpleActionGroup::create();
     side->installActions(*actions);
@@ -144,12 +145,14 @@ TEST_F(NestsInWindowTest, SwitchingNestsShowsTheirTabs) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NestSwitcherView*>(host->panel()) != nullptr; }, 5s));
   auto* switcher = dynamic_cast<NestSwitcherView*>(host->panel());
   EXPECT_EQ(switcher->selection(), 1);
+  EXPECT_TRUE(sidebar->nestHeader().isOpen());
   settle();
   testsupport::typeKey(GDK_KEY_Up);
   testsupport::typeKey(GDK_KEY_Return);
   ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }, 5s));
   settle();
   EXPECT_EQ(host->panel(), nullptr);
+  EXPECT_FALSE(sidebar->nestHeader().isOpen());
   EXPECT_EQ(headerName(), "Home");
   EXPECT_TRUE(shows(homeTab));
 }
