@@ -156,7 +156,7 @@ void BrowserViewController::startObserving() {
     const kit::Shape shape = self->services_.shape();
     if (shape == self->shape_) return;
     self->shape_ = shape;
-    kit::applyShape(*self->root_, shape);
+    kit::applyShape(*self->overlay_, shape);
   }));
 }
 

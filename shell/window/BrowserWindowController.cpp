@@ -77,6 +77,7 @@ void BrowserWindowController::installActions() {
   window_->add_action("show-previous-tab", [this] { showTabAtOffset(-1); });
   window_->add_action("find-in-page", [&browser] { browser.findInPage(); });
   window_->add_action("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
+  window_->add_action("new-tab", [&browser] { browser.openCommandBar(CommandBarPurpose::newTab); });
   window_->add_action("edit-address", [&browser] { browser.openCommandBar(CommandBarPurpose::thisTab); });
   window_->add_action("go-back", [&browser] { ModelPageActions(browser.model()).goBack(); });
   window_->add_action("go-forward", [&browser] { ModelPageActions(browser.model()).goForward(); });

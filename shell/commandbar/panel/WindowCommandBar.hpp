@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtkmm/overlay.h>
+
+#include <functional>
+#include <memory>
+
+#include "shell/browser/BrowserModel.hpp"
+#include "shell/commandbar/BrowserModelTabs.hpp"
+#include "shell/commandbar/CommandBarModel.hpp"
+#include "shell/commandbar/panel/CommandBarHost.hpp"
+#include "shell/window/WindowSlots.hpp"
+
+namespace velmora::commandbar {
+
+// A browser window's command bar: its model over the window's browser model, the panel's host over
+// the window's overlay, and the window as the command bar of another window sees it.
+class WindowCommandBar : public window::CommandBarSlot, public CommandBarWindow {
+ public:
+  struct Services {
+    CommandBarModel::Services model;
+    CommandBarHost::Services host;
+    // Brings the window to the front.
+    std::function<void()> present = [] {};
+    // Shows the active tab's page in the page area.
+    std::function<void()> showActivePage = [] {};
+  };
+
+  WindowCommandBar(Gtk::Overlay& overlay, browser::BrowserModel& model, Services services);
+  ~WindowCommandBar() override;
+
+  // The window's side of the actions; the window that owns the bar outlives it.
+  void setActing(CommandBarActing* acting) { model_.acting = acting; }
+  CommandBarModel& model() { return model_; }
+  CommandBarHost& host() { return host_; }
+
+  // CommandBarSlot
+  void open(window::CommandBarPurpose purpose) override;
+  void close(window::RestoresFocus restores) override;
+  bool isOpen() const override { return host_.view() != nullptr; }
+  Gtk::Widget* field() override;
+
+  // CommandBarWindow
+  CommandBarTabs& tabModel() override { return tabs_; }
+  void showTab(std::uint64_t id) override;
+
+ private:
+  Services services_;
+  BrowserModelTabs tabs_;
+  CommandBarModel model_;
+  CommandBarHost host_;
+};
+
+}  // namespace velmora::commandbar

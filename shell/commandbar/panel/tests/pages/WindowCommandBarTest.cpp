@@ -1,0 +1,104 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/shortcutcontroller.h>
+
+#include "shell/commandbar/panel/ActionMapActing.hpp"
+#include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/commandbar/panel/tests/gui/TypeText.hpp"
+#include "shell/window/WindowChords.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+
+// The command bar plugged into a real browser window over real web views and the shared test server:
+// the window's chords open it, and what Return runs loads in the window's tab.
+namespace velmora::commandbar {
+namespace {
+
+class WindowCommandBarTest : public window::testing::WindowFixture {
+ protected:
+  // Opens the window on a first page and plugs the command bar in, as the application does.
+  window::BrowserWindowController& openWindow() {
+    server_.page("/start", "<title>Start</title>");
+    auto& window = open(window::WindowOpening::addresses({*browser::Url::parse(server_.url("/start"))}));
+    EXPECT_TRUE(waitForLoad("/start"));
+    auto& view = window.browser();
+    WindowCommandBar::Services services;
+    services.model.history = nullptr;
+    services.model.searchEngine = [] { return velmora_interface::SearchEngine::ecosia; };
+    services.host.focusPage = [&view] { view.focusPage(); };
+    services.host.announce = [this](const std::string& text) { announced.emplace_back(text, 90); };
+    services.present = [&window] { window.window().present(); };
+    services.showActivePage = [&view] { view.showActivePage(); };
+    services.model.windows = [this] { return std::vector<CommandBarWindow*>{bar_}; };
+    auto bar = std::make_unique<WindowCommandBar>(view.overlay(), view.model(), std::move(services));
+    bar_ = bar.get();
+    acting_ = std::make_unique<ActionMapActing>(
+        ActionMapActing::Services{&window.window(), nullptr, [](std::string_view action) -> std::optional<std::string> {
+                                    const auto chords = window::chordsOf(action);
+                                    if (chords.empty()) return std::nullopt;
+                                    return std::string(chords.front());
+                                  }});
+    bar->setActing(acting_.get());
+    view.setCommandBar(std::move(bar));
+    // The application gives the window its chords; here the window holds them itself.
+    auto shortcuts = Gtk::ShortcutController::create();
+    for (const char* action : {"win.new-tab", "win.edit-address"}) {
+      for (const auto accelerator : window::chordsOf(action)) {
+        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(std::string(accelerator)),
+                                                      Gtk::NamedAction::create(action)));
+      }
+    }
+    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
+    window.window().add_controller(shortcuts);
+    EXPECT_TRUE(testsupport::focusWindow(window.window()));
+    return window;
+  }
+
+  void TearDown() override {
+    acting_.reset();
+    WindowFixture::TearDown();
+  }
+
+  WindowCommandBar* bar_ = nullptr;
+  std::unique_ptr<ActionMapActing> acting_;
+};
+
+TEST_F(WindowCommandBarTest, TypedAddressLoadsInANewTab) {
+  server_.page("/hello", "<title>Hello there</title><p>hi");
+  auto& window = openWindow();
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar_->isOpen() && bar_->field()->has_focus(); }));
+  testing::typeText(server_.url("/hello"));
+  testsupport::typeChord({GDK_KEY_Return});
+  ASSERT_TRUE(waitForLoad("/hello"));
+  EXPECT_EQ(server_.hits("/hello"), 1);
+  EXPECT_FALSE(bar_->isOpen());
+  EXPECT_EQ(window.model().shownTabIDs().size(), 2u);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Hello there"; }));
+  // The page has the keyboard afterwards.
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
+}
+
+TEST_F(WindowCommandBarTest, EditAddressOffersThisPageAndEscapeGivesTheKeyboardBack) {
+  auto& window = openWindow();
+  window.browser().focusPage();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_l});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar_->isOpen(); }));
+  auto& model = bar_->model();
+  EXPECT_EQ(model.text(), server_.url("/start"));
+  // Reload is offered from the window's own command, with its chord.
+  ASSERT_FALSE(model.groups().empty());
+  EXPECT_EQ(model.groups().front().kind, Group::Kind::thisPage);
+  EXPECT_EQ(model.rows().front().label(), "Reload page, Control R");
+  // Words become the search engine's address (not loaded here: the tests reach no other host).
+  testing::typeText("kiwi");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.text() == "kiwi"; }));
+  EXPECT_EQ(std::get<SearchRow>(model.rows().back().value).url, "https://www.ecosia.org/search?q=kiwi");
+  testsupport::typeChord({GDK_KEY_Escape});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar_->isOpen(); }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
+  EXPECT_EQ(server_.url("/start"), active()->page.peek().url->text());
+}
+
+}  // namespace
+}  // namespace velmora::commandbar
