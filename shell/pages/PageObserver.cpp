@@ -262,15 +262,11 @@ void PageObserver::onLoadChanged(int event) {
       loadFailed_ = false;
       timedOut_ = false;
       processEnded_ = false;
-      provisionalUri_ = webkit_web_view_get_uri(view) != nullptr
-                            ? std::optional<std::string>(webkit_web_view_get_uri(view))
-                            : std::nullopt;
       startTimer();
-      return;
+      [[fallthrough]];
     case WEBKIT_LOAD_REDIRECTED:
-      provisionalUri_ = webkit_web_view_get_uri(view) != nullptr
-                            ? std::optional<std::string>(webkit_web_view_get_uri(view))
-                            : std::nullopt;
+      provisionalUri_.reset();
+      if (const char* uri = webkit_web_view_get_uri(view)) provisionalUri_ = std::string(uri);
       return;
     case WEBKIT_LOAD_COMMITTED:
       stopTimer();
