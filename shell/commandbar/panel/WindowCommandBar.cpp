@@ -1,5 +1,7 @@
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 
+#include "shell/window/WindowChords.hpp"
+
 namespace velmora::commandbar {
 
 WindowCommandBar::WindowCommandBar(Gtk::Overlay& overlay, browser::BrowserModel& model, Services services)
@@ -14,6 +16,35 @@ WindowCommandBar::WindowCommandBar(Gtk::Overlay& overlay, browser::BrowserModel&
 }
 
 WindowCommandBar::~WindowCommandBar() { model_.acting = nullptr; }
+
+WindowCommandBar& WindowCommandBar::attach(window::BrowserWindowController& window, Attachment attachment) {
+  window::BrowserViewController& view = window.browser();
+  Services services;
+  services.model = {std::move(attachment.windows), attachment.history, std::move(attachment.searchEngine)};
+  services.host.shape = std::move(attachment.shape);
+  services.host.focusPage = [&view] { view.focusPage(); };
+  services.host.closePanels = std::move(attachment.closePanels);
+  services.host.announce = [announce = std::move(attachment.announce)](const std::string& text) { announce(text, 90); };
+  services.present = [&window] { window.show(); };
+  services.showActivePage = [&view] { view.showActivePage(); };
+  auto bar = std::make_unique<WindowCommandBar>(view.overlay(), view.model(), std::move(services));
+  browser::BrowserModel& model = view.model();
+  bar->acting_ = std::make_unique<ActionMapActing>(
+      ActionMapActing::Services{&window.window(), attachment.application,
+                                [](std::string_view action) -> std::optional<std::string> {
+                                  const auto chords = window::chordsOf(action);
+                                  if (chords.empty()) return std::nullopt;
+                                  return std::string(chords.front());
+                                },
+                                [&model]() -> std::optional<std::string> {
+                                  const browser::TabRef tab = model.activeTab();
+                                  return tab ? tab->memoryFigure.get() : std::nullopt;
+                                }});
+  bar->setActing(bar->acting_.get());
+  WindowCommandBar& attached = *bar;
+  view.setCommandBar(std::move(bar));
+  return attached;
+}
 
 void WindowCommandBar::open(window::CommandBarPurpose purpose) {
   host_.open(purpose == window::CommandBarPurpose::newTab ? CommandBarModel::Purpose::newTab

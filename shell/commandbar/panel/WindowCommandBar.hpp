@@ -8,7 +8,9 @@
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/commandbar/BrowserModelTabs.hpp"
 #include "shell/commandbar/CommandBarModel.hpp"
+#include "shell/commandbar/panel/ActionMapActing.hpp"
 #include "shell/commandbar/panel/CommandBarHost.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 #include "shell/window/WindowSlots.hpp"
 
 namespace velmora::commandbar {
@@ -25,6 +27,28 @@ class WindowCommandBar : public window::CommandBarSlot, public CommandBarWindow 
     // Shows the active tab's page in the page area.
     std::function<void()> showActivePage = [] {};
   };
+
+  // What the application gives every window's command bar.
+  struct Attachment {
+    // Every open browser window's command bar, in the application's order.
+    std::function<std::vector<CommandBarWindow*>()> windows;
+    // The storage gateway; none when the application has none.
+    CommandBarHistory* history = nullptr;
+    // Reads the "searchEngine" setting.
+    std::function<velmora_interface::SearchEngine()> searchEngine;
+    // The corner shape setting.
+    std::function<kit::Shape()> shape = [] { return kit::Shape::rounded; };
+    // The application's actions ("app.…"), for "Reopen closed tab".
+    Gio::ActionMap* application = nullptr;
+    // Speaks a sentence to assistive technology with a priority (90 high).
+    std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
+    // Closes the window's other floating panels before the bar opens.
+    std::function<void()> closePanels = [] {};
+  };
+
+  // Makes a window's command bar over the window's model and actions and plugs it into the window,
+  // which owns it from then on; answers it.
+  static WindowCommandBar& attach(window::BrowserWindowController& window, Attachment attachment);
 
   WindowCommandBar(Gtk::Overlay& overlay, browser::BrowserModel& model, Services services);
   ~WindowCommandBar() override;
@@ -49,6 +73,7 @@ class WindowCommandBar : public window::CommandBarSlot, public CommandBarWindow 
   BrowserModelTabs tabs_;
   CommandBarModel model_;
   CommandBarHost host_;
+  std::unique_ptr<ActionMapActing> acting_;
 };
 
 }  // namespace velmora::commandbar

@@ -1,7 +1,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/shortcutcontroller.h>
 
-#include "shell/commandbar/panel/ActionMapActing.hpp"
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/commandbar/panel/tests/gui/TypeText.hpp"
 #include "shell/window/WindowChords.hpp"
@@ -20,25 +19,11 @@ class WindowCommandBarTest : public window::testing::WindowFixture {
     server_.page("/start", "<title>Start</title>");
     auto& window = open(window::WindowOpening::addresses({*browser::Url::parse(server_.url("/start"))}));
     EXPECT_TRUE(waitForLoad("/start"));
-    auto& view = window.browser();
-    WindowCommandBar::Services services;
-    services.model.history = nullptr;
-    services.model.searchEngine = [] { return velmora_interface::SearchEngine::ecosia; };
-    services.host.focusPage = [&view] { view.focusPage(); };
-    services.host.announce = [this](const std::string& text) { announced.emplace_back(text, 90); };
-    services.present = [&window] { window.window().present(); };
-    services.showActivePage = [&view] { view.showActivePage(); };
-    services.model.windows = [this] { return std::vector<CommandBarWindow*>{bar_}; };
-    auto bar = std::make_unique<WindowCommandBar>(view.overlay(), view.model(), std::move(services));
-    bar_ = bar.get();
-    acting_ = std::make_unique<ActionMapActing>(
-        ActionMapActing::Services{&window.window(), nullptr, [](std::string_view action) -> std::optional<std::string> {
-                                    const auto chords = window::chordsOf(action);
-                                    if (chords.empty()) return std::nullopt;
-                                    return std::string(chords.front());
-                                  }});
-    bar->setActing(acting_.get());
-    view.setCommandBar(std::move(bar));
+    WindowCommandBar::Attachment attachment;
+    attachment.windows = [this] { return std::vector<CommandBarWindow*>{bar_}; };
+    attachment.searchEngine = [] { return velmora_interface::SearchEngine::ecosia; };
+    attachment.announce = [this](const std::string& text, int priority) { announced.emplace_back(text, priority); };
+    bar_ = &WindowCommandBar::attach(window, std::move(attachment));
     // The application gives the window its chords; here the window holds them itself.
     auto shortcuts = Gtk::ShortcutController::create();
     for (const char* action : {"win.new-tab", "win.edit-address"}) {
@@ -53,13 +38,7 @@ class WindowCommandBarTest : public window::testing::WindowFixture {
     return window;
   }
 
-  void TearDown() override {
-    acting_.reset();
-    WindowFixture::TearDown();
-  }
-
   WindowCommandBar* bar_ = nullptr;
-  std::unique_ptr<ActionMapActing> acting_;
 };
 
 TEST_F(WindowCommandBarTest, TypedAddressLoadsInANewTab) {
