@@ -133,6 +133,19 @@ TEST_F(PageObserverTest, AFilePageReadsNoOtherFile) {
   EXPECT_STREQ(webkit_web_view_get_title(view.get()), "refused");
 }
 
+TEST_F(PageObserverTest, TheEndOfTheWebProcessIsReportedAndItsLoadShowsNoErrorPage) {
+  server.slow("/slow", 5s, "<p>late");
+  observe();
+  reports.events.clear();
+  webkit_web_view_load_uri(view.get(), server.url("/slow").c_str());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/slow") == 1; }));
+  webkit_web_view_terminate_web_process(view.get());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("process-end") == 1; }));
+  testsupport::spinFor(300ms);
+  EXPECT_TRUE(reports.failures.empty());
+  EXPECT_EQ(reports.count("end:finished"), 0);
+}
+
 TEST_F(PageObserverTest, AWokenPageCancelsItsFirstFormResubmissionAndAsksAfterwards) {
   server.page("/form",
               R"(<title>form</title><form id="f" method="post" action="/posted"><input name="a" value="1"></form>)");

@@ -25,9 +25,16 @@ TEST_F(WebPageTest, FindsAndCountsMatchesInThePage) {
   EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::backwards)));
   EXPECT_FALSE(base::runUntilDone(page.find("pear", browser::FindDirection::forwards)));
 
+  EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::forwards)));
   const std::optional<browser::MatchCount> all = base::runUntilDone(page.countMatches("apple", 1000));
   ASSERT_TRUE(all.has_value());
   EXPECT_EQ(all->total, 3);
+  // The selected match has its place among the matches; the next find moves it on by one.
+  ASSERT_TRUE(all->place.has_value());
+  EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::forwards)));
+  const std::optional<browser::MatchCount> moved = base::runUntilDone(page.countMatches("apple", 1000));
+  ASSERT_TRUE(moved.has_value() && moved->place.has_value());
+  EXPECT_EQ(*moved->place, *all->place % 3 + 1);
   EXPECT_FALSE(all->overLimit);
   const std::optional<browser::MatchCount> limited = base::runUntilDone(page.countMatches("apple", 2));
   ASSERT_TRUE(limited.has_value());
