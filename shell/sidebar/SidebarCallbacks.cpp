@@ -5,11 +5,23 @@
 
 namespace velmora::sidebar {
 
-void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel& model, SidebarWindow& window,
-                          std::weak_ptr<const void> alive) {
+Glib::RefPtr<Gio::MenuModel> folderSubmenu(const browser::BrowserModel& model, browser::TabId tab) {
+  auto menu = Gio::Menu::create();
+  const std::optional<browser::FolderId> own = model.folderOfTab(tab);
+  for (const browser::Folder& folder : model.folders()) {
+    if (own && *own == folder.id) continue;
+    menu->append_item(moveToFolderItem(tab, folder.id, folder.name));
+  }
+  return menu;
+}
+
+void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel& model,
+                          std::shared_ptr<SidebarWindow> shared, std::weak_ptr<const void> alive) {
   // Each callback runs only while the window lives; the sidebar and the model live no longer than it.
-  const auto guarded = [alive](auto action) {
-    return [alive, action](auto&&... args) {
+  // The window object is kept by every callback; `window` below refers to it.
+  SidebarWindow& window = *shared;
+  const auto guarded = [alive, shared](auto action) {
+    return [alive, shared, action](auto&&... args) {
       if (alive.expired()) return;
       action(std::forward<decltype(args)>(args)...);
     };
@@ -39,11 +51,12 @@ void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel&
       model.moveItem(item, place);
     }
   });
-  sidebar.makeTabMenu = [alive, &model, &window](browser::TabId tab) -> Glib::RefPtr<Gio::MenuModel> {
+  sidebar.makeTabMenu = [alive, shared, &model](browser::TabId tab) -> Glib::RefPtr<Gio::MenuModel> {
     if (alive.expired()) return {};
     std::optional<std::string> figure;
     if (const auto found = model.tab(tab)) figure = found->memoryFigure.peek();
-    return tabMenu(tab, figure, window.folderSubmenu(tab), window.nestSubmenu(tab));
+    return tabMenu(tab, figure, shared->folderSubmenu(tab), shared->nestSubmenu(tab),
+                   [&shared](TabMenuItem item) { return shared->offers(item); });
   };
   sidebar.makeFolderMenu = [alive](browser::FolderId folder) -> Glib::RefPtr<Gio::MenuModel> {
     if (alive.expired()) return {};

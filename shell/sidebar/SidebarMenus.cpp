@@ -35,28 +35,41 @@ std::string restTabTitle(const std::optional<std::string>& memoryFigure) {
 
 Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
-                                const Glib::RefPtr<Gio::MenuModel>& nestSubmenu) {
+                                const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
+                                const std::function<bool(TabMenuItem)>& offered) {
+  const auto offers = [&](TabMenuItem which) { return !offered || offered(which); };
   auto menu = Gio::Menu::create();
   auto tabSection = Gio::Menu::create();
-  tabSection->append_item(item(restTabTitle(memoryFigure), "rest-tab", idTarget(tab)));
-  tabSection->append_item(item("Pin tab", "pin-tab", idTarget(tab)));
-  tabSection->append_item(item("Duplicate tab", "duplicate-tab", idTarget(tab)));
-  tabSection->append_submenu("Move to folder", folderSubmenu ? folderSubmenu : Gio::Menu::create());
-  tabSection->append_submenu("Move to Nest", nestSubmenu ? nestSubmenu : Gio::Menu::create());
-  menu->append_section(tabSection);
+  if (offers(TabMenuItem::restTab))
+    tabSection->append_item(item(restTabTitle(memoryFigure), "rest-tab", idTarget(tab)));
+  if (offers(TabMenuItem::pinTab)) tabSection->append_item(item("Pin tab", "pin-tab", idTarget(tab)));
+  if (offers(TabMenuItem::duplicateTab)) tabSection->append_item(item("Duplicate tab", "duplicate-tab", idTarget(tab)));
+  if (offers(TabMenuItem::moveToFolder)) {
+    tabSection->append_submenu("Move to folder", folderSubmenu ? folderSubmenu : Gio::Menu::create());
+  }
+  if (offers(TabMenuItem::moveToNest)) {
+    tabSection->append_submenu("Move to Nest", nestSubmenu ? nestSubmenu : Gio::Menu::create());
+  }
+  if (tabSection->get_n_items() > 0) menu->append_section(tabSection);
 
-  auto copySection = Gio::Menu::create();
-  auto copy = item("Copy address", "copy-address", idTarget(tab));
-  copy->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control><Shift>c"));
-  copySection->append_item(copy);
-  menu->append_section(copySection);
+  if (offers(TabMenuItem::copyAddress)) {
+    auto copySection = Gio::Menu::create();
+    auto copy = item("Copy address", "copy-address", idTarget(tab));
+    copy->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control><Shift>c"));
+    copySection->append_item(copy);
+    menu->append_section(copySection);
+  }
 
   auto closeSection = Gio::Menu::create();
-  auto close = item("Close tab", "close-tab", idTarget(tab));
-  close->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control>w"));
-  closeSection->append_item(close);
-  closeSection->append_item(item("Close other tabs", "close-other-tabs", idTarget(tab)));
-  menu->append_section(closeSection);
+  if (offers(TabMenuItem::closeTab)) {
+    auto close = item("Close tab", "close-tab", idTarget(tab));
+    close->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control>w"));
+    closeSection->append_item(close);
+  }
+  if (offers(TabMenuItem::closeOtherTabs)) {
+    closeSection->append_item(item("Close other tabs", "close-other-tabs", idTarget(tab)));
+  }
+  if (closeSection->get_n_items() > 0) menu->append_section(closeSection);
   return menu;
 }
 

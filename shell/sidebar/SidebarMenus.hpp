@@ -23,11 +23,25 @@ std::string menuLabel(std::string_view text);
 // the figure does not begin with it).
 std::string restTabTitle(const std::optional<std::string>& memoryFigure);
 
+// The items of the tab menu, in order.
+enum class TabMenuItem {
+  restTab,
+  pinTab,
+  duplicateTab,
+  moveToFolder,
+  moveToNest,
+  copyAddress,
+  closeTab,
+  closeOtherTabs
+};
+
 // The tab menu: Rest tab, Pin tab, Duplicate tab, Move to folder ▸, Move to Nest ▸ | Copy address |
-// Close tab, Close other tabs. The submenus are what the window fills in for the tab.
+// Close tab, Close other tabs, without the items `offered` refuses (all by default). The submenus are
+// what the window fills in for the tab.
 Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
-                                const Glib::RefPtr<Gio::MenuModel>& nestSubmenu);
+                                const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
+                                const std::function<bool(TabMenuItem)>& offered = {});
 // The folder menu: Rename folder, Delete folder.
 Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder);
 

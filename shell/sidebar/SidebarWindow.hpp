@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/browser/BrowserModel.hpp"
+#include "shell/sidebar/SidebarMenus.hpp"
 
 namespace velmora::sidebar {
 
@@ -34,6 +35,8 @@ class SidebarWindow {
   virtual void moveTabToNest(browser::TabId tab, const std::string& nest) = 0;
   virtual Glib::RefPtr<Gio::MenuModel> folderSubmenu(browser::TabId tab) = 0;
   virtual Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId tab) = 0;
+  // Whether the window can do what a tab menu item asks; the menu leaves out the others.
+  virtual bool offers(TabMenuItem) const { return true; }
 
  protected:
   ~SidebarWindow() = default;

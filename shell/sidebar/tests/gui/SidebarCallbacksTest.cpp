@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/sidebar/SidebarCallbacks.hpp"
+#include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/sidebar/tests/gui/SidebarFixture.hpp"
 
 namespace velmora::sidebar {
@@ -44,11 +45,12 @@ class RecordingWindow : public SidebarWindow {
 
 class SidebarCallbacksTest : public testing::SidebarFixture {
  protected:
-  RecordingWindow recording;
+  std::shared_ptr<RecordingWindow> windowSide = std::make_shared<RecordingWindow>();
+  RecordingWindow& recording = *windowSide;
   std::shared_ptr<char> alive = std::make_shared<char>();
 
   void open() {
-    SidebarFixture::open(500, [this](SidebarViewController& s) { wireSidebarCallbacks(s, model, recording, alive); });
+    SidebarFixture::open(500, [this](SidebarViewController& s) { wireSidebarCallbacks(s, model, windowSide, alive); });
   }
   void activate(Gtk::Widget& on, const char* action, const Glib::VariantBase& target) {
     ASSERT_TRUE(gtk_widget_activate_action_variant(on.gobj(), action, const_cast<GVariant*>(target.gobj())));
@@ -116,6 +118,35 @@ TEST_F(SidebarCallbacksTest, MenuItemsActOnTheirRow) {
   recording.calls.clear();
   activate(rowB, "sidebar.close-tab", Glib::Variant<guint64>::create(b->id));
   EXPECT_TRUE(recording.calls.empty());
+}
+
+TEST_F(SidebarCallbacksTest, HooksOfferOnlyWhatTheWindowCanDo) {
+  const auto folder = model.newFolder(std::nullopt);
+  model.newFolder(std::nullopt);
+  const auto a = add("alpha");
+  model.moveTabToFolder(a->id, folder);
+  auto hooks = std::make_shared<SidebarWindowHooks>();
+  std::vector<std::string> calls;
+  hooks->close = [&](browser::TabId tab, SidebarWindow::WakesNext, SidebarWindow::RecordsClosed) {
+    calls.push_back("close " + std::to_string(tab));
+  };
+  hooks->folders = [this](browser::TabId tab) { return folderSubmenu(model, tab); };
+  SidebarFixture::open(500, [&](SidebarViewController& s) { wireSidebarCallbacks(s, model, hooks, alive); });
+  const auto menu = sidebar->makeTabMenu(a->id);
+  ASSERT_TRUE(menu);
+  // Move to folder, then Close tab and Close other tabs: nothing the window cannot do.
+  ASSERT_EQ(menu->get_n_items(), 2);
+  const auto first = menu->get_item_link(0, Gio::MenuModel::Link::SECTION);
+  ASSERT_EQ(first->get_n_items(), 1);
+  const auto folders = first->get_item_link(0, Gio::MenuModel::Link::SUBMENU);
+  // The tab's own folder is left out.
+  ASSERT_EQ(folders->get_n_items(), 1);
+  EXPECT_EQ(menu->get_item_link(1, Gio::MenuModel::Link::SECTION)->get_n_items(), 2);
+  activate(*sidebar->tabList().folderRow(folder), "sidebar.close-tab", Glib::Variant<guint64>::create(a->id));
+  EXPECT_EQ(calls, std::vector<std::string>{"close " + std::to_string(a->id)});
+  // A pinned drop without its hook changes nothing.
+  sidebar->onDrop(browser::DragItem{browser::DragItem::Tab{a->id}}, DropPlace{DropPlace::Pinned{0}});
+  EXPECT_EQ(model.folderOfTab(a->id), folder);
 }
 
 }  // namespace
