@@ -5,6 +5,8 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/pages/PageSnapshot.hpp"
+#include "shell/sidebar/SidebarCallbacks.hpp"
+#include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/window/WindowGeometry.hpp"
 
 namespace velmora::window {
@@ -81,22 +83,37 @@ void BrowserViewController::build() {
       if (auto self = weak.lock()) self->setSidebarHidden(!self->sidebarHidden_);
     };
   }
-  sidebar_->onSelectTab = [weak](browser::TabId id) {
+  // The sidebar's callbacks and menus go through the window's side of the sidebar; its tab menu offers
+  // what the window can do so far.
+  auto side = std::make_shared<sidebar::SidebarWindowHooks>();
+  side->show = [weak](browser::TabId id) {
     auto self = weak.lock();
     if (!self) return;
     self->model_->selectTab(id);
     self->showActivePage();
     self->focusPage();
   };
-  sidebar_->onCloseTab = [weak](browser::TabId id) {
+  side->close = [weak](browser::TabId id, sidebar::SidebarWindow::WakesNext wakes,
+                       sidebar::SidebarWindow::RecordsClosed) {
     auto self = weak.lock();
     if (!self) return;
-    self->model_->closeTab(id, browser::WakeNext::yes);
+    self->model_->closeTab(
+        id, wakes == sidebar::SidebarWindow::WakesNext::yes ? browser::WakeNext::yes : browser::WakeNext::no);
     self->showActivePage();
   };
-  sidebar_->onNewTab = [weak] {
+  side->newTab = [weak] {
     if (auto self = weak.lock()) self->openCommandBar(CommandBarPurpose::newTab);
   };
+  side->copy = [weak](browser::TabId id) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (const auto url = self->model_->pageURL(id)) self->root().get_clipboard()->set_text(url->text());
+  };
+  side->folders = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
+    auto self = weak.lock();
+    return self ? sidebar::folderSubmenu(*self->model_, id) : nullptr;
+  };
+  sidebar::wireSidebarCallbacks(*sidebar_, *model_, side, weak);
 }
 
 void BrowserViewController::open() {
