@@ -75,6 +75,8 @@ class BrowserViewController final : public browser::TabPages,
   void reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) override;
   void resumeContentBlockers(browser::TabId tab) override;
 
+  // After a page opened a tab: in front it takes the focus, behind it is announced.
+  void showOpenedTab(const browser::TabRef& tab);
   // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
   void focusPage();
   // The first showing of the window: a new window for a new tab opens the command bar once; the

@@ -48,14 +48,19 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     self->model_->insertTabAfter(nest, opened, tab);
     if (behind == pages::OpenBehind::no) self->model_->setActiveTab(opened->id);
     self->model_->load(url, opened);
-    self->showActivePage();
-    if (self->model_->activeTabID() == opened->id) {
-      self->focusPage();
-    } else {
-      self->announce("Opened in a new tab", 10);
-    }
+    self->showOpenedTab(opened);
   };
   return callbacks;
+}
+
+void BrowserViewController::showOpenedTab(const browser::TabRef& tab) {
+  showActivePage();
+  if (tab && model_->activeTabID() == tab->id) {
+    focusPage();
+    return;
+  }
+  // Opened behind: said out loud, focus stays where it was.
+  announce("Opened in a new tab", 10);
 }
 
 void BrowserViewController::hostPage(std::shared_ptr<browser::PageNavigator> page, browser::TabId tab,

@@ -238,6 +238,24 @@ TEST_F(BrowserWindowPagesTest, SidebarToggleIsKeptInTheSettings) {
   EXPECT_EQ(pageOrigin(), (std::pair{0.0, 88.0}));
 }
 
+TEST_F(BrowserWindowPagesTest, ALinkOpenedBehindIsAnnouncedAndLeavesTheFocus) {
+  server_.page("/", "<title>Links</title><a href='/two' style='display:block;width:300px;height:80px'>two</a>");
+  server_.page("/two", "<title>Two</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  const auto first = window.model().activeTabID();
+  announced.clear();
+  testsupport::holdKey(GDK_KEY_Control_L);
+  testsupport::clickAt(*window.browser().shownPage(), 30, 30);
+  testsupport::letGoOfKey(GDK_KEY_Control_L);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
+  EXPECT_EQ(window.model().activeTabID(), first);
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back(), (std::pair<std::string, int>{"Opened in a new tab", 10}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/two") == 1; }));
+}
+
 // Writes the window with a loaded page to a PNG, kept as a test artefact.
 TEST_F(BrowserWindowPagesTest, ScreenshotOfTheWindowWithAPage) {
   server_.page("/", "<title>Velmora</title><h1 style='font:32px sans-serif'>A page in Velmora</h1>");
