@@ -30,6 +30,13 @@ Folder BrowserModel::makeFolder() {
   return folder;
 }
 
+// GCC 12 warns, wrongly, that the string compared inside the observable's setter may be
+// uninitialized when the text arrives by value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+void BrowserModel::setAddressText(std::string text) { addressText_.set(std::move(text)); }
+#pragma GCC diagnostic pop
+
 void BrowserModel::notifyChange() {
   if (onChange) onChange();
 }

@@ -10,21 +10,27 @@
 #include <utility>
 #include <vector>
 
+#include "interface/types/ImportRecords.hpp"
+#include "interface/types/PageRecords.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/ObservationPoint.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/browser/AnswerReasons.hpp"
+#include "shell/browser/ContentRules.hpp"
 #include "shell/browser/FileRequest.hpp"
 #include "shell/browser/Folder.hpp"
 #include "shell/browser/ListTypes.hpp"
 #include "shell/browser/PageFactory.hpp"
+#include "shell/browser/PageFailure.hpp"
+#include "shell/browser/PinnedTab.hpp"
 #include "shell/browser/SidebarRow.hpp"
 #include "shell/browser/SiteZoom.hpp"
 #include "shell/browser/Tab.hpp"
 #include "shell/browser/TabList.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/storage/LoginGroup.hpp"
+#include "shell/storage/StorageTime.hpp"
 
 namespace velmora::browser {
 
@@ -37,6 +43,13 @@ enum class Activation { keepsActive, activatesFirst };
 enum class FolderState { closed, open };
 // Whether ending a pending file request applies to any tab or only the given one.
 enum class FileRequestScope { tab, all };
+// Whether a rest goes ahead when the tab is in front by the time its state is taken (the rest
+// offers ask `unlessActive`).
+enum class RestWhen { always, unlessActive };
+// Where a tab opened from a link goes: in front when its opener is, or behind.
+enum class OpenedPlacement { front, background };
+enum class ContentBlocking { off, on };
+using ZoomDirection = velmora_interface::ZoomDirection;
 
 // A window's tabs: one tab list per Nest, the window's pinned copies, the Nest on screen, the
 // address field's text and the pages' pending requests. Views follow the observable fields; every
@@ -57,6 +70,11 @@ class BrowserModel {
   void setPages(std::weak_ptr<TabPages> pages) { pages_ = std::move(pages); }
   std::shared_ptr<TabPages> pages() const { return pages_.lock(); }
   void setPageFactory(std::shared_ptr<PageFactory> factory) { pageFactory_ = std::move(factory); }
+  // The content-blocking rule lists; new pages and first loads wait until they settle. Settled
+  // from the start until set.
+  void setContentRules(std::shared_ptr<ContentRules> rules);
+  // The wall clock for stored zoom levels.
+  std::function<StorageDate()> now = [] { return std::chrono::system_clock::now(); };
   const std::shared_ptr<PageFactory>& pageFactory() const { return pageFactory_; }
   // The login group whose website data a Nest's pages use; shared for every Nest until set.
   std::function<LoginGroup(const std::string& nestID)> loginGroups;
@@ -89,7 +107,7 @@ class BrowserModel {
   // Replaces the pinned copies (for restoring a window); tells their observers.
   void setPinnedCopies(std::vector<TabRef> copies);
   const std::string& addressText() const { return addressText_.get(); }
-  void setAddressText(std::string text) { addressText_.set(std::move(text)); }
+  void setAddressText(std::string text);
   bool isClosed() const { return isClosed_; }
   // The pending file-field request and the tab it came from.
   const std::optional<std::pair<TabId, std::shared_ptr<FileRequest>>>& fileRequest() const {
@@ -222,6 +240,83 @@ class BrowserModel {
   // Not a pinned copy, in a list, with an address that is not a file.
   bool canPin(TabId id) const;
 
+  // Moves a list tab into the pinned copies at the index (clamped): none when it cannot be
+  // pinned, else whether its page must be made again in the shared login group.
+  std::optional<bool> pinTab(TabId id, std::string pinnedKey, std::int64_t index);
+  // Puts a copy back into the list on screen at the place (the top when none fits): none when it
+  // is no copy, else whether its page must be made again in its Nest's login group.
+  std::optional<bool> unpinTab(TabId id, const std::optional<DropPlace>& place);
+  struct CopiesMoved {
+    // Copies that left the pinned list but kept their page, now at the top of the list on screen.
+    std::vector<TabId> moved;
+    std::vector<TabId> closed;
+  };
+  // Brings the copies in line with the application's pinned tabs.
+  CopiesMoved syncPinnedCopies(const std::vector<PinnedTab>& pinned);
+  // For each other Nest whose list has the copy in front, the tab to put there instead.
+  std::vector<std::pair<std::string, std::optional<TabId>>> activeTabsAfterCopy(TabId copy,
+                                                                                const std::string& nestOnScreen) const;
+  // A new copy for a reopened pinned tab, with its page made from the kept state when there is one.
+  TabRef reopenPinnedCopy(const Url& url, const std::optional<std::string>& title, const std::optional<Bytes>& state,
+                          std::string pinnedKey, const std::vector<PinnedTab>& pinned);
+  // Rests in place the given tabs whose login group is not the shared one; the ids rested.
+  base::Task<std::vector<TabId>> restTabsInOtherLoginGroup(std::vector<TabId> ids);
+
+  // ---- Resting and waking.
+
+  bool canRest(TabId id) const;
+  base::Task<bool> restTab(TabId id, RestWhen when);
+  // Wakes the active tab when it rests; answers the active tab id.
+  std::optional<TabId> wakeActiveTab();
+  // Wakes every resting pinned copy, then every resting tab of the list on screen.
+  int wakeAllTabs();
+  // The woken page's first load ended, or the window's time limit ran out.
+  void finishWaking(const TabRef& tab);
+
+  // ---- Navigation, page reports and zoom (all on the active tab).
+
+  // True when the active tab became blank (a failed first load left by going back).
+  bool goBack();
+  bool canGoBack() const;
+  void goForward();
+  void reload();
+  bool canReload() const;
+  void reloadWithoutContentBlockers();
+  bool canReloadWithoutContentBlockers(ContentBlocking blocking) const;
+  void blankTab(const TabRef& tab);
+  void pageChanged(PageState state, TabId id);
+  void pageStopped(TabId id);
+  void pageFailed(const PageFailure& failure, TabId id);
+  void pageCommitted(TabId id);
+  // Memory figures of a sample, by tab id; empty maps clear every figure.
+  void applyMemoryFigures(const std::unordered_map<TabId, std::string>& figures,
+                          const std::unordered_map<TabId, std::uint64_t>& bytes);
+  bool showsWebPage() const;
+  bool canZoom(ZoomDirection direction) const;
+  std::optional<double> zoom(ZoomDirection direction);
+  void applySiteZooms();
+
+  // ---- Tabs opened from other tabs, duplicates, imports.
+
+  void placeOpenedTab(const TabRef& tab, TabId opener, const std::string& nestID);
+  TabRef openLinkInNewTab(TabId opener, const Url& url, OpenedPlacement placement);
+  // A page asked for a new window: `makePage` makes the web view from the page's own configuration
+  // for the login group, or answers null when that configuration cannot serve the group.
+  TabRef openPageRequestedTab(TabId opener,
+                              const std::function<std::shared_ptr<PageNavigator>(const LoginGroup&)>& makePage);
+  TabRef duplicateTab(TabId id);
+  std::vector<TabRef> addImportedEntries(const std::vector<velmora_interface::ImportEntry>& entries,
+                                         const std::string& nestID);
+
+  // ---- Find in page (the active tab).
+
+  bool canFindInPage() const;
+  void findInPage();
+  base::Task<void> find(std::string words);
+  base::Task<void> findNext();
+  base::Task<void> findPrevious();
+  base::Task<void> refreshFind();
+
   // ---- The window closes.
 
   // Marks the model closed and ends every pending request of every tab.
@@ -239,6 +334,12 @@ class BrowserModel {
   TabRef openNewTab(const Url& url, Activation activation);
   void makePage(const TabRef& tab);
   void makeWokenPage(const TabRef& tab);
+  bool wakeWaits() const;
+  void afterRulesSettle();
+  std::optional<std::optional<TabId>> restOutcomeFor(TabId id) const;
+  base::Task<void> searchStep(TabRef tab, std::string words, FindDirection direction);
+  void attachOpenedPage(const TabRef& tab, std::shared_ptr<PageNavigator> page, PageMadeFor madeFor);
+  LoginGroup loginGroupOfTab(TabId id) const;
   std::optional<std::string> nestShowing(TabId id) const;
 
   std::shared_ptr<TabCounters> counters_;
@@ -258,6 +359,10 @@ class BrowserModel {
   std::set<TabId> wakingLoads_;
   std::unordered_map<TabId, int> pageSerials_;
   base::Observable<std::optional<std::pair<TabId, std::shared_ptr<FileRequest>>>> fileRequest_;
+  std::shared_ptr<ContentRules> contentRules_ = std::make_shared<SettledContentRules>();
+  bool waitsForRules_ = false;
+  // First loads that wait for the rule lists, by tab.
+  std::vector<std::pair<TabId, Url>> rulesWaitingLoads_;
   base::Lifetime lifetime_;
 };
 

@@ -41,12 +41,14 @@ void BrowserModel::wakeTab(const TabRef& tab) {
   tab->restState.set(RestState::waking);
   changedTabs.insert(tab->id);
   notifyChange();
-  if (holdsWakes) {
+  if (wakeWaits()) {
     heldWakes_.push_back(tab->id);
     return;
   }
   makeWokenPage(tab);
 }
+
+bool BrowserModel::wakeWaits() const { return holdsWakes || waitsForRules_; }
 
 void BrowserModel::makeWokenPage(const TabRef& tab) {
   auto host = pages();
@@ -60,6 +62,7 @@ void BrowserModel::makeWokenPage(const TabRef& tab) {
 
 void BrowserModel::releaseHeldWakes() {
   holdsWakes = false;
+  if (waitsForRules_) return;
   const auto held = std::exchange(heldWakes_, {});
   for (const TabId id : held) {
     auto waiting = tab(id);

@@ -28,9 +28,35 @@ void BrowserModel::load(const Url& url, const TabRef& tab) {
   if (tab->hasPage()) {
     if (auto host = pages()) host->resumeContentBlockers(tab->id);
   }
-  if (!tab->navigator()) makePage(tab);
   if (activeTabID() == tab->id) setAddressText(url.text());
+  if (!tab->navigator() && waitsForRules_) {
+    // A first load waits for the rule lists, so that no page loads before its blockers exist.
+    std::erase_if(rulesWaitingLoads_, [&](const auto& waiting) { return waiting.first == tab->id; });
+    rulesWaitingLoads_.emplace_back(tab->id, url);
+    return;
+  }
+  if (!tab->navigator()) makePage(tab);
   if (tab->navigator()) tab->navigator()->open(url);
+}
+
+void BrowserModel::setContentRules(std::shared_ptr<ContentRules> rules) {
+  contentRules_ = rules ? std::move(rules) : std::make_shared<SettledContentRules>();
+  if (contentRules_->isSettled() || waitsForRules_) return;
+  waitsForRules_ = true;
+  std::weak_ptr<const void> alive = lifetime_.token();
+  contentRules_->whenSettled([this, alive] {
+    if (!alive.expired()) afterRulesSettle();
+  });
+}
+
+void BrowserModel::afterRulesSettle() {
+  if (!waitsForRules_) return;
+  waitsForRules_ = false;
+  if (!holdsWakes) releaseHeldWakes();
+  const auto waiting = std::exchange(rulesWaitingLoads_, {});
+  for (const auto& [id, url] : waiting) {
+    if (auto found = tab(id); found && !found->navigator()) load(url, found);
+  }
 }
 
 TabRef BrowserModel::openNewTab(const Url& url, Activation activation) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shell/base/Sleep.hpp"
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/PageNavigator.hpp"
 #include "shell/browser/TabPages.hpp"
@@ -25,6 +28,12 @@ class FakeNavigator : public PageNavigator {
   void stop() override { note("stop"); }
   base::Task<bool> find(std::string words, FindDirection direction) override {
     note("find " + words + (direction == FindDirection::backwards ? " backwards" : ""));
+    std::chrono::milliseconds delay{0};
+    if (!findDelays.empty()) {
+      delay = findDelays.front();
+      findDelays.pop_front();
+    }
+    if (delay.count() > 0) co_await base::sleepFor(delay);
     co_return findAnswer;
   }
   base::Task<std::optional<MatchCount>> countMatches(std::string words, int limit) override {
@@ -43,6 +52,8 @@ class FakeNavigator : public PageNavigator {
   bool isMagnified() const override { return false; }
 
   bool findAnswer = true;
+  // How long each coming search takes, in order; none: at once.
+  std::deque<std::chrono::milliseconds> findDelays;
   // What `restoreState` answers.
   bool restores = true;
   std::optional<MatchCount> countAnswer;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "shell/browser/ErrorPage.hpp"
+#include "shell/browser/ServerTrust.hpp"
+#include "shell/browser/Url.hpp"
+
+namespace velmora::browser {
+
+// A failed load as the page observer reports it, once the core gave an error page for it.
+struct PageFailure {
+  ErrorPage page;
+  std::optional<Url> url;
+  std::optional<ServerTrust> trust;
+};
+
+}  // namespace velmora::browser

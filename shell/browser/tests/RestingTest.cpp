@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "shell/base/Task.hpp"
+#include "shell/browser/tests/ModelTestSupport.hpp"
+
+namespace velmora::browser {
+namespace {
+
+using testing::ModelFixture;
+using testing::url;
+using Strings = std::vector<std::string>;
+using Ids = std::vector<TabId>;
+
+TEST(RestTab, ActiveTabHandsTheFrontToTheNextAwakeTab) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addResting("A", "https://b.example/");
+  auto c = f.addLoaded("A", "https://c.example/");
+  f.model.setActiveTab(a->id);
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(a->id, RestWhen::always)));
+  EXPECT_EQ(f.model.activeTabID(), c->id);  // the resting one is passed over
+  EXPECT_EQ(a->restState.peek(), RestState::resting);
+  EXPECT_EQ(a->restedPage, f.pages->captured);
+  EXPECT_FALSE(a->hasPage());
+  EXPECT_TRUE(f.model.changedTabs.contains(a->id));
+  // The only awake tab in view cannot rest.
+  EXPECT_FALSE(f.model.canRest(c->id));
+  EXPECT_FALSE(base::runUntilDone(f.model.restTab(c->id, RestWhen::always)));
+  (void)b;
+}
+
+TEST(RestTab, LastTabHandsTheFrontToThePreviousOne) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addLoaded("A", "https://b.example/");
+  f.model.setActiveTab(b->id);
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(b->id, RestWhen::always)));
+  EXPECT_EQ(f.model.activeTabID(), a->id);
+}
+
+TEST(RestTab, BackgroundAndOtherNestTabsLeaveTheFrontAlone) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addLoaded("A", "https://b.example/");
+  auto other = f.addLoaded("B", "https://c.example/");
+  f.model.setActiveTabInNest("B", other->id);
+  f.model.setActiveTab(a->id);
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(b->id, RestWhen::always)));
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(other->id, RestWhen::always)));
+  EXPECT_EQ(f.model.activeTabID(), a->id);
+  EXPECT_EQ(f.model.list("B")->activeTabID, other->id);
+}
+
+TEST(RestTab, RefusedInFullScreenOrOnTheStoppedPage) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addLoaded("A", "https://b.example/");
+  f.model.setActiveTab(a->id);
+  b->isFullScreen.set(true);
+  EXPECT_FALSE(f.model.canRest(b->id));
+  b->isFullScreen.set(false);
+  f.model.pageStopped(b->id);
+  EXPECT_FALSE(f.model.canRest(b->id));
+}
+
+TEST(RestTab, WakingTabKeepsWhatItHeldWithoutAskingTheWindow) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addResting("A", "https://b.example/");
+  f.model.setActiveTab(a->id);
+  f.model.wakeTab(b);
+  f.pages->calls.clear();
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(b->id, RestWhen::always)));
+  EXPECT_EQ(f.pages->calls, Strings{"remove 2"});
+  EXPECT_EQ(b->restedPage, (RestedPage{Bytes{7}, std::nullopt}));
+}
+
+TEST(RestTab, ARestOfferForATabBroughtToTheFrontMeanwhileIsRefused) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addLoaded("A", "https://b.example/");
+  f.model.setActiveTab(a->id);
+  f.pages->duringRestState = [&](TabId id) { f.model.setActiveTab(id); };
+  EXPECT_FALSE(base::runUntilDone(f.model.restTab(b->id, RestWhen::unlessActive)));
+  EXPECT_EQ(b->restState.peek(), RestState::awake);
+  EXPECT_TRUE(b->hasPage());
+}
+
+TEST(RestTab, ASecondRequestDuringTheCaptureIsRefused) {
+  ModelFixture f;
+  auto a = f.addLoaded("A", "https://a.example/");
+  auto b = f.addLoaded("A", "https://b.example/");
+  f.model.setActiveTab(a->id);
+  bool secondAllowed = true;
+  f.pages->duringRestState = [&](TabId id) { secondAllowed = f.model.canRest(id); };
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(b->id, RestWhen::always)));
+  EXPECT_FALSE(secondAllowed);
+}
+
+TEST(WakeAllTabs, PinnedCopiesFirst) {
+  ModelFixture f;
+  std::vector<TabRef> copies;
+  for (int i = 0; i < 2; ++i) {
+    auto copy = f.model.makeTab();
+    copy->restState.set(RestState::resting);
+    copy->restedPage = RestedPage{};
+    PageState page;
+    page.url = url("https://pinned.example/");
+    copy->page.set(page);
+    copies.push_back(copy);
+  }
+  f.model.setPinnedCopies(copies);
+  for (int i = 0; i < 3; ++i) f.addResting("A", "https://r.example/");
+  f.pages->calls.clear();
+  EXPECT_EQ(f.model.wakeAllTabs(), 5);
+  EXPECT_EQ(f.pages->calls.front(), "wake 1");
+}
+
+TEST(FinishWaking, TheWakeEndsOnlyAfterLoadingThenNotLoading) {
+  ModelFixture f;
+  auto a = f.addResting("A", "https://a.example/");
+  f.model.setActiveTab(a->id);
+  f.model.wakeTab(a);
+  PageState idle;
+  idle.url = url("https://a.example/");
+  f.model.pageChanged(idle, a->id);
+  EXPECT_EQ(a->restState.peek(), RestState::waking);  // not loading before any loading report
+  PageState loading = idle;
+  loading.isLoading = true;
+  loading.title = "";  // an empty title keeps the kept one
+  f.model.pageChanged(loading, a->id);
+  EXPECT_EQ(a->restState.peek(), RestState::waking);
+  f.model.pageChanged(idle, a->id);
+  EXPECT_EQ(a->restState.peek(), RestState::awake);
+  EXPECT_EQ(a->restedPage, std::nullopt);
+}
+
+TEST(ContentRules, NewPagesAndFirstLoadsWaitForTheRuleLists) {
+  struct LateRules : ContentRules {
+    bool settled = false;
+    std::vector<std::function<void()>> waiting;
+    bool isSettled() const override { return settled; }
+    void whenSettled(std::function<void()> then) override {
+      if (settled) return then();
+      waiting.push_back(std::move(then));
+    }
+    void settle() {
+      settled = true;
+      for (auto& then : std::exchange(waiting, {})) then();
+    }
+  };
+  ModelFixture f;
+  auto rules = std::make_shared<LateRules>();
+  f.model.setContentRules(rules);
+  auto resting = f.addResting("A", "https://r.example/");
+  f.model.openAddresses({url("https://a.example/")});
+  f.model.wakeTab(resting);
+  EXPECT_EQ(f.model.addressText(), "https://a.example/");
+  EXPECT_TRUE(f.pages->calls.empty());
+  EXPECT_EQ(resting->restState.peek(), RestState::waking);
+  rules->settle();
+  EXPECT_EQ(f.pages->calls, (Strings{"wake 1 withState", "page: zoom 1.00", "group 2", "make shared", "host 2", "show",
+                                     "page: open https://a.example/"}));
+}
+
+}  // namespace
+}  // namespace velmora::browser
