@@ -1,5 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -28,7 +30,7 @@ class RandomRun {
 
   // Runs one operation; answers its name for the failure message.
   std::string step() {
-    switch (pick(14)) {
+    switch (pick(22)) {
       case 0:
         f_.model.openAddress(url("https://s" + std::to_string(pick(50)) + ".example/"),
                              pick(2) ? TabChoice::newTab : TabChoice::current);
@@ -75,8 +77,40 @@ class RandomRun {
         if (auto t = anyTab()) f_.model.selectTab(t->id);
         return "selectTab";
       case 12:
-        restAside();
-        return "rest";
+        if (auto t = anyTab())
+          base::runUntilDone(f_.model.restTab(t->id, pick(2) ? RestWhen::always : RestWhen::unlessActive));
+        return "restTab";
+      case 14:
+        f_.model.wakeAllTabs();
+        return "wakeAllTabs";
+      case 15:
+        report();
+        return "page report";
+      case 16:
+        if (pick(2)) {
+          f_.model.goBack();
+        } else {
+          f_.model.reload();
+        }
+        return "goBack/reload";
+      case 17:
+        if (auto t = anyTab())
+          f_.model.openLinkInNewTab(t->id, url("https://link.example/"),
+                                    pick(2) ? OpenedPlacement::front : OpenedPlacement::background);
+        return "openLinkInNewTab";
+      case 18:
+        if (auto t = anyTab()) f_.model.duplicateTab(t->id);
+        return "duplicateTab";
+      case 19:
+        syncPinned();
+        return "syncPinnedCopies";
+      case 20:
+        if (auto t = anyTab(); t && t->restState.peek() == RestState::waking) f_.model.finishWaking(t);
+        return "finishWaking";
+      case 21:
+        f_.model.findInPage();
+        base::runUntilDone(f_.model.find(pick(2) ? "a" : "b"));
+        return "find";
       default:
         if (pick(8) == 0 && f_.model.listOrder().size() > 1) {
           const auto gone = anyNest();
@@ -102,7 +136,10 @@ class RandomRun {
         if (t->pinnedKey.peek()) broken << "list tab " << t->id << " has a pinned key; ";
       }
     }
-    for (const auto& copy : f_.model.pinnedCopies()) seen.insert(copy->id);
+    for (const auto& copy : f_.model.pinnedCopies()) {
+      seen.insert(copy->id);
+      if (!copy->pinnedKey.peek()) broken << "copy " << copy->id << " has no pinned key; ";
+    }
     for (const TabId id : seen) {
       if (seen.count(id) != 1) broken << "tab " << id << " lies in " << seen.count(id) << " places; ";
       // Ids only rise: a tab not met before has a larger id than every tab met before.
@@ -130,6 +167,20 @@ class RandomRun {
       if (!seen.contains(id)) broken << "the window hosts closed tab " << id << "; ";
     }
     return broken.str();
+  }
+
+  std::string stats() const {
+    std::size_t tabs = 0, pages = 0, resting = 0, folders = 0;
+    for (const auto& [nest, list] : f_.model.lists()) {
+      folders += list.folders().size();
+      for (const auto& t : list.tabs()) {
+        ++tabs;
+        pages += t->hasPage();
+        resting += t->restState.peek() == RestState::resting;
+      }
+    }
+    return fmt::format("tabs {} pages {} resting {} folders {} pinned {} lists {} ever {}", tabs, pages, resting,
+                       folders, f_.model.pinnedCopies().size(), f_.model.lists().size(), everSeen_.size());
   }
 
   void noteSeen() {
@@ -165,21 +216,63 @@ class RandomRun {
     return all[pick(all.size())];
   }
 
-  // Pins a list tab by hand (the way the pinned-tab operations do) or takes a copy back.
+  // Pins a list tab, unpins a copy, or closes a copy.
   void pinOrUnpin() {
     auto t = anyTab();
     if (!t) return;
-    auto copies = f_.model.pinnedCopies();
     if (f_.model.isPinnedCopy(t->id)) {
-      f_.model.closeTab(t->id, WakeNext::no);
+      if (pick(2)) {
+        f_.model.closeTab(t->id, WakeNext::no);
+      } else {
+        f_.model.unpinTab(t->id, DropPlace{DropPlace::Loose{static_cast<std::uint32_t>(pick(5))}});
+      }
       return;
     }
-    const auto nest = f_.model.nestOfTab(t->id);
-    if (!nest || !f_.model.canPin(t->id)) return;
-    f_.model.removeTab(*nest, t->id);
-    t->pinnedKey.set("K" + std::to_string(t->id));
-    copies.push_back(t);
-    f_.model.setPinnedCopies(copies);
+    f_.model.pinTab(t->id, "K" + std::to_string(t->id), static_cast<std::int64_t>(pick(4)) - 1);
+  }
+
+  // The application's pinned list changed elsewhere: one copy dropped, one new pinned tab.
+  void syncPinned() {
+    std::vector<PinnedTab> pinned;
+    for (const auto& copy : f_.model.pinnedCopies()) {
+      if (pick(4) == 0) continue;
+      pinned.push_back({*copy->pinnedKey.peek(), "https://pinned.example/", "Pinned"});
+    }
+    if (pick(2)) pinned.push_back({"N" + std::to_string(pick(1000)), "https://new.example/", ""});
+    f_.model.syncPinnedCopies(pinned);
+  }
+
+  // What a tab's page reports: a new state, a commit, a failure or the end of its process.
+  void report() {
+    auto t = anyTab();
+    if (!t || !t->hasPage()) return;
+    PageState state = t->page.peek();
+    switch (pick(5)) {
+      case 0:
+        state.isLoading = true;
+        f_.model.pageChanged(state, t->id);
+        break;
+      case 1:
+        state.isLoading = false;
+        state.url = url("https://moved" + std::to_string(pick(9)) + ".example/");
+        state.hasCommittedPage = true;
+        f_.model.pageChanged(state, t->id);
+        f_.model.pageCommitted(t->id);
+        break;
+      case 2: {
+        PageFailure failure;
+        failure.page = ErrorPage::stopped();
+        failure.url = url("https://failed.example/");
+        f_.model.pageFailed(failure, t->id);
+        break;
+      }
+      case 3:
+        f_.model.pageStopped(t->id);
+        break;
+      default:
+        f_.model.blankTab(t);
+        break;
+    }
   }
 
   void drop() {
@@ -192,17 +285,6 @@ class RandomRun {
     const auto& target = targets[pick(targets.size())];
     const auto& half = pick(2) ? target.upper : target.lower;
     if (half && !std::holds_alternative<DropPlace::Pinned>(half->place.value)) f_.model.moveItem(item, half->place);
-  }
-
-  // Rests a background tab the way the memory budget does: page state taken, page dropped.
-  void restAside() {
-    auto t = anyTab();
-    if (!t || !t->hasPage() || t->id == f_.model.activeTabID()) return;
-    f_.model.endPageRequests(t);
-    t->setNavigator(nullptr);
-    f_.pages->removePage(t->id);
-    t->restedPage = RestedPage{Bytes{1}, std::nullopt};
-    t->restState.set(RestState::resting);
   }
 
   std::mt19937_64 random_;
@@ -224,6 +306,7 @@ TEST(ModelInvariants, HoldAfterEveryStepOfRandomSequences) {
       const std::string op = run.step();
       const std::string broken = run.check();
       run.noteSeen();
+      if (std::getenv("VELMORA_MODEL_STATS") && i == 299) std::printf("%s\n", run.stats().c_str());
       ASSERT_TRUE(broken.empty()) << "seed " << seed << " (replay with VELMORA_MODEL_SEED=" << seed << "), step " << i
                                   << " " << op << ": " << broken;
     }
