@@ -114,6 +114,10 @@ void BrowserViewController::build() {
     return self ? sidebar::folderSubmenu(*self->model_, id) : nullptr;
   };
   sidebar::wireSidebarCallbacks(*sidebar_, *model_, side, weak);
+  sidebar_->onToggleSwitcher = [weak](bool) {
+    auto self = weak.lock();
+    if (self && self->nests_) self->nests_->toggleSwitcher();
+  };
 }
 
 void BrowserViewController::open() {
@@ -327,6 +331,7 @@ void BrowserViewController::viewWillAppear() {
 // ---- Command bar.
 
 void BrowserViewController::openCommandBar(CommandBarPurpose purpose) {
+  if (nests_ && commandBar_) nests_->closePanel();
   if (commandBar_) commandBar_->open(purpose);
 }
 
@@ -340,6 +345,7 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
   if (hidden == sidebarHidden_ || root_->get_root() == nullptr) return;
   Gtk::Widget& leaving = hidden ? static_cast<Gtk::Widget&>(sidebar_->view()) : *topBar_;
   const bool focusWasInside = containsFocus(leaving);
+  if (hidden && nests_) nests_->closePanel();
   sidebarHidden_ = hidden;
   if (services_.defaults != nullptr) services_.defaults->setBoolean(kSidebarHiddenKey, hidden);
   sidebar_->view().set_visible(true);
@@ -443,6 +449,7 @@ void BrowserViewController::hideFindBar() {
 void BrowserViewController::tearDown() {
   model_->close();
   closeCommandBar(RestoresFocus::no);
+  if (nests_) nests_->closePanel();
   // Wake limits end with their records, and no wake is logged.
   wakes_.clear();
   trackers_.clear();

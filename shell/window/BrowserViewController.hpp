@@ -88,6 +88,10 @@ class BrowserViewController final : public browser::TabPages,
   void openCommandBar(CommandBarPurpose purpose);
   void closeCommandBar(RestoresFocus restores);
 
+  // ---- Nests: the switcher and the Nest panels.
+  void setNests(std::unique_ptr<NestSlot> nests) { nests_ = std::move(nests); }
+  NestSlot* nests() { return nests_.get(); }
+
   // ---- Sidebar and find bar.
   void setSidebarHidden(bool hidden);
   // Starts a search in the active tab (an empty one when it has none) and shows the bar.
@@ -154,6 +158,7 @@ class BrowserViewController final : public browser::TabPages,
   std::optional<browser::TabId> findBarTab_;
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
   std::unique_ptr<CommandBarSlot> commandBar_;
+  std::unique_ptr<NestSlot> nests_;
 
   std::vector<base::Tracker> trackers_;
   base::Lifetime lifetime_;

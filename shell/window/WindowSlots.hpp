@@ -15,6 +15,11 @@
 // window first shows; losing key status closes it, giving focus back. The slot owns its own panel
 // and places it on the window's overlay (`BrowserViewController::overlay`), as
 // `commandbar::CommandBarHost` does.
+//
+// Nests (shell/nests): the window holds one `NestSlot`, empty until the maker of the window sets it
+// with `BrowserViewController::setNests`. A press on the sidebar's Nest header toggles the switcher;
+// opening the command bar, hiding the sidebar and closing the window close an open Nest panel
+// without giving focus back. The slot places its panels on the window's overlay.
 namespace velmora::window {
 
 enum class CommandBarPurpose { newTab, thisTab };
@@ -28,6 +33,13 @@ class CommandBarSlot {
   virtual bool isOpen() const = 0;
   // The bar's text field, which takes keyboard focus while the bar is open.
   virtual Gtk::Widget* field() = 0;
+};
+
+class NestSlot {
+ public:
+  virtual ~NestSlot() = default;
+  virtual void toggleSwitcher() = 0;
+  virtual void closePanel() = 0;
 };
 
 }  // namespace velmora::window

@@ -1,0 +1,40 @@
+#include "shell/nests/window/WindowNests.hpp"
+
+namespace velmora::nests {
+
+WindowNests& WindowNests::install(window::BrowserWindowController& controller, Nests& nests, Models models) {
+  auto slot = std::make_unique<WindowNests>(controller.browser(), controller.window(), nests, std::move(models));
+  WindowNests& installed = *slot;
+  installed.side().installActions(controller.window());
+  controller.browser().setNests(std::move(slot));
+  return installed;
+}
+
+WindowNests* WindowNests::of(window::BrowserViewController& browser) {
+  return dynamic_cast<WindowNests*>(browser.nests());
+}
+
+WindowNests::WindowNests(window::BrowserViewController& browser, Gtk::Window& window, Nests& nests, Models models)
+    : panels_(std::make_unique<NestPanelHost>(browser.overlay())) {
+  NestsInWindow::Hooks hooks;
+  window::BrowserViewController* self = &browser;
+  hooks.showActivePage = [self] { self->showActivePage(); };
+  hooks.focusPage = [self] { self->focusPage(); };
+  hooks.closeOtherPanels = [self] { self->closeCommandBar(window::RestoresFocus::no); };
+  hooks.nestHeader = [self]() -> Gtk::Widget* {
+    if (self->isSidebarHidden()) return nullptr;
+    return &self->sidebar().nestHeader();
+  };
+  hooks.setHeaderOpen = [self](bool open) { self->sidebar().nestHeader().setOpen(open); };
+  if (models) hooks.windowModels = std::move(models);
+  side_ = std::make_unique<NestsInWindow>(browser.model(), nests, *panels_, window,
+                                          browser.sidebar().nestHeader().shape(), hooks);
+}
+
+WindowNests::~WindowNests() {
+  // The side refers to the host; it goes first.
+  side_.reset();
+  panels_.reset();
+}
+
+}  // namespace velmora::nests
