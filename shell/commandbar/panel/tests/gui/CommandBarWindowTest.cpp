@@ -16,9 +16,9 @@
 #include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/window/BrowserWindow.hpp"
 #include "shell/window/WindowChords.hpp"
-#include "tests/support/RealInput.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
+#include "tests/support/RealInput.hpp"
 #include "tests/support/TestServer.hpp"
 
 // The command bar in a browser window on the test display, driven by real key presses and clicks
@@ -184,6 +184,24 @@ TEST_F(CommandBarWindowTest, ArrowKeysMoveTheSelectionAndAnnounceIt) {
   typeChord({GDK_KEY_Return});
   ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
   EXPECT_EQ(f.model.activeTabID(), tab->id);
+}
+
+TEST_F(CommandBarWindowTest, TheNothingFoundSentenceIsAnnouncedWhenItAppearsOnly) {
+  std::vector<std::string> spoken;
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  host.view()->onAnnounce = [&](const std::string& text) { spoken.push_back(text); };
+  // Without a history service a search that finds nothing says so at once.
+  typeText("zq");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->emptyLabel().get_visible(); }));
+  typeText("x");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar.text() == "zqx"; }));
+  EXPECT_EQ(host.view()->emptyLabel().get_text(),
+            "Velmora found nothing for \u201czqx\u201d in your tabs, history or actions.");
+  EXPECT_EQ(spoken,
+            (std::vector<std::string>{"Velmora found nothing for \u201cz\u201d in your tabs, history or actions."}));
+  // The panel is as tall as its parts: field row, the sentence's block, the web row, the hints.
+  EXPECT_EQ(host.view()->get_height(), 94 + 1 * 18 + 90 + 36);
 }
 
 }  // namespace
