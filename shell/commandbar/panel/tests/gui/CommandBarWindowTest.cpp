@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
-#include <gtkmm/shortcutcontroller.h>
 #include <gtkmm/text.h>
 
 #include <memory>
@@ -12,10 +11,10 @@
 #include "shell/browser/tests/ModelTestSupport.hpp"
 #include "shell/commandbar/BrowserModelTabs.hpp"
 #include "shell/commandbar/panel/CommandBarHost.hpp"
+#include "shell/commandbar/panel/tests/gui/TestChords.hpp"
 #include "shell/commandbar/panel/tests/gui/TypeText.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/window/BrowserWindow.hpp"
-#include "shell/window/WindowChords.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
@@ -47,15 +46,7 @@ class CommandBarWindowTest : public ::testing::Test {
     window.set_default_size(900, 600);
     window.add_action("new-tab", [this] { host.open(CommandBarModel::Purpose::newTab); });
     window.add_action("edit-address", [this] { host.open(CommandBarModel::Purpose::thisTab); });
-    auto shortcuts = Gtk::ShortcutController::create();
-    for (const char* action : {"win.new-tab", "win.edit-address"}) {
-      for (const auto accelerator : window::chordsOf(action)) {
-        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(std::string(accelerator)),
-                                                      Gtk::NamedAction::create(action)));
-      }
-    }
-    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    window.add_controller(shortcuts);
+    testing::giveChords(window, {"win.new-tab", "win.edit-address"});
   }
 
   void SetUp() override {

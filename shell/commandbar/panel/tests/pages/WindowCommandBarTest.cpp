@@ -1,9 +1,8 @@
 #include <gdk/gdkkeysyms.h>
-#include <gtkmm/shortcutcontroller.h>
 
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/commandbar/panel/tests/gui/TestChords.hpp"
 #include "shell/commandbar/panel/tests/gui/TypeText.hpp"
-#include "shell/window/WindowChords.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -25,15 +24,7 @@ class WindowCommandBarTest : public window::testing::WindowFixture {
     attachment.announce = [this](const std::string& text, int priority) { announced.emplace_back(text, priority); };
     bar_ = &WindowCommandBar::attach(window, std::move(attachment));
     // The application gives the window its chords; here the window holds them itself.
-    auto shortcuts = Gtk::ShortcutController::create();
-    for (const char* action : {"win.new-tab", "win.edit-address"}) {
-      for (const auto accelerator : window::chordsOf(action)) {
-        shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string(std::string(accelerator)),
-                                                      Gtk::NamedAction::create(action)));
-      }
-    }
-    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-    window.window().add_controller(shortcuts);
+    testing::giveChords(window.window(), {"win.new-tab", "win.edit-address"});
     EXPECT_TRUE(testsupport::focusWindow(window.window()));
     return window;
   }
