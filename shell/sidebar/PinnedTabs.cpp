@@ -49,9 +49,8 @@ base::Task<void> PinnedTabs::load() {
   if (answer->failed) savesBlocked_ = true;
   std::vector<PinnedTab> list;
   for (const auto& record : answer->tabs) {
-    const auto url = browser::Url::parse(record.url);
-    if (!url) continue;
-    list.push_back(PinnedTab{record.key, *url, record.title});
+    if (!browser::Url::parse(record.url)) continue;
+    list.push_back(PinnedTab{record.key, record.url, record.title});
   }
   setList(std::move(list));
   log::tabs.info("loaded {} pinned tabs in {} ms", list_.peek().size(), static_cast<long long>(elapsed));
@@ -60,7 +59,7 @@ base::Task<void> PinnedTabs::load() {
 void PinnedTabs::add(const std::vector<std::pair<browser::Url, std::string>>& pages) {
   if (pages.empty()) return;
   std::vector<PinnedTab> list = list_.peek();
-  for (const auto& [url, title] : pages) list.push_back(PinnedTab{browser::newSessionKey(), url, title});
+  for (const auto& [url, title] : pages) list.push_back(PinnedTab{browser::newSessionKey(), url.text(), title});
   setList(std::move(list));
   for (PinnedWindow* window : windows()) window->syncPinned(list_.peek());
   save();
@@ -71,7 +70,7 @@ base::Task<bool> PinnedTabs::pin(browser::TabId tab, PinnedModel& model, std::op
   if (!model.canPin(tab) || !model.hasTab(tab)) co_return false;
   const std::optional<browser::Url> url = model.pageURL(tab);
   if (!url) co_return false;
-  const PinnedTab entry{browser::newSessionKey(), *url, model.pageTitle(tab)};
+  const PinnedTab entry{browser::newSessionKey(), url->text(), model.pageTitle(tab)};
   std::vector<PinnedTab> list = list_.peek();
   const auto count = static_cast<std::int64_t>(list.size());
   const auto place = static_cast<std::size_t>(index ? std::clamp<std::int64_t>(*index, 0, count) : count);
@@ -144,9 +143,8 @@ browser::TabRef PinnedTabs::reopen(const sessions::ClosedTab& closed, PinnedMode
   if (const auto* pinned = std::get_if<velmora_interface::ReopenPlace::Pinned>(&answer.value)) {
     place = std::min<std::size_t>(count, pinned->index);
   }
-  const auto url = browser::Url::parse(closed.url);
-  if (!url) return nullptr;
-  const PinnedTab entry{browser::newSessionKey(), *url, closed.title.value_or("")};
+  if (!browser::Url::parse(closed.url)) return nullptr;
+  const PinnedTab entry{browser::newSessionKey(), closed.url, closed.title.value_or("")};
   std::vector<PinnedTab> list = list_.peek();
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), entry);
   setList(std::move(list));
@@ -161,7 +159,7 @@ void PinnedTabs::save() {
   if (storage_ == nullptr || storageClosed_ || savesBlocked_) return;
   std::vector<velmora_interface::PinnedTabRecord> records;
   records.reserve(list_.peek().size());
-  for (const PinnedTab& tab : list_.peek()) records.push_back({tab.key, tab.url.text(), tab.title});
+  for (const PinnedTab& tab : list_.peek()) records.push_back({tab.key, tab.url, tab.title});
   queue_.push_back(std::move(records));
   if (!saving_) {
     saving_ = true;

@@ -288,5 +288,28 @@ TEST_F(PinnedTabsTest, CloseAndReopen) {
   EXPECT_EQ(storage.saved.back().size(), 3U);
 }
 
+// The pinned tabs over a real window model: pinning makes the tab a copy, unpinning brings it back.
+TEST_F(PinnedTabsTest, OverAWindowModel) {
+  load({});
+  browser::BrowserModel model(std::make_shared<browser::TabCounters>(), "A");
+  auto tab = browser::Tab::resting(model.counters(), "https://news.example/", "News");
+  model.appendTab("A", tab);
+  ModelPins pins(model);
+  ASSERT_TRUE(base::runUntilDone(pinned.pin(tab->id, pins, std::nullopt)));
+  runPendingTurns();
+  ASSERT_EQ(model.pinnedCopies().size(), 1U);
+  EXPECT_EQ(model.pinnedCopies()[0]->id, tab->id);
+  EXPECT_EQ(tab->pinnedKey.peek(), pinned.list()[0].key);
+  EXPECT_EQ(pinned.list()[0].url, "https://news.example/");
+  EXPECT_EQ(pinned.list()[0].title, "News");
+  EXPECT_TRUE(model.tabs().empty());
+  ASSERT_TRUE(base::runUntilDone(pinned.unpin(tab->id, pins, std::nullopt)));
+  runPendingTurns();
+  EXPECT_TRUE(pinned.list().empty());
+  EXPECT_TRUE(model.pinnedCopies().empty());
+  ASSERT_EQ(model.tabs().size(), 1U);
+  EXPECT_EQ(storage.saved.size(), 2U);
+}
+
 }  // namespace
 }  // namespace velmora::sidebar
