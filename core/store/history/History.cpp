@@ -358,27 +358,6 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
   });
 }
 
-StoreResult<std::vector<history::RankedPage>> Store::best_history(const history::RankFilter& filter,
-                                                                  const history::CandidateOrder& order,
-                                                                  std::uint32_t limit,
-                                                                  const history::VisitTotals& totals) {
-  return attempt([&] {
-    if (limit == 0) return std::vector<history::RankedPage>();
-    return transact(
-        *db_,
-        [&] {
-          std::vector<history::HistoryCandidate> candidates;
-          for (const auto& [id, rank] : rankedItems(*db_, filter)) {
-            if (const history::PageTotals* page = totals.find(id)) {
-              candidates.push_back(history::HistoryCandidate{id, page->last_visit_ms, page->visits, rank});
-            }
-          }
-          return bestPages(*db_, std::move(candidates), order, limit);
-        },
-        TransactionEnd::rollback);
-  });
-}
-
 StoreResult<void> Store::read_visit_totals(history::VisitTotals& totals) {
   return attempt([&] {
     // Table order: reading through an index would look every visit up at random.

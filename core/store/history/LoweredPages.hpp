@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,9 @@ struct LoweredPage {
   // A hash of the address as stored, cut before its first "#": a cheap first test of whether the
   // page is one of the addresses to leave out (a match is confirmed against the stored address).
   std::size_t plain_key = 0;
+  // The site of the stored address (its host without "www.", lower-cased in ASCII); none when the
+  // address is not a web address with a host.
+  std::optional<std::string> site;
 };
 
 class LoweredPages {

@@ -57,16 +57,6 @@ velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> S
   return &*pages_;
 }
 
-StorageResult<std::vector<vi::HistoryHit>> Store::best_history(const velmora_store::history::RankFilter& filter,
-                                                               const velmora_store::history::CandidateOrder& order,
-                                                               std::uint32_t limit) {
-  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
-    auto totals = visitTotals(e);
-    if (!totals) return std::unexpected(std::move(totals.error()));
-    return hitsOf(e.best_history(filter, order, limit, **totals));
-  });
-}
-
 StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
                                                          const std::vector<std::int64_t>& dayStartsMs,
                                                          std::int64_t fromDayMs, std::int64_t cutoffMs) {
@@ -133,17 +123,33 @@ StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view 
   const auto site = command_bar::site_of(url);
   if (!site) return std::vector<vi::HistoryHit>();
   const std::string own(command_bar::without_fragment(url));
+  const std::size_t ownKey = velmora_store::history::LoweredPages::key_of(own);
 
-  auto filter = [&](std::string_view, std::string_view rowUrl) -> std::optional<std::uint8_t> {
-    if (command_bar::without_fragment(rowUrl) == own) return std::nullopt;
-    if (command_bar::is_same_site(*site, rowUrl)) return std::uint8_t{0};
-    return std::nullopt;
-  };
   auto order = [](const HistoryCandidate& a, const HistoryCandidate& b) {
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return best_history(filter, order, limit);
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
+    auto totals = visitTotals(e);
+    if (!totals) return std::unexpected(std::move(totals.error()));
+    auto pages = loweredPages(e);
+    if (!pages) return std::unexpected(std::move(pages.error()));
+
+    std::vector<HistoryCandidate> candidates;
+    for (const auto& page : (*pages)->all()) {
+      if (page.site != site) continue;
+      const velmora_store::history::PageTotals* counted = (*totals)->find(page.item_id);
+      if (!counted) continue;
+      if (page.plain_key == ownKey) {
+        // Only the stored address itself tells whether it is the page the bar was opened on.
+        auto stored = e.history_url(page.item_id);
+        if (!stored) return std::unexpected(std::move(stored.error()));
+        if (*stored && command_bar::without_fragment(**stored) == own) continue;
+      }
+      candidates.push_back(HistoryCandidate{page.item_id, counted->last_visit_ms, counted->visits, 0});
+    }
+    return hitsOf(e.ranked_pages(std::move(candidates), order, limit));
+  });
 }
 
 }  // namespace velmora_core::storage

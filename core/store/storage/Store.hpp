@@ -105,10 +105,6 @@ class Store {
   }
 
  private:
-  // The pages the filter ranks, best first in the given order, with their visit totals.
-  StorageResult<std::vector<vi::HistoryHit>> best_history(const velmora_store::history::RankFilter& filter,
-                                                          const velmora_store::history::CandidateOrder& order,
-                                                          std::uint32_t limit);
   // The visit totals, read when first needed and kept up to date under the lock by every write
   // that adds or removes visits; dropped (to be read afresh) when keeping them would cost more.
   velmora_store::store::StoreResult<const velmora_store::history::VisitTotals*> visitTotals(

@@ -67,10 +67,6 @@ class Store {
   StoreResult<bool> remove_history_item(std::string_view url);
   StoreResult<std::vector<history::RankedPage>> best_history(const history::RankFilter& filter,
                                                              const history::CandidateOrder& order, std::uint32_t limit);
-  // The same ranking with the visit totals taken from `totals`, which must be up to date.
-  StoreResult<std::vector<history::RankedPage>> best_history(const history::RankFilter& filter,
-                                                             const history::CandidateOrder& order, std::uint32_t limit,
-                                                             const history::VisitTotals& totals);
   // Counts every visit into `totals` (meant to be empty) in one pass over the visits.
   StoreResult<void> read_visit_totals(history::VisitTotals& totals);
   // The id of the page with this address, if history holds it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/rules/command_bar/Ranking.hpp"
+#include "core/rules/command_bar/Site.hpp"
 #include "core/rules/history/QueryMatch.hpp"
 #include "core/store/storage/HistoryQuery.hpp"
 #include "core/store/storage/Store.hpp"
@@ -35,6 +36,28 @@ std::vector<vi::HistoryHit> readEveryPage(Facade& facade, const std::string& que
   auto order = [](const history::HistoryCandidate& a, const history::HistoryCandidate& b) {
     if (auto c = a.rank <=> b.rank; c != 0) return c;
     if (auto c = b.visits <=> a.visits; c != 0) return c;
+    if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
+    return a.item_id <=> b.item_id;
+  };
+  auto pages = facade.locked([&](Engine& e) { return e.best_history(filter, order, 4); });
+  EXPECT_TRUE(pages);
+  std::vector<vi::HistoryHit> hits;
+  if (pages) {
+    for (const auto& page : *pages) hits.push_back({page.url, page.title, page.visits, page.last_visit_ms});
+  }
+  return hits;
+}
+
+std::vector<vi::HistoryHit> siteReadingEveryPage(Facade& facade, const std::string& url) {
+  const auto site = velmora_core::command_bar::site_of(url);
+  if (!site) return {};
+  const std::string own(velmora_core::command_bar::without_fragment(url));
+  auto filter = [&](std::string_view, std::string_view rowUrl) -> std::optional<std::uint8_t> {
+    if (velmora_core::command_bar::without_fragment(rowUrl) == own) return std::nullopt;
+    if (velmora_core::command_bar::is_same_site(*site, rowUrl)) return std::uint8_t{0};
+    return std::nullopt;
+  };
+  auto order = [](const history::HistoryCandidate& a, const history::HistoryCandidate& b) {
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
@@ -85,6 +108,15 @@ void expectSameAnswers(Facade& facade) {
       EXPECT_EQ(*kept, readEveryPage(facade, query, leaveOut));
     }
     SCOPED_TRACE("history page for " + query);
+    if (query == kQueries.front()) {
+      for (const char* url : {"https://A.example/X#elsewhere", "https://www.news.example/", "http://news.example/über",
+                              "https://frag.example/#frag", "about:blank"}) {
+        SCOPED_TRACE(url);
+        auto site = facade.site_history(url, 4);
+        ASSERT_TRUE(site);
+        EXPECT_EQ(*site, siteReadingEveryPage(facade, url));
+      }
+    }
     auto page = facade.history_page(query, {2 * kDay, kDay, 0}, 2 * kDay, 0);
     ASSERT_TRUE(page);
     EXPECT_EQ(asRecord(*page), pageReadingEveryPage(facade, query));
