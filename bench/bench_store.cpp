@@ -12,7 +12,7 @@
 
 // The store with a million visits over two years, encrypted and (to show what encryption costs)
 // unencrypted: recording a visit, one day of the history page, a word search, the command bar's
-// history for a two-letter prefix, and opening the file.
+// history for a two-letter prefix and for the opened page's site, and opening the file.
 namespace {
 
 using velmora_core::storage::Store;
@@ -128,6 +128,15 @@ void BM_CommandBarTwoLetters(benchmark::State& state) {
   }
 }
 
+void BM_CommandBarSiteHistory(benchmark::State& state) {
+  auto& store = storeFor(static_cast<Mode>(state.range(0)));
+  for (auto _ : state) {
+    auto hits = store.site_history("https://site7.example/page/7", 4);
+    if (!hits || hits->size() != 4) state.SkipWithError("no hits");
+    benchmark::DoNotOptimize(hits);
+  }
+}
+
 void BM_Open(benchmark::State& state) {
   const auto mode = static_cast<Mode>(state.range(0));
   (void)storeFor(mode);
@@ -146,4 +155,5 @@ BENCHMARK(BM_RecordVisit)->Apply(modes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryPageOneDay)->Apply(modes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryWordSearch)->Apply(modes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommandBarTwoLetters)->Apply(modes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandBarSiteHistory)->Apply(modes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Apply(modes)->Unit(benchmark::kMillisecond);
