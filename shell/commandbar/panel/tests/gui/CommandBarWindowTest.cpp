@@ -195,5 +195,29 @@ TEST_F(CommandBarWindowTest, TheNothingFoundSentenceIsAnnouncedWhenItAppearsOnly
   EXPECT_EQ(host.view()->get_height(), 94 + 1 * 18 + 90 + 36);
 }
 
+TEST_F(CommandBarWindowTest, InAShortWindowThePanelStopsAboveTheBottomAndTheListScrolls) {
+  for (int i = 1; i <= 6; ++i) {
+    auto tab = f.addLoaded("A", "https://news" + std::to_string(i) + ".example/");
+    auto state = tab->page.peek();
+    state.title = "News " + std::to_string(i);
+    tab->page.set(state);
+  }
+  f.model.setActiveTab(f.add("A")->id);
+  window.set_default_size(900, 300);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return overlay.get_height() <= 500; }));
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  typeText("news");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->rowViews().size() == 7; }));
+  // Six tabs and the web row want 392 points; the window leaves 112 above and 16 below.
+  EXPECT_DOUBLE_EQ(host.view()->listHeight(), 6 * 32 + 5 * 2 + 32 + 32 + 32);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->get_height() == overlay.get_height() - 128; }));
+  // The last row is scrolled into view when the selection reaches it.
+  for (int i = 0; i < 6; ++i) typeChord({GDK_KEY_Down});
+  const auto row = sidebar::boundsIn(*host.view()->rowViews().back(), *host.view());
+  ASSERT_TRUE(row);
+  EXPECT_LE(row->y + row->height, host.view()->get_height());
+}
+
 }  // namespace
 }  // namespace velmora::commandbar
