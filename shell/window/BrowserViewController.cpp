@@ -35,7 +35,6 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
   if (services_.loginGroups) model_->loginGroups = services_.loginGroups;
   model_->setPageFactory(services_.pageFactory);
   actions_ = std::make_unique<ModelPageActions>(*model_);
-  reports_ = std::make_unique<PageReports>(*model_);
   base::untracked([&] { shape_ = services_.shape(); });
   sidebarHidden_ = services_.defaults != nullptr && services_.defaults->boolean(kSidebarHiddenKey).value_or(false);
 }
@@ -364,9 +363,7 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
 // ---- Find bar.
 
 void BrowserViewController::findInPage() {
-  auto tab = model_->activeTab();
-  if (!tab) return;
-  if (!tab->find.peek()) tab->find.set(browser::FindState{});
+  model_->findInPage();
   updateFindBar();
   if (findBar_) findBar_->focusField();
 }
@@ -382,34 +379,23 @@ void BrowserViewController::updateFindBar() {
   if (!findBar_) {
     findBar_ = std::make_unique<FindBarView>(shape_);
     std::weak_ptr<BrowserViewController> weak = weak_from_this();
-    const auto searchIn = [weak](auto act) {
-      return [weak, act] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto active = self->model_->activeTab()) act(*self, active);
-      };
-    };
+    // The searches run as tasks of the window: the page answers later.
     findBar_->onWordsChange = [weak](const std::string& words) {
+      if (auto self = weak.lock()) base::spawn(self->model_->find(words), self->lifetime_);
+    };
+    findBar_->onNext = [weak] {
+      if (auto self = weak.lock()) self->findNext();
+    };
+    findBar_->onPrevious = [weak] {
+      if (auto self = weak.lock()) self->findPrevious();
+    };
+    findBar_->onDone = [weak] {
       auto self = weak.lock();
       if (!self) return;
-      if (auto active = self->model_->activeTab()) {
-        auto state = active->find.peek().value_or(browser::FindState{});
-        state.words = words;
-        active->find.set(state);
-        self->findAgain(active, browser::FindDirection::forwards);
-      }
+      if (auto active = self->model_->activeTab()) active->find.set(std::nullopt);
+      self->hideFindBar();
+      self->focusPage();
     };
-    findBar_->onNext = searchIn([](BrowserViewController& self, const browser::TabRef& active) {
-      self.findAgain(active, browser::FindDirection::forwards);
-    });
-    findBar_->onPrevious = searchIn([](BrowserViewController& self, const browser::TabRef& active) {
-      self.findAgain(active, browser::FindDirection::backwards);
-    });
-    findBar_->onDone = searchIn([](BrowserViewController& self, const browser::TabRef& active) {
-      active->find.set(std::nullopt);
-      self.hideFindBar();
-      self.focusPage();
-    });
     findBar_->onAnnounce = [weak](const std::string& text, int priority) {
       if (auto self = weak.lock()) self->announce(text, priority);
     };
@@ -422,18 +408,13 @@ void BrowserViewController::updateFindBar() {
   findBarTab_ = tab->id;
   findBar_->setWords(state->words);
   findBar_->setLabel(state->label, Announce::no);
+  // Another tab's search: its count is made again for the page as it is now.
+  base::spawn(model_->refreshFind(), lifetime_);
 }
 
-void BrowserViewController::findAgain(const browser::TabRef& tab, browser::FindDirection direction) {
-  const auto state = tab->find.peek();
-  if (!tab->navigator() || !state || state->words.empty()) return;
-  base::spawn(
-      [](std::shared_ptr<browser::PageNavigator> page, std::string text,
-         browser::FindDirection towards) -> base::Task<void> {
-        co_await page->find(std::move(text), towards);
-      }(tab->navigator(), state->words, direction),
-      lifetime_);
-}
+void BrowserViewController::findNext() { base::spawn(model_->findNext(), lifetime_); }
+
+void BrowserViewController::findPrevious() { base::spawn(model_->findPrevious(), lifetime_); }
 
 void BrowserViewController::hideFindBar() {
   if (!findBar_) return;

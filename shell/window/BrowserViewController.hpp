@@ -21,7 +21,6 @@
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
 #include "shell/window/PageControls.hpp"
-#include "shell/window/PageReports.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowOpening.hpp"
@@ -98,10 +97,15 @@ class BrowserViewController final : public browser::TabPages,
   void findInPage();
   void updateFindBar();
   void hideFindBar();
-  // Searches the tab's page for its find state's words again, in the direction.
-  void findAgain(const browser::TabRef& tab, browser::FindDirection direction);
+  // The next or previous match of the active tab's search.
+  void findNext();
+  void findPrevious();
 
   // ---- Resting and waking.
+  // The "Rest tab" command: rests the tab when the model lets it, writes the rest line, shows what
+  // comes to the front and, when the rested tab was in front, focuses it. Answers whether it rested.
+  base::Task<bool> restTab(browser::TabId tab);
+  void restActiveTab();
   // Rests the tab and makes its page again from what was kept (as a move to another login group
   // does), with the rest log line; answers whether it rested.
   base::Task<bool> restAndWake(browser::TabId tab);
@@ -131,7 +135,6 @@ class BrowserViewController final : public browser::TabPages,
   WindowOpening opening_;
   std::unique_ptr<browser::BrowserModel> model_;
   std::unique_ptr<ModelPageActions> actions_;
-  std::unique_ptr<PageReports> reports_;
   kit::Shape shape_;
   bool sidebarHidden_ = false;
   bool hasAppeared_ = false;

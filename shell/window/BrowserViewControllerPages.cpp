@@ -15,7 +15,7 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   std::weak_ptr<BrowserViewController> weak = weak_from_this();
   pages::PageCallbacks callbacks;
   callbacks.onChange = [weak, tab](const browser::PageState& state) {
-    if (auto self = weak.lock()) self->reports_->changed(tab, state);
+    if (auto self = weak.lock()) self->model_->pageChanged(state, tab);
   };
   callbacks.onCommit = [weak, tab] {
     if (auto self = weak.lock()) self->pageCommitted(tab);
@@ -24,10 +24,10 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     if (auto self = weak.lock()) self->pageLoadEnded(tab, end);
   };
   callbacks.onFailure = [weak, tab](const pages::PageFailure& failure) {
-    if (auto self = weak.lock()) self->reports_->failed(tab, failure);
+    if (auto self = weak.lock()) self->model_->pageFailed({failure.page, failure.url, failure.trust}, tab);
   };
   callbacks.onProcessEnd = [weak, tab] {
-    if (auto self = weak.lock()) self->reports_->processEnded(tab);
+    if (auto self = weak.lock()) self->model_->pageStopped(tab);
   };
   callbacks.onFullScreen = [weak, tab](bool full) {
     auto self = weak.lock();
@@ -41,14 +41,9 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
     auto self = weak.lock();
     if (!self) return;
-    const auto nest = self->model_->nestOfTab(tab).value_or(self->model_->nestID());
-    auto opened = self->model_->makeTab();
-    opened->openedBy = tab;
-    opened->hasOpeningPage = true;
-    self->model_->insertTabAfter(nest, opened, tab);
-    if (behind == pages::OpenBehind::no) self->model_->setActiveTab(opened->id);
-    self->model_->load(url, opened);
-    self->showOpenedTab(opened);
+    const auto placement =
+        behind == pages::OpenBehind::yes ? browser::OpenedPlacement::background : browser::OpenedPlacement::front;
+    if (auto opened = self->model_->openLinkInNewTab(tab, url, placement)) self->showOpenedTab(opened);
   };
   return callbacks;
 }
@@ -87,7 +82,6 @@ std::optional<browser::Bytes> BrowserViewController::interactionState(browser::T
 
 void BrowserViewController::removePage(browser::TabId tab) {
   wakes_.erase(tab);
-  reports_->forget(tab);
   const auto found = hosted_.find(tab);
   if (found == hosted_.end()) return;
   std::unique_ptr<HostedPage> page = std::move(found->second);
@@ -142,7 +136,7 @@ void BrowserViewController::resumeContentBlockers(browser::TabId tab) {
 // ---- Waking and resting.
 
 void BrowserViewController::pageCommitted(browser::TabId tab) {
-  reports_->committed(tab);
+  model_->pageCommitted(tab);
   const auto found = wakes_.find(tab);
   const auto owner = model_->tab(tab);
   if (found == wakes_.end() || found->second.limit || !owner || owner->restState.peek() != browser::RestState::waking) {
@@ -175,11 +169,7 @@ void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end
 void BrowserViewController::wakeLimitReached(browser::TabId tab) {
   const auto owner = model_->tab(tab);
   const bool waking = owner && owner->restState.peek() == browser::RestState::waking;
-  if (waking) {
-    owner->restState.set(browser::RestState::awake);
-    owner->restedPage.reset();
-    reports_->forget(tab);
-  }
+  if (waking) model_->finishWaking(owner);
   logWake(tab, waking ? "5 s" : "ended");
 }
 
@@ -201,6 +191,25 @@ void BrowserViewController::logRest(browser::TabId tab, std::chrono::nanoseconds
     snapshot = owner->restedPage->snapshot ? owner->restedPage->snapshot->size() : 0;
   }
   log::tabs.info("Rested a tab in {} ms: state {} bytes, snapshot {} bytes", elapsedMs(start), state, snapshot);
+}
+
+base::Task<bool> BrowserViewController::restTab(browser::TabId tab) {
+  const auto start = services_.clock->continuous();
+  const bool wasActive = model_->activeTabID() == tab;
+  const bool rested = co_await model_->restTab(tab, browser::RestWhen::always);
+  if (!rested) co_return false;
+  logRest(tab, start);
+  showActivePage();
+  if (wasActive) focusPage();
+  co_return true;
+}
+
+void BrowserViewController::restActiveTab() {
+  const auto active = model_->activeTabID();
+  if (!active) return;
+  base::spawn([](BrowserViewController& self, browser::TabId tab) -> base::Task<void> { co_await self.restTab(tab); }(
+                                                                      *this, *active),
+              lifetime_);
 }
 
 base::Task<bool> BrowserViewController::restAndWake(browser::TabId tab) {

@@ -76,6 +76,9 @@ void BrowserWindowController::installActions() {
   window_->add_action("show-next-tab", [this] { showTabAtOffset(1); });
   window_->add_action("show-previous-tab", [this] { showTabAtOffset(-1); });
   window_->add_action("find-in-page", [&browser] { browser.findInPage(); });
+  window_->add_action("find-next", [&browser] { browser.findNext(); });
+  window_->add_action("find-previous", [&browser] { browser.findPrevious(); });
+  window_->add_action("rest-tab", [&browser] { browser.restActiveTab(); });
   window_->add_action("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
   window_->add_action("new-tab", [&browser] { browser.openCommandBar(CommandBarPurpose::newTab); });
   window_->add_action("edit-address", [&browser] { browser.openCommandBar(CommandBarPurpose::thisTab); });

@@ -134,6 +134,29 @@ TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
 }
 
+TEST_F(BrowserWindowPagesTest, RestTabCommandRestsThePageAndSelectingItWakesIt) {
+  server_.page("/one", "<title>One</title><p>first");
+  server_.page("/two", "<title>Two</title><p>second");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/one"), urlOf(server_, "/two")}));
+  ASSERT_TRUE(waitForLoad("/one"));
+  const auto rested = window.model().activeTabID();
+  log::LogRecorder logs;
+  window.window().activate_action("win.rest-tab");
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return window.model().tab(*rested)->restState.peek() == browser::RestState::resting; }));
+  // Another tab came to the front; the rested one keeps no page.
+  EXPECT_NE(window.model().activeTabID(), rested);
+  EXPECT_FALSE(window.model().tab(*rested)->hasPage());
+  ASSERT_EQ(logs.messages("tabs").size(), 1u);
+  window.model().selectTab(*rested);
+  window.browser().showActivePage();
+  EXPECT_NE(window.browser().wakingCover(), nullptr);
+  ASSERT_TRUE(waitForLoad("/one"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logs.messages("tabs").size() == 2; }));
+  EXPECT_TRUE(logs.messages("tabs")[1].starts_with("Woke a tab: finished after "));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+}
+
 TEST_F(BrowserWindowPagesTest, WakeLimitEndsALongWakeAfterItsCommit) {
   // The page commits at once but its image keeps it loading.
   server_.page("/", "<title>Long</title><img src='/picture'>");
@@ -166,6 +189,9 @@ TEST_F(BrowserWindowPagesTest, FindBarLivesWithTheActiveTabsSearch) {
   testsupport::typeChord({GDK_KEY_k});
   testsupport::typeChord({GDK_KEY_i});
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->find.peek() && active()->find.peek()->words == "ki"; }));
+  // The count of the page's matches reaches the bar.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->countLabel().get_visible(); }));
+  EXPECT_EQ(std::string(window.browser().findBar()->countLabel().get_text()), *active()->find.peek()->label);
   testsupport::typeChord({GDK_KEY_Return});
   testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
   EXPECT_NE(window.browser().findBar(), nullptr);
