@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/support/SelfSignedCertificate.hpp"
 
@@ -27,11 +28,13 @@ std::string hostName(TestServer::Host host) { return host == TestServer::Host::L
 
 // What one path of the table does.
 struct TestServer::Entry {
-  enum class Kind { Answer, Drop, SignIn, Computed };
+  enum class Kind { Answer, Drop, SignIn, Computed, Stream };
   Kind kind = Kind::Answer;
   Response response;
   Credential credential;
   std::function<Response(const Request&)> handler;
+  std::vector<std::string> chunks;
+  std::chrono::milliseconds interval{0};
 };
 
 struct TestServer::Impl {
@@ -42,7 +45,9 @@ struct TestServer::Impl {
   std::vector<guint> pending;
 
   ~Impl() {
-    for (guint id : pending) g_source_remove(id);
+    // Taken out first: removing a source runs its clean-up, which forgets its id in `pending`.
+    const std::vector<guint> ids = std::exchange(pending, {});
+    for (guint id : ids) g_source_remove(id);
     if (server != nullptr) {
       soup_server_disconnect(server);
       g_object_unref(server);
@@ -119,6 +124,54 @@ struct TestServer::Impl {
     pending.push_back(held->id);
   }
 
+  // Sends one chunk a tick until the last, then ends the body; stops when the client went away.
+  void streamChunks(SoupServerMessage* message, const Entry& entry) {
+    soup_server_message_set_status(message, entry.response.status, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    for (const auto& [name, value] : entry.response.headers)
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    soup_message_headers_replace(headers, "Content-Type", entry.response.contentType.c_str());
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_server_message_pause(message);
+    struct Streaming {
+      Impl* impl;
+      SoupServerMessage* message;
+      std::vector<std::string> chunks;
+      std::size_t next = 0;
+      guint id = 0;
+      gulong finished = 0;
+      bool done = false;
+    };
+    auto* streaming = new Streaming{this, SOUP_SERVER_MESSAGE(g_object_ref(message)), entry.chunks};
+    streaming->finished = g_signal_connect(
+        message, "finished",
+        G_CALLBACK(+[](SoupServerMessage*, gpointer data) { static_cast<Streaming*>(data)->done = true; }), streaming);
+    auto tick = [](gpointer data) -> gboolean {
+      auto* st = static_cast<Streaming*>(data);
+      if (st->done) return G_SOURCE_REMOVE;
+      SoupMessageBody* body = soup_server_message_get_response_body(st->message);
+      if (st->next < st->chunks.size()) {
+        const std::string& chunk = st->chunks[st->next++];
+        soup_message_body_append(body, SOUP_MEMORY_COPY, chunk.data(), chunk.size());
+      }
+      const bool last = st->next >= st->chunks.size();
+      if (last) soup_message_body_complete(body);
+      soup_server_message_unpause(st->message);
+      return last ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    };
+    streaming->id =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(std::max<std::int64_t>(1, entry.interval.count())),
+                           tick, streaming, [](gpointer data) {
+                             auto* st = static_cast<Streaming*>(data);
+                             std::erase(st->impl->pending, st->id);
+                             g_signal_handler_disconnect(st->message, st->finished);
+                             g_object_unref(st->message);
+                             delete st;
+                           });
+    pending.push_back(streaming->id);
+    tick(streaming);  // the first chunk at once
+  }
+
   static void callback(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     Request request = readRequest(message);
@@ -139,6 +192,10 @@ struct TestServer::Impl {
         self->answer(message, entry.handler(request));
         return;
       }
+      case Entry::Kind::Stream:
+        self->owner->requests_.push_back(std::move(request));
+        self->streamChunks(message, entry);
+        return;
       case Entry::Kind::Drop: {
         self->owner->requests_.push_back(std::move(request));
         GIOStream* stream = soup_server_message_steal_connection(message);
@@ -269,6 +326,12 @@ void TestServer::attachment(std::string path, std::string fileName, std::string 
   Response response{.contentType = std::move(contentType), .body = std::move(bytes)};
   response.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + fileName + "\"");
   respond(std::move(path), std::move(response));
+}
+
+void TestServer::stream(std::string path, std::vector<std::string> chunks, std::chrono::milliseconds interval,
+                        Response head) {
+  impl_->table[std::move(path)] = Entry{
+      .kind = Entry::Kind::Stream, .response = std::move(head), .chunks = std::move(chunks), .interval = interval};
 }
 
 void TestServer::handle(std::string path, std::function<Response(const Request&)> handler) {

@@ -105,6 +105,11 @@ class TestServer {
   // A body with "Content-Disposition: attachment; filename=..." (a download in a browser).
   void attachment(std::string path, std::string fileName, std::string bytes,
                   std::string contentType = "application/octet-stream");
+  // The body in chunks, one every `interval` (the first at once), with chunked encoding and no
+  // length told ahead: a download with progress, a page that keeps loading. Status and headers come
+  // from `head`; its body and delay are not used.
+  void stream(std::string path, std::vector<std::string> chunks, std::chrono::milliseconds interval,
+              Response head = {});
   // Any answer computed from the request.
   void handle(std::string path, std::function<Response(const Request&)> handler);
 

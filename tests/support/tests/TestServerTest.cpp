@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -114,6 +115,37 @@ TEST(TestServer, HoldsASlowAnswerBackWhileTheLoopRuns) {
   const Reply reply = client.get(server.url("/slow"));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_EQ(reply.body, "late");
+}
+
+TEST(TestServer, StreamsABodyInChunksOverTime) {
+  TestServer server;
+  Response head{.contentType = "application/octet-stream"};
+  head.headers.emplace_back("Content-Disposition", "attachment; filename=\"big.bin\"");
+  server.stream("/big", {"one-", "two-", "three"}, 100ms, head);
+  Client client;
+  const auto start = std::chrono::steady_clock::now();
+  const Reply reply = client.get(server.url("/big"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_EQ(reply.status, 200u);
+  EXPECT_EQ(reply.body, "one-two-three");
+  EXPECT_EQ(reply.disposition, "attachment; filename=\"big.bin\"");
+}
+
+TEST(TestServer, GoesAwayWhileAnswersAreHeldBack) {
+  auto server = std::make_unique<TestServer>();
+  server->slow("/slow", 5s, "late");
+  server->stream("/stream", {"a", "b", "c"}, 1s);
+  SoupSession* session = soup_session_new();
+  for (const char* path : {"/slow", "/stream"}) {
+    SoupMessage* message = soup_message_new("GET", server->url(path).c_str());
+    soup_session_send_async(session, message, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+    g_object_unref(message);
+  }
+  ASSERT_TRUE(spinUntil([&] { return server->hits("/slow") == 1 && server->hits("/stream") == 1; }));
+  server.reset();
+  spinFor(50ms);
+  soup_session_abort(session);
+  g_object_unref(session);
 }
 
 TEST(TestServer, AsksForASignInAndAcceptsOnlyTheRightOne) {
