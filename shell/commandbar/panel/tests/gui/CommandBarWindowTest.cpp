@@ -195,6 +195,24 @@ TEST_F(CommandBarWindowTest, TheNothingFoundSentenceIsAnnouncedWhenItAppearsOnly
   EXPECT_EQ(host.view()->get_height(), 94 + 1 * 18 + 90 + 36);
 }
 
+TEST_F(CommandBarWindowTest, AClickOnARowRunsIt) {
+  auto tab = f.addLoaded("A", "https://news.example/");
+  auto state = tab->page.peek();
+  state.title = "Newsroom";
+  tab->page.set(state);
+  f.model.setActiveTab(f.add("A")->id);
+  typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
+  typeText("news");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->rowViews().size() == 2; }));
+  const auto row = sidebar::boundsIn(*host.view()->rowViews()[0], window);
+  ASSERT_TRUE(row);
+  clickAt(window, row->x + 100, row->y + row->height / 2);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
+  EXPECT_EQ(f.model.activeTabID(), tab->id);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return page.has_focus(); }));
+}
+
 TEST_F(CommandBarWindowTest, InAShortWindowThePanelStopsAboveTheBottomAndTheListScrolls) {
   for (int i = 1; i <= 6; ++i) {
     auto tab = f.addLoaded("A", "https://news" + std::to_string(i) + ".example/");
