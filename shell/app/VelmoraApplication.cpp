@@ -1,12 +1,10 @@
 #include "shell/app/VelmoraApplication.hpp"
 
-#include <giomm/resource.h>
 #include <glib.h>
-#include <gtkmm/applicationwindow.h>
 
-#include "shell/interface/CoreOperations.hpp"
+#include "shell/app/BrowserApp.hpp"
 #include "shell/kit/ShippedFonts.hpp"
-#include "shell/pages/WebPageWidget.hpp"
+#include "shell/window/BrowserWindow.hpp"
 
 namespace velmora {
 
@@ -22,6 +20,8 @@ Gio::Application::Flags applicationFlags() {
 
 VelmoraApplication::VelmoraApplication() : Gtk::Application("org.velmora.Velmora", applicationFlags()) {}
 
+VelmoraApplication::~VelmoraApplication() = default;
+
 Glib::RefPtr<VelmoraApplication> VelmoraApplication::create() {
   return Glib::make_refptr_for_instance<VelmoraApplication>(new VelmoraApplication());
 }
@@ -30,33 +30,27 @@ void VelmoraApplication::on_startup() {
   // Before the first text is measured, so the type styles find the shipped typefaces.
   kit::registerShippedFonts(VELMORA_FONTS_DIR);
   Gtk::Application::on_startup();
-  // The first call into the core runs the interface check before anything else.
-  const std::string version = core::coreVersion();
-  g_log_structured("Velmora", G_LOG_LEVEL_MESSAGE, "VELMORA_CATEGORY", "app", "MESSAGE", "app: core %s",
-                   version.c_str());
-  // Closing the last window keeps the application running.
+  browser_ = std::make_unique<app::BrowserApp>(*this);
+  installActions();
+  window::installChords(*this);
+  // The quit path decides when the run ends, not the count of open windows.
   hold();
+  browser_->launch();
 }
 
-void VelmoraApplication::on_activate() { openWindow(); }
+void VelmoraApplication::on_activate() { browser_->activated(); }
 
-void VelmoraApplication::openWindow() {
-  auto window = std::make_unique<Gtk::ApplicationWindow>();
-  window->set_title("Velmora");
-  window->set_default_size(1200, 800);
-  auto* page = Gtk::make_managed<WebPageWidget>();
-  page->signalFinishedLoading().connect([] {
-    g_log_structured("Velmora", G_LOG_LEVEL_MESSAGE, "VELMORA_CATEGORY", "pages", "MESSAGE",
-                     "pages: finished loading the welcome page");
-  });
-  window->set_child(*page);
-  const auto bytes = Gio::Resource::lookup_data_global("/org/velmora/Velmora/pages/welcome.html");
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(bytes->get_data(size));
-  page->loadHtml(std::string_view(data, size), "velmora://welcome");
-  add_window(*window);
-  window->present();
-  windows_.push_back(std::move(window));
+void VelmoraApplication::on_open(const type_vec_files& files, const Glib::ustring&) {
+  std::vector<std::string> batch;
+  for (const auto& file : files) batch.push_back(file->get_uri());
+  browser_->course().openIncoming(batch);
+}
+
+void VelmoraApplication::installActions() {
+  app::BrowserApp& browser = *browser_;
+  add_action("quit", [&browser] { browser.quit(); });
+  add_action("new-window", [&browser] { browser.newWindow(); });
+  add_action("reopen-closed-tab", [&browser] { browser.reopenLastClosed(); });
 }
 
 }  // namespace velmora

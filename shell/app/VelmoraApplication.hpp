@@ -3,28 +3,30 @@
 #include <gtkmm/application.h>
 
 #include <memory>
-#include <vector>
 
-namespace Gtk {
-class ApplicationWindow;
+namespace velmora::app {
+class BrowserApp;
 }
 
 namespace velmora {
 
-// The application object: one instance per run, owning its windows.
+// The application object: one instance per run. A second start hands its addresses to the running
+// instance over the session bus and ends.
 class VelmoraApplication : public Gtk::Application {
  public:
   static Glib::RefPtr<VelmoraApplication> create();
+  ~VelmoraApplication() override;
 
  protected:
   VelmoraApplication();
   void on_startup() override;
   void on_activate() override;
+  void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
 
  private:
-  void openWindow();
+  void installActions();
 
-  std::vector<std::unique_ptr<Gtk::ApplicationWindow>> windows_;
+  std::unique_ptr<app::BrowserApp> browser_;
 };
 
 }  // namespace velmora

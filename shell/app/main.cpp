@@ -1,6 +1,13 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "shell/app/VelmoraApplication.hpp"
 
 int main(int argc, char* argv[]) {
   auto app = velmora::VelmoraApplication::create();
-  return app->run(argc, argv);
+  const int status = app->run(argc, argv);
+  // The quit path has written the session and closed the store; the web views and models need no
+  // orderly end, and tearing them down would only hold up the exit.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

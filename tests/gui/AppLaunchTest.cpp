@@ -71,11 +71,11 @@ class RunningApp {
   std::string log_;
 };
 
-TEST(AppLaunch, OpensAWindowAndFinishesLoadingTheWelcomePage) {
+TEST(AppLaunch, ChecksTheCoreAndOpensItsFirstWindow) {
   RunningApp app;
   ASSERT_TRUE(app.started());
-  EXPECT_TRUE(app.waitForLine("app: core 0.1.0", std::chrono::seconds(60))) << app.log();
-  EXPECT_TRUE(app.waitForLine("pages: finished loading the welcome page", std::chrono::seconds(90))) << app.log();
+  EXPECT_TRUE(app.waitForLine("launch: core 0.1.0", std::chrono::seconds(60))) << app.log();
+  EXPECT_TRUE(app.waitForLine("opened 1 windows", std::chrono::seconds(90))) << app.log();
 }
 
 }  // namespace

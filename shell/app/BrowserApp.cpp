@@ -1,0 +1,374 @@
+#include "shell/app/BrowserApp.hpp"
+
+#include <glibmm/main.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "shell/app/Standins.hpp"
+#include "shell/base/Log.hpp"
+#include "shell/browser/SessionKey.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/platform/UserFolders.hpp"
+#include "shell/sessions/ClosingTabs.hpp"
+#include "shell/sessions/FirstWindows.hpp"
+#include "shell/sessions/WindowSessionRecord.hpp"
+#include "shell/storage/StorageOpening.hpp"
+
+namespace velmora::app {
+
+namespace {
+
+std::vector<browser::Url> parsedUrls(const std::vector<std::string>& urls) {
+  std::vector<browser::Url> parsed;
+  for (const std::string& text : urls) {
+    if (auto url = browser::Url::parse(text)) parsed.push_back(*std::move(url));
+  }
+  return parsed;
+}
+
+sessions::SessionKeeping keepingFor(WhenVelmoraOpens value) {
+  return value == WhenVelmoraOpens::lastTabs ? sessions::SessionKeeping::lastTabs : sessions::SessionKeeping::newWindow;
+}
+
+std::optional<kit::Appearance> appearanceFor(Theme theme) {
+  switch (theme) {
+    case Theme::light:
+      return kit::Appearance::light;
+    case Theme::dark:
+      return kit::Appearance::dark;
+    case Theme::system:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Whole milliseconds since this process started, from the kernel's record of its start.
+std::optional<std::int64_t> millisecondsSinceProcessStart() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return std::nullopt;
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces; the start time is the 20th field after it.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  for (int index = 3; index <= 22 && fields >> field; ++index) {
+    if (index != 22) continue;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (ticks <= 0) return std::nullopt;
+    const double started = std::stod(field) / static_cast<double>(ticks);
+    const double nowSeconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    return static_cast<std::int64_t>(std::llround((nowSeconds - started) * 1000));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> BrowserApp::SidebarNames::nestName(const std::string& nestID) const {
+  if (nests == nullptr) return std::nullopt;
+  for (const Nest& nest : nests->list())
+    if (nest.id == nestID) return nest.name;
+  return std::nullopt;
+}
+
+BrowserApp::BrowserApp(Gtk::Application& application)
+    : application_(application),
+      defaults_(base::UserDefaults::standardFile()),
+      settings_(std::make_unique<AppSettings>(defaults_, bookmarks_, platform::userDownloadsFolder())),
+      launch_(*this, clock_) {
+  // The settings read the search engine first, which is the launch's first call into the core:
+  // a core that does not match this shell ends the program there.
+  appearance_ = std::make_unique<kit::ApplicationAppearance>(Gtk::Settings::get_default(), desktop_);
+  followSettings();
+  log::app.notice("launch: core {}", core::coreVersion());
+
+  Standins::startContentRules();
+  Standins::startUpdates();
+  storage_ = StorageOpening::openAtLaunch(defaults_);
+  const bool inMemory = StorageOpening::location(defaults_) == StorageLocation::memory;
+  const std::filesystem::path data = std::filesystem::path(Glib::get_user_data_dir()) / "velmora" / "website-data";
+
+  sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_->whenVelmoraOpens()),
+                                                   [this] { return sessionWindows(); });
+  followers_.emplace_back([this] {
+    const auto keeping = keepingFor(settings_->whenVelmoraOpens());
+    if (keeping != sessions_->keeping()) sessions_->setKeeping(keeping);
+  });
+
+  services_ = std::make_unique<window::StandardWindowServices>(
+      defaults_, sidebarNames_, inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk, data);
+  followers_.emplace_back([this] { services_->views().setPagesInspectable(settings_->allowWebInspector()); });
+  loginSessions_ = std::make_unique<pages::FactoryLoginSessions>(services_->views());
+  loginStores_ = std::make_unique<nests::FolderLoginStores>(
+      inMemory ? nests::WebsiteDataKeeping::inMemory : nests::WebsiteDataKeeping::onDisk,
+      nests::WebsiteDataFolders({data}), *loginSessions_);
+  nests_ = std::make_unique<nests::Nests>(*storage_, *loginStores_, defaults_,
+                                          [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
+  sidebarNames_.nests = nests_.get();
+  pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
+}
+
+BrowserApp::~BrowserApp() {
+  followers_.clear();
+  windows_.clear();
+  closing_.clear();
+}
+
+void BrowserApp::followSettings() {
+  appearance_->follow([this] { return appearanceFor(settings_->theme()); });
+}
+
+void BrowserApp::launch() { base::spawn(launch_.runTail(), lifetime_); }
+
+// ---- The launch tail.
+
+base::Task<void> BrowserApp::loadNests() { co_await nests_->load(); }
+
+base::Task<void> BrowserApp::loadSiteZoom() {
+  // The site zoom levels apply through the windows' models; the application keeps no list of them.
+  co_return;
+}
+
+base::Task<void> BrowserApp::loadPinnedTabs() { co_await pinnedTabs_->load(); }
+
+base::Task<std::vector<velmora_interface::RestoredWindow>> BrowserApp::restoreSession() {
+  co_return co_await sessions_->restore(nests_->ids(), nests_->nestToShow(), pinnedRecords());
+}
+
+std::vector<velmora_interface::PinnedTabRecord> BrowserApp::pinnedRecords() const {
+  std::vector<velmora_interface::PinnedTabRecord> records;
+  for (const auto& tab : pinnedTabs_->list()) records.push_back({tab.key, tab.url.text(), tab.title});
+  return records;
+}
+
+void BrowserApp::openRestoredWindows(std::vector<velmora_interface::RestoredWindow> restored, RestoredThen then) {
+  for (const sessions::FirstWindow& first : sessions::firstWindows(restored)) {
+    const bool follows = first.followUp == sessions::FollowUp::given;
+    std::vector<browser::Url> urls;
+    if (follows && then.kind == RestoredThen::Kind::addresses) urls = parsedUrls(then.urls);
+    window::WindowOpening opening = window::WindowOpening::startPage();
+    if (first.restored) {
+      auto record = restored[*first.restored];
+      opening = window::WindowOpening::restored(
+          [record](browser::BrowserModel& model) { sessions::restoreLists(model, record); }, std::move(urls));
+    } else {
+      opening = window::WindowOpening::addresses(std::move(urls));
+    }
+    auto& controller = open(std::move(opening), first.size);
+    if (!follows) continue;
+    if (then.kind == RestoredThen::Kind::reopen && then.closed) {
+      sessions::reopenClosedTab(controller.model(), *then.closed, controller.model().nestID());
+    } else if (then.kind == RestoredThen::Kind::newTab) {
+      controller.browser().openCommandBar(window::CommandBarPurpose::newTab);
+    }
+  }
+}
+
+void BrowserApp::makeWindow(WindowRequest request) {
+  switch (request.kind) {
+    case WindowRequest::Kind::addresses:
+      open(window::WindowOpening::addresses(parsedUrls(request.urls)), std::nullopt);
+      return;
+    case WindowRequest::Kind::startPage:
+      open(window::WindowOpening::startPage(), std::nullopt);
+      return;
+    case WindowRequest::Kind::newTab:
+      open(window::WindowOpening::newTab(), std::nullopt);
+      return;
+    case WindowRequest::Kind::reopened: {
+      auto& controller = open(window::WindowOpening::startPage(), std::nullopt);
+      if (request.closed) sessions::reopenClosedTab(controller.model(), *request.closed, controller.model().nestID());
+      return;
+    }
+  }
+}
+
+window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
+                                                  std::optional<sessions::WindowSize> size) {
+  window::WindowServices services = services_->services();
+  services.shownNest = [this] { return nests_->nestToShow(); };
+  services.loginGroups = [this](const std::string& id) {
+    const auto nest = nests_->nest(id);
+    return nest ? nest->group : LoginGroup::shared();
+  };
+  services.shape = [this] { return settings_->shape(); };
+  auto controller = window::BrowserWindowController::open(&application_, std::move(services), std::move(opening));
+  auto* made = controller.get();
+  if (size) made->window().set_default_size(size->width, size->height);
+  auto session = std::make_unique<sessions::ModelSessionWindow>(made->model(), [made] {
+    const int width = made->window().get_width();
+    const int height = made->window().get_height();
+    return sessions::WindowFrame{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  });
+  made->onWillClose = [this, made] { windowWillClose(made); };
+  made->onClose = [this, made] { forgetWindow(made); };
+  commandbar::WindowCommandBar::Attachment attachment;
+  attachment.windows = [this] {
+    std::vector<commandbar::CommandBarWindow*> bars;
+    for (auto& open : windows_)
+      if (open.commandBar != nullptr) bars.push_back(open.commandBar);
+    return bars;
+  };
+  attachment.history = storage_.get();
+  attachment.searchEngine = [this] { return settings_->searchEngine(); };
+  attachment.shape = [this] { return settings_->shape(); };
+  attachment.application = &application_;
+  auto& bar = commandbar::WindowCommandBar::attach(*made, std::move(attachment));
+  auto* keeper = session.get();
+  windows_.push_back({std::move(controller), std::move(session), &bar});
+  sessions_->windowOpened(*keeper);
+  return *made;
+}
+
+void BrowserApp::windowWillClose(window::BrowserWindowController* controller) {
+  for (auto& open : windows_) {
+    if (open.controller.get() == controller) sessions_->windowClosing(*open.session);
+  }
+}
+
+void BrowserApp::forgetWindow(window::BrowserWindowController* controller) {
+  const auto at = std::find_if(windows_.begin(), windows_.end(),
+                               [controller](const OpenWindow& open) { return open.controller.get() == controller; });
+  if (at == windows_.end()) return;
+  // The window is in the middle of its own close signal: it goes at the next turn.
+  closing_.push_back(std::move(at->controller));
+  windows_.erase(at);
+  Glib::signal_idle().connect_once([this] { closing_.clear(); });
+  // There is no menu bar or dock from which a program without windows could be reached, so the
+  // last window's close ends the run unless a download still needs it.
+  if (windows_.empty() && Standins::runningDownloads() == 0) quit();
+}
+
+void BrowserApp::activate() { application_.activate(); }
+
+void BrowserApp::activated() {
+  if (!launch_.hasLaunched()) return;
+  if (auto* window = preferred()) {
+    window->controller->show();
+    return;
+  }
+  launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
+}
+
+void BrowserApp::startSetupIfDue() { Standins::startSetupIfDue(); }
+
+void BrowserApp::logLaunchTime(std::int64_t windows) {
+  if (const auto ms = millisecondsSinceProcessStart())
+    log::sessions.notice("opened {} windows {} ms after launch", windows, *ms);
+}
+
+void BrowserApp::startSampler() { Standins::startSampler(); }
+
+// ---- Windows.
+
+bool BrowserApp::bringsKeptWindowsBack() const { return sessions_->keepsLastWindow(); }
+
+BrowserApp::OpenWindow* BrowserApp::preferred() {
+  if (windows_.empty()) return nullptr;
+  for (auto& open : windows_) {
+    if (open.controller->window().is_active()) return &open;
+  }
+  return &windows_.front();
+}
+
+BrowserApp::OpenWindow* BrowserApp::owning(const std::weak_ptr<const void>& model) {
+  for (auto& open : windows_) {
+    const auto own = open.controller->model().lifetime().token();
+    if (!model.expired() && !model.owner_before(own) && !own.owner_before(model)) return &open;
+  }
+  return nullptr;
+}
+
+bool BrowserApp::openInPreferredWindow(const std::vector<std::string>& urls, Activates activates) {
+  auto* window = preferred();
+  if (window == nullptr) return false;
+  auto& browser = window->controller->browser();
+  browser.model().openTabs(parsedUrls(urls), activates == Activates::yes ? browser::Activation::activatesFirst
+                                                                         : browser::Activation::keepsActive);
+  if (activates == Activates::yes) {
+    browser.showActivePage();
+    browser.focusPage();
+  }
+  window->controller->show();
+  return true;
+}
+
+bool BrowserApp::appendToPreferredWindow(const std::vector<std::string>& urls) {
+  auto* window = preferred();
+  if (window == nullptr) return false;
+  auto& model = window->controller->model();
+  for (const auto& url : parsedUrls(urls)) {
+    auto tab = model.makeTab(browser::newSessionKey());
+    model.appendTab(model.nestID(), tab);
+    model.load(url, tab);
+  }
+  window->controller->show();
+  return true;
+}
+
+bool BrowserApp::reopenInWindow(const sessions::ClosedTab& tab) {
+  OpenWindow* target = owning(tab.window);
+  if (target == nullptr) target = preferred();
+  if (target == nullptr) return false;
+  target->controller->show();
+  sessions::reopenClosedTab(target->controller->model(), tab, target->controller->model().nestID());
+  target->controller->browser().showActivePage();
+  target->controller->browser().focusPage();
+  return true;
+}
+
+std::vector<sessions::SessionWindow*> BrowserApp::sessionWindows() {
+  // Front first: GTK lists the application's windows most recently focused first.
+  std::vector<sessions::SessionWindow*> ordered;
+  for (Gtk::Window* window : application_.get_windows()) {
+    for (auto& open : windows_) {
+      if (&open.controller->window() == window) ordered.push_back(open.session.get());
+    }
+  }
+  for (auto& open : windows_) {
+    if (std::find(ordered.begin(), ordered.end(), open.session.get()) == ordered.end())
+      ordered.push_back(open.session.get());
+  }
+  return ordered;
+}
+
+// ---- Commands.
+
+void BrowserApp::newWindow() { launch_.openWindow(WindowRequest::newTab(), RestoredThen::newTab()); }
+
+void BrowserApp::reopenLastClosed() {
+  if (!launch_.hasLaunched()) return;
+  auto item = sessions_->closed().takeNewest();
+  if (!item) return;
+  if (auto* tab = std::get_if<sessions::ClosedTab>(&*item)) {
+    launch_.reopenTab(std::move(*tab));
+    log::sessions.info("reopened a closed tab");
+    return;
+  }
+  const auto& record = std::get<velmora_interface::SessionWindowRecord>(*item);
+  auto restored = sessions_->reopenWindow(record, nests_->ids(), nests_->nestToShow(), pinnedRecords());
+  openRestoredWindows(std::move(restored), RestoredThen::nothing());
+  log::sessions.info("reopened a closed window");
+}
+
+void BrowserApp::quit() {
+  if (std::exchange(quitting_, true)) return;
+  base::spawn(quitting(), lifetime_);
+}
+
+base::Task<void> BrowserApp::quitting() {
+  co_await sessions_->saveBeforeQuitting();
+  const std::size_t left = storage_->close(storageCloseLimit);
+  if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);
+  log::app.notice("quit: the session is written and the store is closed");
+  application_.quit();
+}
+
+}  // namespace velmora::app

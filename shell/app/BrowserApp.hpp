@@ -1,0 +1,134 @@
+#pragma once
+
+#include <gtkmm/application.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/app/AppLaunch.hpp"
+#include "shell/app/AppSettings.hpp"
+#include "shell/base/Clock.hpp"
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Tracker.hpp"
+#include "shell/base/UserDefaults.hpp"
+#include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/kit/ApplicationAppearance.hpp"
+#include "shell/kit/DesktopColorScheme.hpp"
+#include "shell/nests/FolderLoginStores.hpp"
+#include "shell/nests/Nests.hpp"
+#include "shell/pages/FactoryLoginSessions.hpp"
+#include "shell/platform/PathBookmarks.hpp"
+#include "shell/sessions/FirstWindows.hpp"
+#include "shell/sessions/ModelSessionWindow.hpp"
+#include "shell/sessions/Sessions.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/sidebar/SidebarNests.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+#include "shell/window/StandardWindowServices.hpp"
+
+namespace velmora::app {
+
+// The application's models for the whole run and its browser windows: made in launch order when
+// the application starts, wired to each other, and driven by the launch, the application's
+// commands and the quit path. Main thread only.
+class BrowserApp final : public LaunchHost {
+ public:
+  // How long the storage gateway may take to finish its queue at quit.
+  static constexpr std::chrono::milliseconds storageCloseLimit{2000};
+
+  explicit BrowserApp(Gtk::Application& application);
+  ~BrowserApp() override;
+  BrowserApp(const BrowserApp&) = delete;
+  BrowserApp& operator=(const BrowserApp&) = delete;
+
+  // Starts the launch tail; the first windows open once the models have loaded.
+  void launch();
+  AppLaunch& course() { return launch_; }
+
+  // ---- Application commands.
+  void newWindow();
+  void reopenLastClosed();
+  std::string_view reopenTitle() const { return sessions_->closed().reopenTitle(); }
+  bool canReopen() const { return !sessions_->closed().empty(); }
+  // The quit path: the session written within its limit, the store drained and closed, then the
+  // application's main loop ends. A second request while one runs does nothing.
+  void quit();
+  bool isQuitting() const { return quitting_; }
+  // A start with no addresses, here or handed over by another start.
+  void activated();
+
+  AppSettings& settings() { return *settings_; }
+  sessions::Sessions& sessions() { return *sessions_; }
+  nests::Nests& nests() { return *nests_; }
+  std::size_t windowCount() const { return windows_.size(); }
+
+  // ---- LaunchHost.
+  base::Task<void> loadNests() override;
+  base::Task<void> loadSiteZoom() override;
+  base::Task<void> loadPinnedTabs() override;
+  base::Task<std::vector<velmora_interface::RestoredWindow>> restoreSession() override;
+  void followNests() override {}
+  void openRestoredWindows(std::vector<velmora_interface::RestoredWindow> windows, RestoredThen then) override;
+  void makeWindow(WindowRequest request) override;
+  void activate() override;
+  void startSetupIfDue() override;
+  void logLaunchTime(std::int64_t windows) override;
+  void startSampler() override;
+  bool hasBrowserWindow() const override { return !windows_.empty(); }
+  bool bringsKeptWindowsBack() const override;
+  bool openInPreferredWindow(const std::vector<std::string>& urls, Activates activates) override;
+  bool appendToPreferredWindow(const std::vector<std::string>& urls) override;
+  bool reopenInWindow(const sessions::ClosedTab& tab) override;
+
+ private:
+  // One open browser window with what the session keeper sees of it.
+  struct OpenWindow {
+    std::unique_ptr<window::BrowserWindowController> controller;
+    std::unique_ptr<sessions::ModelSessionWindow> session;
+    commandbar::WindowCommandBar* commandBar = nullptr;
+  };
+
+  window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
+  void windowWillClose(window::BrowserWindowController* controller);
+  void forgetWindow(window::BrowserWindowController* controller);
+  // The preferred window for handed-over addresses: the active one, else the first.
+  OpenWindow* preferred();
+  OpenWindow* owning(const std::weak_ptr<const void>& model);
+  std::vector<sessions::SessionWindow*> sessionWindows();
+  std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
+  void followSettings();
+  base::Task<void> quitting();
+
+  // The sidebar reads Nest names from the list, which is made after the window services it needs.
+  class SidebarNames final : public sidebar::SidebarNests {
+   public:
+    std::optional<std::string> nestName(const std::string& nestID) const override;
+    const nests::Nests* nests = nullptr;
+  };
+
+  Gtk::Application& application_;
+  base::SystemClock clock_;
+  base::UserDefaults defaults_;
+  platform::PathBookmarks bookmarks_;
+  std::unique_ptr<AppSettings> settings_;
+  kit::DesktopColorScheme desktop_;
+  std::unique_ptr<kit::ApplicationAppearance> appearance_;
+  std::unique_ptr<Storage> storage_;
+  SidebarNames sidebarNames_;
+  std::unique_ptr<sessions::Sessions> sessions_;
+  std::unique_ptr<window::StandardWindowServices> services_;
+  std::unique_ptr<pages::FactoryLoginSessions> loginSessions_;
+  std::unique_ptr<nests::FolderLoginStores> loginStores_;
+  std::unique_ptr<nests::Nests> nests_;
+  std::unique_ptr<sidebar::PinnedTabs> pinnedTabs_;
+  std::vector<OpenWindow> windows_;
+  std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
+  std::vector<base::Tracker> followers_;
+  AppLaunch launch_;
+  bool quitting_ = false;
+  base::Lifetime lifetime_;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,15 @@
+#include "shell/app/Standins.hpp"
+
+#include "shell/base/Log.hpp"
+
+namespace velmora::app {
+
+void Standins::startContentRules() { log::contentRules.notice("content blocking is not built yet: no rules apply"); }
+
+void Standins::startUpdates() { log::updates.notice("updates are not built yet: nothing is checked"); }
+
+void Standins::startSetupIfDue() { log::setup.notice("the first-run setup is not built yet: it does not run"); }
+
+void Standins::startSampler() { log::memory.notice("the memory sampler is not built yet: nothing is sampled"); }
+
+}  // namespace velmora::app
