@@ -13,6 +13,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/nests/window/WindowNests.hpp"
 #include "shell/platform/UserFolders.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
@@ -112,7 +113,17 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   nests_ = std::make_unique<nests::Nests>(*storage_, *loginStores_, defaults_,
                                           [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
   sidebarNames_.nests = nests_.get();
+  nests_->windows = [this] {
+    std::vector<nests::NestWindow*> windows;
+    for (auto& open : windows_) windows.push_back(open.nests);
+    return windows;
+  };
   pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
+  pinnedTabs_->windows = [this] {
+    std::vector<sidebar::PinnedWindow*> windows;
+    for (auto& open : windows_) windows.push_back(open.pins.get());
+    return windows;
+  };
 }
 
 BrowserApp::~BrowserApp() {
@@ -144,7 +155,7 @@ base::Task<std::vector<velmora_interface::RestoredWindow>> BrowserApp::restoreSe
 
 std::vector<velmora_interface::PinnedTabRecord> BrowserApp::pinnedRecords() const {
   std::vector<velmora_interface::PinnedTabRecord> records;
-  for (const auto& tab : pinnedTabs_->list()) records.push_back({tab.key, tab.url.text(), tab.title});
+  for (const auto& tab : pinnedTabs_->list()) records.push_back({tab.key, tab.url, tab.title});
   return records;
 }
 
@@ -221,8 +232,15 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   attachment.shape = [this] { return settings_->shape(); };
   attachment.application = &application_;
   auto& bar = commandbar::WindowCommandBar::attach(*made, std::move(attachment));
+  auto& nestSide = nests::WindowNests::install(*made, *nests_, [this] {
+    std::vector<const browser::BrowserModel*> models;
+    for (auto& open : windows_) models.push_back(&open.controller->model());
+    return models;
+  });
+  auto pins = std::make_unique<WindowPins>(made->model());
+  pins->syncPinned(pinnedTabs_->list());
   auto* keeper = session.get();
-  windows_.push_back({std::move(controller), std::move(session), &bar});
+  windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), std::move(pins)});
   sessions_->windowOpened(*keeper);
   return *made;
 }

@@ -23,6 +23,7 @@
 #include "shell/sessions/ModelSessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/sidebar/PinnedWindow.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/Storage.hpp"
 #include "shell/window/BrowserWindowController.hpp"
@@ -83,11 +84,24 @@ class BrowserApp final : public LaunchHost {
   bool reopenInWindow(const sessions::ClosedTab& tab) override;
 
  private:
+  // A window's model as the pinned tabs reach it.
+  class WindowPins final : public sidebar::PinnedWindow {
+   public:
+    explicit WindowPins(browser::BrowserModel& model) : pins_(model) {}
+    sidebar::PinnedModel& pinnedModel() override { return pins_; }
+    void syncPinned(const std::vector<sidebar::PinnedTab>& list) override { pins_.syncPinnedCopies(list); }
+
+   private:
+    sidebar::ModelPins pins_;
+  };
+
   // One open browser window with what the session keeper sees of it.
   struct OpenWindow {
     std::unique_ptr<window::BrowserWindowController> controller;
     std::unique_ptr<sessions::ModelSessionWindow> session;
     commandbar::WindowCommandBar* commandBar = nullptr;
+    nests::NestWindow* nests = nullptr;
+    std::unique_ptr<WindowPins> pins;
   };
 
   window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
