@@ -2,7 +2,10 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/root.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
+
+#include <algorithm>
 
 #include "shell/nests/PanelPlacement.hpp"
 
@@ -23,6 +26,10 @@ struct NestPanelHost::FocusMemory {
 
 namespace {
 
+constexpr double kFadeMicroseconds = 120000;
+
+double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
+
 bool isInside(GtkWidget* widget, GtkWidget* ancestor) {
   return widget != nullptr && (widget == ancestor || gtk_widget_is_ancestor(widget, ancestor));
 }
@@ -34,6 +41,37 @@ NestPanelHost::NestPanelHost(Gtk::Overlay& container) : container_(container) {}
 NestPanelHost::~NestPanelHost() {
   removeMonitor();
   if (panel_) container_.remove_overlay(panel_->widget());
+  for (const auto& leaving : leaving_) container_.remove_overlay(leaving->widget());
+}
+
+bool NestPanelHost::animates() const {
+  const Glib::RefPtr<Gtk::Settings> settings = Gtk::Settings::get_default();
+  return settings && settings->property_gtk_enable_animations().get_value();
+}
+
+void NestPanelHost::fadeOut(std::unique_ptr<NestPanelView> panel) {
+  Gtk::Widget& widget = panel->widget();
+  // A leaving panel takes no more presses.
+  widget.set_can_target(false);
+  const double from = widget.get_opacity();
+  const gint64 start = g_get_monotonic_time();
+  NestPanelView* fading = panel.get();
+  leaving_.push_back(std::move(panel));
+  std::weak_ptr<bool> alive = alive_;
+  widget.add_tick_callback([this, &widget, from, start, fading, alive](const Glib::RefPtr<Gdk::FrameClock>&) {
+    const double t = std::min(1.0, static_cast<double>(g_get_monotonic_time() - start) / kFadeMicroseconds);
+    widget.set_opacity(from * (1 - easeOut(t)));
+    if (t < 1) return true;
+    // The panel goes in a later turn: a widget is not destroyed from inside its own tick.
+    Glib::signal_idle().connect_once([this, fading, alive] {
+      if (alive.expired()) return;
+      auto it = std::find_if(leaving_.begin(), leaving_.end(), [&](const auto& p) { return p.get() == fading; });
+      if (it == leaving_.end()) return;
+      container_.remove_overlay((*it)->widget());
+      leaving_.erase(it);
+    });
+    return false;
+  });
 }
 
 void NestPanelHost::show(std::unique_ptr<NestPanelView> panel, Gtk::Widget* anchor,
@@ -65,6 +103,15 @@ void NestPanelHost::show(std::unique_ptr<NestPanelView> panel, Gtk::Widget* anch
   widget.set_margin_top(static_cast<int>(place.y));
   container_.add_overlay(widget);
   panel_ = std::move(panel);
+  if (window != nullptr && animates()) {
+    widget.set_opacity(0);
+    const gint64 start = g_get_monotonic_time();
+    widget.add_tick_callback([&widget, start](const Glib::RefPtr<Gdk::FrameClock>&) {
+      const double t = std::min(1.0, static_cast<double>(g_get_monotonic_time() - start) / kFadeMicroseconds);
+      widget.set_opacity(easeOut(t));
+      return t < 1;
+    });
+  }
   if (window != nullptr) {
     if (Gtk::Widget* target = panel_->focusTarget()) target->grab_focus();
   }
@@ -88,7 +135,10 @@ void NestPanelHost::close(FocusReturn focus) {
     else
       gtk_window_set_focus(window->gobj(), nullptr);
   }
-  container_.remove_overlay(leaving->widget());
+  if (window != nullptr && animates())
+    fadeOut(std::move(leaving));
+  else
+    container_.remove_overlay(leaving->widget());
   onClose();
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/nests/views/NestPanelView.hpp"
 
@@ -44,9 +45,16 @@ class NestPanelHost {
   struct FocusMemory;
   void installMonitor();
   void removeMonitor();
+  // Whether the desktop lets panels fade (its animations setting).
+  bool animates() const;
+  // Fades a panel that left the host out, then takes it off the overlay.
+  void fadeOut(std::unique_ptr<NestPanelView> panel);
 
   Gtk::Overlay& container_;
   std::unique_ptr<NestPanelView> panel_;
+  // Panels that fade out; each goes when its fade ends.
+  std::vector<std::unique_ptr<NestPanelView>> leaving_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<FocusMemory> focusBefore_;
   std::function<bool(double, double)> keepsOpen_ = [](double, double) { return false; };
   Gtk::Widget* monitored_ = nullptr;

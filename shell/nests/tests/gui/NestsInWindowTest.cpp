@@ -202,7 +202,7 @@ TEST_F(NestsInWindowTest, EscapeClosesAPanelAndGivesTheKeyboardBack) {
   EXPECT_TRUE(hasKeyboard(page()));
 }
 
-TEST_F(NestsInWindowTest, ThePanelCloseOnAClickElsewhere) {
+TEST_F(NestsInWindowTest, APanelClosesOnAClickElsewhere) {
   side->showNestPanel(NestPanelKind::settings);
   settle();
   ASSERT_NE(host->panel(), nullptr);
@@ -210,6 +210,15 @@ TEST_F(NestsInWindowTest, ThePanelCloseOnAClickElsewhere) {
   testsupport::pressButton();
   testsupport::releaseButton();
   ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+  // The press reached the page, and the panel leaves the window once it has faded.
+  EXPECT_TRUE(hasKeyboard(page()));
+  auto overlayChildren = [this] {
+    int count = 0;
+    for (Gtk::Widget* child = overlayBox->get_first_child(); child != nullptr; child = child->get_next_sibling())
+      ++count;
+    return count;
+  };
+  EXPECT_TRUE(testsupport::spinUntil([&] { return overlayChildren() == 1; }, 5s));
 }
 
 TEST_F(NestsInWindowTest, TheDeleteDataRowHidesOnlyWhenTheLoginsAreGone) {
