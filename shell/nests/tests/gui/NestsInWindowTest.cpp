@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/window.h>
 
@@ -252,6 +253,34 @@ TEST_F(NestsInWindowTest, DeletingTheShownNestShowsTheNextOne) {
   EXPECT_EQ(model.list("B"), nullptr);
   EXPECT_EQ(stores.calls.back(), "remove 000000000003");
   EXPECT_TRUE(hasKeyboard(page()));
+}
+
+// The question names the Nest, counts its tabs in every window and says its separate logins go; only
+// its first button deletes.
+TEST_F(NestsInWindowTest, TheDeleteQuestionCountsTabsAndTellsOfLogins) {
+  add("second", "B");
+  nests.windows = [this] { return std::vector<NestWindow*>{side.get()}; };
+  auto question = []() -> Gtk::MessageDialog* {
+    for (Gtk::Window* toplevel : Gtk::Window::list_toplevels())
+      if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(toplevel); dialog && dialog->get_visible()) return dialog;
+    return nullptr;
+  };
+  side->confirmDeleteNest("B");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }, 5s));
+  Gtk::MessageDialog* dialog = question();
+  EXPECT_EQ(dialog->property_text().get_value(), "Delete the Nest \u201CWork\u201D?");
+  EXPECT_EQ(dialog->property_secondary_text().get_value(),
+            "Its 2 tabs close in every window. Its logins, cookies and site data are deleted from this computer.");
+  dialog->response(Gtk::ResponseType::CANCEL);
+  settle();
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B"}));
+
+  side->confirmDeleteNest("B");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }, 5s));
+  question()->response(Gtk::ResponseType::ACCEPT);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return nests.ids().size() == 1; }, 5s));
+  EXPECT_EQ(model.list("B"), nullptr);
 }
 
 }  // namespace
