@@ -337,6 +337,11 @@ class BrowserModel {
   bool wakeWaits() const;
   void afterRulesSettle();
   std::optional<std::optional<TabId>> restOutcomeFor(TabId id) const;
+  // What a rest keeps of the tab's page: the rested page a waking tab still holds, else the
+  // window's capture of its state and image (the tab counts as capturing meanwhile).
+  base::Task<RestedPage> takeRestState(TabRef tab);
+  // Drops the tab's page for a rest: its requests end, the window removes the page.
+  void dropPageForRest(const TabRef& tab, RestedPage kept);
   base::Task<void> searchStep(TabRef tab, std::string words, FindDirection direction);
   void attachOpenedPage(const TabRef& tab, std::shared_ptr<PageNavigator> page, PageMadeFor madeFor);
   LoginGroup loginGroupOfTab(TabId id) const;

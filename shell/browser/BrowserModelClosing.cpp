@@ -209,32 +209,36 @@ base::Task<std::optional<bool>> BrowserModel::moveTabToNest(TabId id, std::strin
   co_return remade;
 }
 
+base::Task<RestedPage> BrowserModel::takeRestState(TabRef tab) {
+  if (tab->restState.peek() == RestState::waking && tab->restedPage) co_return *tab->restedPage;
+  capturing_.insert(tab->id);
+  auto host = pages();
+  RestedPage taken;
+  if (host) taken = co_await host->restState(tab->id);
+  capturing_.erase(tab->id);
+  co_return taken;
+}
+
+void BrowserModel::dropPageForRest(const TabRef& tab, RestedPage kept) {
+  endPageRequests(tab);
+  tab->setNavigator(nullptr);
+  if (auto host = pages()) host->removePage(tab->id);
+  wakingLoads_.erase(tab->id);
+  tab->restedPage = std::move(kept);
+  tab->memoryFigure.set(std::nullopt);
+  tab->memoryBytes.set(std::nullopt);
+  PageState state = tab->page.peek();
+  state.isLoading = false;
+  state.progress = 0;
+  tab->page.set(state);
+}
+
 base::Task<bool> BrowserModel::restTabInPlace(TabId id) {
   TabRef resting = tab(id);
   if (!pages() || !resting || !resting->hasPage() || resting->restState.peek() == RestState::resting) co_return false;
-
-  RestedPage taken;
-  if (resting->restState.peek() == RestState::waking && resting->restedPage) {
-    taken = *resting->restedPage;
-  } else {
-    capturing_.insert(id);
-    auto host = pages();
-    taken = co_await host->restState(id);
-    capturing_.erase(id);
-  }
+  RestedPage taken = co_await takeRestState(resting);
   if (tab(id) != resting || !resting->hasPage() || resting->restState.peek() == RestState::resting) co_return false;
-
-  endPageRequests(resting);
-  resting->setNavigator(nullptr);
-  if (auto host = pages()) host->removePage(id);
-  wakingLoads_.erase(id);
-  resting->restedPage = taken;
-  resting->memoryFigure.set(std::nullopt);
-  resting->memoryBytes.set(std::nullopt);
-  PageState state = resting->page.peek();
-  state.isLoading = false;
-  state.progress = 0;
-  resting->page.set(state);
+  dropPageForRest(resting, std::move(taken));
   wakeTab(resting);
   co_return true;
 }

@@ -51,38 +51,19 @@ base::Task<bool> BrowserModel::restTab(TabId id, RestWhen when) {
   TabRef resting = tab(id);
   if (!pages() || !resting || !canRest(id)) co_return false;
 
-  RestedPage taken;
-  if (resting->restState.peek() == RestState::waking && resting->restedPage) {
-    taken = *resting->restedPage;
-  } else {
-    capturing_.insert(id);
-    auto host = pages();
-    taken = co_await host->restState(id);
-    capturing_.erase(id);
-  }
-
+  RestedPage taken = co_await takeRestState(resting);
   if (tab(id) != resting) co_return false;
   const auto outcome = restOutcomeFor(id);
   if (!outcome) co_return false;
   if (when == RestWhen::unlessActive && activeTabID() == id) co_return false;
 
-  endPageRequests(resting);
-  resting->setNavigator(nullptr);
   resting->isFullScreen.set(false);
-  if (auto host = pages()) host->removePage(id);
-  wakingLoads_.erase(id);
-  resting->restedPage = taken;
+  dropPageForRest(resting, std::move(taken));
   resting->restState.set(RestState::resting);
   changedTabs.insert(id);
   notifyChange();
   resting->find.set(std::nullopt);
   resting->error.set(std::nullopt);
-  resting->memoryFigure.set(std::nullopt);
-  resting->memoryBytes.set(std::nullopt);
-  PageState state = resting->page.peek();
-  state.isLoading = false;
-  state.progress = 0;
-  resting->page.set(state);
 
   const bool onScreen = isPinnedCopy(id) || nestOfTab(id) == nestID_.peek();
   if (onScreen && *outcome != activeTabID()) setActiveTab(*outcome);
