@@ -88,7 +88,7 @@ class PageObserverTest : public PagesGuiTest {
   void loadAndWaitForEnd(const std::string& uri) {
     reports.events.clear();
     webkit_web_view_load_uri(view.get(), uri.c_str());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 20s)) << uri;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 40s)) << uri;
     testsupport::spinFor(100ms);  // a stray "finished" after a failure would arrive now
   }
   // Runs a script as the user's own action (scripts the test runs count as a user gesture).

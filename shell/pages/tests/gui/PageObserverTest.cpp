@@ -174,12 +174,17 @@ TEST_F(PageObserverTest, AWokenPageCancelsItsFirstFormResubmissionAndAsksAfterwa
 }
 
 TEST_F(PageObserverTest, WelcomeActionsComeOnlyFromAClickOnTheWelcomePage) {
-  server.page("/lure", R"(<title>lure</title><a id="import-arc" href="velmora://welcome/import-arc">import</a>)");
+  server.page("/lure", R"(<title>lure</title><a id="import-arc" href="velmora://welcome/import-arc">import</a>
+      <a id="welcome" href="velmora://welcome">welcome</a>)");
   observe();
   loadAndWaitForEnd(server.url("/lure"));
   click("import-arc");
   testsupport::spinFor(300ms);
   EXPECT_TRUE(reports.welcomeActions.empty());
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(view.get())), server.url("/lure"));
+  // Nor can it open an internal page at all.
+  click("welcome");
+  testsupport::spinFor(300ms);
   EXPECT_EQ(std::string(webkit_web_view_get_uri(view.get())), server.url("/lure"));
 
   webkit_web_view_load_uri(view.get(), "velmora://welcome/import-arc");  // typed
