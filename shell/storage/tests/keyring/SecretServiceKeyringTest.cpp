@@ -8,103 +8,14 @@
 #include <thread>
 
 #include "shell/base/GlibPtr.hpp"
-#include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
+#include "tests/support/PrivateSecretService.hpp"
 
 namespace velmora {
 namespace {
 
-using base::testing::TemporaryFolder;
-
-// A private session bus with a gnome-keyring daemon on it, both started here and stopped at the
-// end, with their home in a temporary folder: the user's own keyring is never touched.
-class PrivateSecretService {
- public:
-  PrivateSecretService() {
-    std::string home = folder_ / "home";
-    std::string runtime = folder_ / "run";
-    g_mkdir_with_parents(home.c_str(), 0700);
-    g_mkdir_with_parents(runtime.c_str(), 0700);
-
-    launcher_ = g_subprocess_launcher_new(
-        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
-    g_subprocess_launcher_setenv(launcher_, "HOME", home.c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher_, "XDG_DATA_HOME", (home + "/.local/share").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher_, "XDG_CONFIG_HOME", (home + "/.config").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher_, "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
-    g_subprocess_launcher_unsetenv(launcher_, "DISPLAY");
-    g_subprocess_launcher_unsetenv(launcher_, "WAYLAND_DISPLAY");
-
-    bus_ = g_subprocess_launcher_spawn(launcher_, nullptr, "dbus-daemon", "--session", "--nofork", "--print-address=1",
-                                       nullptr);
-    if (bus_ == nullptr) return;
-    GDataInputStream* lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(bus_));
-    gchar* line = g_data_input_stream_read_line(lines, nullptr, nullptr, nullptr);
-    g_object_unref(lines);
-    if (line == nullptr) return;
-    address_ = line;
-    g_free(line);
-    g_subprocess_launcher_setenv(launcher_, "DBUS_SESSION_BUS_ADDRESS", address_.c_str(), TRUE);
-
-    // --unlock makes the login keyring with the password read from standard input.
-    keyring_ = g_subprocess_launcher_spawn(launcher_, nullptr, "gnome-keyring-daemon", "--foreground", "--unlock",
-                                           "--components=secrets", nullptr);
-    if (keyring_ == nullptr) return;
-    GOutputStream* in = g_subprocess_get_stdin_pipe(keyring_);
-    g_output_stream_write_all(in, "velmora-test", 12, nullptr, nullptr, nullptr);
-    g_output_stream_close(in, nullptr, nullptr);
-
-    // Every later session-bus connection of this process goes to the private bus.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-    ready_ = waitForService();
-  }
-
-  ~PrivateSecretService() {
-    for (GSubprocess* process : {keyring_, bus_}) {
-      if (process == nullptr) continue;
-      g_subprocess_send_signal(process, SIGTERM);
-      g_subprocess_wait(process, nullptr, nullptr);
-      g_object_unref(process);
-    }
-    if (launcher_ != nullptr) g_object_unref(launcher_);
-  }
-
-  bool ready() const { return ready_; }
-
- private:
-  bool waitForService() {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address_.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (bus == nullptr) return false;
-    bool owned = false;
-    for (int i = 0; i < 200 && !owned; ++i) {
-      GVariant* reply =
-          g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                      "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
-                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-      if (reply != nullptr) {
-        gboolean has = FALSE;
-        g_variant_get(reply, "(b)", &has);
-        g_variant_unref(reply);
-        owned = has;
-      }
-      if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    g_object_unref(bus);
-    return owned;
-  }
-
-  TemporaryFolder folder_;
-  GSubprocessLauncher* launcher_ = nullptr;
-  GSubprocess* bus_ = nullptr;
-  GSubprocess* keyring_ = nullptr;
-  std::string address_;
-  bool ready_ = false;
-};
+using testsupport::PrivateSecretService;
 
 class SecretServiceKeyringTest : public ::testing::Test {
  protected:

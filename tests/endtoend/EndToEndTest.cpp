@@ -1,0 +1,146 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <libsecret/secret.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "tests/endtoend/QuitKeys.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/PrivateSecretService.hpp"
+#include "tests/support/TestServer.hpp"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::spinUntil;
+
+// The program started as a user starts it: its own data, settings and cache folders, the private
+// session bus with its keyring, the test display; no test switches. What it logs goes to a file.
+class Program {
+ public:
+  Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
+          const std::vector<std::string>& addresses) {
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus.c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+    g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
+    g_subprocess_launcher_set_stderr_file_path(launcher, log.c_str());
+    std::vector<const char*> argv{VELMORA_APP_PATH};
+    for (const auto& address : addresses) argv.push_back(address.c_str());
+    argv.push_back(nullptr);
+    process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
+    g_object_unref(launcher);
+  }
+  ~Program() {
+    if (process_ == nullptr) return;
+    if (!exited()) g_subprocess_force_exit(process_);
+    g_subprocess_wait(process_, nullptr, nullptr);
+    g_object_unref(process_);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool started() const { return process_ != nullptr; }
+  bool exited() {
+    // A zero-timeout wait: the process's end is noticed by the subprocess worker; poll its state.
+    spinFor(0ms);
+    return g_subprocess_get_identifier(process_) == nullptr;
+  }
+  bool waitForExit(std::chrono::milliseconds limit) {
+    return spinUntil([this] { return exited(); }, limit);
+  }
+  int status() const { return g_subprocess_get_exit_status(process_); }
+
+ private:
+  static void spinFor(std::chrono::milliseconds duration) { testsupport::spinFor(duration); }
+  GSubprocess* process_ = nullptr;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The items the program keeps in the keyring under its database key's schema.
+std::size_t keyItems() {
+  static const SecretSchema schema = {"org.velmora.DatabaseKey",
+                                      SECRET_SCHEMA_NONE,
+                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+  GHashTable* any = g_hash_table_new(g_str_hash, g_str_equal);
+  GList* found = secret_password_searchv_sync(&schema, any, SECRET_SEARCH_ALL, nullptr, nullptr);
+  g_hash_table_unref(any);
+  const std::size_t count = g_list_length(found);
+  g_list_free_full(found, g_object_unref);
+  return count;
+}
+
+TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/one", "<title>One</title><p>one");
+  server.page("/two", "<title>Two</title><p>two");
+  server.page("/three", "<title>Three</title><p>three");
+  const auto log = home / "velmora.log";
+
+  {
+    Program first(home.path(), keyring.address(), log, {server.url("/one"), server.url("/two")});
+    ASSERT_TRUE(first.started());
+    EXPECT_TRUE(spinUntil([&] { return server.hits("/one") >= 1 && server.hits("/two") >= 1; }, 60s)) << fileText(log);
+
+    // A second start hands its address to the running program and ends.
+    Program second(home.path(), keyring.address(), home / "second.log", {server.url("/three")});
+    EXPECT_TRUE(second.waitForExit(30s));
+    EXPECT_TRUE(spinUntil([&] { return server.hits("/three") >= 1; }, 30s)) << fileText(log);
+    EXPECT_TRUE(spinUntil([&] { return fileText(log).find("from other apps: 1 web addresses") != std::string::npos; }))
+        << fileText(log);
+
+    spinUntil([] { return false; }, 1s);
+    ASSERT_TRUE(pressQuitKeys());
+    ASSERT_TRUE(first.waitForExit(20s)) << fileText(log);
+    EXPECT_EQ(first.status(), 0);
+    EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+  }
+
+  const std::string database = fileText(home / "data/velmora/velmora.db");
+  ASSERT_GE(database.size(), 16u);
+  EXPECT_NE(database.substr(0, 15), "SQLite format 3") << "the database on disk is not encrypted";
+
+  const auto oneBefore = server.hits("/one");
+  const auto threeBefore = server.hits("/three");
+  {
+    const auto again = home / "again.log";
+    Program next(home.path(), keyring.address(), again, {});
+    ASSERT_TRUE(next.started());
+    EXPECT_TRUE(spinUntil([&] { return fileText(again).find("3 tabs to restore") != std::string::npos; }, 60s))
+        << fileText(again);
+    // The active tab, the address the second start handed over, loads again; the others rest.
+    EXPECT_TRUE(spinUntil([&] { return server.hits("/three") > threeBefore; }, 60s)) << fileText(again);
+    EXPECT_EQ(server.hits("/one"), oneBefore);
+  }
+
+  EXPECT_EQ(keyItems(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora

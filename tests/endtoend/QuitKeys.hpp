@@ -1,0 +1,9 @@
+#pragma once
+
+namespace velmora {
+
+// Ctrl+Q pressed on the real keyboard of the test display, with the pointer over the middle of
+// where a new window opens; false without a display.
+bool pressQuitKeys();
+
+}  // namespace velmora
