@@ -318,6 +318,7 @@ void BrowserViewController::focusPage() {
 
 void BrowserViewController::viewWillAppear() {
   if (!std::exchange(hasAppeared_, true) && opening_.kind == WindowOpening::Kind::newTab) {
+    barOwed_ = !commandBar_;
     openCommandBar(CommandBarPurpose::newTab);
   }
   if (commandBar_ && commandBar_->isOpen() && commandBar_->field() != nullptr) {
@@ -328,6 +329,14 @@ void BrowserViewController::viewWillAppear() {
 }
 
 // ---- Command bar.
+
+void BrowserViewController::setCommandBar(std::unique_ptr<CommandBarSlot> bar) {
+  commandBar_ = std::move(bar);
+  if (commandBar_ && std::exchange(barOwed_, false)) {
+    commandBar_->open(CommandBarPurpose::newTab);
+    if (commandBar_->field() != nullptr) commandBar_->field()->grab_focus();
+  }
+}
 
 void BrowserViewController::openCommandBar(CommandBarPurpose purpose) {
   if (nests_ && commandBar_) nests_->closePanel();

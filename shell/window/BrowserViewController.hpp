@@ -83,7 +83,8 @@ class BrowserViewController final : public browser::TabPages,
   void viewWillAppear();
 
   // ---- Command bar slot.
-  void setCommandBar(std::unique_ptr<CommandBarSlot> bar) { commandBar_ = std::move(bar); }
+  // A bar set after the window first showed for a new tab opens then, as it would have at once.
+  void setCommandBar(std::unique_ptr<CommandBarSlot> bar);
   void openCommandBar(CommandBarPurpose purpose);
   void closeCommandBar(RestoresFocus restores);
 
@@ -138,6 +139,8 @@ class BrowserViewController final : public browser::TabPages,
   kit::Shape shape_;
   bool sidebarHidden_ = false;
   bool hasAppeared_ = false;
+  // The window showed for a new tab before it had a command bar to open.
+  bool barOwed_ = false;
 
   // Views: the controls outlive the views that show them.
   std::unique_ptr<PageControls> sidebarControls_;

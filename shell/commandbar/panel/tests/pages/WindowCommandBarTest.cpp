@@ -18,6 +18,11 @@ class WindowCommandBarTest : public window::testing::WindowFixture {
     server_.page("/start", "<title>Start</title>");
     auto& window = open(window::WindowOpening::addresses({*browser::Url::parse(server_.url("/start"))}));
     EXPECT_TRUE(waitForLoad("/start"));
+    attach(window);
+    return window;
+  }
+
+  void attach(window::BrowserWindowController& window) {
     WindowCommandBar::Attachment attachment;
     attachment.windows = [this] { return std::vector<CommandBarWindow*>{bar_}; };
     attachment.searchEngine = [] { return velmora_interface::SearchEngine::ecosia; };
@@ -26,11 +31,18 @@ class WindowCommandBarTest : public window::testing::WindowFixture {
     // The application gives the window its chords; here the window holds them itself.
     testing::giveChords(window.window(), {"win.new-tab", "win.edit-address"});
     EXPECT_TRUE(testsupport::focusWindow(window.window()));
-    return window;
   }
 
   WindowCommandBar* bar_ = nullptr;
 };
+
+TEST_F(WindowCommandBarTest, AWindowOpenedForANewTabShowsTheBarOnceItIsPluggedIn) {
+  auto& window = open(window::WindowOpening::newTab());
+  attach(window);
+  ASSERT_TRUE(bar_->isOpen());
+  EXPECT_EQ(bar_->model().purpose(), CommandBarModel::Purpose::newTab);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return bar_->field()->has_focus(); }));
+}
 
 TEST_F(WindowCommandBarTest, TypedAddressLoadsInANewTab) {
   server_.page("/hello", "<title>Hello there</title><p>hi");
