@@ -1,6 +1,12 @@
 #include "shell/app/BrowserApp.hpp"
 
+#include <giomm/simpleaction.h>
 #include <glibmm/main.h>
+#include <gtkmm/aboutdialog.h>
+#include <gtkmm/filechoosernative.h>
+#include <gtkmm/filefilter.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -239,9 +245,11 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   });
   auto pins = std::make_unique<WindowPins>(made->model());
   pins->syncPinned(pinnedTabs_->list());
+  addMenuButtons(*made);
   auto* keeper = session.get();
   windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), std::move(pins)});
   sessions_->windowOpened(*keeper);
+  validateCommands();
   return *made;
 }
 
@@ -255,6 +263,7 @@ void BrowserApp::forgetWindow(window::BrowserWindowController* controller) {
   const auto at = std::find_if(windows_.begin(), windows_.end(),
                                [controller](const OpenWindow& open) { return open.controller.get() == controller; });
   if (at == windows_.end()) return;
+  Glib::signal_idle().connect_once([this] { validateCommands(); });
   // The window is in the middle of its own close signal: it goes at the next turn.
   closing_.push_back(std::move(at->controller));
   windows_.erase(at);
@@ -362,7 +371,8 @@ std::vector<sessions::SessionWindow*> BrowserApp::sessionWindows() {
 void BrowserApp::newWindow() { launch_.openWindow(WindowRequest::newTab(), RestoredThen::newTab()); }
 
 void BrowserApp::reopenLastClosed() {
-  if (!launch_.hasLaunched()) return;
+  // Asked again here: a chord or an open menu may act on models that changed since validation.
+  if (!launch_.hasLaunched() || !validateCommand(AppCommand::reopenClosedTab, commandFacts()).enabled) return;
   auto item = sessions_->closed().takeNewest();
   if (!item) return;
   if (auto* tab = std::get_if<sessions::ClosedTab>(&*item)) {
@@ -374,6 +384,90 @@ void BrowserApp::reopenLastClosed() {
   auto restored = sessions_->reopenWindow(record, nests_->ids(), nests_->nestToShow(), pinnedRecords());
   openRestoredWindows(std::move(restored), RestoredThen::nothing());
   log::sessions.info("reopened a closed window");
+  validateCommands();
+}
+
+CommandFacts BrowserApp::commandFacts() const {
+  CommandFacts facts;
+  facts.hasSessions = sessions_ != nullptr;
+  facts.closedItems = sessions_->closed().items().size();
+  facts.newestClosedIsWindow =
+      !sessions_->closed().empty() &&
+      std::holds_alternative<velmora_interface::SessionWindowRecord>(sessions_->closed().items().front());
+  facts.hasLaunched = launch_.hasLaunched();
+  facts.nestsEditable = nests_->isEditable();
+  return facts;
+}
+
+void BrowserApp::validateCommands() {
+  const CommandFacts facts = commandFacts();
+  const auto enable = [this](const char* name, const CommandState& state) {
+    if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(application_.lookup_action(name)))
+      action->set_enabled(state.enabled);
+  };
+  const CommandState reopen = validateCommand(AppCommand::reopenClosedTab, facts);
+  enable("reopen-closed-tab", reopen);
+  if (reopen.title) mainMenu_.setReopenTitle(*reopen.title);
+  enable("open-file", validateCommand(AppCommand::openFile, facts));
+}
+
+void BrowserApp::addMenuButtons(window::BrowserWindowController& controller) {
+  for (window::PageControls* controls :
+       {&controller.browser().sidebarControls(), &controller.browser().topBarControls()}) {
+    auto* button = Gtk::make_managed<Gtk::MenuButton>();
+    button->set_icon_name("open-menu-symbolic");
+    button->set_has_frame(false);
+    button->set_tooltip_text("Main menu");
+    button->set_menu_model(mainMenu_.model());
+    button->set_focus_on_click(false);
+    // The commands' state is checked each time the menu opens.
+    if (auto* popover = button->get_popover()) popover->signal_show().connect([this] { validateCommands(); });
+    controls->buttons().append(*button);
+  }
+}
+
+void BrowserApp::chooseFiles() {
+  if (!validateCommand(AppCommand::openFile, commandFacts()).enabled) return;
+  auto* front = preferred();
+  auto chooser = Gtk::FileChooserNative::create("Open file", Gtk::FileChooser::Action::OPEN, "Open", "Cancel");
+  if (front != nullptr) chooser->set_transient_for(front->controller->window());
+  chooser->set_modal(true);
+  chooser->set_select_multiple(true);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("Pages, PDFs, text and images");
+  for (const char* type : {"text/html", "application/xhtml+xml", "application/pdf", "text/plain", "image/svg+xml",
+                           "image/png", "image/jpeg", "image/gif", "image/webp"})
+    filter->add_mime_type(type);
+  chooser->add_filter(filter);
+  chooser->signal_response().connect([this, chooser](int response) {
+    if (response != Gtk::ResponseType::ACCEPT) return;
+    std::vector<std::string> uris;
+    auto files = chooser->get_files();
+    for (guint i = 0; i < files->get_n_items(); ++i) {
+      if (auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(i))) uris.push_back(file->get_uri());
+    }
+    openChosenFiles(uris);
+  });
+  chooser->show();
+}
+
+void BrowserApp::openChosenFiles(const std::vector<std::string>& uris) {
+  std::vector<std::string> kept;
+  for (const auto& uri : uris)
+    if (isOpenableFile(uri)) kept.push_back(uri);
+  log::links.notice("open file: {} files, {} ignored", kept.size(), uris.size() - kept.size());
+  if (!kept.empty()) launch_.openAddresses(std::move(kept), Activates::yes);
+}
+
+void BrowserApp::showAbout() {
+  auto* dialog = new Gtk::AboutDialog();
+  dialog->set_program_name("Velmora");
+  dialog->set_version(core::coreVersion());
+  dialog->set_comments("A web browser with its tabs in a sidebar, in Nests.");
+  dialog->set_hide_on_close(true);
+  if (auto* front = preferred()) dialog->set_transient_for(front->controller->window());
+  dialog->signal_hide().connect([dialog] { Glib::signal_idle().connect_once([dialog] { delete dialog; }); });
+  dialog->present();
 }
 
 void BrowserApp::quit() {

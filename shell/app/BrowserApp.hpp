@@ -8,6 +8,8 @@
 
 #include "shell/app/AppLaunch.hpp"
 #include "shell/app/AppSettings.hpp"
+#include "shell/app/CommandValidation.hpp"
+#include "shell/app/MainMenu.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
@@ -50,6 +52,14 @@ class BrowserApp final : public LaunchHost {
 
   // ---- Application commands.
   void newWindow();
+  // "Open file…": picks files and opens those the browser shows.
+  void chooseFiles();
+  void openChosenFiles(const std::vector<std::string>& uris);
+  void showAbout();
+  // Enables the application's commands and titles the reopen item for the models as they are now;
+  // run before a menu shows and after each change the commands depend on.
+  void validateCommands();
+  MainMenu& mainMenu() { return mainMenu_; }
   void reopenLastClosed();
   std::string_view reopenTitle() const { return sessions_->closed().reopenTitle(); }
   bool canReopen() const { return !sessions_->closed().empty(); }
@@ -70,7 +80,7 @@ class BrowserApp final : public LaunchHost {
   base::Task<void> loadSiteZoom() override;
   base::Task<void> loadPinnedTabs() override;
   base::Task<std::vector<velmora_interface::RestoredWindow>> restoreSession() override;
-  void followNests() override {}
+  void followNests() override { mainMenu_.followNests(*nests_); }
   void openRestoredWindows(std::vector<velmora_interface::RestoredWindow> windows, RestoredThen then) override;
   void makeWindow(WindowRequest request) override;
   void activate() override;
@@ -106,12 +116,15 @@ class BrowserApp final : public LaunchHost {
 
   window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
   void windowWillClose(window::BrowserWindowController* controller);
+  // The main menu's button in the sidebar and in the top bar of a window.
+  void addMenuButtons(window::BrowserWindowController& controller);
   void forgetWindow(window::BrowserWindowController* controller);
   // The preferred window for handed-over addresses: the active one, else the first.
   OpenWindow* preferred();
   OpenWindow* owning(const std::weak_ptr<const void>& model);
   std::vector<sessions::SessionWindow*> sessionWindows();
   std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
+  CommandFacts commandFacts() const;
   void followSettings();
   base::Task<void> quitting();
 
@@ -140,6 +153,7 @@ class BrowserApp final : public LaunchHost {
   std::vector<OpenWindow> windows_;
   std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
   std::vector<base::Tracker> followers_;
+  MainMenu mainMenu_;
   AppLaunch launch_;
   bool quitting_ = false;
   base::Lifetime lifetime_;

@@ -51,6 +51,9 @@ void VelmoraApplication::installActions() {
   add_action("quit", [&browser] { browser.quit(); });
   add_action("new-window", [&browser] { browser.newWindow(); });
   add_action("reopen-closed-tab", [&browser] { browser.reopenLastClosed(); });
+  add_action("open-file", [&browser] { browser.chooseFiles(); });
+  add_action("about", [&browser] { browser.showAbout(); });
+  browser.validateCommands();
 }
 
 }  // namespace velmora

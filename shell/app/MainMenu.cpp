@@ -1,0 +1,102 @@
+#include "shell/app/MainMenu.hpp"
+
+#include <initializer_list>
+#include <utility>
+
+#include "shell/nests/Nests.hpp"
+
+namespace velmora::app {
+
+namespace {
+
+using Item = std::pair<const char*, const char*>;
+
+Glib::RefPtr<Gio::Menu> section(std::initializer_list<Item> items) {
+  auto menu = Gio::Menu::create();
+  for (const auto& [label, action] : items) menu->append(label, action);
+  return menu;
+}
+
+// A menu of sections; each section is drawn with a separator before it.
+Glib::RefPtr<Gio::Menu> sections(std::initializer_list<Glib::RefPtr<Gio::Menu>> parts) {
+  auto menu = Gio::Menu::create();
+  for (const auto& part : parts) menu->append_section(part);
+  return menu;
+}
+
+}  // namespace
+
+MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()), reopenTitle_("Reopen closed tab") {
+  root_->append_submenu("Velmora", sections({section({{"About Velmora", "app.about"},
+                                                      {"Check for updates…", "app.check-for-updates"},
+                                                      {"Connections", "app.show-connections"}}),
+                                             section({{"Settings…", "app.show-settings"}}),
+                                             section({{"Make Velmora the default", "app.make-default-browser"}}),
+                                             section({{"Quit Velmora", "app.quit"}})}));
+  root_->append_submenu("File",
+                        sections({section({{"New tab", "win.new-tab"},
+                                           {"New window", "app.new-window"},
+                                           {"New folder", "win.new-folder"},
+                                           {"New Nest…", "win.new-nest"}}),
+                                  section({{"Open file…", "app.open-file"},
+                                           {"Import from Arc…", "app.import-from-arc"},
+                                           {"Import from Chrome…", "app.import-from-chrome"},
+                                           {"Import from Safari…", "app.import-from-safari"}}),
+                                  section({{"Close tab", "win.close-tab"}, {"Close window", "win.close"}}),
+                                  section({{"Save page as…", "win.save-page-as"}, {"Print…", "win.print-page"}})}));
+  root_->append_submenu("Edit", sections({section({{"Find in page", "win.find-in-page"},
+                                                   {"Find next", "win.find-next"},
+                                                   {"Find previous", "win.find-previous"}})}));
+  root_->append_submenu(
+      "View",
+      sections({section({{"Hide sidebar", "win.toggle-sidebar"}, {"Downloads", "win.toggle-downloads"}}),
+                section({{"Reload page", "win.reload-page"},
+                         {"Stop loading", "win.stop-loading"},
+                         {"Reload without content blockers", "win.reload-without-content-blockers"}}),
+                section({{"Zoom in", "win.zoom-in"}, {"Zoom out", "win.zoom-out"}, {"Actual size", "win.actual-size"}}),
+                section({{"Enter full screen", "win.toggle-full-screen"}})}));
+  root_->append_submenu(
+      "Tabs", sections({section({{"Edit address", "win.edit-address"}, {"Copy address", "win.copy-address"}}),
+                        section({{"Next tab", "win.show-next-tab"}, {"Previous tab", "win.show-previous-tab"}}),
+                        section({{"Pin tab", "win.pin-tab"}, {"Duplicate tab", "win.duplicate-tab"}}),
+                        section({{"Rest tab", "win.rest-tab"}, {"Close other tabs", "win.close-other-tabs"}})}));
+  root_->append_submenu("Nests", nests_);
+  root_->append_submenu("Memory",
+                        sections({section({{"Show memory", "win.show-memory"}}),
+                                  section({{"Rest tab", "win.rest-tab"}, {"Wake all tabs", "win.wake-all-tabs"}}),
+                                  section({{"Set budget…", "app.set-budget"}})}));
+  reopenSection_ = section({{"Show history", "win.show-history"}, {"Reopen closed tab", "app.reopen-closed-tab"}});
+  root_->append_submenu("History", sections({section({{"Back", "win.go-back"}, {"Forward", "win.go-forward"}}),
+                                             reopenSection_, section({{"Clear history…", "win.clear-history"}})}));
+  root_->append_submenu("Window", sections({section({{"Minimize", "win.minimize"}})}));
+  root_->append_submenu("Help", sections({section({{"Send feedback…", "app.send-feedback"}})}));
+  fillNests({});
+}
+
+void MainMenu::fillNests(const std::vector<Nest>& nests) {
+  nests_->remove_all();
+  if (!nests.empty()) {
+    auto list = Gio::Menu::create();
+    for (std::size_t index = 0; index < nests.size(); ++index) {
+      auto item = Gio::MenuItem::create(nests[index].name, "");
+      item->set_action_and_target("win.show-nest", Glib::Variant<int>::create(static_cast<int>(index + 1)));
+      list->append_item(item);
+    }
+    nests_->append_section(list);
+  }
+  nests_->append_section(section({{"Next Nest", "win.show-next-nest"}, {"Previous Nest", "win.show-previous-nest"}}));
+  nests_->append_section(section({{"New Nest…", "win.new-nest"}, {"Edit Nests…", "win.edit-nests"}}));
+}
+
+void MainMenu::followNests(const nests::Nests& nests) {
+  following_.emplace([this, &nests] { fillNests(nests.list()); });
+}
+
+void MainMenu::setReopenTitle(const std::string& title) {
+  if (title == reopenTitle_) return;
+  reopenTitle_ = title;
+  reopenSection_->remove(1);
+  reopenSection_->append(title, "app.reopen-closed-tab");
+}
+
+}  // namespace velmora::app

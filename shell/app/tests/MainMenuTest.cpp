@@ -1,0 +1,65 @@
+#include <giomm/init.h>
+#include <gtest/gtest.h>
+
+#include "shell/app/MainMenu.hpp"
+
+namespace velmora::app {
+namespace {
+
+std::string label(const Glib::RefPtr<Gio::MenuModel>& menu, int index) {
+  Glib::VariantBase value =
+      menu->get_item_attribute(index, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+  if (!value) return {};
+  return Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get();
+}
+
+Glib::RefPtr<Gio::MenuModel> sectionOf(const Glib::RefPtr<Gio::MenuModel>& menu, int index) {
+  return menu->get_item_link(index, Gio::MenuModel::Link::SECTION);
+}
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  MainMenuTest() { Gio::init(); }
+};
+
+std::vector<Nest> nests(int count) {
+  std::vector<Nest> made;
+  for (int i = 0; i < count; ++i) made.push_back(Nest{"id" + std::to_string(i), "Nest " + std::to_string(i + 1)});
+  return made;
+}
+
+TEST_F(MainMenuTest, TopLevelMenusInOrder) {
+  MainMenu menu;
+  const std::vector<std::string> titles{"Velmora", "File",   "Edit",    "View",   "Tabs",
+                                        "Nests",   "Memory", "History", "Window", "Help"};
+  ASSERT_EQ(menu.model()->get_n_items(), static_cast<int>(titles.size()));
+  for (std::size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(label(menu.model(), static_cast<int>(i)), titles[i]);
+}
+
+TEST_F(MainMenuTest, NestItemsCarryTheirNumberAndTheCommandsFollow) {
+  MainMenu menu;
+  EXPECT_EQ(menu.nestsMenu()->get_n_items(), 2) << "without Nests the menu starts with Next Nest";
+  EXPECT_EQ(label(sectionOf(menu.nestsMenu(), 0), 0), "Next Nest");
+
+  menu.fillNests(nests(10));
+  ASSERT_EQ(menu.nestsMenu()->get_n_items(), 3);
+  const auto list = sectionOf(menu.nestsMenu(), 0);
+  ASSERT_EQ(list->get_n_items(), 10);
+  EXPECT_EQ(label(list, 9), "Nest 10");
+  const auto target = list->get_item_attribute(2, Gio::MenuModel::Attribute::TARGET, Glib::VARIANT_TYPE_INT32);
+  EXPECT_EQ(Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(target).get(), 3);
+  EXPECT_EQ(label(sectionOf(menu.nestsMenu(), 2), 1), "Edit Nests…");
+}
+
+TEST_F(MainMenuTest, TheReopenItemIsRetitled) {
+  MainMenu menu;
+  const auto history = menu.model()->get_item_link(7, Gio::MenuModel::Link::SUBMENU);
+  const auto reopen = sectionOf(history, 1);
+  EXPECT_EQ(label(reopen, 1), "Reopen closed tab");
+  menu.setReopenTitle("Reopen closed window");
+  EXPECT_EQ(label(reopen, 1), "Reopen closed window");
+  EXPECT_EQ(reopen->get_n_items(), 2);
+}
+
+}  // namespace
+}  // namespace velmora::app
