@@ -68,7 +68,10 @@ bool BrowserRootView::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
 
 void BrowserRootView::setFindBar(Gtk::Widget* findBar) {
   if (findBar_ == findBar) return;
-  if (findBar_ != nullptr && findBar_->get_parent() == this) findBar_->unparent();
+  if (findBar_ != nullptr && findBar_->get_parent() == this) {
+    if (auto* root = get_root(); root != nullptr && containsFocus(*findBar_)) root->unset_focus();
+    findBar_->unparent();
+  }
   findBar_ = findBar;
   // Just below the sidebar in the stacking order.
   if (findBar_ != nullptr) findBar_->insert_before(*this, sidebarView_);

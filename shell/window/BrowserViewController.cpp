@@ -48,6 +48,8 @@ BrowserViewController::~BrowserViewController() {
   errorPage_.reset();
   wakingCover_.reset();
   leavingCovers_.clear();
+  if (overlay_ && announcer_) overlay_->remove_overlay(*announcer_);
+  announcer_.reset();
   if (overlay_) overlay_->unset_child();
   overlay_.reset();
   root_.reset();
@@ -69,6 +71,8 @@ void BrowserViewController::build() {
   root_ = std::make_unique<BrowserRootView>(sidebar_->view(), *pageArea_, *loadingBar_, *topBar_);
   overlay_ = std::make_unique<Gtk::Overlay>();
   overlay_->set_child(*root_);
+  announcer_ = std::make_unique<LiveAnnouncer>();
+  overlay_->add_overlay(*announcer_);
   root_->setSidebar(sidebarHidden_ ? SidebarState::hidden : SidebarState::shown, Motion::immediate);
   sidebar_->view().set_visible(!sidebarHidden_);
   topBar_->set_visible(sidebarHidden_);
@@ -178,6 +182,11 @@ void BrowserViewController::startObserving() {
     self->shape_ = shape;
     kit::applyShape(*self->overlay_, shape);
   }));
+}
+
+void BrowserViewController::announce(const std::string& text, int priority) {
+  announcer_->post(text, priority);
+  services_.announce(text, priority);
 }
 
 Motion BrowserViewController::motion() const {

@@ -17,6 +17,7 @@
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/ErrorPageView.hpp"
 #include "shell/window/FindBarView.hpp"
+#include "shell/window/LiveAnnouncer.hpp"
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
@@ -56,6 +57,7 @@ class BrowserViewController final : public browser::TabPages,
   LoadingBar& loadingBar() { return *loadingBar_; }
   PageArea& pageArea() { return *pageArea_; }
   ErrorPageView* errorPageView() { return errorPage_.get(); }
+  const LiveAnnouncer& announcer() const { return *announcer_; }
   WakingCover* wakingCover() { return wakingCover_.get(); }
   FindBarView* findBar() { return findBar_.get(); }
   Gtk::Widget* shownPage() { return shownPage_; }
@@ -128,7 +130,7 @@ class BrowserViewController final : public browser::TabPages,
   void refreshErrorPage();
   void refreshWakingCover();
   void refreshLoadingBar();
-  void announce(const std::string& text, int priority) { services_.announce(text, priority); }
+  void announce(const std::string& text, int priority);
   Motion motion() const;
   std::int64_t elapsedMs(std::chrono::nanoseconds start) const;
 
@@ -151,6 +153,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<LoadingBar> loadingBar_;
   std::unique_ptr<BrowserRootView> root_;
   std::unique_ptr<Gtk::Overlay> overlay_;
+  std::unique_ptr<LiveAnnouncer> announcer_;
 
   std::map<browser::TabId, std::unique_ptr<HostedPage>> hosted_;
   std::map<browser::TabId, Wake> wakes_;

@@ -226,11 +226,4 @@ void ErrorPageView::size_allocate_vfunc(int width, int height, int) {
 
 void ErrorPageView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) { snapshotOnGround(*this, snapshot); }
 
-bool containsFocus(const Gtk::Widget& widget) {
-  auto* root = const_cast<Gtk::Widget&>(widget).get_root();
-  if (root == nullptr) return false;
-  const Gtk::Widget* focus = root->get_focus();
-  return focus != nullptr && (focus == &widget || focus->is_ancestor(const_cast<Gtk::Widget&>(widget)));
-}
-
 }  // namespace velmora::window

@@ -15,6 +15,7 @@
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/kit/TextButton.hpp"
 #include "shell/sidebar/VelmoraMarkView.hpp"
+#include "shell/window/Placement.hpp"
 
 namespace velmora::window {
 
@@ -64,8 +65,5 @@ class ErrorPageView : public Gtk::Widget, public kit::ShapeFollowing {
   Gtk::Label line_;
   std::vector<std::unique_ptr<kit::TextButton>> buttons_;
 };
-
-// Whether keyboard focus is on the widget or inside it.
-bool containsFocus(const Gtk::Widget& widget);
 
 }  // namespace velmora::window

@@ -8,7 +8,6 @@
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/window/BarLayout.hpp"
-#include "shell/window/ErrorPageView.hpp"
 #include "shell/window/Placement.hpp"
 #include "shell/window/WindowGeometry.hpp"
 

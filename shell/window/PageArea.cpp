@@ -42,7 +42,11 @@ void PageArea::add(Gtk::Widget& widget, Layer layer) {
 }
 
 void PageArea::remove(Gtk::Widget& widget) {
-  if (widget.get_parent() == this) widget.unparent();
+  if (widget.get_parent() != this) return;
+  // A layer that leaves with the keyboard focus gives it up first: its owner may free it at once,
+  // and the window must not keep pointing at it.
+  if (auto* root = widget.get_root(); root != nullptr && containsFocus(widget)) root->unset_focus();
+  widget.unparent();
 }
 
 bool PageArea::holds(const Gtk::Widget& widget) const { return widget.get_parent() == this; }

@@ -1,5 +1,6 @@
 #include "shell/window/Placement.hpp"
 
+#include <gtkmm/root.h>
 #include <gtkmm/snapshot.h>
 
 #include "shell/kit/Tokens.hpp"
@@ -9,6 +10,13 @@ namespace velmora::window {
 
 void unparentChildren(Gtk::Widget& parent) {
   while (Gtk::Widget* child = parent.get_first_child()) child->unparent();
+}
+
+bool containsFocus(const Gtk::Widget& widget) {
+  auto* root = const_cast<Gtk::Widget&>(widget).get_root();
+  if (root == nullptr) return false;
+  const Gtk::Widget* focus = root->get_focus();
+  return focus != nullptr && (focus == &widget || focus->is_ancestor(const_cast<Gtk::Widget&>(widget)));
 }
 
 void snapshotOnGround(Gtk::Widget& widget, const Glib::RefPtr<Gtk::Snapshot>& snapshot) {

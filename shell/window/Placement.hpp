@@ -12,6 +12,8 @@ using sidebar::place;
 
 // Unparents every child of a widget that placed its children itself.
 void unparentChildren(Gtk::Widget& parent);
+// Whether keyboard focus is on the widget or inside it.
+bool containsFocus(const Gtk::Widget& widget);
 // Fills the widget's bounds with `ground` in its appearance, then draws its children back to front.
 void snapshotOnGround(Gtk::Widget& widget, const Glib::RefPtr<Gtk::Snapshot>& snapshot);
 

@@ -96,6 +96,8 @@ TEST_F(BrowserWindowPagesTest, RefusedPortShowsTheErrorPageWithItsButtonsFocusAn
   ASSERT_FALSE(announced.empty());
   EXPECT_EQ(announced.back().first, std::string(page.heading().get_text()));
   EXPECT_EQ(announced.back().second, 90);
+  // Spoken through the window's alert region.
+  EXPECT_EQ(std::string(window.browser().announcer().alert().get_text()), std::string(page.heading().get_text()));
   EXPECT_TRUE(testsupport::spinUntil([&] { return containsFocus(page); }));
   EXPECT_EQ(window.model().addressText(), refused);
   // Switching away and back shows it again without an announcement.
@@ -279,6 +281,7 @@ TEST_F(BrowserWindowPagesTest, ALinkOpenedBehindIsAnnouncedAndLeavesTheFocus) {
   EXPECT_EQ(window.model().activeTabID(), first);
   ASSERT_FALSE(announced.empty());
   EXPECT_EQ(announced.back(), (std::pair<std::string, int>{"Opened in a new tab", 10}));
+  EXPECT_EQ(std::string(window.browser().announcer().status().get_text()), "Opened in a new tab");
   ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/two") == 1; }));
 }
 
