@@ -70,6 +70,10 @@ class Nests {
   // Removes the login stores that no group names; started by `load`.
   base::Task<void> sweepLoginStores();
 
+  // The owner of tasks that run the list's operations: they end with the list, not with the window
+  // that started them, so a change the store made always reaches the list and every window.
+  const base::Lifetime& lifetime() const { return lifetime_; }
+
   // Whether `load` started the sweep (for tests and the launch log).
   bool sweepStarted() const { return sweepStarted_; }
 

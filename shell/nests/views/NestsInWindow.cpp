@@ -95,9 +95,10 @@ void NestsInWindow::showNestPanel(NestPanelKind kind) {
     NewNestPanel* shown = panel.get();
     panel->onCancel = [this] { panels_.close(FocusReturn::yes); };
     panel->onCreate = [this, shown](const std::string& name, NestLoginsChoice logins) {
-      auto adding = [](NestsInWindow& self, NewNestPanel* asked, std::string name,
+      auto adding = [](NestsInWindow& self, std::weak_ptr<const void> alive, NewNestPanel* asked, std::string name,
                        NestLoginsChoice logins) -> base::Task<void> {
         std::optional<Nest> added = co_await self.nests_.add(name, logins);
+        if (alive.expired()) co_return;
         const bool stillShown = self.panels_.panel() == asked;
         if (!added) {
           if (stillShown) {
@@ -109,7 +110,7 @@ void NestsInWindow::showNestPanel(NestPanelKind kind) {
         if (stillShown) self.panels_.close(FocusReturn::no);
         self.switchToNest(added->id);
       };
-      base::spawn(adding(*this, shown, name, logins), lifetime_);
+      base::spawn(adding(*this, lifetime_.token(), shown, name, logins), nests_.lifetime());
     };
     show(std::move(panel));
     return;
@@ -125,7 +126,7 @@ void NestsInWindow::showNestPanel(NestPanelKind kind) {
     auto saving = [](Nests& nests, std::string id, std::string name, NestLoginsChoice logins) -> base::Task<void> {
       co_await nests.save(id, name, logins);
     };
-    base::spawn(saving(nests_, id, name, logins), lifetime_);
+    base::spawn(saving(nests_, id, name, logins), nests_.lifetime());
   };
   panel->onDeleteData = [this, id] { confirmDeleteNestData(id); };
   panel->onDeleteNest = [this, id] { confirmDeleteNest(id); };
@@ -162,13 +163,13 @@ void NestsInWindow::confirmDeleteNestData(const std::string& id) {
 }
 
 void NestsInWindow::deleteNestDataConfirmed(const std::string& id) {
-  auto deleting = [](NestsInWindow& self, std::string id) -> base::Task<void> {
+  auto deleting = [](NestsInWindow& self, std::weak_ptr<const void> alive, std::string id) -> base::Task<void> {
     const bool deleted = co_await self.nests_.deleteKeptLogins(id);
     // The row hides only once the logins are really gone; a failure leaves it to be tried again.
-    if (!deleted) co_return;
+    if (!deleted || alive.expired()) co_return;
     if (auto* panel = dynamic_cast<NestSettingsPanel*>(self.panels_.panel())) panel->keptDataDeleted();
   };
-  base::spawn(deleting(*this, id), lifetime_);
+  base::spawn(deleting(*this, lifetime_.token(), id), nests_.lifetime());
 }
 
 void NestsInWindow::confirmDeleteNest(const std::string& id) {
@@ -182,10 +183,22 @@ void NestsInWindow::confirmDeleteNest(const std::string& id) {
 void NestsInWindow::deleteNestConfirmed(const std::string& id) {
   panels_.close(FocusReturn::no);
   auto deleting = [](Nests& nests, std::string id) -> base::Task<void> { co_await nests.remove(id); };
-  base::spawn(deleting(nests_, id), lifetime_);
+  base::spawn(deleting(nests_, id), nests_.lifetime());
 }
 
 base::Task<void> NestsInWindow::reloadNestTabs(std::string nestID) {
+  // The list's operation waits for the window's part without holding the window: a window that
+  // closes meanwhile ends its part, and the operation goes on to the next window.
+  base::Completion done;
+  base::spawn(reloadInWindow(nestID, done), lifetime_);
+  co_await done;
+}
+
+base::Task<void> NestsInWindow::reloadInWindow(std::string nestID, base::Completion done) {
+  struct Finish {
+    base::Completion completion;
+    ~Finish() { completion.finish(); }
+  } finish{done};
   const auto started = std::chrono::steady_clock::now();
   std::vector<browser::TabId> rested = co_await model_.restTabsInNest(nestID);
   hooks_.showActivePage();

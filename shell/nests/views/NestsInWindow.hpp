@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/Completion.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
@@ -79,6 +80,8 @@ class NestsInWindow final : public NestWindow {
 
  private:
   void show(std::unique_ptr<NestPanelView> panel);
+  // The model's part of a reload, owned by the window: it finishes `done` however it ends.
+  base::Task<void> reloadInWindow(std::string nestID, base::Completion done);
   bool keepsOpen(double x, double y) const;
   std::size_t tabsInEveryWindow(const std::string& id) const;
   void ask(const Question& question, std::function<void()> confirmed);
