@@ -100,8 +100,14 @@ void BrowserViewController::build() {
                        sidebar::SidebarWindow::RecordsClosed) {
     auto self = weak.lock();
     if (!self) return;
+    // Closing a pinned copy unpins the tab in every window.
+    const auto tab = self->model_->tab(id);
+    const auto key = tab && self->model_->isPinnedCopy(id) ? tab->pinnedKey.peek() : std::nullopt;
     self->model_->closeTab(
         id, wakes == sidebar::SidebarWindow::WakesNext::yes ? browser::WakeNext::yes : browser::WakeNext::no);
+    if (key && self->services_.pinnedTabs != nullptr) {
+      self->services_.pinnedTabs->close(*key, self->pinnedWindow_->pinnedModel());
+    }
     self->showActivePage();
   };
   side->newTab = [weak] {
@@ -116,6 +122,37 @@ void BrowserViewController::build() {
     auto self = weak.lock();
     return self ? sidebar::folderSubmenu(*self->model_, id) : nullptr;
   };
+  pinnedWindow_ = std::make_unique<sidebar::ModelPinnedWindow>(*model_, [weak] {
+    if (auto self = weak.lock()) self->showActivePage();
+  });
+  if (services_.pinnedTabs != nullptr) {
+    // The pinned list's moves; pins and unpins from a drop or the menu never reload a page here.
+    const auto pinAt = [weak](browser::TabId id, std::optional<std::int64_t> index) {
+      auto self = weak.lock();
+      if (!self) return;
+      base::spawn(
+          [](sidebar::PinnedTabs* pinned, sidebar::PinnedModel* pins, browser::TabId tab,
+             std::optional<std::int64_t> at) -> base::Task<void> {
+            co_await pinned->pin(tab, *pins, at);
+          }(self->services_.pinnedTabs, &self->pinnedWindow_->pinnedModel(), id, index),
+          self->lifetime_);
+    };
+    side->pin = [pinAt](browser::TabId id) { pinAt(id, std::nullopt); };
+    side->pinDropped = [pinAt](browser::TabId id, std::uint32_t index) { pinAt(id, index); };
+    side->unpinDropped = [weak](browser::TabId id, const browser::DropPlace& place) {
+      auto self = weak.lock();
+      if (!self) return;
+      base::spawn(
+          [](sidebar::PinnedTabs* pinned, sidebar::PinnedModel* pins, browser::TabId tab,
+             browser::DropPlace at) -> base::Task<void> {
+            co_await pinned->unpin(tab, *pins, at);
+          }(self->services_.pinnedTabs, &self->pinnedWindow_->pinnedModel(), id, place),
+          self->lifetime_);
+    };
+    side->movePinned = [weak](browser::TabId id, std::uint32_t index) {
+      if (auto self = weak.lock()) self->services_.pinnedTabs->move(id, self->pinnedWindow_->pinnedModel(), index);
+    };
+  }
   sidebar::wireSidebarCallbacks(*sidebar_, *model_, side, weak);
   sidebar_->onToggleSwitcher = [weak](bool) {
     auto self = weak.lock();

@@ -13,6 +13,7 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
+#include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/ErrorPageView.hpp"
@@ -54,6 +55,8 @@ class BrowserViewController final : public browser::TabPages,
   PageControls& sidebarControls() { return *sidebarControls_; }
   PageControls& topBarControls() { return *topBarControls_; }
   sidebar::SidebarViewController& sidebar() { return *sidebar_; }
+  // The window as the application's pinned tabs reach it.
+  sidebar::PinnedWindow& pinnedWindow() { return *pinnedWindow_; }
   LoadingBar& loadingBar() { return *loadingBar_; }
   PageArea& pageArea() { return *pageArea_; }
   ErrorPageView* errorPageView() { return errorPage_.get(); }
@@ -148,6 +151,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<PageControls> sidebarControls_;
   std::unique_ptr<PageControls> topBarControls_;
   std::unique_ptr<sidebar::SidebarViewController> sidebar_;
+  std::unique_ptr<sidebar::ModelPinnedWindow> pinnedWindow_;
   std::unique_ptr<TopBarView> topBar_;
   std::unique_ptr<PageArea> pageArea_;
   std::unique_ptr<LoadingBar> loadingBar_;

@@ -9,6 +9,7 @@
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/TabCounters.hpp"
 #include "shell/kit/Shape.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/LoginGroup.hpp"
 #include "shell/window/PageHosting.hpp"
@@ -27,6 +28,8 @@ struct WindowServices {
   std::shared_ptr<browser::PageFactory> pageFactory;
   PageHosting* hosting = nullptr;
   const sidebar::SidebarNests* nests = nullptr;
+  // The application's pinned tabs; without them the window offers no pinning.
+  sidebar::PinnedTabs* pinnedTabs = nullptr;
   // The settings file: "sidebarHidden" is read when a window is made and written on every toggle.
   base::UserDefaults* defaults = nullptr;
   // The corner shape setting, read under observation.

@@ -6,6 +6,7 @@
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/tests/MainLoopTurns.hpp"
+#include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 
 namespace velmora::sidebar {
@@ -309,6 +310,33 @@ TEST_F(PinnedTabsTest, OverAWindowModel) {
   EXPECT_TRUE(model.pinnedCopies().empty());
   ASSERT_EQ(model.tabs().size(), 1U);
   EXPECT_EQ(storage.saved.size(), 2U);
+}
+
+// Two windows: a tab pinned in one becomes a resting copy in the other; closing that copy unpins the
+// tab in both.
+TEST_F(PinnedTabsTest, EveryWindowGetsItsCopy) {
+  load({});
+  auto counters = std::make_shared<browser::TabCounters>();
+  browser::BrowserModel first(counters, "A");
+  browser::BrowserModel second(counters, "A");
+  int shown = 0;
+  ModelPinnedWindow one(first, [&] { ++shown; });
+  ModelPinnedWindow two(second, [&] { ++shown; });
+  pinned.windows = [&] { return std::vector<PinnedWindow*>{&one, &two}; };
+  auto tab = browser::Tab::resting(*counters, "https://news.example/", "News");
+  first.appendTab("A", tab);
+  ASSERT_TRUE(base::runUntilDone(pinned.pin(tab->id, one.pinnedModel(), std::nullopt)));
+  ASSERT_EQ(second.pinnedCopies().size(), 1U);
+  const auto copy = second.pinnedCopies()[0];
+  EXPECT_NE(copy->id, tab->id);
+  EXPECT_EQ(copy->restState.peek(), browser::RestState::resting);
+  EXPECT_EQ(copy->pinnedKey.peek(), pinned.list()[0].key);
+  EXPECT_GE(shown, 1);
+  second.closeTab(copy->id, browser::WakeNext::no);
+  pinned.close(*copy->pinnedKey.peek(), two.pinnedModel());
+  runPendingTurns();
+  EXPECT_TRUE(pinned.list().empty());
+  EXPECT_TRUE(first.pinnedCopies().empty());
 }
 
 }  // namespace
