@@ -127,7 +127,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
   pinnedTabs_->windows = [this] {
     std::vector<sidebar::PinnedWindow*> windows;
-    for (auto& open : windows_) windows.push_back(open.pins.get());
+    for (auto& open : windows_) windows.push_back(open.pins);
     return windows;
   };
 }
@@ -216,6 +216,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     return nest ? nest->group : LoginGroup::shared();
   };
   services.shape = [this] { return settings_->shape(); };
+  services.pinnedTabs = pinnedTabs_.get();
   auto controller = window::BrowserWindowController::open(&application_, std::move(services), std::move(opening));
   auto* made = controller.get();
   if (size) made->window().set_default_size(size->width, size->height);
@@ -243,11 +244,11 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     for (auto& open : windows_) models.push_back(&open.controller->model());
     return models;
   });
-  auto pins = std::make_unique<WindowPins>(made->model());
+  sidebar::PinnedWindow* pins = &made->browser().pinnedWindow();
   pins->syncPinned(pinnedTabs_->list());
   addMenuButtons(*made);
   auto* keeper = session.get();
-  windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), std::move(pins)});
+  windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), pins});
   sessions_->windowOpened(*keeper);
   validateCommands();
   return *made;

@@ -94,24 +94,14 @@ class BrowserApp final : public LaunchHost {
   bool reopenInWindow(const sessions::ClosedTab& tab) override;
 
  private:
-  // A window's model as the pinned tabs reach it.
-  class WindowPins final : public sidebar::PinnedWindow {
-   public:
-    explicit WindowPins(browser::BrowserModel& model) : pins_(model) {}
-    sidebar::PinnedModel& pinnedModel() override { return pins_; }
-    void syncPinned(const std::vector<sidebar::PinnedTab>& list) override { pins_.syncPinnedCopies(list); }
-
-   private:
-    sidebar::ModelPins pins_;
-  };
-
   // One open browser window with what the session keeper sees of it.
   struct OpenWindow {
     std::unique_ptr<window::BrowserWindowController> controller;
     std::unique_ptr<sessions::ModelSessionWindow> session;
     commandbar::WindowCommandBar* commandBar = nullptr;
     nests::NestWindow* nests = nullptr;
-    std::unique_ptr<WindowPins> pins;
+    // The window as the pinned tabs reach it (the window owns it).
+    sidebar::PinnedWindow* pins = nullptr;
   };
 
   window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
