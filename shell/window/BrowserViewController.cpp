@@ -34,6 +34,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
   model_ = std::make_unique<browser::BrowserModel>(services_.counters, services_.shownNest());
   if (services_.loginGroups) model_->loginGroups = services_.loginGroups;
   model_->setPageFactory(services_.pageFactory);
+  if (services_.contentRules) model_->setContentRules(services_.contentRules);
   actions_ = std::make_unique<ModelPageActions>(*model_);
   base::untracked([&] { shape_ = services_.shape(); });
   sidebarHidden_ = services_.defaults != nullptr && services_.defaults->boolean(kSidebarHiddenKey).value_or(false);
@@ -178,9 +179,8 @@ void BrowserViewController::open() {
     case WindowOpening::Kind::restored:
       if (opening_.restore) opening_.restore(*model_);
       if (!opening_.urls.empty()) model_->openTabs(opening_.urls, browser::Activation::activatesFirst);
-      if (auto active = model_->activeTab(); active && active->restState.peek() == browser::RestState::resting) {
-        model_->wakeTab(active);
-      }
+      // The model holds the wake until the content rule lists have settled.
+      model_->wakeActiveTab();
       break;
   }
   showActivePage();

@@ -6,6 +6,7 @@
 
 #include "shell/base/Clock.hpp"
 #include "shell/base/UserDefaults.hpp"
+#include "shell/browser/ContentRules.hpp"
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/TabCounters.hpp"
 #include "shell/kit/Shape.hpp"
@@ -26,6 +27,8 @@ struct WindowServices {
   // The login group of a Nest's pages; shared for every Nest when unset.
   std::function<LoginGroup(const std::string&)> loginGroups;
   std::shared_ptr<browser::PageFactory> pageFactory;
+  // The content-blocking rule lists new pages and wakes wait for; settled from the start when unset.
+  std::shared_ptr<browser::ContentRules> contentRules;
   PageHosting* hosting = nullptr;
   const sidebar::SidebarNests* nests = nullptr;
   // The application's pinned tabs; without them the window offers no pinning.

@@ -159,6 +159,49 @@ TEST_F(BrowserWindowPagesTest, RestTabCommandRestsThePageAndSelectingItWakesIt) 
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
 }
 
+// Content rule lists that settle when the test says so.
+class PendingRules final : public browser::ContentRules {
+ public:
+  bool isSettled() const override { return settled_; }
+  void whenSettled(std::function<void()> then) override {
+    if (settled_) {
+      then();
+    } else {
+      waiting_.push_back(std::move(then));
+    }
+  }
+  void settle() {
+    settled_ = true;
+    for (auto& then : std::exchange(waiting_, {})) then();
+  }
+
+ private:
+  bool settled_ = false;
+  std::vector<std::function<void()>> waiting_;
+};
+
+TEST_F(BrowserWindowPagesTest, ARestoredWindowHoldsItsWakeUntilTheRuleListsSettle) {
+  server_.page("/kept", "<title>Kept</title>");
+  auto rules = std::make_shared<PendingRules>();
+  services_.contentRules = rules;
+  const std::string kept = server_.url("/kept");
+  auto& window = open(WindowOpening::restored([&](browser::BrowserModel& model) {
+    auto tab = browser::Tab::resting(model.counters(), kept, "Kept");
+    model.appendTab(model.nestID(), tab);
+    model.setActiveTab(tab->id);
+  }));
+  // Waking, covered, but no page is made before the blockers can be attached.
+  EXPECT_EQ(active()->restState.peek(), browser::RestState::waking);
+  EXPECT_EQ(window.browser().shownPage(), nullptr);
+  EXPECT_NE(window.browser().wakingCover(), nullptr);
+  testsupport::spinFor(200ms);
+  EXPECT_EQ(server_.hits("/kept"), 0);
+  rules->settle();
+  ASSERT_TRUE(waitForLoad("/kept"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+  EXPECT_EQ(window.window().get_title(), "Kept");
+}
+
 TEST_F(BrowserWindowPagesTest, WakeLimitEndsALongWakeAfterItsCommit) {
   // The page commits at once but its image keeps it loading.
   server_.page("/", "<title>Long</title><img src='/picture'>");
