@@ -59,6 +59,20 @@ void moveTabToAnotherNest(benchmark::State& state) {
   }
 }
 
+// The tab in front moves: its list also gets the core's next active tab.
+void moveActiveTabToAnotherNest(benchmark::State& state) {
+  auto model = makeWindow();
+  for (auto _ : state) {
+    const auto id = *model->activeTabID();
+    auto moved = velmora::base::runUntilDone(model->moveTabToNest(id, "N7"));
+    benchmark::DoNotOptimize(moved);
+    state.PauseTiming();
+    velmora::base::runUntilDone(model->moveTabToNest(id, "N0"));
+    model->setActiveTab(id);
+    state.ResumeTiming();
+  }
+}
+
 void sidebarRows(benchmark::State& state) {
   auto model = makeWindow();
   for (auto _ : state) benchmark::DoNotOptimize(model->rows());
@@ -66,6 +80,7 @@ void sidebarRows(benchmark::State& state) {
 
 BENCHMARK(closeActiveTab)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(moveTabToAnotherNest)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(moveActiveTabToAnotherNest)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(sidebarRows)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -80,6 +80,15 @@ std::vector<TabId> BrowserModel::pinnedIDs() const {
   return ids;
 }
 
+std::vector<TabRef> BrowserModel::allTabs() const {
+  std::vector<TabRef> all = pinnedCopies_;
+  for (const auto& nest : listOrder_) {
+    const auto nestTabs = lists_.at(nest).tabs();
+    all.insert(all.end(), nestTabs.begin(), nestTabs.end());
+  }
+  return all;
+}
+
 // ---- Lookups.
 
 TabRef BrowserModel::tab(TabId id) const {

@@ -330,6 +330,8 @@ class BrowserModel {
   std::optional<std::string> addressTextOf(const TabRef& tab) const;
   TabList* mutableList(const std::string& nestID);
   std::vector<TabId> pinnedIDs() const;
+  // Every tab of the window: the pinned copies, then each Nest's list in `listOrder`.
+  std::vector<TabRef> allTabs() const;
   void stampLeaving(std::optional<TabId> id);
   TabRef openNewTab(const Url& url, Activation activation);
   void makePage(const TabRef& tab);

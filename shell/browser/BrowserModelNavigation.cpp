@@ -208,11 +208,7 @@ void BrowserModel::pageCommitted(TabId id) {
 
 void BrowserModel::applyMemoryFigures(const std::unordered_map<TabId, std::string>& figures,
                                       const std::unordered_map<TabId, std::uint64_t>& bytes) {
-  std::vector<TabRef> all = pinnedCopies_;
-  for (const auto& nest : listOrder_) {
-    const auto nestTabs = lists_.at(nest).tabs();
-    all.insert(all.end(), nestTabs.begin(), nestTabs.end());
-  }
+  const std::vector<TabRef> all = allTabs();
   for (const auto& each : all) {
     std::optional<std::string> figure;
     std::optional<std::uint64_t> count;
@@ -256,11 +252,7 @@ std::optional<double> BrowserModel::zoom(ZoomDirection direction) {
 }
 
 void BrowserModel::applySiteZooms() {
-  std::vector<TabRef> all = pinnedCopies_;
-  for (const auto& nest : listOrder_) {
-    const auto nestTabs = lists_.at(nest).tabs();
-    all.insert(all.end(), nestTabs.begin(), nestTabs.end());
-  }
+  const std::vector<TabRef> all = allTabs();
   for (const auto& each : all) {
     if (!each->navigator() || !each->zoomSite) continue;
     std::optional<double> stored;

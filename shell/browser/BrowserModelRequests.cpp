@@ -124,15 +124,12 @@ std::optional<std::string> BrowserModel::siteKey(const std::optional<Url>& url) 
 
 void BrowserModel::close() {
   isClosed_ = true;
-  for (const auto& [nest, tabList] : lists_) {
-    for (const auto& each : tabList.tabs()) {
-      declinePermissionRequests(each);
-      cancelDialogs(each);
-    }
-  }
-  for (const auto& copy : pinnedCopies_) {
-    declinePermissionRequests(copy);
-    cancelDialogs(copy);
+  // Handlers answer pages synchronously; the tabs are gathered first so that nothing they do
+  // changes the lists being walked.
+  const std::vector<TabRef> all = allTabs();
+  for (const auto& each : all) {
+    declinePermissionRequests(each);
+    cancelDialogs(each);
   }
   endFileRequest(std::nullopt, FileRequestScope::all);
 }

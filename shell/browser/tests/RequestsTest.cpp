@@ -152,3 +152,29 @@ TEST(TabsInNests, ListsInTheGivenOrder) {
 
 }  // namespace
 }  // namespace velmora::browser
+
+namespace velmora::browser {
+namespace {
+
+TEST(WindowClose, RefusesAndCancelsEveryPendingRequest) {
+  testing::ModelFixture f;
+  auto a = f.add("A");
+  auto b = f.add("B");
+  auto copy = f.model.makeTab();
+  f.model.setPinnedCopies({copy});
+  std::vector<PermissionAnswer> answers;
+  int cancelled = 0;
+  for (const auto& t : {a, b, copy}) {
+    t->permissionRequests.set({std::make_shared<PermissionRequest>(
+        "https://a.example", std::vector{PermissionKind::camera}, [&](PermissionAnswer x) { answers.push_back(x); })});
+    t->dialogs.set({std::make_shared<PageDialog>(PageDialog::Confirm{}, SecurityOrigin{"https", "a.example", 0}, "?",
+                                                 [&](const PageDialog::Answer&) { ++cancelled; })});
+  }
+  f.model.close();
+  EXPECT_TRUE(f.model.isClosed());
+  EXPECT_EQ(answers, std::vector<PermissionAnswer>(3, PermissionAnswer::deny));
+  EXPECT_EQ(cancelled, 3);
+}
+
+}  // namespace
+}  // namespace velmora::browser
