@@ -31,7 +31,8 @@ std::optional<Url> Url::parse(std::string_view text) {
   Url url;
   url.text_ = owned;
   url.scheme_ = g_uri_get_scheme(uri.get());
-  if (const char* host = g_uri_get_host(uri.get())) {
+  // An empty host ("file:///") counts as none, as for an address without one.
+  if (const char* host = g_uri_get_host(uri.get()); host && *host) {
     std::string value(host);
     // GLib keeps an international name as written in encoded mode; the address carries its ASCII form.
     if (g_hostname_is_non_ascii(value.c_str())) {

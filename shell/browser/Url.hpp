@@ -19,7 +19,7 @@ class Url {
   // The scheme as written (compare it lower-cased).
   const std::string& scheme() const { return scheme_; }
   // The host in its encoded form (an international name as its ASCII form); nothing when the
-  // address has none.
+  // address has none or an empty one.
   const std::optional<std::string>& host() const { return host_; }
   // The port when the address names one.
   std::optional<std::int64_t> port() const { return port_; }

@@ -42,6 +42,7 @@ TEST(Tab, TitleFollowsItsRules) {
       {"https://example.com/a", "Hello", "Hello"},
       {"file:///home/me/notes.txt", "", "notes.txt"},
       {"about:blank", "", "about:blank"},
+      {"file:///", "", "file:///"},
       {"https://b\xC3\xBC"
        "cher.example/",
        "", "xn--bcher-kva.example"},
