@@ -8,6 +8,7 @@
 #include "shell/window/AddressFieldView.hpp"
 #include "shell/window/ErrorPageView.hpp"
 #include "shell/window/PageControls.hpp"
+#include "shell/window/tests/gui/ViewFixture.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
@@ -18,19 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using Action = browser::ErrorPage::Action;
 
-class PageViewsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()); }
-  void show(Gtk::Widget& widget, int width, int height) {
-    window_.set_default_size(width, height);
-    window_.set_child(widget);
-    window_.present();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return widget.get_mapped() && widget.get_width() > 0; }));
-    testsupport::spinFor(50ms);
-  }
-  void TearDown() override { window_.unset_child(); }
-  Gtk::Window window_;
-};
+class PageViewsTest : public testing::ViewFixture {};
 
 browser::TabError refusedError() {
   browser::TabError error;

@@ -14,6 +14,7 @@
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
+#include "shell/window/tests/gui/ViewFixture.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
@@ -23,28 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class WindowViewsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()); }
-
-  // Shows the widget filling a window of the given size and waits until it is laid out.
-  void show(Gtk::Widget& widget, int width, int height) {
-    window_.set_default_size(width, height);
-    window_.set_child(widget);
-    window_.present();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return widget.get_mapped() && widget.get_width() > 0; }));
-    testsupport::spinFor(50ms);
-  }
-
-  static kit::Rect frameOf(const Gtk::Widget& widget, const Gtk::Widget& in) {
-    double x = 0;
-    double y = 0;
-    const_cast<Gtk::Widget&>(widget).translate_coordinates(const_cast<Gtk::Widget&>(in), 0, 0, x, y);
-    return {x, y, double(widget.get_width()), double(widget.get_height())};
-  }
-
-  Gtk::Window window_;
-};
+class WindowViewsTest : public testing::ViewFixture {};
 
 TEST_F(WindowViewsTest, TopBarCentresTheAddressCapsuleBesideTheButtons) {
   Gtk::Box buttons;
