@@ -16,9 +16,10 @@ void BrowserModel::makePage(const TabRef& tab) {
 void BrowserModel::load(const Url& url, const TabRef& tab) {
   if (!tab) return;
   if (tab->showsHistory.peek()) tab->showsHistory.set(false);
-  // A resting or waking tab keeps a rested page that a later wake would make a second page from:
-  // a load makes it an awake tab with one page.
-  if (tab->restState.peek() != RestState::awake) {
+  // A resting tab, or a waking one whose page is still held back, keeps a rested page that a later
+  // wake would make a second page from: a load makes it an awake tab with one page. A waking tab
+  // that has its page goes on waking in it.
+  if (tab->restState.peek() != RestState::awake && !tab->hasPage()) {
     tab->restedPage.reset();
     tab->restState.set(RestState::awake);
     wakingLoads_.erase(tab->id);

@@ -171,3 +171,24 @@ TEST(OtherTabIDs, LooseTabsOfTheListBesidesTheKeptOne) {
 
 }  // namespace
 }  // namespace velmora::browser
+
+namespace velmora::browser {
+namespace {
+
+TEST(Load, ARestingTabWithoutHoldLoadsInOnePage) {
+  testing::ModelFixture f;
+  auto a = f.addResting("A", "https://a.example/");
+  f.model.setActiveTab(a->id);
+  f.pages->calls.clear();
+  f.model.load(testing::url("https://b.example/"), a);
+  EXPECT_EQ(a->restState.peek(), RestState::awake);
+  EXPECT_EQ(a->restedPage, std::nullopt);
+  EXPECT_EQ(f.pages->hosted.size(), 1u);
+  // A later wake finds nothing to wake.
+  f.model.wakeTab(a);
+  EXPECT_EQ(f.pages->hosted.size(), 1u);
+  EXPECT_EQ(f.pages->calls.back(), "page: open https://b.example/");
+}
+
+}  // namespace
+}  // namespace velmora::browser
