@@ -5,6 +5,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/pages/PageSnapshot.hpp"
+#include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sidebar/SidebarCallbacks.hpp"
 #include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/window/WindowGeometry.hpp"
@@ -98,9 +99,12 @@ void BrowserViewController::build() {
     self->focusPage();
   };
   side->close = [weak](browser::TabId id, sidebar::SidebarWindow::WakesNext wakes,
-                       sidebar::SidebarWindow::RecordsClosed) {
+                       sidebar::SidebarWindow::RecordsClosed records) {
     auto self = weak.lock();
     if (!self) return;
+    if (records == sidebar::SidebarWindow::RecordsClosed::yes) {
+      if (auto closed = sessions::closedTabRecord(*self->model_, id)) self->services_.keepClosedTab(*std::move(closed));
+    }
     // Closing a pinned copy unpins the tab in every window.
     const auto tab = self->model_->tab(id);
     const auto key = tab && self->model_->isPinnedCopy(id) ? tab->pinnedKey.peek() : std::nullopt;

@@ -10,6 +10,7 @@
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/TabCounters.hpp"
 #include "shell/kit/Shape.hpp"
+#include "shell/sessions/ClosedTab.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/LoginGroup.hpp"
@@ -39,6 +40,8 @@ struct WindowServices {
   std::function<kit::Shape()> shape = [] { return kit::Shape::rounded; };
   const base::Clock* clock = nullptr;
   WakeTimers* timers = nullptr;
+  // A tab the user closed, kept so that "Reopen closed tab" can bring it back.
+  std::function<void(sessions::ClosedTab)> keepClosedTab = [](sessions::ClosedTab) {};
   // Posts a text for assistive technology with a priority (10 low, 90 high).
   std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
 };
