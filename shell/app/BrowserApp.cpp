@@ -217,6 +217,10 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   };
   services.shape = [this] { return settings_->shape(); };
   services.pinnedTabs = pinnedTabs_.get();
+  services.keepClosedTab = [this](sessions::ClosedTab tab) {
+    sessions_->closed().push(std::move(tab));
+    validateCommands();
+  };
   auto controller = window::BrowserWindowController::open(&application_, std::move(services), std::move(opening));
   auto* made = controller.get();
   if (size) made->window().set_default_size(size->width, size->height);
