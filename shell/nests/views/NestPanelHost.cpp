@@ -144,10 +144,7 @@ void NestPanelHost::close(FocusReturn focus) {
 
 bool NestPanelHost::handleKey(guint keyval, Gdk::ModifierType state) {
   if (!panel_ || keyval != GDK_KEY_Escape) return false;
-  const auto held =
-      state & (Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-               Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK | Gdk::ModifierType::HYPER_MASK);
-  if (held != Gdk::ModifierType{}) return false;
+  if (!withoutCommandModifiers(state)) return false;
   close(FocusReturn::yes);
   return true;
 }

@@ -34,6 +34,13 @@ void NestPanelView::follow(kit::Shape shape) {
   background_.queue_draw();
 }
 
+bool withoutCommandModifiers(Gdk::ModifierType state) {
+  const auto held =
+      state & (Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+               Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK | Gdk::ModifierType::HYPER_MASK);
+  return held == Gdk::ModifierType{};
+}
+
 kit::TextButton::Options panelButtonOptions(kit::TextButton::Style style, kit::Shape shape, std::string identifier) {
   kit::TextButton::Options options;
   options.style = style;

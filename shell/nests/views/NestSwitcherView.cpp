@@ -95,10 +95,7 @@ NestSwitcherView::NestSwitcherView(const std::vector<Nest>& nests, const std::st
 }
 
 bool NestSwitcherView::keyPressed(guint keyval, Gdk::ModifierType state) {
-  const auto held =
-      state & (Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-               Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK | Gdk::ModifierType::HYPER_MASK);
-  if (held != Gdk::ModifierType{}) return false;
+  if (!withoutCommandModifiers(state)) return false;
   switch (keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_space:

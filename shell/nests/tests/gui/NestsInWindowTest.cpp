@@ -198,6 +198,11 @@ TEST_F(NestsInWindowTest, EscapeClosesAPanelAndGivesTheKeyboardBack) {
   dynamic_cast<NestSwitcherView*>(host->panel())->pick(2);
   settle();
   ASSERT_NE(dynamic_cast<NewNestPanel*>(host->panel()), nullptr);
+  // Escape with Shift or Ctrl is not the panel's, nor is another key.
+  EXPECT_FALSE(host->handleKey(GDK_KEY_Escape, Gdk::ModifierType::SHIFT_MASK));
+  EXPECT_FALSE(host->handleKey(GDK_KEY_Escape, Gdk::ModifierType::CONTROL_MASK));
+  EXPECT_FALSE(host->handleKey(GDK_KEY_Return, Gdk::ModifierType{}));
+  EXPECT_NE(host->panel(), nullptr);
   testsupport::typeKey(GDK_KEY_Escape);
   ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
   EXPECT_TRUE(hasKeyboard(page()));
