@@ -252,7 +252,15 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   pins->syncPinned(pinnedTabs_->list());
   addMenuButtons(*made);
   auto* keeper = session.get();
-  windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), pins});
+  WindowMenus::Services menuServices;
+  menuServices.nests = nests_.get();
+  menuServices.pinnedTabs = pinnedTabs_.get();
+  menuServices.keepClosedTab = [this](sessions::ClosedTab tab) {
+    sessions_->closed().push(std::move(tab));
+    validateCommands();
+  };
+  auto menus = std::make_unique<WindowMenus>(*made, std::move(menuServices));
+  windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), pins, std::move(menus)});
   sessions_->windowOpened(*keeper);
   validateCommands();
   return *made;
@@ -412,7 +420,18 @@ void BrowserApp::validateCommands() {
   };
   const CommandState reopen = validateCommand(AppCommand::reopenClosedTab, facts);
   enable("reopen-closed-tab", reopen);
-  if (reopen.title) mainMenu_.setReopenTitle(*reopen.title);
+  if (reopen.title) mainMenu_.retitle("app.reopen-closed-tab", *reopen.title);
+  // The window items' titles in the one main menu follow the window it opens from.
+  if (auto* window = preferred()) {
+    window->menus->refresh();
+    const WindowFacts shown = window->menus->facts();
+    for (const auto& [action, command] : {std::pair{"win.toggle-full-screen", WindowCommand::toggleFullScreen},
+                                          std::pair{"win.pin-tab", WindowCommand::pinTab},
+                                          std::pair{"win.toggle-sidebar", WindowCommand::toggleSidebar}}) {
+      if (const auto state = validateWindowCommand(command, shown); state.title)
+        mainMenu_.retitle(action, *state.title);
+    }
+  }
   enable("open-file", validateCommand(AppCommand::openFile, facts));
 }
 

@@ -10,6 +10,7 @@
 #include "shell/app/AppSettings.hpp"
 #include "shell/app/CommandValidation.hpp"
 #include "shell/app/MainMenu.hpp"
+#include "shell/app/WindowMenus.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
@@ -102,6 +103,7 @@ class BrowserApp final : public LaunchHost {
     nests::NestWindow* nests = nullptr;
     // The window as the pinned tabs reach it (the window owns it).
     sidebar::PinnedWindow* pins = nullptr;
+    std::unique_ptr<WindowMenus> menus;
   };
 
   window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);

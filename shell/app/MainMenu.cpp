@@ -26,7 +26,7 @@ Glib::RefPtr<Gio::Menu> sections(std::initializer_list<Glib::RefPtr<Gio::Menu>> 
 
 }  // namespace
 
-MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()), reopenTitle_("Reopen closed tab") {
+MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()) {
   root_->append_submenu("Velmora", sections({section({{"About Velmora", "app.about"},
                                                       {"Check for updates…", "app.check-for-updates"},
                                                       {"Connections", "app.show-connections"}}),
@@ -65,12 +65,32 @@ MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()), 
                         sections({section({{"Show memory", "win.show-memory"}}),
                                   section({{"Rest tab", "win.rest-tab"}, {"Wake all tabs", "win.wake-all-tabs"}}),
                                   section({{"Set budget…", "app.set-budget"}})}));
-  reopenSection_ = section({{"Show history", "win.show-history"}, {"Reopen closed tab", "app.reopen-closed-tab"}});
-  root_->append_submenu("History", sections({section({{"Back", "win.go-back"}, {"Forward", "win.go-forward"}}),
-                                             reopenSection_, section({{"Clear history…", "win.clear-history"}})}));
+  root_->append_submenu(
+      "History",
+      sections({section({{"Back", "win.go-back"}, {"Forward", "win.go-forward"}}),
+                section({{"Show history", "win.show-history"}, {"Reopen closed tab", "app.reopen-closed-tab"}}),
+                section({{"Clear history…", "win.clear-history"}})}));
   root_->append_submenu("Window", sections({section({{"Minimize", "win.minimize"}})}));
   root_->append_submenu("Help", sections({section({{"Send feedback…", "app.send-feedback"}})}));
   fillNests({});
+  for (const char* action : {"app.reopen-closed-tab", "win.toggle-full-screen", "win.pin-tab", "win.toggle-sidebar"})
+    remember(root_, action);
+}
+
+bool MainMenu::remember(const Glib::RefPtr<Gio::Menu>& menu, const std::string& action) {
+  for (int index = 0; index < menu->get_n_items(); ++index) {
+    const auto named = menu->get_item_attribute(index, Gio::MenuModel::Attribute::ACTION, Glib::VARIANT_TYPE_STRING);
+    if (named && Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(named).get().raw() == action) {
+      const auto label = menu->get_item_attribute(index, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+      retitled_[action] = {menu, index, Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get()};
+      return true;
+    }
+    for (const auto link : {Gio::MenuModel::Link::SECTION, Gio::MenuModel::Link::SUBMENU}) {
+      auto inner = std::dynamic_pointer_cast<Gio::Menu>(menu->get_item_link(index, link));
+      if (inner && remember(inner, action)) return true;
+    }
+  }
+  return false;
 }
 
 void MainMenu::fillNests(const std::vector<Nest>& nests) {
@@ -92,11 +112,13 @@ void MainMenu::followNests(const nests::Nests& nests) {
   following_.emplace([this, &nests] { fillNests(nests.list()); });
 }
 
-void MainMenu::setReopenTitle(const std::string& title) {
-  if (title == reopenTitle_) return;
-  reopenTitle_ = title;
-  reopenSection_->remove(1);
-  reopenSection_->append(title, "app.reopen-closed-tab");
+void MainMenu::retitle(const std::string& action, const std::string& title) {
+  const auto found = retitled_.find(action);
+  if (found == retitled_.end() || found->second.title == title) return;
+  Retitled& item = found->second;
+  item.title = title;
+  item.section->remove(item.index);
+  item.section->insert(item.index, title, action);
 }
 
 }  // namespace velmora::app

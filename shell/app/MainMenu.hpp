@@ -2,6 +2,7 @@
 
 #include <giomm/menu.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,14 +35,23 @@ class MainMenu {
   void fillNests(const std::vector<Nest>& nests);
   // Rebuilds the Nests menu now and after every change of the list.
   void followNests(const nests::Nests& nests);
-  // Retitles the reopen item ("Reopen closed tab" or "Reopen closed window").
-  void setReopenTitle(const std::string& title);
+  // Retitles the item of an action whose title follows the models ("Reopen closed window", "Exit
+  // full screen", "Unpin tab", "Show sidebar"); nothing for another action.
+  void retitle(const std::string& action, const std::string& title);
 
  private:
+  // Finds the action's item under `menu` and keeps where it stands.
+  bool remember(const Glib::RefPtr<Gio::Menu>& menu, const std::string& action);
+
   Glib::RefPtr<Gio::Menu> root_;
   Glib::RefPtr<Gio::Menu> nests_;
-  Glib::RefPtr<Gio::Menu> reopenSection_;
-  std::string reopenTitle_;
+  // Where each retitled item stands: its section, its index there and its title now.
+  struct Retitled {
+    Glib::RefPtr<Gio::Menu> section;
+    int index = 0;
+    std::string title;
+  };
+  std::map<std::string, Retitled> retitled_;
   std::optional<base::Tracker> following_;
 };
 

@@ -51,14 +51,19 @@ TEST_F(MainMenuTest, NestItemsCarryTheirNumberAndTheCommandsFollow) {
   EXPECT_EQ(label(sectionOf(menu.nestsMenu(), 2), 1), "Edit Nests…");
 }
 
-TEST_F(MainMenuTest, TheReopenItemIsRetitled) {
+TEST_F(MainMenuTest, ItemsAreRetitledInPlace) {
   MainMenu menu;
   const auto history = menu.model()->get_item_link(7, Gio::MenuModel::Link::SUBMENU);
   const auto reopen = sectionOf(history, 1);
   EXPECT_EQ(label(reopen, 1), "Reopen closed tab");
-  menu.setReopenTitle("Reopen closed window");
+  menu.retitle("app.reopen-closed-tab", "Reopen closed window");
   EXPECT_EQ(label(reopen, 1), "Reopen closed window");
   EXPECT_EQ(reopen->get_n_items(), 2);
+
+  const auto view = menu.model()->get_item_link(3, Gio::MenuModel::Link::SUBMENU);
+  menu.retitle("win.toggle-sidebar", "Show sidebar");
+  EXPECT_EQ(label(sectionOf(view, 0), 0), "Show sidebar");
+  EXPECT_EQ(label(sectionOf(view, 0), 1), "Downloads");
 }
 
 }  // namespace

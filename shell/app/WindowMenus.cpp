@@ -1,0 +1,205 @@
+#include "shell/app/WindowMenus.hpp"
+
+#include <giomm/simpleaction.h>
+#include <gtkmm/root.h>
+
+#include <array>
+#include <utility>
+
+#include "shell/base/Log.hpp"
+#include "shell/sessions/ClosingTabs.hpp"
+
+namespace velmora::app {
+
+namespace {
+
+using velmora_interface::ZoomDirection;
+
+// A pin or unpin runs to its end; what it answers is shown by the lists it changes.
+base::Task<void> finish(base::Task<bool> work) { co_await std::move(work); }
+
+// Every window command with its action on the window ("win.…").
+constexpr std::array<std::pair<const char*, WindowCommand>, 25> commandActions{{
+    {"close-tab", WindowCommand::closeTab},
+    {"copy-address", WindowCommand::copyAddress},
+    {"duplicate-tab", WindowCommand::duplicateTab},
+    {"close-other-tabs", WindowCommand::closeOtherTabs},
+    {"wake-all-tabs", WindowCommand::wakeAllTabs},
+    {"pin-tab", WindowCommand::pinTab},
+    {"rest-tab", WindowCommand::restTab},
+    {"find-in-page", WindowCommand::findInPage},
+    {"find-next", WindowCommand::findNext},
+    {"find-previous", WindowCommand::findPrevious},
+    {"show-next-tab", WindowCommand::showNextTab},
+    {"show-previous-tab", WindowCommand::showPreviousTab},
+    {"go-back", WindowCommand::goBack},
+    {"go-forward", WindowCommand::goForward},
+    {"reload-page", WindowCommand::reloadPage},
+    {"stop-loading", WindowCommand::stopLoading},
+    {"zoom-in", WindowCommand::zoomIn},
+    {"zoom-out", WindowCommand::zoomOut},
+    {"actual-size", WindowCommand::actualSize},
+    {"toggle-full-screen", WindowCommand::toggleFullScreen},
+    {"toggle-sidebar", WindowCommand::toggleSidebar},
+    {"show-next-nest", WindowCommand::showNextNest},
+    {"show-previous-nest", WindowCommand::showPreviousNest},
+    {"new-nest", WindowCommand::newNest},
+    {"edit-nests", WindowCommand::editNests},
+}};
+
+}  // namespace
+
+WindowMenus::WindowMenus(window::BrowserWindowController& controller, Services services)
+    : controller_(controller), services_(std::move(services)) {
+  install();
+  tracker_.emplace([this] { refresh(); });
+  fullScreen_ = controller_.window().property_fullscreened().signal_changed().connect([this] { refresh(); });
+}
+
+WindowFacts WindowMenus::facts() const {
+  const browser::BrowserModel& model = controller_.model();
+  WindowFacts facts;
+  const auto active = model.activeTabID();
+  const browser::TabRef tab = active ? model.tab(*active) : nullptr;
+  facts.activeTabInFullScreen = tab && tab->isFullScreen.get();
+  facts.hasTarget = tab != nullptr;
+  if (tab) {
+    facts.targetHasAddress = model.pageURL(*active).has_value();
+    facts.otherTabs = model.otherTabIDs(*active).size();
+    facts.targetIsPinnedCopy = model.isPinnedCopy(*active);
+    facts.targetCanPin = model.canPin(*active);
+    facts.targetCanRest = model.canRest(*active);
+    const auto& find = tab->find.get();
+    facts.hasFindWords = find && !find->words.empty();
+  }
+  for (const auto& shown : model.tabs())
+    if (shown->restState.get() == browser::RestState::resting) facts.anyTabResting = true;
+  facts.canFindInPage = model.canFindInPage();
+  facts.shownTabs = model.shownTabIDs().size();
+  facts.canGoBack = model.canGoBack();
+  const browser::PageState page = model.activePage();
+  facts.canGoForward = page.canGoForward;
+  facts.isLoading = page.isLoading;
+  facts.canReload = model.canReload();
+  facts.canZoomIn = model.canZoom(ZoomDirection::in);
+  facts.canZoomOut = model.canZoom(ZoomDirection::out);
+  facts.canZoomToActualSize = model.canZoom(ZoomDirection::actual);
+  facts.windowInFullScreen = controller_.window().property_fullscreened().get_value();
+  facts.sidebarHidden = controller_.browser().isSidebarHidden();
+  if (services_.nests != nullptr) {
+    facts.nests = services_.nests->list().size();
+    facts.nestsEditable = services_.nests->isEditable();
+  }
+  return facts;
+}
+
+void WindowMenus::refresh() {
+  const WindowFacts now = facts();
+  auto& window = controller_.window();
+  for (const auto& [name, command] : commandActions) {
+    if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window.lookup_action(name)))
+      action->set_enabled(validateWindowCommand(command, now).enabled);
+  }
+}
+
+void WindowMenus::install() {
+  auto& window = controller_.window();
+  const auto add = [&window](const char* name, std::function<void()> run) {
+    if (!window.lookup_action(name)) window.add_action(name, std::move(run));
+  };
+  add("close-tab", [this] { closeTab(); });
+  add("close-other-tabs", [this] { closeOtherTabs(); });
+  add("copy-address", [this] { copyAddress(); });
+  add("duplicate-tab", [this] { duplicateTab(); });
+  add("wake-all-tabs", [this] { wakeAllTabs(); });
+  add("pin-tab", [this] { pinTab(); });
+  add("zoom-in", [this] { zoom(ZoomDirection::in); });
+  add("zoom-out", [this] { zoom(ZoomDirection::out); });
+  add("actual-size", [this] { zoom(ZoomDirection::actual); });
+  add("toggle-full-screen", [this] {
+    if (!allowed(WindowCommand::toggleFullScreen)) return;
+    auto& shown = controller_.window();
+    if (shown.property_fullscreened().get_value()) {
+      shown.unfullscreen();
+    } else {
+      shown.fullscreen();
+    }
+  });
+  add("minimize", [this] { controller_.window().minimize(); });
+  add("close", [this] { controller_.window().close(); });
+}
+
+void WindowMenus::keepClosed(browser::TabId id) {
+  if (auto record = sessions::closedTabRecord(controller_.model(), id)) services_.keepClosedTab(*std::move(record));
+}
+
+void WindowMenus::closeTab() {
+  if (!allowed(WindowCommand::closeTab)) return;
+  auto& model = controller_.model();
+  const browser::TabId id = *model.activeTabID();
+  const browser::TabRef tab = model.tab(id);
+  const auto key = model.isPinnedCopy(id) ? tab->pinnedKey.get() : std::nullopt;
+  keepClosed(id);
+  model.closeTab(id, browser::WakeNext::yes);
+  // Closing a pinned copy unpins the tab in every window.
+  if (key && services_.pinnedTabs != nullptr)
+    services_.pinnedTabs->close(*key, controller_.browser().pinnedWindow().pinnedModel());
+  controller_.browser().showActivePage();
+}
+
+void WindowMenus::closeOtherTabs() {
+  if (!allowed(WindowCommand::closeOtherTabs)) return;
+  auto& model = controller_.model();
+  const auto others = model.otherTabIDs(*model.activeTabID());
+  for (const browser::TabId other : others) {
+    keepClosed(other);
+    model.closeTab(other, browser::WakeNext::no);
+  }
+  log::tabs.info("Closed {} other tabs", others.size());
+  controller_.browser().showActivePage();
+}
+
+void WindowMenus::copyAddress() {
+  if (!allowed(WindowCommand::copyAddress)) return;
+  auto& model = controller_.model();
+  if (const auto url = model.pageURL(*model.activeTabID())) {
+    controller_.window().get_clipboard()->set_text(url->text());
+    services_.announce("Address copied", 50);
+  }
+}
+
+void WindowMenus::duplicateTab() {
+  if (!allowed(WindowCommand::duplicateTab)) return;
+  auto& model = controller_.model();
+  if (model.duplicateTab(*model.activeTabID())) log::tabs.info("Duplicated a tab");
+  controller_.browser().showActivePage();
+}
+
+void WindowMenus::wakeAllTabs() {
+  if (!allowed(WindowCommand::wakeAllTabs)) return;
+  const int woken = controller_.model().wakeAllTabs();
+  log::tabs.info("Woke {} resting tabs", woken);
+  controller_.browser().showActivePage();
+}
+
+void WindowMenus::pinTab() {
+  if (!allowed(WindowCommand::pinTab) || services_.pinnedTabs == nullptr) return;
+  auto& model = controller_.model();
+  const browser::TabId id = *model.activeTabID();
+  auto& pins = controller_.browser().pinnedWindow().pinnedModel();
+  if (model.isPinnedCopy(id)) {
+    base::spawn(finish(services_.pinnedTabs->unpin(id, pins, std::nullopt)), lifetime_);
+  } else {
+    base::spawn(finish(services_.pinnedTabs->pin(id, pins, std::nullopt)), lifetime_);
+  }
+}
+
+void WindowMenus::zoom(ZoomDirection direction) {
+  const auto command = direction == ZoomDirection::in    ? WindowCommand::zoomIn
+                       : direction == ZoomDirection::out ? WindowCommand::zoomOut
+                                                         : WindowCommand::actualSize;
+  if (!allowed(command)) return;
+  controller_.model().zoom(direction);
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/app/WindowCommands.hpp"
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Tracker.hpp"
+#include "shell/nests/Nests.hpp"
+#include "shell/sessions/ClosedTab.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+
+namespace velmora::app {
+
+// A browser window's menu commands on tabs, pages and the window that the window itself does not
+// offer yet, and the enabled state of every window command, recomputed whenever what it reads of
+// the window's model changes and checked again by each handler before it acts. The tab commands act
+// on the active tab of the Nest on screen.
+class WindowMenus {
+ public:
+  struct Services {
+    nests::Nests* nests = nullptr;
+    sidebar::PinnedTabs* pinnedTabs = nullptr;
+    std::function<void(sessions::ClosedTab)> keepClosedTab = [](sessions::ClosedTab) {};
+    std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
+  };
+
+  WindowMenus(window::BrowserWindowController& controller, Services services);
+  WindowMenus(const WindowMenus&) = delete;
+  WindowMenus& operator=(const WindowMenus&) = delete;
+
+  WindowFacts facts() const;
+  // Enables each command's action as the facts allow now.
+  void refresh();
+
+ private:
+  void install();
+  bool allowed(WindowCommand command) const { return validateWindowCommand(command, facts()).enabled; }
+  void closeTab();
+  void closeOtherTabs();
+  void copyAddress();
+  void duplicateTab();
+  void wakeAllTabs();
+  void pinTab();
+  void zoom(velmora_interface::ZoomDirection direction);
+  void keepClosed(browser::TabId id);
+
+  window::BrowserWindowController& controller_;
+  Services services_;
+  std::optional<base::Tracker> tracker_;
+  sigc::connection fullScreen_;
+  base::Lifetime lifetime_;
+};
+
+}  // namespace velmora::app

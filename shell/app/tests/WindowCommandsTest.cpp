@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "shell/app/WindowCommands.hpp"
+
+namespace velmora::app {
+namespace {
+
+WindowFacts with(const std::function<void(WindowFacts&)>& change) {
+  WindowFacts facts;
+  change(facts);
+  return facts;
+}
+
+TEST(WindowCommands, TheValidationTable) {
+  struct Case {
+    const char* name;
+    WindowCommand command;
+    WindowFacts facts;
+    CommandState state;
+  };
+  const auto tab = [](WindowFacts& f) {
+    f.hasTarget = true;
+    f.targetHasAddress = true;
+  };
+  const std::vector<Case> cases{
+      {"full screen page disables even the sidebar toggle",
+       WindowCommand::toggleSidebar,
+       with([](auto& f) { f.activeTabInFullScreen = true; }),
+       {false, std::nullopt}},
+      {"copy without a tab", WindowCommand::copyAddress, {}, {false, std::nullopt}},
+      {"copy a tab without an address",
+       WindowCommand::copyAddress,
+       with([](auto& f) { f.hasTarget = true; }),
+       {false, std::nullopt}},
+      {"copy", WindowCommand::copyAddress, with(tab), {true, std::nullopt}},
+      {"close others alone", WindowCommand::closeOtherTabs, with(tab), {false, std::nullopt}},
+      {"close others",
+       WindowCommand::closeOtherTabs,
+       with([&](auto& f) {
+         tab(f);
+         f.otherTabs = 2;
+       }),
+       {true, std::nullopt}},
+      {"pin without a tab", WindowCommand::pinTab, {}, {false, "Pin tab"}},
+      {"pin a file page", WindowCommand::pinTab, with(tab), {false, "Pin tab"}},
+      {"unpin a pinned copy",
+       WindowCommand::pinTab,
+       with([&](auto& f) {
+         tab(f);
+         f.targetIsPinnedCopy = true;
+       }),
+       {true, "Unpin tab"}},
+      {"find next before words",
+       WindowCommand::findNext,
+       with([&](auto& f) {
+         tab(f);
+         f.canFindInPage = true;
+       }),
+       {false, std::nullopt}},
+      {"find next",
+       WindowCommand::findNext,
+       with([&](auto& f) {
+         tab(f);
+         f.canFindInPage = true;
+         f.hasFindWords = true;
+       }),
+       {true, std::nullopt}},
+      {"wake all with nothing resting", WindowCommand::wakeAllTabs, {}, {false, std::nullopt}},
+      {"next tab with one", WindowCommand::showNextTab, with([](auto& f) { f.shownTabs = 1; }), {false, std::nullopt}},
+      {"next tab", WindowCommand::showNextTab, with([](auto& f) { f.shownTabs = 2; }), {true, std::nullopt}},
+      {"stop while idle", WindowCommand::stopLoading, {}, {false, std::nullopt}},
+      {"enter full screen", WindowCommand::toggleFullScreen, {}, {true, "Enter full screen"}},
+      {"exit full screen",
+       WindowCommand::toggleFullScreen,
+       with([](auto& f) { f.windowInFullScreen = true; }),
+       {true, "Exit full screen"}},
+      {"show the hidden sidebar",
+       WindowCommand::toggleSidebar,
+       with([](auto& f) { f.sidebarHidden = true; }),
+       {true, "Show sidebar"}},
+      {"hide the sidebar", WindowCommand::toggleSidebar, {}, {true, "Hide sidebar"}},
+      {"next Nest with one", WindowCommand::showNextNest, with([](auto& f) { f.nests = 1; }), {false, std::nullopt}},
+      {"new Nest on a fixed list", WindowCommand::newNest, {}, {false, std::nullopt}},
+      {"zoom out at the floor",
+       WindowCommand::zoomOut,
+       with([](auto& f) { f.canZoomIn = true; }),
+       {false, std::nullopt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(validateWindowCommand(c.command, c.facts), c.state) << c.name;
+}
+
+}  // namespace
+}  // namespace velmora::app
