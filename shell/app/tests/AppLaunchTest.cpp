@@ -122,6 +122,16 @@ class AppLaunchTest : public ::testing::Test {
     base::runUntilDone(launch.runTail());
     host.calls.clear();
   }
+
+  // Launched, then every window closed with the session kept; the restore of `restored` windows
+  // waits until the test finishes `host.held`.
+  void allWindowsClosedKeepingTheSession(std::size_t restored) {
+    launched();
+    host.windows = 0;
+    host.keepsSession = true;
+    host.restoredCount = restored;
+    host.held.emplace();
+  }
 };
 
 TEST_F(AppLaunchTest, TheTailLoadsInOrderAndOpensOneWindowWithTheAddressesHandedOverMeanwhile) {
@@ -167,11 +177,7 @@ TEST_F(AppLaunchTest, AfterLaunchAddressesOpenInTheWindowAndActivateOnlyAfterAPa
 }
 
 TEST_F(AppLaunchTest, AnAddressWithNoWindowOpenBringsTheKeptWindowsBackAndOpensBehindTheirActiveTab) {
-  launched();
-  host.windows = 0;
-  host.keepsSession = true;
-  host.restoredCount = 2;
-  host.held.emplace();
+  allWindowsClosedKeepingTheSession(2);
   launch.openIncoming({"https://a.test/"});
   runPendingTurns();
   EXPECT_TRUE(launch.isRestoringKeptWindow());
@@ -191,11 +197,7 @@ TEST_F(AppLaunchTest, WithoutAKeptSessionAnAddressOpensOneNewWindow) {
 }
 
 TEST_F(AppLaunchTest, AClosedTabAskedBackWhileTheKeptWindowsComeBackIsReopenedAfterwardsNotLost) {
-  launched();
-  host.windows = 0;
-  host.keepsSession = true;
-  host.restoredCount = 1;
-  host.held.emplace();
+  allWindowsClosedKeepingTheSession(1);
   launch.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
   runPendingTurns();
   sessions::ClosedTab first;

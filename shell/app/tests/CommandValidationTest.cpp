@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "shell/app/CommandValidation.hpp"
+#include "shell/app/tests/Changed.hpp"
 
 namespace velmora::app {
 namespace {
 
-CommandFacts facts(const std::function<void(CommandFacts&)>& change) {
-  CommandFacts made;
-  change(made);
-  return made;
-}
+CommandFacts facts(const std::function<void(CommandFacts&)>& change) { return testing::changed(change); }
 
 TEST(CommandValidation, TheTableOverModelSnapshots) {
   struct Case {

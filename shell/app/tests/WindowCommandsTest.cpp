@@ -3,15 +3,12 @@
 #include <functional>
 
 #include "shell/app/WindowCommands.hpp"
+#include "shell/app/tests/Changed.hpp"
 
 namespace velmora::app {
 namespace {
 
-WindowFacts with(const std::function<void(WindowFacts&)>& change) {
-  WindowFacts facts;
-  change(facts);
-  return facts;
-}
+WindowFacts with(const std::function<void(WindowFacts&)>& change) { return testing::changed(change); }
 
 TEST(WindowCommands, TheValidationTable) {
   struct Case {
