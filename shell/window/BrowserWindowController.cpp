@@ -42,9 +42,10 @@ void BrowserWindowController::show() {
 bool BrowserWindowController::closeRequested() {
   onWillClose();
   if (!std::exchange(tornDown_, true)) browser_->tearDown();
-  onClose();
-  // The window is not destroyed here: it goes when its controller goes.
+  // The window is not destroyed here: it goes when its controller goes, which `onClose` may free
+  // at once, so nothing of the controller is touched after it.
   window_->set_visible(false);
+  onClose();
   return true;
 }
 

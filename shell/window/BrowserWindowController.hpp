@@ -24,7 +24,8 @@ class BrowserWindowController {
   BrowserWindowController(const BrowserWindowController&) = delete;
   BrowserWindowController& operator=(const BrowserWindowController&) = delete;
 
-  // Set by the maker; they do nothing until set.
+  // Set by the maker; they do nothing until set. `onClose` runs last when the window closes and may
+  // free the controller.
   std::function<void()> onWillClose = [] {};
   std::function<void()> onClose = [] {};
 

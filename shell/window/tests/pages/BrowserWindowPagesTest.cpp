@@ -328,6 +328,21 @@ TEST_F(BrowserWindowPagesTest, ALinkOpenedBehindIsAnnouncedAndLeavesTheFocus) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/two") == 1; }));
 }
 
+TEST_F(BrowserWindowPagesTest, ClosingTheWindowTearsDownAndMayFreeItsController) {
+  server_.page("/", "<title>Closing</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  std::vector<std::string> calls;
+  window.onWillClose = [&] { calls.push_back("will close"); };
+  window.onClose = [&] {
+    calls.push_back("closed");
+    window_.reset();
+  };
+  window.window().close();
+  EXPECT_EQ(calls, (std::vector<std::string>{"will close", "closed"}));
+  EXPECT_EQ(window_, nullptr);
+}
+
 // Writes the window with a loaded page to a PNG, kept as a test artefact.
 TEST_F(BrowserWindowPagesTest, ScreenshotOfTheWindowWithAPage) {
   server_.page("/", "<title>Velmora</title><h1 style='font:32px sans-serif'>A page in Velmora</h1>");
