@@ -1,6 +1,10 @@
 # Shared settings for every Velmora target.
+#
+# velmora_warnings(<target>) also gives the target precompiled headers (see velmora_precompile
+# below), so a new target that calls it needs nothing more.
 function(velmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  velmora_precompile(${target})
 endfunction()
 
 # Sources of one module folder, without its tests.
@@ -13,6 +17,10 @@ endfunction()
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
 # LABEL gui marks tests that need a display. SERIAL runs each test alone: real key and pointer events
 # through the X server go to whichever window has the focus, which another test's window may take.
+# The tests find files of the source tree through the environment variable VELMORA_SOURCE_DIR, never
+# through __FILE__ or a compiled-in path: the compiler cache shares objects between checkouts in
+# different folders, so a path written into an object would point into whichever checkout compiled
+# it first.
 function(velmora_test name dir)
   cmake_parse_arguments(ARG "SERIAL" "LABEL" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -26,9 +34,147 @@ function(velmora_test name dir)
   if(ARG_LABEL)
     set(labels ${ARG_LABEL})
   endif()
-  set(properties LABELS "${labels}")
+  set(properties LABELS "${labels}" ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Precompiled headers.
+#
+# velmora_precompile(<target>) precompiles the heavy headers of the libraries the target uses (its
+# own links and what they pass on publicly): gtkmm, WebKitGTK, GLibmm, GoogleTest, Google
+# Benchmark, fmt and ICU, plus a few standard headers. velmora_warnings calls it, so every target
+# made with velmora_warnings or velmora_test has it. Headers that are costly to load and that only
+# some sources need are added only where a target asks for them, when most of its sources include
+# them anyway:
+#   set_property(TARGET <target> PROPERTY VELMORA_PRECOMPILE interface json)
+# "interface" is the interface's record types and wire codec, "json" nlohmann-json.
+# The choice is made once the whole project is configured: targets that come to the same headers
+# (and are alike in being programs or libraries, which GCC compiles differently) share one
+# precompiled header, built by the one with the most sources; a set used by fewer than three
+# sources in all is not precompiled, as building it would cost more than it saves. To keep a target
+# without, set its DISABLE_PRECOMPILE_HEADERS property.
+#
+# Rules that keep the compiler cache working across checkouts: name headers with angle brackets
+# relative to an include folder (<interface/types/AllTypes.hpp>), never by an absolute path; and
+# put no absolute path into a definition that every source of a target sees (set it on the one
+# source that needs it, or pass it at run time).
+set(VELMORA_PCH_std <algorithm> <chrono> <cstdint> <expected> <functional> <map> <memory> <optional> <span> <string>
+                    <string_view> <unordered_map> <utility> <variant> <vector>)
+set(VELMORA_PCH_fmt::fmt <fmt/format.h>)
+set(VELMORA_PCH_PkgConfig::ICU <unicode/locid.h> <unicode/uchar.h> <unicode/unistr.h>)
+set(VELMORA_PCH_PkgConfig::GLIBMM <glibmm.h> <giomm.h>)
+set(VELMORA_PCH_PkgConfig::GTKMM <gtkmm.h>)
+set(VELMORA_PCH_PkgConfig::WEBKIT <webkit/webkit.h>)
+set(VELMORA_PCH_GTest::gtest <gtest/gtest.h>)
+set(VELMORA_PCH_benchmark::benchmark <benchmark/benchmark.h>)
+set(VELMORA_PCH_CHOSEN_interface <interface/types/AllTypes.hpp> <interface/wire/Codec.hpp>)
+set(VELMORA_PCH_CHOSEN_json <nlohmann/json.hpp>)
+
+function(velmora_precompile target)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_PCH_TARGETS ${target})
+endfunction()
+
+# Every library a target sees at compile time: its direct links and, through them, what each
+# passes on publicly (private links of a library arrive as $<LINK_ONLY:…> and are skipped).
+function(_velmora_compile_links out target)
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  set(seen)
+  set(queue)
+  if(direct)
+    set(queue ${direct})
+  endif()
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(lib MATCHES "^\\$<" OR lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+    endif()
+    get_target_property(passed ${lib} INTERFACE_LINK_LIBRARIES)
+    if(passed)
+      list(APPEND queue ${passed})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_velmora_cxx_source_count out target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+function(_velmora_precompile_all)
+  get_property(targets GLOBAL PROPERTY VELMORA_PCH_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  set(keys)
+  foreach(target ${targets})
+    # A target that names its own precompiled headers keeps them.
+    get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    _velmora_cxx_source_count(count ${target})
+    if(disabled OR own OR reused OR count EQUAL 0)
+      continue()
+    endif()
+    _velmora_compile_links(links ${target})
+    set(headers ${VELMORA_PCH_std})
+    foreach(lib ${links})
+      if(DEFINED VELMORA_PCH_${lib})
+        list(APPEND headers ${VELMORA_PCH_${lib}})
+      endif()
+    endforeach()
+    get_target_property(chosen ${target} VELMORA_PRECOMPILE)
+    if(chosen)
+      foreach(name ${chosen})
+        if(NOT DEFINED VELMORA_PCH_CHOSEN_${name})
+          message(FATAL_ERROR "${target}: no precompiled header set named '${name}'")
+        endif()
+        list(APPEND headers ${VELMORA_PCH_CHOSEN_${name}})
+      endforeach()
+    endif()
+    # In one order whatever the order of the links, so that targets with the same headers share.
+    list(REMOVE_DUPLICATES headers)
+    list(SORT headers)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(type LIBRARY)
+    endif()
+    string(MD5 key "${type};${headers}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+      set(headers_${key} ${headers})
+      set(sources_${key} 0)
+      set(owner_${key} ${target})
+      set(owner_count_${key} 0)
+    endif()
+    list(APPEND targets_${key} ${target})
+    math(EXPR sources_${key} "${sources_${key}} + ${count}")
+    if(count GREATER owner_count_${key})
+      set(owner_${key} ${target})
+      set(owner_count_${key} ${count})
+    endif()
+  endforeach()
+  foreach(key ${keys})
+    if(sources_${key} LESS 3)
+      continue()
+    endif()
+    set(headers ${headers_${key}})
+    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+    list(TRANSFORM headers APPEND ">")
+    target_precompile_headers(${owner_${key}} PRIVATE ${headers})
+    foreach(target ${targets_${key}})
+      if(NOT target STREQUAL owner_${key})
+        target_precompile_headers(${target} REUSE_FROM ${owner_${key}})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velmora_precompile_all)
