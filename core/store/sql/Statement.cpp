@@ -32,7 +32,9 @@ Result<void> Statement::bind(int index, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return std::unexpected(DbError::fromCode(SQLITE_TOOBIG));
   }
-  return bound(lib().bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+  // A null pointer would bind NULL, and an empty view may well have one: an empty text is a text.
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return bound(lib().bind_text(stmt_, index, data, static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 Result<void> Statement::bind(int index, const std::optional<std::string>& text) {
