@@ -6,10 +6,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
-using Strings = std::vector<std::string>;
-using Ids = std::vector<TabId>;
+using namespace testing;
 
 LoginGroup separateGroup() { return LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF")); }
 

@@ -9,8 +9,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::FakeNavigator;
-using testing::ModelFixture;
+using namespace testing;
 using namespace std::chrono_literals;
 
 struct FindFixture : ModelFixture {

@@ -5,9 +5,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
-using Ids = std::vector<TabId>;
+using namespace testing;
 
 TEST(Folders, NewFolderLandsInTheTabsNestWithTheTab) {
   ModelFixture f;

@@ -5,10 +5,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
-using Strings = std::vector<std::string>;
-using Ids = std::vector<TabId>;
+using namespace testing;
 
 TEST(BrowserModelLists, ANewModelHasNoList) {
   ModelFixture f;
@@ -75,10 +72,6 @@ TEST(BrowserModelLists, ClosingTheActiveTabActivatesTheNextShownTab) {
 
 namespace velmora::browser {
 namespace {
-
-using testing::ModelFixture;
-using testing::url;
-using Ids = std::vector<TabId>;
 
 Folder folderWith(BrowserModel& model, std::vector<TabRef> tabs, bool open = true) {
   Folder folder = model.makeFolder();

@@ -14,8 +14,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
+using namespace testing;
 
 const std::vector<std::string> nests = {"A", "B", "C"};
 

@@ -11,6 +11,9 @@ namespace velmora::browser::testing {
 
 inline Url url(const std::string& text) { return *Url::parse(text); }
 
+using Strings = std::vector<std::string>;
+using Ids = std::vector<TabId>;
+
 // A model for Nest "A" hosted by a recording fake window, counting its `onChange` calls.
 struct ModelFixture {
   std::shared_ptr<TabCounters> counters = std::make_shared<TabCounters>();

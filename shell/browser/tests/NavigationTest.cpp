@@ -6,10 +6,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::FakeNavigator;
-using testing::ModelFixture;
-using testing::url;
-using Strings = std::vector<std::string>;
+using namespace testing;
 
 PageFailure failureAt(const std::string& address) {
   PageFailure failure;

@@ -7,8 +7,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
+using namespace testing;
 
 // Views follow the model through trackers: a real change re-runs them once, an equal write never.
 TEST(Observation, ViewsHearOfRealChangesOnly) {

@@ -6,11 +6,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::FakeNavigator;
-using testing::ModelFixture;
-using testing::url;
-using Ids = std::vector<TabId>;
-using Strings = std::vector<std::string>;
+using namespace testing;
 namespace vi = velmora_interface;
 
 TEST(OpenLinkInNewTab, LinksLineUpBehindTheirOpener) {

@@ -7,10 +7,8 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
+using namespace testing;
 using Kinds = std::vector<PermissionKind>;
-using Strings = std::vector<std::string>;
 
 constexpr auto camera = PermissionKind::camera;
 constexpr auto microphone = PermissionKind::microphone;

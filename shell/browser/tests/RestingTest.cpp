@@ -6,10 +6,7 @@
 namespace velmora::browser {
 namespace {
 
-using testing::ModelFixture;
-using testing::url;
-using Strings = std::vector<std::string>;
-using Ids = std::vector<TabId>;
+using namespace testing;
 
 TEST(RestTab, ActiveTabHandsTheFrontToTheNextAwakeTab) {
   ModelFixture f;
