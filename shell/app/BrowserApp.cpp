@@ -125,6 +125,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
     return windows;
   };
   pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
+  siteZoom_ = std::make_unique<browser::SiteZoom>(storage_.get());
   pinnedTabs_->windows = [this] {
     std::vector<sidebar::PinnedWindow*> windows;
     for (auto& open : windows_) windows.push_back(open.pins);
@@ -149,8 +150,8 @@ void BrowserApp::launch() { base::spawn(launch_.runTail(), lifetime_); }
 base::Task<void> BrowserApp::loadNests() { co_await nests_->load(); }
 
 base::Task<void> BrowserApp::loadSiteZoom() {
-  // The site zoom levels apply through the windows' models; the application keeps no list of them.
-  co_return;
+  co_await siteZoom_->load();
+  for (auto& open : windows_) open.controller->model().applySiteZooms();
 }
 
 base::Task<void> BrowserApp::loadPinnedTabs() { co_await pinnedTabs_->load(); }
@@ -223,6 +224,8 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   };
   auto controller = window::BrowserWindowController::open(&application_, std::move(services), std::move(opening));
   auto* made = controller.get();
+  made->model().siteZoom = siteZoom_.get();
+  made->model().applySiteZooms();
   if (size) made->window().set_default_size(size->width, size->height);
   auto session = std::make_unique<sessions::ModelSessionWindow>(made->model(), [made] {
     const int width = made->window().get_width();

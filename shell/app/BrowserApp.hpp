@@ -15,6 +15,7 @@
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/UserDefaults.hpp"
+#include "shell/browser/SiteZoom.hpp"
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
@@ -142,6 +143,7 @@ class BrowserApp final : public LaunchHost {
   std::unique_ptr<nests::FolderLoginStores> loginStores_;
   std::unique_ptr<nests::Nests> nests_;
   std::unique_ptr<sidebar::PinnedTabs> pinnedTabs_;
+  std::unique_ptr<browser::SiteZoom> siteZoom_;
   std::vector<OpenWindow> windows_;
   std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
   std::vector<base::Tracker> followers_;
