@@ -17,12 +17,14 @@
 #include "shell/base/ObservationPoint.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/browser/AnswerReasons.hpp"
+#include "shell/browser/AppLinkRequest.hpp"
 #include "shell/browser/ContentRules.hpp"
 #include "shell/browser/FileRequest.hpp"
 #include "shell/browser/Folder.hpp"
 #include "shell/browser/ListTypes.hpp"
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/PageFailure.hpp"
+#include "shell/browser/PageRequestPrompts.hpp"
 #include "shell/browser/PinnedTab.hpp"
 #include "shell/browser/SidebarRow.hpp"
 #include "shell/browser/SiteZoom.hpp"
@@ -30,6 +32,7 @@
 #include "shell/browser/TabList.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/storage/LoginGroup.hpp"
+#include "shell/storage/PermissionStoring.hpp"
 #include "shell/storage/StorageTime.hpp"
 
 namespace velmora::browser {
@@ -73,6 +76,8 @@ class BrowserModel {
   // The content-blocking rule lists; new pages and first loads wait until they settle. Settled
   // from the start until set.
   void setContentRules(std::shared_ptr<ContentRules> rules);
+  // Where the sites' remembered camera and microphone answers live; none: nothing is read or kept.
+  void setPermissionStore(PermissionStoring* store) { permissions_ = store; }
   // The wall clock for stored zoom levels.
   std::function<StorageDate()> now = [] { return std::chrono::system_clock::now(); };
   const std::shared_ptr<PageFactory>& pageFactory() const { return pageFactory_; }
@@ -213,6 +218,29 @@ class BrowserModel {
   // The generation of the tab's page, raised each time its requests end.
   int pageSerial(TabId id) const;
 
+  // A page's camera or microphone request: answered at once from what is known, or queued on its
+  // tab for the prompt. Every request is answered exactly once, also when its page or window goes.
+  base::Task<void> receivePermissionRequest(std::shared_ptr<PermissionRequest> request, TabId id);
+  std::optional<PermissionPrompt> activePermissionPrompt() const;
+  // Does nothing unless the request is the first queued one of the active tab.
+  void answerPermissionPrompt(const std::shared_ptr<PermissionRequest>& request, PermissionAnswer answer,
+                              RememberChoice remember);
+  // An alert, confirm or prompt of a page.
+  void receiveDialog(std::shared_ptr<PageDialog> dialog, TabId id);
+  void receiveSignIn(std::shared_ptr<PageDialog> dialog, TabId id);
+  // A link to another application: opened, asked about or dropped by the core's rule.
+  void receiveAppLink(std::shared_ptr<PageDialog> dialog, const std::optional<Url>& link, LinkActivation activation,
+                      TabId id);
+  std::optional<PageDialogPrompt> dialogWords() const;
+  // Does nothing unless the dialog is first in some tab's queue.
+  void answerDialog(const std::shared_ptr<PageDialog>& dialog, const PageDialog::Answer& answer, DialogBlock block);
+  // The tab's load failed or stopped: its waiting sign-ins are cancelled.
+  void endSignInDialogs(TabId id);
+  void receiveFileRequest(std::shared_ptr<FileRequest> request, TabId id);
+  std::optional<UploadPrompt> uploadWords() const;
+  // Does nothing unless the request is the pending one.
+  void answerFileRequest(const std::shared_ptr<FileRequest>& request, const std::optional<std::vector<Url>>& files);
+
   // ---- Folders.
 
   // The folders of the list on screen.
@@ -347,6 +375,8 @@ class BrowserModel {
   base::Task<void> searchStep(TabRef tab, std::string words, FindDirection direction);
   void attachOpenedPage(const TabRef& tab, std::shared_ptr<PageNavigator> page, PageMadeFor madeFor);
   LoginGroup loginGroupOfTab(TabId id) const;
+  // The tab, when it may take a request: the window is open and the tab has a page.
+  TabRef requestingTab(TabId id) const;
   std::optional<std::string> nestShowing(TabId id) const;
 
   std::shared_ptr<TabCounters> counters_;
@@ -370,6 +400,9 @@ class BrowserModel {
   bool waitsForRules_ = false;
   // First loads that wait for the rule lists, by tab.
   std::vector<std::pair<TabId, Url>> rulesWaitingLoads_;
+  PermissionStoring* permissions_ = nullptr;
+  // Requests waiting for their site's remembered answers, so a closing window declines them too.
+  std::set<std::shared_ptr<PermissionRequest>> arrivingRequests_;
   base::Lifetime lifetime_;
 };
 

@@ -131,6 +131,11 @@ void BrowserModel::close() {
     declinePermissionRequests(each);
     cancelDialogs(each);
   }
+  auto arriving = std::move(arrivingRequests_);
+  arrivingRequests_.clear();
+  for (const auto& request : arriving) {
+    replyToPermissionRequest(*request, PermissionAnswer::deny, PermissionReason::pageLeaving);
+  }
   endFileRequest(std::nullopt, FileRequestScope::all);
 }
 
