@@ -36,6 +36,8 @@ WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path web
   webkit_settings_set_user_agent(settings, userAgentWithToken(webkit_settings_get_user_agent(settings)).c_str());
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_fullscreen(settings, TRUE);
+  // Pages may ask for the camera and microphone; every request goes through the permission prompt.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   // A page from a file reads that file only, never its neighbours.
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);

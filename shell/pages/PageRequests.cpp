@@ -1,0 +1,228 @@
+#include "shell/pages/PageRequests.hpp"
+
+#include <webkit/webkit.h>
+
+#include <algorithm>
+
+#include "shell/base/GlibPtr.hpp"
+#include "shell/base/Log.hpp"
+#include "shell/interface/CoreOperations.hpp"
+
+namespace velmora::pages {
+
+namespace {
+
+using browser::PageDialog;
+
+// Holds an engine object until the answer; an object let go without an answer is answered as
+// cancelled, so a page never waits for a question nobody holds any more.
+template <class T>
+class Held {
+ public:
+  using Cancel = void (*)(T*);
+  Held(T* object, Cancel cancel, void (*ref)(T*), void (*unref)(T*)) : object_(object), cancel_(cancel), unref_(unref) {
+    ref(object_);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (!object_) return;
+    cancel_(object_);
+    unref_(object_);
+  }
+  // Hands the object to `answer` once, then lets it go.
+  template <class F>
+  void finish(F&& answer) {
+    if (!object_) return;
+    T* object = std::exchange(object_, nullptr);
+    answer(object);
+    unref_(object);
+  }
+
+ private:
+  T* object_;
+  Cancel cancel_;
+  void (*unref_)(T*);
+};
+
+void refScriptDialog(WebKitScriptDialog* dialog) { webkit_script_dialog_ref(dialog); }
+void closeScriptDialog(WebKitScriptDialog* dialog) { webkit_script_dialog_close(dialog); }
+void refObject(WebKitFileChooserRequest* o) { g_object_ref(o); }
+void unrefObject(WebKitFileChooserRequest* o) { g_object_unref(o); }
+void refPermission(WebKitPermissionRequest* o) { g_object_ref(o); }
+void unrefPermission(WebKitPermissionRequest* o) { g_object_unref(o); }
+
+browser::SecurityOrigin originOf(const char* uri) {
+  if (!uri || !*uri) return {};
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+  if (!origin) return {};
+  browser::SecurityOrigin out;
+  if (const char* protocol = webkit_security_origin_get_protocol(origin)) out.scheme = protocol;
+  if (const char* host = webkit_security_origin_get_host(origin)) out.host = host;
+  out.port = webkit_security_origin_get_port(origin);
+  webkit_security_origin_unref(origin);
+  return out;
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
+struct PageRequests::Signals {
+  static gboolean permission(WebKitWebView*, WebKitPermissionRequest* request, PageRequests* self) {
+    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    std::vector<browser::PermissionKind> asked;
+    // A screen is neither camera nor microphone: refused.
+    if (!webkit_user_media_permission_is_for_display_device(media)) {
+      if (webkit_user_media_permission_is_for_video_device(media)) asked.push_back(browser::PermissionKind::camera);
+      if (webkit_user_media_permission_is_for_audio_device(media)) {
+        asked.push_back(browser::PermissionKind::microphone);
+      }
+    }
+    const browser::SecurityOrigin origin = self->pageOrigin();
+    if (asked.empty() || lowered(origin.scheme) == "velmora" || origin.host.empty() || !self->callbacks_.onRequest) {
+      webkit_permission_request_deny(request);
+      return TRUE;
+    }
+    const auto port = static_cast<std::uint16_t>(std::clamp<std::int64_t>(origin.port, 0, 65535));
+    std::string site = velmora::core::siteKey(origin.scheme, origin.host, port);
+    auto held = std::make_shared<Held<WebKitPermissionRequest>>(request, &webkit_permission_request_deny,
+                                                                &refPermission, &unrefPermission);
+    self->callbacks_.onRequest(std::make_shared<browser::PermissionRequest>(
+        std::move(site), std::move(asked), [held](browser::PermissionAnswer answer) {
+          held->finish([answer](WebKitPermissionRequest* r) {
+            if (answer == browser::PermissionAnswer::allow) {
+              webkit_permission_request_allow(r);
+            } else {
+              webkit_permission_request_deny(r);
+            }
+          });
+        }));
+    return TRUE;
+  }
+
+  static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, PageRequests* self) {
+    const auto type = webkit_script_dialog_get_dialog_type(dialog);
+    PageDialog::Kind kind = PageDialog::Alert{};
+    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+      kind = PageDialog::Confirm{};
+    } else if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
+      const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
+      kind = PageDialog::Prompt{text ? text : ""};
+    }
+    const char* message = webkit_script_dialog_get_message(dialog);
+    auto held = std::make_shared<Held<WebKitScriptDialog>>(dialog, &closeScriptDialog, &refScriptDialog,
+                                                           &webkit_script_dialog_unref);
+    auto asked = std::make_shared<PageDialog>(
+        kind, self->pageOrigin(), message ? message : "", [held, type](const PageDialog::Answer& answer) {
+          held->finish([&](WebKitScriptDialog* d) {
+            const bool confirmed = !std::holds_alternative<PageDialog::CancelAnswer>(answer);
+            if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+              webkit_script_dialog_confirm_set_confirmed(d, confirmed);
+            } else if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
+              // Only a confirm answer gives the page a text; anything else leaves it null.
+              if (const auto* text = std::get_if<PageDialog::ConfirmAnswer>(&answer)) {
+                webkit_script_dialog_prompt_set_text(d, text->text.value_or("").c_str());
+              }
+            }
+            webkit_script_dialog_close(d);
+          });
+        });
+    if (self->callbacks_.onDialog) {
+      self->callbacks_.onDialog(std::move(asked));
+    } else {
+      asked->answer(PageDialog::CancelAnswer{});
+    }
+    return TRUE;
+  }
+
+  static gboolean fileChooser(WebKitWebView*, WebKitFileChooserRequest* request, PageRequests* self) {
+    // WebKitGTK's file chooser names no folder choice: a field always asks for files.
+    browser::FileRequest::Wants wants{webkit_file_chooser_request_get_select_multiple(request) != FALSE, false};
+    auto held = std::make_shared<Held<WebKitFileChooserRequest>>(request, &webkit_file_chooser_request_cancel,
+                                                                 &refObject, &unrefObject);
+    auto asked = std::make_shared<browser::FileRequest>(
+        wants, self->pageOrigin(), [held](const std::optional<std::vector<browser::Url>>& files) {
+          held->finish([&](WebKitFileChooserRequest* r) {
+            std::vector<std::string> paths;
+            for (const auto& file : files.value_or(std::vector<browser::Url>{})) {
+              base::GCharPtr path(g_filename_from_uri(file.text().c_str(), nullptr, nullptr));
+              if (path) paths.emplace_back(path.get());
+            }
+            if (paths.empty()) {
+              webkit_file_chooser_request_cancel(r);
+              return;
+            }
+            std::vector<const char*> list;
+            for (const auto& p : paths) list.push_back(p.c_str());
+            list.push_back(nullptr);
+            webkit_file_chooser_request_select_files(r, list.data());
+          });
+        });
+    if (self->callbacks_.onFiles) {
+      self->callbacks_.onFiles(std::move(asked));
+    } else {
+      asked->answer(std::nullopt);
+    }
+    return TRUE;
+  }
+
+  static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action, PageRequests* self) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    const auto link = uri ? browser::Url::parse(uri) : std::nullopt;
+    if (const auto purpose = self->marker_.take()) {
+      if (*purpose == MenuWindow::newTab) {
+        if (link && self->callbacks_.onMenuOpen) self->callbacks_.onMenuOpen(*link);
+      } else if (uri) {
+        WebKitDownload* download = webkit_web_view_download_uri(view, uri);
+        if (download && self->callbacks_.onMenuDownload) self->callbacks_.onMenuDownload(download);
+        if (download) g_object_unref(download);
+      }
+      return nullptr;
+    }
+    if (link && velmora::core::linkTarget(link->scheme()) == velmora_interface::LinkTarget::app) {
+      if (self->callbacks_.onAppLink) {
+        self->callbacks_.onAppLink(
+            browser::AppLinkRequest{*link, browser::LinkActivation::notClicked, self->pageOrigin()});
+      }
+      return nullptr;
+    }
+    if (!self->callbacks_.onOpen) return nullptr;
+    WebViewRef opened = self->callbacks_.onOpen(action);
+    if (!opened) return nullptr;
+    // The window hosts the view it answers, so the view outlives this reference.
+    return opened.widget();
+  }
+
+  static void close(WebKitWebView*, PageRequests* self) {
+    if (self->madeFor_ == browser::PageMadeFor::pageRequest && self->callbacks_.onClose) {
+      self->callbacks_.onClose();
+      return;
+    }
+    log::pages.info("Kept a tab open: its page asked to close it, and no page opened it");
+  }
+};
+
+PageRequests::PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor,
+                           const base::Clock& clock)
+    : view_(std::move(view)), callbacks_(std::move(callbacks)), madeFor_(madeFor), marker_(clock) {
+  WebKitWebView* v = view_.get();
+  handlers_.push_back(g_signal_connect(v, "permission-request", G_CALLBACK(&Signals::permission), this));
+  handlers_.push_back(g_signal_connect(v, "script-dialog", G_CALLBACK(&Signals::scriptDialog), this));
+  handlers_.push_back(g_signal_connect(v, "run-file-chooser", G_CALLBACK(&Signals::fileChooser), this));
+  handlers_.push_back(g_signal_connect(v, "create", G_CALLBACK(&Signals::create), this));
+  handlers_.push_back(g_signal_connect(v, "close", G_CALLBACK(&Signals::close), this));
+}
+
+PageRequests::~PageRequests() {
+  for (unsigned long id : handlers_) g_signal_handler_disconnect(view_.get(), id);
+}
+
+browser::SecurityOrigin PageRequests::pageOrigin() const { return originOf(webkit_web_view_get_uri(view_.get())); }
+
+}  // namespace velmora::pages

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "shell/base/Clock.hpp"
+#include "shell/browser/AppLinkRequest.hpp"
+#include "shell/browser/FileRequest.hpp"
+#include "shell/browser/PageDialog.hpp"
+#include "shell/browser/PermissionRequest.hpp"
+#include "shell/browser/TabPages.hpp"
+#include "shell/pages/MenuWindowMarker.hpp"
+#include "shell/pages/WebViewRef.hpp"
+
+typedef struct _WebKitDownload WebKitDownload;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+
+namespace velmora::pages {
+
+// Where the window hears what a page asks of it. Each callback runs on the main thread; the
+// request objects carry the engine's answer, so the window may answer whenever it decides.
+struct PageRequestCallbacks {
+  std::function<void(std::shared_ptr<browser::PermissionRequest>)> onRequest;
+  // The page opens a window: answers the new web view (a related view of this one), or none.
+  std::function<WebViewRef(WebKitNavigationAction*)> onOpen;
+  // A page-opened tab's page closed its window.
+  std::function<void()> onClose;
+  std::function<void(std::shared_ptr<browser::PageDialog>)> onDialog;
+  std::function<void(std::shared_ptr<browser::FileRequest>)> onFiles;
+  std::function<void(const browser::AppLinkRequest&)> onAppLink;
+  // The page menu's new tab for a link.
+  std::function<void(const browser::Url&)> onMenuOpen;
+  // The page menu's download started.
+  std::function<void(WebKitDownload*)> onMenuDownload;
+};
+
+// Turns what one hosted page asks of its window into request objects: camera and microphone,
+// new windows, closing itself, alert, confirm and prompt, and file choosers. Decides only what
+// can be decided on the spot (an internal page gets no camera, microphone or screen; a screen
+// capture is refused); everything else goes to the window through the callbacks.
+//
+// WebKitGTK names no asking frame: the origin of the page's top-level document stands for it.
+class PageRequests {
+ public:
+  PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor, const base::Clock& clock);
+  ~PageRequests();
+  PageRequests(const PageRequests&) = delete;
+  PageRequests& operator=(const PageRequests&) = delete;
+
+  // The page menu chose to open a link in a new tab or download it: the page's next new-window
+  // request within 2 seconds is for that.
+  void markMenuWindow(MenuWindow purpose) { marker_.mark(purpose); }
+
+ private:
+  struct Signals;
+  friend struct Signals;
+
+  browser::SecurityOrigin pageOrigin() const;
+
+  WebViewRef view_;
+  PageRequestCallbacks callbacks_;
+  browser::PageMadeFor madeFor_;
+  MenuWindowMarker marker_;
+  std::vector<unsigned long> handlers_;
+};
+
+}  // namespace velmora::pages

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <webkit/webkit.h>
+
+#include <fstream>
+
+#include "shell/base/Clock.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/pages/PageRequests.hpp"
+#include "shell/pages/tests/gui/PagesGuiTest.hpp"
+
+namespace velmora::pages::testing {
+namespace {
+
+using browser::PageDialog;
+
+// Pages ask for things; the test plays the window and reads the page's outcome from its title.
+class PageRequestsTest : public PagesGuiTest {
+ protected:
+  void SetUp() override {
+    PagesGuiTest::SetUp();
+    webkit_settings_set_enable_mock_capture_devices(factory->settings(), TRUE);
+    // The engine grants its mock devices without asking unless told to ask as for real ones.
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+      WebKitFeature* feature = webkit_feature_list_get(features, i);
+      if (std::string_view(webkit_feature_get_identifier(feature)) == "MockCaptureDevicesPromptEnabled") {
+        webkit_settings_set_feature_enabled(factory->settings(), feature, TRUE);
+      }
+    }
+    webkit_feature_list_unref(features);
+    view = factory->makeWebView(LoginGroup::shared());
+    window = std::make_unique<PageWindow>(view);
+    PageRequestCallbacks callbacks;
+    callbacks.onRequest = [this](std::shared_ptr<browser::PermissionRequest> r) { permissions.push_back(r); };
+    callbacks.onDialog = [this](std::shared_ptr<PageDialog> d) { dialogs.push_back(d); };
+    callbacks.onFiles = [this](std::shared_ptr<browser::FileRequest> f) { files.push_back(f); };
+    requests = std::make_unique<PageRequests>(view, std::move(callbacks), browser::PageMadeFor::tab, clock);
+    server.page("/", "<title>start</title><input type=file id=one><input type=file multiple id=many>");
+    LoadRecorder recorder(view.get());
+    ASSERT_TRUE(loadAndWait(view.get(), server.url("/"), recorder));
+  }
+  // Runs a script later, so a question it asks does not hold the test's own evaluation.
+  void runLater(const std::string& script) { evaluate(view.get(), "setTimeout(() => { " + script + " }, 0); 'ok'"); }
+  std::string title() const {
+    const char* t = webkit_web_view_get_title(view.get());
+    return t ? t : "";
+  }
+  bool titleBecomes(const std::string& expected) {
+    return testsupport::spinUntil([&] { return title() == expected; }, 10s);
+  }
+
+  base::ManualClock clock;
+  WebViewRef view;
+  std::unique_ptr<PageWindow> window;
+  std::unique_ptr<PageRequests> requests;
+  std::vector<std::shared_ptr<browser::PermissionRequest>> permissions;
+  std::vector<std::shared_ptr<PageDialog>> dialogs;
+  std::vector<std::shared_ptr<browser::FileRequest>> files;
+};
+
+TEST_F(PageRequestsTest, ScriptDialogsCarryTheAnswerBack) {
+  struct Case {
+    const char* script;
+    PageDialog::Kind kind;
+    PageDialog::Answer answer;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"alert('hi'); document.title = 'after alert'", PageDialog::Alert{}, PageDialog::CancelAnswer{}, "after alert"},
+      {"document.title = String(confirm('sure?'))", PageDialog::Confirm{}, PageDialog::ConfirmAnswer{}, "true"},
+      {"document.title = String(confirm('sure?'))", PageDialog::Confirm{}, PageDialog::CancelAnswer{}, "false"},
+      {"document.title = String(confirm('sure?'))", PageDialog::Confirm{}, PageDialog::SignInAnswer{"a", "b"}, "true"},
+      {"document.title = JSON.stringify(prompt('name?', 'ann'))", PageDialog::Prompt{"ann"},
+       PageDialog::ConfirmAnswer{"bob"}, "\"bob\""},
+      {"document.title = JSON.stringify(prompt('name?'))", PageDialog::Prompt{""}, PageDialog::ConfirmAnswer{}, "\"\""},
+      {"document.title = JSON.stringify(prompt('name?', 'x'))", PageDialog::Prompt{"x"}, PageDialog::CancelAnswer{},
+       "null"},
+  };
+  for (const auto& c : cases) {
+    dialogs.clear();
+    runLater(c.script);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !dialogs.empty(); })) << c.script;
+    EXPECT_EQ(dialogs[0]->kind(), c.kind) << c.script;
+    EXPECT_EQ(dialogs[0]->origin(), (browser::SecurityOrigin{"http", "127.0.0.1", server.port()})) << c.script;
+    EXPECT_TRUE(dialogs[0]->answer(c.answer));
+    EXPECT_TRUE(titleBecomes(c.title)) << c.script << " gave " << title();
+  }
+}
+
+TEST_F(PageRequestsTest, ADialogLetGoWithoutAnswerReleasesThePage) {
+  runLater("document.title = String(confirm('sure?'))");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !dialogs.empty(); }));
+  dialogs.clear();
+  EXPECT_TRUE(titleBecomes("false"));
+}
+
+TEST_F(PageRequestsTest, CameraAndMicrophoneReachTheWindow) {
+  for (const auto answer : {browser::PermissionAnswer::allow, browser::PermissionAnswer::deny}) {
+    permissions.clear();
+    // The engine keeps a grant for the document: each answer gets a fresh one.
+    LoadRecorder recorder(view.get());
+    ASSERT_TRUE(loadAndWait(view.get(), server.url("/?" + std::to_string(static_cast<int>(answer))), recorder));
+    runLater(
+        "navigator.mediaDevices.getUserMedia({video: true, audio: true})"
+        ".then(() => document.title = 'granted ' + Date.now(), e => document.title = 'refused ' + e.name)");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !permissions.empty(); }, 20s)) << title();
+    EXPECT_EQ(permissions[0]->asked(), (std::vector<browser::PermissionKind>{browser::PermissionKind::camera,
+                                                                             browser::PermissionKind::microphone}));
+    EXPECT_EQ(permissions[0]->site(), velmora::core::siteKey("http", "127.0.0.1", server.port()));
+    permissions[0]->answer(answer);
+    const std::string expected = answer == browser::PermissionAnswer::allow ? "granted" : "refused NotAllowedError";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return title().starts_with(expected); }, 20s)) << title();
+  }
+}
+
+TEST_F(PageRequestsTest, FileChoosersSayWhetherSeveralFilesMayBeChosen) {
+  testsupport::TemporaryFolder folder;
+  const std::string a = (folder.path() / "a.txt").string();
+  const std::string b = (folder.path() / "b.txt").string();
+  std::ofstream(a) << "a";
+  std::ofstream(b) << "b";
+  evaluate(view.get(),
+           "for (const f of document.querySelectorAll('input')) f.onchange = () => document.title = "
+           "f.id + ':' + Array.from(f.files).map(x => x.name).join(','); 'ok'");
+  // A click the test runs counts as the user's own.
+  evaluate(view.get(), "document.getElementById('many').click(); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !files.empty(); }));
+  EXPECT_TRUE(files[0]->multiple());
+  files[0]->answer(std::vector<browser::Url>{*browser::Url::parse("file://" + a), *browser::Url::parse("file://" + b)});
+  EXPECT_TRUE(titleBecomes("many:a.txt,b.txt")) << title();
+
+  files.clear();
+  evaluate(view.get(), "document.getElementById('one').click(); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !files.empty(); }));
+  EXPECT_FALSE(files[0]->multiple());
+  files[0]->answer(std::nullopt);
+  EXPECT_FALSE(files[0]->answer(std::nullopt));
+}
+
+}  // namespace
+}  // namespace velmora::pages::testing
