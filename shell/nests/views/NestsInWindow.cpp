@@ -1,5 +1,6 @@
 #include "shell/nests/views/NestsInWindow.hpp"
 
+#include <gtkmm/adjustment.h>
 #include <gtkmm/messagedialog.h>
 
 #include <chrono>
@@ -55,6 +56,7 @@ bool NestsInWindow::keepsOpen(double x, double y) const {
 }
 
 void NestsInWindow::show(std::unique_ptr<NestPanelView> panel) {
+  if (hooks_.nestHeader() != nullptr) hooks_.revealNestHeader();
   panels_.show(std::move(panel), hooks_.nestHeader(), [this](double x, double y) { return keepsOpen(x, y); });
 }
 
@@ -214,6 +216,18 @@ void NestsInWindow::nestDeleted(const std::string& deleted, const std::string& n
   for (browser::TabId id : model_.removeNest(deleted, next)) hooks_.forgetClosedTab(id);
   hooks_.showActivePage();
   if (wasShown) hooks_.focusPage();
+}
+
+void NestsInWindow::scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget) {
+  graphene_rect_t bounds;
+  if (!gtk_widget_compute_bounds(widget.gobj(), GTK_WIDGET(scroller.gobj()), &bounds)) return;
+  const Glib::RefPtr<Gtk::Adjustment> adjustment = scroller.get_vadjustment();
+  const double top = bounds.origin.y;
+  const double bottom = top + bounds.size.height;
+  if (top < 0)
+    adjustment->set_value(adjustment->get_value() + top);
+  else if (bottom > scroller.get_height())
+    adjustment->set_value(adjustment->get_value() + bottom - scroller.get_height());
 }
 
 void NestsInWindow::installActions(Gio::ActionMap& actions) {

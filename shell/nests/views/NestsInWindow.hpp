@@ -2,6 +2,7 @@
 
 #include <giomm/actionmap.h>
 #include <giomm/simpleaction.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -41,6 +42,8 @@ class NestsInWindow final : public NestWindow {
     std::function<void()> closeOtherPanels = [] {};
     // The sidebar's Nest header while the sidebar shows, else none.
     std::function<Gtk::Widget*()> nestHeader = [] { return nullptr; };
+    // Scrolls the sidebar's list so that its Nest header shows whole, before a panel opens under it.
+    std::function<void()> revealNestHeader = [] {};
     // The header's open look while the switcher shows.
     std::function<void(bool)> setHeaderOpen = [](bool) {};
     // The models of every open window (this one included), in the application's order.
@@ -73,6 +76,8 @@ class NestsInWindow final : public NestWindow {
   // The window's Nest actions: "show-nest" (1 to 9), "show-next-nest", "show-previous-nest",
   // "new-nest" and "edit-nests", enabled as the Nest list allows.
   void installActions(Gio::ActionMap& actions);
+  // Scrolls a list so that a widget inside it shows whole (the Nest header under which panels open).
+  static void scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget);
 
   // The delete question's answer arrives here (for tests: what the sheet's first button does).
   void deleteNestConfirmed(const std::string& id);

@@ -25,6 +25,9 @@ WindowNests::WindowNests(window::BrowserViewController& browser, Gtk::Window& wi
     if (self->isSidebarHidden()) return nullptr;
     return &self->sidebar().nestHeader();
   };
+  hooks.revealNestHeader = [self] {
+    NestsInWindow::scrollIntoView(self->sidebar().tabList().scroller(), self->sidebar().nestHeader());
+  };
   hooks.setHeaderOpen = [self](bool open) { self->sidebar().nestHeader().setOpen(open); };
   if (models) hooks.windowModels = std::move(models);
   side_ = std::make_unique<NestsInWindow>(browser.model(), nests, *panels_, window,

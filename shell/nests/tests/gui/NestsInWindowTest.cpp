@@ -1,5 +1,6 @@
 #include <giomm/simpleactiongroup.h>
 #include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/messagedialog.h>
@@ -60,6 +61,9 @@ class NestsInWindowTest : public ::testing::Test {
     hooks.nestHeader = [this] { return static_cast<Gtk::Widget*>(&sidebar->nestHeader()); };
     hooks.focusPage = [this] { pageEntry->grab_focus(); };
     hooks.setHeaderOpen = [this](bool open) { sidebar->nestHeader().setOpen(open); };
+    hooks.revealNestHeader = [this] {
+      NestsInWindow::scrollIntoView(sidebar->tabList().scroller(), sidebar->nestHeader());
+    };
     side = std::make_unique<NestsInWindow>(model, nests, *host, *window, kit::Shape::rounded, hooks);
     auto actions = Gio::SimpleActionGroup::create();
     side->installActions(*actions);
@@ -258,6 +262,23 @@ TEST_F(NestsInWindowTest, DeletingTheShownNestShowsTheNextOne) {
   EXPECT_EQ(model.list("B"), nullptr);
   EXPECT_EQ(stores.calls.back(), "remove 000000000003");
   EXPECT_TRUE(hasKeyboard(page()));
+}
+
+// A panel opens under the header: a list scrolled down comes back up so that the header shows.
+TEST_F(NestsInWindowTest, APanelOpensWithTheHeaderScrolledIntoView) {
+  for (int i = 0; i < 40; ++i) add("more" + std::to_string(i), "A");
+  settle();
+  Gtk::ScrolledWindow& scroller = sidebar->tabList().scroller();
+  const auto adjustment = scroller.get_vadjustment();
+  adjustment->set_value(adjustment->get_upper());
+  settle();
+  ASSERT_GT(adjustment->get_value(), 100);
+  side->toggleSwitcher();
+  settle();
+  graphene_rect_t bounds;
+  ASSERT_TRUE(gtk_widget_compute_bounds(sidebar->nestHeader().gobj(), GTK_WIDGET(scroller.gobj()), &bounds));
+  EXPECT_GE(bounds.origin.y, 0);
+  EXPECT_LE(bounds.origin.y + bounds.size.height, scroller.get_height());
 }
 
 // The question names the Nest, counts its tabs in every window and says its separate logins go; only
