@@ -1,0 +1,162 @@
+#include "shell/requests/PageDialogSheet.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/label.h>
+
+namespace velmora::requests {
+
+namespace vi = velmora_interface;
+
+namespace {
+
+struct Texts {
+  std::string heading;
+  std::string message;
+  std::string first;
+  std::optional<std::string> second;
+  std::optional<std::string> block;
+  std::optional<std::string> name;
+  std::optional<std::string> password;
+};
+
+Texts textsOf(const browser::PageDialogPrompt::Words& words) {
+  return std::visit(
+      [](const auto& w) -> Texts {
+        using W = std::decay_t<decltype(w)>;
+        if constexpr (std::is_same_v<W, vi::DialogWordsRecord>) {
+          return {w.heading, w.message, w.confirm, w.cancel, w.block, std::nullopt, std::nullopt};
+        } else if constexpr (std::is_same_v<W, vi::SignInWordsRecord>) {
+          return {w.heading, w.text, w.signIn, w.cancel, std::nullopt, w.name, w.password};
+        } else {
+          return {w.heading, w.text, w.open, w.cancel, std::nullopt, std::nullopt, std::nullopt};
+        }
+      },
+      words);
+}
+
+Gtk::Label* plainLabel(Gtk::Box& box, const std::string& text, bool heading) {
+  auto* label = Gtk::make_managed<Gtk::Label>();
+  // Page texts are shown as they are, never read as markup.
+  label->set_use_markup(false);
+  label->set_text(text);
+  label->set_wrap(true);
+  label->set_max_width_chars(48);
+  label->set_xalign(0);
+  if (heading) label->add_css_class("heading");
+  box.append(*label);
+  return label;
+}
+
+}  // namespace
+
+PageDialogSheet::PageDialogSheet(const browser::PageDialogPrompt& prompt) : dialog_(prompt.dialog) {
+  const Texts texts = textsOf(prompt.words);
+  window_.set_modal(true);
+  window_.set_resizable(false);
+  window_.set_deletable(false);
+  window_.set_title(texts.heading);
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+  box->set_margin(20);
+  plainLabel(*box, texts.heading, true);
+  if (!texts.message.empty()) plainLabel(*box, texts.message, false);
+
+  if (const auto* asked = std::get_if<browser::PageDialog::Prompt>(&dialog_->kind())) {
+    field_ = std::make_unique<Gtk::Entry>();
+    field_->set_text(asked->defaultText);
+    field_->set_activates_default(true);
+    box->append(*field_);
+  } else if (const auto* signIn = std::get_if<browser::PageDialog::SignIn>(&dialog_->kind())) {
+    field_ = std::make_unique<Gtk::Entry>();
+    field_->set_placeholder_text(texts.name.value_or(""));
+    field_->set_text(signIn->user.value_or(""));
+    password_ = std::make_unique<Gtk::PasswordEntry>();
+    password_->set_property("placeholder-text", Glib::ustring(texts.password.value_or("")));
+    password_->set_property("activates-default", true);
+    box->append(*field_);
+    box->append(*password_);
+  }
+  if (texts.block) {
+    block_ = std::make_unique<Gtk::CheckButton>(*texts.block);
+    box->append(*block_);
+  }
+
+  auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+  buttons->set_halign(Gtk::Align::END);
+  if (texts.second) {
+    auto* second = Gtk::make_managed<Gtk::Button>(*texts.second);
+    second->signal_clicked().connect([this] { end(SheetEnding::other); });
+    buttons->append(*second);
+  }
+  auto* first = Gtk::make_managed<Gtk::Button>(texts.first);
+  first->add_css_class("suggested-action");
+  first->signal_clicked().connect([this] { end(SheetEnding::firstButton); });
+  buttons->append(*first);
+  box->append(*buttons);
+  window_.set_child(*box);
+  window_.set_default_widget(*first);
+
+  // Escape ends the sheet as its second button would (an alert, with one button, confirms).
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [this](guint key, guint, Gdk::ModifierType) {
+        if (key != GDK_KEY_Escape) return false;
+        end(SheetEnding::other);
+        return true;
+      },
+      false);
+  window_.add_controller(keys);
+  window_.signal_close_request().connect(
+      [this] {
+        end(SheetEnding::other);
+        return true;
+      },
+      false);
+
+  // The focus starts where the user types: the password when the name is known.
+  if (password_ && !field_->get_text().empty()) {
+    password_->grab_focus();
+  } else if (field_) {
+    field_->grab_focus();
+    field_->select_region(0, -1);
+  } else {
+    first->grab_focus();
+  }
+}
+
+PageDialogSheet::~PageDialogSheet() { withdraw(); }
+
+void PageDialogSheet::show(Gtk::Window& parent, Completion done) {
+  done_ = std::move(done);
+  window_.set_transient_for(parent);
+  window_.set_hide_on_close(true);
+  window_.present();
+}
+
+void PageDialogSheet::end(SheetEnding ending) {
+  if (ended_) return;
+  ended_ = true;
+  SheetFields fields;
+  if (field_) fields.field = field_->get_text();
+  if (password_) fields.password = password_->get_text();
+  // The sheet never keeps what was typed for a sign-in, whichever way it ended.
+  if (password_) {
+    password_->set_text("");
+    field_->set_text("");
+  }
+  const auto block = block_ && block_->get_active() ? browser::DialogBlock::block : browser::DialogBlock::keep;
+  window_.hide();
+  auto done = std::exchange(done_, nullptr);
+  if (done) done(sheetAnswer(dialog_->kind(), ending, fields), block);
+}
+
+void PageDialogSheet::withdraw() {
+  if (ended_) return;
+  ended_ = true;
+  window_.hide();
+  auto done = std::exchange(done_, nullptr);
+  if (done) done(std::nullopt, browser::DialogBlock::keep);
+}
+
+}  // namespace velmora::requests
