@@ -53,7 +53,10 @@ class FakeHistoryStore final : public HistoryReading, public HistoryWriting {
     co_return removeAnswer;
   }
   base::Task<StorageAnswer<std::uint64_t>> clearHistory(std::optional<StorageDate>) override { co_return countAnswer; }
-  base::Task<StorageAnswer<std::uint64_t>> pruneHistory(StorageDate) override { co_return countAnswer; }
+  base::Task<StorageAnswer<std::uint64_t>> pruneHistory(StorageDate before) override {
+    prunes.push_back(before);
+    co_return countAnswer;
+  }
 
   void recordVisit(std::string url, StorageDate visited, std::optional<std::string> nestId) override {
     visits.push_back(Visit{std::move(url), visited, std::move(nestId)});
@@ -81,6 +84,7 @@ class FakeHistoryStore final : public HistoryReading, public HistoryWriting {
   std::deque<Pending<StorageAnswer<HistoryPage>>> pageAnswers;
   std::deque<Pending<StorageAnswer<std::vector<velmora_interface::RecentPage>>>> recentAnswers;
   std::vector<std::string> removed;
+  std::vector<StorageDate> prunes;
   StorageAnswer<void> removeAnswer{};
   StorageAnswer<std::uint64_t> countAnswer{0};
   std::vector<Visit> visits;

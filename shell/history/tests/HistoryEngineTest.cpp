@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/history/HistoryEngine.hpp"
+#include "shell/history/tests/FakeHistoryStore.hpp"
+
+namespace velmora::history {
+namespace {
+
+using testing::FakeHistoryStore;
+constexpr std::int64_t dayMs = 86'400'000;
+constexpr std::int64_t launchMs = 1'700'000'000'000;
+
+TEST(HistoryEngineTest, PrunesByTheSettingOnceADayAndWhenTheSettingChanges) {
+  base::testing::TemporaryFolder folder;
+  base::UserDefaults defaults(folder.path() / "settings.ini");
+  defaults.setText("keepHistory", "week");
+  FakeHistoryStore store;
+  base::ManualClock clock(launchMs);
+  HistoryEngine engine(store, store, clock, defaults);
+  engine.start();
+  FakeHistoryStore::settle();
+  store.answer(store.recentAnswers, StorageAnswer<std::vector<RecentPage>>(std::vector<RecentPage>{}));
+
+  clock.advance(std::chrono::milliseconds(dayMs));
+  engine.recorder.recordVisit("https://a.example/", 1, std::nullopt);
+  FakeHistoryStore::settle();
+  ASSERT_EQ(store.prunes.size(), 1u);
+  EXPECT_EQ(store.prunes[0], dateFromMilliseconds(launchMs + dayMs - 7 * dayMs));
+  EXPECT_EQ(engine.recent.pages.peek().size(), 1u);
+
+  // Shortening the period prunes at once, before any new visit.
+  defaults.setText("keepHistory", "day");
+  engine.keepHistoryChanged();
+  FakeHistoryStore::settle();
+  ASSERT_EQ(store.prunes.size(), 2u);
+  EXPECT_EQ(store.prunes[1], dateFromMilliseconds(launchMs));
+}
+
+}  // namespace
+}  // namespace velmora::history
