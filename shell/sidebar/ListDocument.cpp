@@ -6,6 +6,12 @@
 #include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
+namespace {
+
+// How long rows take to make room for a dragged row or close the gap it left.
+constexpr double kSlideMicroseconds = 150'000;
+
+}  // namespace
 
 ListDocument::ListDocument() : Glib::ObjectBase("VelmoraListDocument") {
   pinnedSection_.set_visible(false);
@@ -66,9 +72,10 @@ void ListDocument::setNewTabRow(SidebarRowView& row) {
   orderChildren();
 }
 
-void ListDocument::setDragging(std::optional<ListDragging> dragging) {
+void ListDocument::setDragging(std::optional<ListDragging> dragging, Motion motion) {
   if (dragging == dragging_) return;
   dragging_ = std::move(dragging);
+  slidesNext_ = slidesNext_ || motion == Motion::animated;
   queue_resize();
 }
 
@@ -167,10 +174,40 @@ void ListDocument::size_allocate_vfunc(int width, int, int) {
     if (placeholder_->get_child_visible() != shows) placeholder_->set_child_visible(shows);
   }
   bool moved = false;
+  const gint64 now = g_get_monotonic_time();
+  std::unordered_map<ViewKey, kit::Rect> shown;
+  std::unordered_map<ViewKey, Slide> slides;
   for (const auto& [key, rect] : layout.frames) {
     Gtk::Widget* view = &viewOf(key);
     if (!view->get_visible()) continue;
-    place(*view, rect);
+    const auto was = shown_.find(key);
+    auto slide = slides_.find(key);
+    if (slide != slides_.end() && slide->second.to == rect) {
+      slides.emplace(key, slide->second);
+    } else if (slidesNext_ && was != shown_.end() && was->second != rect) {
+      slides.emplace(key, Slide{was->second, rect, now});
+    }
+    kit::Rect at = rect;
+    if (const auto going = slides.find(key); going != slides.end()) {
+      const double t = std::min(1.0, static_cast<double>(now - going->second.start) / kSlideMicroseconds);
+      const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+      const kit::Rect& from = going->second.from;
+      at = {from.x + (rect.x - from.x) * eased, from.y + (rect.y - from.y) * eased, rect.width, rect.height};
+      if (t >= 1) slides.erase(going);
+    }
+    place(*view, at);
+    shown.emplace(key, at);
+  }
+  shown_ = std::move(shown);
+  slides_ = std::move(slides);
+  slidesNext_ = false;
+  if (!slides_.empty() && tick_ == 0) {
+    tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+      queue_allocate();
+      if (!slides_.empty()) return true;
+      tick_ = 0;
+      return false;
+    });
   }
   // Rows the layout leaves out (being dragged) stay mapped above the document's top, out of sight.
   if (dragging_) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "shell/sidebar/DropPlaceholderView.hpp"
@@ -42,7 +43,9 @@ class ListDocument : public Gtk::Widget {
   void setPlaceholder(DropPlaceholderView& placeholder);
   void setEmptyState(Gtk::Widget& emptyState);
   void setNewTabRow(SidebarRowView& row);
-  void setDragging(std::optional<ListDragging> dragging);
+  // With motion, the views that the new layout moves slide there over 0.15 s (ease-out).
+  enum class Motion { immediate, animated };
+  void setDragging(std::optional<ListDragging> dragging, Motion motion = Motion::immediate);
   // Takes a row out of the document (and the pinned section) for good.
   void removeRow(Gtk::Widget& row);
 
@@ -82,6 +85,17 @@ class ListDocument : public Gtk::Widget {
   SidebarRowView* newTabRow_ = nullptr;
   std::optional<ListDragging> dragging_;
   std::vector<std::pair<ViewKey, kit::Rect>> placed_;
+
+  // Where each view stands now (mid-slide included), and the slides under way.
+  struct Slide {
+    kit::Rect from;
+    kit::Rect to;
+    gint64 start = 0;
+  };
+  std::unordered_map<ViewKey, kit::Rect> shown_;
+  std::unordered_map<ViewKey, Slide> slides_;
+  bool slidesNext_ = false;
+  guint tick_ = 0;
 };
 
 }  // namespace velmora::sidebar

@@ -412,7 +412,7 @@ void TabListView::updateTarget(Point windowPoint) {
   const auto point = toDocument(windowPoint);
   if (!point) return;
   const ListLayout layout = document_.currentLayout();
-  if (drag_->session.update(layout.column, point->y)) applyDragLayout();
+  if (drag_->session.update(layout.column, point->y)) applyDragLayout(motion());
 }
 
 void TabListView::updateAutoScroll(Point windowPoint) {
@@ -452,7 +452,14 @@ void TabListView::scrollList(double delta) {
   if (top != adjustment->get_value()) adjustment->set_value(top);
 }
 
-void TabListView::applyDragLayout() {
+ListDocument::Motion TabListView::motion() const {
+  if (!get_mapped()) return ListDocument::Motion::immediate;
+  const auto display = const_cast<TabListView*>(this)->get_display();
+  const bool animates = Gtk::Settings::get_for_display(display)->property_gtk_enable_animations().get_value();
+  return animates ? ListDocument::Motion::animated : ListDocument::Motion::immediate;
+}
+
+void TabListView::applyDragLayout(ListDocument::Motion motion) {
   if (!drag_) return;
   ListDragging dragging;
   for (SidebarRowView* row : drag_->leftOut) dragging.leftOut.push_back(ListDocument::keyOf(*row));
@@ -461,7 +468,7 @@ void TabListView::applyDragLayout() {
   }
   dragging.slot = drag_->session.slot();
   dragging.showsPinnedHeading = drag_->session.showsPinnedHeading();
-  document_.setDragging(std::move(dragging));
+  document_.setDragging(std::move(dragging), motion);
 }
 
 std::optional<kit::Rect> TabListView::inList(const kit::Rect& documentRect) const {
@@ -490,7 +497,7 @@ void TabListView::endDrag() {
   for (SidebarRowView* row : drag_->leftOut) {
     if (row != drag_->source) row->setLeftOut(false);
   }
-  document_.setDragging(std::nullopt);
+  document_.setDragging(std::nullopt, motion());
   if (const auto frame = document_.layoutFrame(*drag_->source)) {
     if (const auto target = inList(*frame)) {
       flyLifted(*target, [this] { finishDrag(); });
@@ -504,9 +511,7 @@ void TabListView::endDrag() {
 // animations off.
 void TabListView::flyLifted(const kit::Rect& to, std::function<void()> done) {
   Drag* drag = drag_.get();
-  const bool animates =
-      get_mapped() && Gtk::Settings::get_for_display(get_display())->property_gtk_enable_animations().get_value();
-  if (!animates) {
+  if (motion() == ListDocument::Motion::immediate) {
     drag->liftedFrame = to;
     queue_allocate();
     done();

@@ -111,7 +111,9 @@ class TabListView : public Gtk::Widget, public kit::ShapeFollowing {
   void moveLifted(Point windowPoint);
   void updateTarget(Point windowPoint);
   void updateAutoScroll(Point windowPoint);
-  void applyDragLayout();
+  void applyDragLayout(ListDocument::Motion motion = ListDocument::Motion::immediate);
+  // Animated when the desktop allows animations.
+  ListDocument::Motion motion() const;
   void endDrag();
   void flyLifted(const kit::Rect& to, std::function<void()> done);
   std::optional<kit::Rect> inList(const kit::Rect& documentRect) const;

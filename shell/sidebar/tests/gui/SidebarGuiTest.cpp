@@ -323,6 +323,12 @@ TEST_F(SidebarPartsTest, WithMotionTheDropWaitsForTheLanding) {
   testsupport::moveTo(*list().folderRow(folder), 60, 24);
   const auto lifted = [&] { return list().liftedRow() ? boundsIn(*list().liftedRow(), list()) : std::nullopt; };
   ASSERT_TRUE(lifted());
+  // The rows that made room slid there and now stand where the layout puts them.
+  testsupport::spinFor(300ms);
+  const ListLayout layout = list().document().currentLayout();
+  for (const auto& [key, rect] : layout.frames) {
+    EXPECT_EQ(*boundsIn(ListDocument::viewOf(key), list().document()), rect);
+  }
   testsupport::releaseButton();
   // The lifted row ends on the placeholder, and only then is the drop handed on.
   ASSERT_TRUE(testsupport::spinUntil([&] { return drops == 1; }, 2s));
