@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/memory/ProcessTree.hpp"
+
+namespace velmora::memory {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+constexpr uid_t us = 1000;
+constexpr uid_t someoneElse = 1001;
+constexpr std::int32_t app = 100;
+
+std::string rollup(int anonKb, int shmemKb, int swapKb) {
+  return "55d0c0000000-7ffd00000000 ---p 00000000 00:00 0                          [rollup]\n"
+         "Rss:              900000 kB\nPss:              800000 kB\nPss_Anon:       " +
+         std::to_string(anonKb) + " kB\nPss_File:          40000 kB\nPss_Shmem:       " + std::to_string(shmemKb) +
+         " kB\nSwap:                0 kB\nSwapPss:         " + std::to_string(swapKb) + " kB\n";
+}
+
+// A fake /proc folder: each process has a status file and, unless told otherwise, smaps_rollup.
+class FakeProc {
+ public:
+  enum class Rollup { readable, unreadable, gone };
+
+  void add(std::int32_t pid, std::string_view name, std::int32_t parent, uid_t user, int anonKb = 1,
+           Rollup rollupState = Rollup::readable) {
+    auto dir = folder_.path() / std::to_string(pid);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "status") << "Name:\t" << name << "\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t" << pid
+                                  << "\nPid:\t" << pid << "\nPPid:\t" << parent << "\nUid:\t" << user << '\t' << user
+                                  << '\t' << user << '\t' << user << '\n';
+    if (rollupState == Rollup::readable) std::ofstream(dir / "smaps_rollup") << rollup(anonKb, 2, 3);
+    // A folder in place of the file fails to read with an error other than "ended", also as root.
+    if (rollupState == Rollup::unreadable) std::filesystem::create_directories(dir / "smaps_rollup");
+  }
+  void addOther(std::string_view name) { std::filesystem::create_directories(folder_.path() / name); }
+
+  ProcessTree tree() const { return ProcessTree(folder_.path(), us); }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  base::testing::TemporaryFolder folder_;
+};
+
+TEST(ProcessTreeTest, WalksThroughTheSandboxLauncherAndLeavesOutUserProgramsAndOtherUsers) {
+  FakeProc proc;
+  proc.add(1, "systemd", 0, 0);
+  proc.add(app, "velmora", 1, us);
+  proc.add(101, "WebKitNetworkPr", app, us);
+  proc.add(102, "bwrap", app, us);
+  proc.add(103, "bwrap", 102, us);
+  proc.add(104, "WebKitWebProces", 103, us);
+  proc.add(105, "xdg-dbus-proxy", 102, us);
+  // A file manager the browser opened for the user, and what that one started in turn.
+  proc.add(106, "nautilus", app, us);
+  proc.add(107, "WebKitWebProces", 106, us);
+  // A helper that runs as another user is not ours to count.
+  proc.add(108, "WebKitGPUProces", app, someoneElse);
+  proc.add(109, "WebKitWebProces", 108, us);
+  // An unrelated process of the same user.
+  proc.add(110, "bash", 1, us);
+  proc.addOther("self");
+  proc.addOther("sys");
+
+  auto members = proc.tree().members(app);
+  ASSERT_TRUE(members.has_value()) << members.error().description();
+  EXPECT_THAT(*members, ElementsAre(app, 101, 102, 103, 105, 104));
+}
+
+TEST(ProcessTreeTest, MeasuresProportionalFootprintAndMapsTheErrorCases) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us, 1000);
+  proc.add(201, "WebKitWebProces", app, us, 2000);
+  proc.add(202, "WebKitWebProces", app, us, 0, FakeProc::Rollup::unreadable);
+  // Listed in the tree but ended before it was measured.
+  proc.add(203, "WebKitWebProces", app, us, 0, FakeProc::Rollup::gone);
+
+  auto [read, failure] = proc.tree().measure(app, {201}, {{7, 201}});
+  constexpr std::uint64_t extraKb = 2 + 3;
+  EXPECT_THAT(read.processes, UnorderedElementsAre(MemoryRead::Process{app, (1000 + extraKb) * 1024},
+                                                   MemoryRead::Process{201, (2000 + extraKb) * 1024},
+                                                   MemoryRead::Process{202, std::nullopt}));
+  ASSERT_TRUE(read.coalition.has_value());
+  EXPECT_THAT(*read.coalition, ElementsAre(app, 201, 202, 203));
+  EXPECT_EQ(read.appPID, app);
+  EXPECT_THAT(read.webKitNamed, ElementsAre(201));
+  EXPECT_EQ(read.tabs.at(7), 201);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->call, "read(smaps_rollup)");
+  EXPECT_THAT(failure->detail, ::testing::HasSubstr("(errno 21)"));
+}
+
+TEST(ProcessTreeTest, WithoutAProcessListTheReadIsAnEstimateOfTheNamedProcesses) {
+  base::testing::TemporaryFolder folder;
+  ProcessTree tree(folder.path() / "missing", us);
+  auto [read, failure] = tree.measure(app, {5, 6}, {{1, 6}, {2, 0}});
+  EXPECT_FALSE(read.coalition.has_value());
+  // Nothing could be measured: every process has ended as far as this tree can tell.
+  EXPECT_TRUE(read.processes.empty());
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->call, "opendir(/proc)");
+}
+
+TEST(ProcessTreeTest, ReadsTheFootprintLines) {
+  struct Case {
+    std::string text;
+    std::optional<std::uint64_t> bytes;
+  };
+  const Case cases[] = {
+      {rollup(10, 20, 30), 60 * 1024},
+      {"Pss_Anon:  7 kB\n", 7 * 1024},
+      {"Rss: 5 kB\nPss: 5 kB\n", std::nullopt},
+      {"", std::nullopt},
+      {"Pss_Anon: x kB\nSwapPss: 4 kB\n", 4 * 1024},
+  };
+  for (const auto& c : cases) EXPECT_EQ(footprintFromRollup(c.text), c.bytes) << c.text;
+}
+
+TEST(ProcessTreeTest, ReadsTheRunningProgramsOwnTree) {
+  ProcessTree tree("/proc", ::geteuid());
+  auto [read, failure] = tree.measure(::getpid(), {}, {});
+  ASSERT_TRUE(read.coalition.has_value());
+  ASSERT_FALSE(read.processes.empty());
+  EXPECT_EQ(read.processes.front().pid, ::getpid());
+  EXPECT_GT(read.processes.front().footprint.value_or(0), 0u);
+}
+
+TEST(ProcessTreeTest, SortsChildrenIntoBrowserHelpersAndUserPrograms) {
+  EXPECT_EQ(childKind("WebKitWebProces"), ChildKind::browserHelper);
+  EXPECT_EQ(childKind("WebKitNetworkPr"), ChildKind::browserHelper);
+  EXPECT_EQ(childKind("bwrap"), ChildKind::browserHelper);
+  EXPECT_EQ(childKind("xdg-dbus-proxy"), ChildKind::browserHelper);
+  EXPECT_EQ(childKind("thunderbird"), ChildKind::userProgram);
+  EXPECT_EQ(childKind("bwrapper"), ChildKind::userProgram);
+}
+
+}  // namespace
+}  // namespace velmora::memory
