@@ -497,11 +497,20 @@ bool PageObserver::authenticate(WebKitAuthenticationRequest* request) {
       kind.user = std::string(user);
     webkit_credential_free(proposed);
   }
+  // WebKitGTK proposes no name after a failed attempt: the name this page last answered with for
+  // the same challenge is filled in instead.
+  const char* realm = webkit_authentication_request_get_realm(request);
+  const std::string challenge = host + ":" + std::to_string(port) + " " + (realm != nullptr ? realm : "");
+  if (!kind.user && kind.failed) {
+    if (auto it = signInNames_->find(challenge); it != signInNames_->end()) kind.user = it->second;
+  }
   auto held = std::make_shared<HeldChallenge>(request);
+  std::shared_ptr<std::map<std::string, std::string>> names = signInNames_;
   auto dialog = std::make_shared<browser::PageDialog>(
       kind, browser::SecurityOrigin{scheme, host, static_cast<std::int64_t>(port)}, std::string(),
-      [held](const browser::PageDialog::Answer& answer) {
+      [held, names, challenge](const browser::PageDialog::Answer& answer) {
         if (const auto* signIn = std::get_if<browser::PageDialog::SignInAnswer>(&answer)) {
+          (*names)[challenge] = signIn->name;
           // Kept for this session only: WebKit never writes it to disk.
           WebKitCredential* credential = webkit_credential_new(signIn->name.c_str(), signIn->password.c_str(),
                                                                WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);

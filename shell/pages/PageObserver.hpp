@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -123,6 +124,9 @@ class PageObserver {
   bool timedOut_ = false;
   bool processEnded_ = false;
   bool insecureContent_ = false;
+  // The name last given for each sign-in challenge (host, port and realm); never the password.
+  std::shared_ptr<std::map<std::string, std::string>> signInNames_ =
+      std::make_shared<std::map<std::string, std::string>>();
   base::Lifetime lifetime_;
 };
 

@@ -97,7 +97,16 @@ TEST_F(PageObserverTest, SignInIsAskedForTheSameSiteOnlyAndKeptForTheSession) {
   EXPECT_FALSE(kind->failed);
   EXPECT_EQ(dialog->host(), "127.0.0.1");
   EXPECT_EQ(dialog->port(), server.port());
-  EXPECT_TRUE(dialog->answer(browser::PageDialog::SignInAnswer{"ann", "secret"}));
+  // A wrong password is asked again, as a failed attempt with the name proposed.
+  EXPECT_TRUE(dialog->answer(browser::PageDialog::SignInAnswer{"ann", "wrong"}));
+  EXPECT_FALSE(dialog->answer(browser::PageDialog::SignInAnswer{"ann", "secret"}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.signIns.size() == 2; }));
+  const std::shared_ptr<browser::PageDialog> again = reports.signIns.back();
+  const auto* retry = std::get_if<browser::PageDialog::SignIn>(&again->kind());
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(retry->failed);
+  EXPECT_EQ(retry->user, std::optional<std::string>("ann"));
+  EXPECT_TRUE(again->answer(browser::PageDialog::SignInAnswer{"ann", "secret"}));
   ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }));
   EXPECT_EQ(server.requests("/private").back().signedInUser, "ann");
   EXPECT_EQ(reports.count("end:finished"), 1);
