@@ -1,0 +1,15 @@
+#pragma once
+
+namespace velmora::downloads {
+
+// The downloads list's view of a running download.
+class DownloadTask {
+ public:
+  virtual ~DownloadTask() = default;
+  // Stops the download; the end comes back to the list through `Downloads::fail`.
+  virtual void stop() = 0;
+  // Removes the destination file now, but only when this download created it.
+  virtual void removePartialFile() = 0;
+};
+
+}  // namespace velmora::downloads
