@@ -11,6 +11,7 @@
 
 #include "shell/kit/IconButton.hpp"
 #include "shell/window/FindBarView.hpp"
+#include "shell/window/KeyCap.hpp"
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
@@ -95,6 +96,28 @@ TEST_F(WindowViewsTest, LoadingBarJumpsWithoutAnimationAndFinishesWithIt) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return !bar.isAnimating() && bar.drawnOpacity() == 0; }, 2s));
   EXPECT_EQ(bar.state().shownProgress(), 0);
   EXPECT_FALSE(bar.get_can_target());
+}
+
+TEST_F(WindowViewsTest, KeyCapIsAtLeastASquareKeyAndGrowsWithItsText) {
+  EXPECT_EQ(KeyCap::widthFor(5), 28);
+  EXPECT_EQ(KeyCap::widthFor(40), 54);
+  Gtk::Box row(Gtk::Orientation::HORIZONTAL, 8);
+  KeyCap single("T", kit::Shape::rounded);
+  KeyCap chord("Ctrl+Shift+Alt+T", kit::Shape::rounded);
+  single.set_halign(Gtk::Align::START);
+  single.set_valign(Gtk::Align::START);
+  chord.set_halign(Gtk::Align::START);
+  chord.set_valign(Gtk::Align::START);
+  row.append(single);
+  row.append(chord);
+  show(row, 400, 40);
+  EXPECT_EQ(single.get_height(), 22);
+  EXPECT_EQ(single.get_width(), 28);
+  EXPECT_GT(chord.get_width(), 28);
+  EXPECT_LE(std::abs(chord.get_width() - KeyCap::widthFor(frameOf(chord.label(), chord).width)), 1.0);
+  EXPECT_EQ(chord.cornerRadius(), 6);
+  chord.follow(kit::Shape::flat);
+  EXPECT_EQ(chord.cornerRadius(), 0);
 }
 
 TEST_F(WindowViewsTest, WakingCoverCatchesInputAndLeavesOnce) {
