@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "shell/memory/MemoryFigures.hpp"
+
+namespace velmora::memory {
+namespace {
+
+constexpr std::uint64_t mib = 1ull << 20;
+const BudgetSetting setting{0, 4096 * mib};
+
+TEST(MemoryFiguresTest, SharesAWebProcessBetweenItsTabsAndLeavesTheRestUnassigned) {
+  MemoryRead read;
+  read.appPID = 1;
+  read.coalition = std::vector<std::int32_t>{1, 2, 3};
+  read.processes = {{1, 100 * mib}, {2, 301 * mib}, {3, 50 * mib}};
+  read.tabs = {{10, 2}, {11, 2}};
+  auto figures = MemoryFigures::make(read, setting);
+  ASSERT_TRUE(figures.has_value());
+  EXPECT_FALSE(figures->isEstimate);
+  EXPECT_EQ(figures->bytes.total, 451 * mib);
+  EXPECT_EQ(figures->bytes.budget, 1024 * mib);
+  EXPECT_EQ(figures->bytes.tabs.at(10) + figures->bytes.tabs.at(11), 301 * mib);
+  EXPECT_EQ(figures->bytes.unassigned, 50 * mib);
+  EXPECT_EQ(figures->tabs.size(), 2u);
+  EXPECT_EQ(figures->meter.state, MeterState::under);
+  EXPECT_FALSE(figures->total.starts_with("≈"));
+}
+
+TEST(MemoryFiguresTest, AnEstimateIsMarkedAndAnUnmeasuredProcessGivesNoFigures) {
+  MemoryRead estimate;
+  estimate.appPID = 1;
+  estimate.processes = {{1, 100 * mib}, {2, 200 * mib}};
+  estimate.tabs = {{10, 2}};
+  auto figures = MemoryFigures::make(estimate, setting);
+  ASSERT_TRUE(figures.has_value());
+  EXPECT_TRUE(figures->isEstimate);
+  EXPECT_TRUE(figures->total.starts_with("≈ "));
+  EXPECT_FALSE(figures->meter.used.starts_with("≈"));
+
+  MemoryRead unmeasured = estimate;
+  unmeasured.coalition = std::vector<std::int32_t>{1, 2};
+  unmeasured.processes[1].footprint.reset();
+  EXPECT_FALSE(MemoryFigures::make(unmeasured, setting).has_value());
+}
+
+}  // namespace
+}  // namespace velmora::memory
