@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/app/RecentPageAddress.hpp"
 #include "shell/app/Standins.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
@@ -484,6 +485,12 @@ void BrowserApp::openChosenFiles(const std::vector<std::string>& uris) {
     if (isOpenableFile(uri)) kept.push_back(uri);
   log::links.notice("open file: {} files, {} ignored", kept.size(), uris.size() - kept.size());
   if (!kept.empty()) launch_.openAddresses(std::move(kept), Activates::yes);
+}
+
+void BrowserApp::openRecentPage(std::string_view text) {
+  const auto url = recentPageAddress(text);
+  if (!url) return;
+  launch_.openWindow(WindowRequest::addresses({url->text()}), RestoredThen::addresses({url->text()}));
 }
 
 void BrowserApp::showAbout() {

@@ -58,6 +58,8 @@ class BrowserApp final : public LaunchHost {
   void chooseFiles();
   void openChosenFiles(const std::vector<std::string>& uris);
   void showAbout();
+  // A recent page's item: its address opens in the preferred window, or a new one.
+  void openRecentPage(std::string_view text);
   // Enables the application's commands and titles the reopen item for the models as they are now;
   // run before a menu shows and after each change the commands depend on.
   void validateCommands();

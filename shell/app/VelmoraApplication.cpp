@@ -53,6 +53,10 @@ void VelmoraApplication::installActions() {
   add_action("reopen-closed-tab", [&browser] { browser.reopenLastClosed(); });
   add_action("open-file", [&browser] { browser.chooseFiles(); });
   add_action("about", [&browser] { browser.showAbout(); });
+  // The History menu's recent pages name their address as the action's text.
+  add_action_with_parameter("open-recent-page", Glib::VARIANT_TYPE_STRING, [&browser](const Glib::VariantBase& value) {
+    browser.openRecentPage(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get().raw());
+  });
   browser.validateCommands();
 }
 
