@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "shell/memory/MemoryBudget.hpp"
+#include "shell/memory/MemoryFigures.hpp"
+#include "shell/memory/ReadError.hpp"
+#include "shell/memory/SampleTimer.hpp"
+
+namespace velmora::base {
+class UserDefaults;
+}
+
+namespace velmora::memory {
+
+// Whether a read was asked for (a budget step, a rest, a request during a read) or is the timer's.
+enum class ReadKind { timed, asked };
+
+enum class SampleMethod { exact, estimate, none };
+
+// The web engine's processes as the web views name them: helper processes and each tab's web
+// process, by tab id. Gathered on the main thread.
+struct NamedProcesses {
+  std::vector<std::int32_t> helpers;
+  std::map<std::uint64_t, std::int32_t> tabs;
+};
+
+// Measures the browser's memory once a second while a browser window is shown, and hands each
+// sample on. Everything here lives on the main thread; only the measuring runs elsewhere. A read
+// is never run beside another: requests that arrive during one coalesce into one more read.
+class MemorySampler {
+ public:
+  using Measure = std::function<std::pair<MemoryRead, std::optional<ReadError>>(std::vector<std::int32_t>,
+                                                                                std::map<std::uint64_t, std::int32_t>)>;
+  using Work = std::function<void()>;
+  // Runs `work` off the main thread, then `done` on the main thread.
+  using RunInBackground = std::function<void(Work work, Work done)>;
+  using Deliver = std::function<void(const std::optional<MemoryFigures>&, ReadKind)>;
+
+  static constexpr std::chrono::milliseconds interval{1000};
+
+  MemorySampler(base::UserDefaults& defaults, MemoryBudget& budget, SampleTimer& timer, RunInBackground runInBackground,
+                Measure measure);
+  ~MemorySampler();
+  MemorySampler(const MemorySampler&) = delete;
+  MemorySampler& operator=(const MemorySampler&) = delete;
+
+  // Names the web engine's processes before each read with per-tab figures on (main thread).
+  std::function<NamedProcesses()> nameProcesses = [] { return NamedProcesses{}; };
+  // Receives every finished sample, also one without figures.
+  Deliver onSample = [](const std::optional<MemoryFigures>&, ReadKind) {};
+
+  // Whether a browser window is shown: on samples at once and then every second; off stops the
+  // timed samples and drops a timed read still under way.
+  void setVisible(bool visible);
+  // Asks for a fresh sample: at once, or once more after the read under way.
+  void requestRead();
+
+  const std::optional<MemoryFigures>& latest() const { return latest_; }
+  bool isReading() const { return reading_; }
+
+ private:
+  void tick();
+  void read(ReadKind kind, std::optional<std::uint64_t> loopGeneration);
+  void readEnded(std::optional<MemoryFigures> figures, SampleMethod method, std::optional<ReadError> failure,
+                 std::size_t processCount, ReadKind kind, std::optional<std::uint64_t> loopGeneration);
+  void logMethod(SampleMethod method, const std::optional<ReadError>& failure, std::size_t processCount);
+
+  base::UserDefaults& defaults_;
+  MemoryBudget& budget_;
+  SampleTimer& timer_;
+  RunInBackground runInBackground_;
+  Measure measure_;
+
+  bool sampling_ = false;
+  // Changes whenever sampling starts or stops, so that a timed read of an earlier run is dropped.
+  std::uint64_t generation_ = 0;
+  bool reading_ = false;
+  bool readsAgain_ = false;
+  // A timed read's repeat is under way: the timer is re-armed when it ends.
+  bool pendingLoop_ = false;
+  std::optional<SampleMethod> lastMethod_;
+  std::optional<MemoryFigures> latest_;
+  // Answers from the background that arrive after the sampler is gone find this expired.
+  std::shared_ptr<MemorySampler*> self_;
+};
+
+}  // namespace velmora::memory

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "shell/base/UserDefaults.hpp"
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/memory/MemorySampler.hpp"
+
+namespace velmora::memory {
+namespace {
+
+constexpr std::uint64_t mib = 1ull << 20;
+
+class FakeTimer final : public SampleTimer {
+ public:
+  void arm(std::chrono::milliseconds delay, std::function<void()> fire) override {
+    delay_ = delay;
+    fire_ = std::move(fire);
+  }
+  void disarm() override { fire_ = nullptr; }
+  bool armed() const { return static_cast<bool>(fire_); }
+  std::chrono::milliseconds delay() const { return delay_; }
+  // Time passes until the timer fires.
+  void fire() {
+    auto fire = std::exchange(fire_, nullptr);
+    ASSERT_TRUE(fire);
+    fire();
+  }
+
+ private:
+  std::function<void()> fire_;
+  std::chrono::milliseconds delay_{};
+};
+
+class MemorySamplerTest : public ::testing::Test {
+ protected:
+  base::testing::TemporaryFolder folder;
+  base::UserDefaults defaults{folder / "settings.ini"};
+  MemoryBudget budget{defaults, 4096 * mib};
+  FakeTimer timer;
+  // Reads under way, in the order they started: each finishes when the test says so.
+  std::deque<std::pair<MemorySampler::Work, MemorySampler::Work>> reads;
+  std::vector<std::map<std::uint64_t, std::int32_t>> measuredTabs;
+  std::vector<ReadKind> delivered;
+  std::unique_ptr<MemorySampler> sampler = std::make_unique<MemorySampler>(
+      defaults, budget, timer,
+      [this](MemorySampler::Work work, MemorySampler::Work done) {
+        reads.emplace_back(std::move(work), std::move(done));
+      },
+      [this](std::vector<std::int32_t>, std::map<std::uint64_t, std::int32_t> tabs) {
+        measuredTabs.push_back(tabs);
+        MemoryRead read;
+        read.appPID = 1;
+        read.coalition = std::vector<std::int32_t>{1, 2};
+        read.processes = {{1, 100 * mib}, {2, 200 * mib}};
+        read.tabs = tabs;
+        return std::pair{read, std::optional<ReadError>{}};
+      });
+
+  void SetUp() override {
+    sampler->nameProcesses = [] { return NamedProcesses{{}, {{5, 2}}}; };
+    sampler->onSample = [this](const std::optional<MemoryFigures>& figures, ReadKind kind) {
+      EXPECT_TRUE(figures.has_value());
+      delivered.push_back(kind);
+    };
+  }
+
+  void finishRead() {
+    ASSERT_FALSE(reads.empty());
+    auto [work, done] = std::move(reads.front());
+    reads.pop_front();
+    work();
+    done();
+  }
+};
+
+TEST_F(MemorySamplerTest, ShowingAWindowSamplesAtOnceAndThenAfterEachReadEnds) {
+  sampler->setVisible(true);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_FALSE(timer.armed());
+  finishRead();
+  EXPECT_EQ(delivered, std::vector{ReadKind::timed});
+  ASSERT_TRUE(sampler->latest().has_value());
+  EXPECT_EQ(sampler->latest()->bytes.tabs.at(5), 200 * mib);
+  ASSERT_TRUE(timer.armed());
+  EXPECT_EQ(timer.delay(), MemorySampler::interval);
+  timer.fire();
+  EXPECT_EQ(reads.size(), 1u);
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::timed}));
+}
+
+TEST_F(MemorySamplerTest, HidingStopsTheTimerAndDropsTheTimedReadUnderWay) {
+  sampler->setVisible(true);
+  sampler->setVisible(false);
+  finishRead();
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_FALSE(timer.armed());
+  EXPECT_FALSE(sampler->isReading());
+  // Asked reads still run while hidden.
+  sampler->requestRead();
+  finishRead();
+  EXPECT_EQ(delivered, std::vector{ReadKind::asked});
+  EXPECT_FALSE(timer.armed());
+}
+
+TEST_F(MemorySamplerTest, RequestsDuringAReadGiveExactlyOneMoreRead) {
+  sampler->requestRead();
+  sampler->requestRead();
+  sampler->requestRead();
+  ASSERT_EQ(reads.size(), 1u);
+  finishRead();
+  ASSERT_EQ(reads.size(), 1u);
+  finishRead();
+  EXPECT_TRUE(reads.empty());
+  EXPECT_EQ(delivered, (std::vector{ReadKind::asked, ReadKind::asked}));
+  EXPECT_FALSE(sampler->isReading());
+}
+
+TEST_F(MemorySamplerTest, ATickDuringAReadBecomesOneMoreReadAndTheTimerGoesOn) {
+  sampler->setVisible(true);
+  finishRead();
+  sampler->requestRead();
+  timer.fire();  // finds the asked read under way
+  EXPECT_EQ(reads.size(), 1u);
+  EXPECT_TRUE(timer.armed());
+  finishRead();
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked, ReadKind::asked}));
+  EXPECT_TRUE(reads.empty());
+}
+
+TEST_F(MemorySamplerTest, PerTabFiguresOffNamesNoProcesses) {
+  defaults.setBoolean("perTabMemory", false);
+  sampler->requestRead();
+  finishRead();
+  ASSERT_EQ(measuredTabs.size(), 1u);
+  EXPECT_TRUE(measuredTabs.front().empty());
+  EXPECT_TRUE(sampler->latest()->bytes.tabs.empty());
+}
+
+TEST_F(MemorySamplerTest, AReadThatEndsAfterTheSamplerIsGoneDoesNothing) {
+  sampler->requestRead();
+  sampler.reset();
+  finishRead();
+  EXPECT_TRUE(delivered.empty());
+}
+
+}  // namespace
+}  // namespace velmora::memory
