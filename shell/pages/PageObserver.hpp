@@ -17,6 +17,7 @@
 #include "shell/pages/InternalPages.hpp"
 #include "shell/pages/LoadError.hpp"
 #include "shell/pages/PageFailure.hpp"
+#include "shell/pages/PageRequests.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
 typedef struct _WebKitDownload WebKitDownload;
@@ -58,6 +59,8 @@ struct PageCallbacks {
   std::function<void(const browser::AppLinkRequest&)> onAppLink;
   // Element full screen began (true) or ended (false).
   std::function<void(bool)> onFullScreen;
+  // What the page asks of its window (dialogs, file fields, media); the hosting answers these.
+  PageRequestCallbacks requests;
 };
 
 // Watches one web view for the window that hosts it: builds the page's visible state, tracks what

@@ -255,6 +255,7 @@ void BrowserViewController::showActivePage() {
     if (page != nullptr) pageArea_->add(*page, PageArea::Layer::page);
   }
   refreshErrorPage();
+  refreshRequestSheets();
   refreshWakingCover();
 }
 
@@ -488,6 +489,7 @@ void BrowserViewController::hideFindBar() {
 
 void BrowserViewController::tearDown() {
   model_->close();
+  refreshRequestSheets();
   closeCommandBar(RestoresFocus::no);
   if (nests_) nests_->closePanel();
   // Wake limits end with their records, and no wake is logged.

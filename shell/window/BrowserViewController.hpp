@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/filechoosernative.h>
 #include <gtkmm/overlay.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
+#include "shell/requests/PageDialogSheet.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/window/BrowserRootView.hpp"
@@ -119,6 +121,9 @@ class BrowserViewController final : public browser::TabPages,
   void logWake(browser::TabId tab, std::string_view reason);
   void wakeLimitReached(browser::TabId tab);
 
+  // The sheet of the active tab's first page dialog on show, if any (for tests).
+  requests::PageDialogSheet* dialogSheet() { return dialogSheet_.get(); }
+
   // The window closes: requests ended, command bar closed, wake limits cancelled.
   void tearDown();
 
@@ -130,6 +135,14 @@ class BrowserViewController final : public browser::TabPages,
   pages::PageCallbacks callbacksFor(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
   void pageLoadEnded(browser::TabId tab, pages::LoadEnd end);
+  // What a tab's page asks of the window goes to the model; the sheets follow the model.
+  pages::PageRequestCallbacks requestCallbacksFor(browser::TabId tab);
+  // Shows the sheet for the active tab's first dialog and the file panel for its file request,
+  // and withdraws the ones no longer current.
+  void refreshRequestSheets();
+  Gtk::Window* toplevel();
+  // Answered sheets are let go a turn later, after their completion has returned.
+  void leavingSheetsCleanup();
   void refreshErrorPage();
   void refreshWakingCover();
   void refreshLoadingBar();
@@ -172,6 +185,11 @@ class BrowserViewController final : public browser::TabPages,
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
   std::unique_ptr<CommandBarSlot> commandBar_;
   std::unique_ptr<NestSlot> nests_;
+  // At most one dialog sheet and one file panel at a time.
+  std::unique_ptr<requests::PageDialogSheet> dialogSheet_;
+  Glib::RefPtr<Gtk::FileChooserNative> uploadPanel_;
+  std::shared_ptr<browser::FileRequest> uploadShown_;
+  std::vector<std::unique_ptr<requests::PageDialogSheet>> leavingSheets_;
 
   std::vector<base::Tracker> trackers_;
   base::Lifetime lifetime_;

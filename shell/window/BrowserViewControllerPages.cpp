@@ -34,10 +34,16 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     if (!self) return;
     if (auto found = self->model_->tab(tab)) found->isFullScreen.set(full);
   };
-  // The window has no sign-in sheet yet: a question is answered at once, so the load never waits.
-  callbacks.onSignIn = [](std::shared_ptr<browser::PageDialog> dialog) {
-    if (dialog) dialog->answer(browser::PageDialog::CancelAnswer{});
+  callbacks.onSignIn = [weak, tab](std::shared_ptr<browser::PageDialog> dialog) {
+    auto self = weak.lock();
+    if (!self) {
+      dialog->answer(browser::PageDialog::CancelAnswer{});
+      return;
+    }
+    self->model_->receiveSignIn(std::move(dialog), tab);
+    self->refreshRequestSheets();
   };
+  callbacks.requests = requestCallbacksFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
     auto self = weak.lock();
     if (!self) return;
@@ -149,6 +155,11 @@ void BrowserViewController::pageCommitted(browser::TabId tab) {
 }
 
 void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end) {
+  // A load that did not finish leaves no sign-in waiting for it.
+  if (end != pages::LoadEnd::finished) {
+    model_->endSignInDialogs(tab);
+    refreshRequestSheets();
+  }
   if (!wakes_.contains(tab)) return;
   const auto owner = model_->tab(tab);
   // A tab still waking keeps its record for a later load end or the limit.

@@ -12,10 +12,11 @@ namespace {
 class HostedWebPage final : public window::HostedPage {
  public:
   HostedWebPage(std::shared_ptr<browser::PageNavigator> page, WebViewRef view, PageCallbacks callbacks,
-                browser::FormResubmission resubmission)
+                browser::FormResubmission resubmission, browser::PageMadeFor madeFor, const base::Clock& clock)
       : page_(std::move(page)),
         view_(view),
         widget_(Glib::wrap(view.widget())),
+        requests_(view, callbacks.requests, madeFor, clock),
         observer_(view, std::move(callbacks), resubmission) {
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
@@ -51,6 +52,7 @@ class HostedWebPage final : public window::HostedPage {
   std::shared_ptr<browser::PageNavigator> page_;
   WebViewRef view_;
   Gtk::Widget* widget_;
+  PageRequests requests_;
   PageObserver observer_;
 };
 
@@ -59,10 +61,11 @@ class HostedWebPage final : public window::HostedPage {
 std::unique_ptr<window::HostedPage> WebPageHosting::adopt(std::shared_ptr<browser::PageNavigator> page,
                                                           PageCallbacks callbacks,
                                                           browser::FormResubmission resubmission,
-                                                          browser::PageMadeFor) {
+                                                          browser::PageMadeFor madeFor) {
   WebPage* web = WebPage::of(page.get());
   if (web == nullptr) return nullptr;
-  return std::make_unique<HostedWebPage>(std::move(page), web->view(), std::move(callbacks), resubmission);
+  return std::make_unique<HostedWebPage>(std::move(page), web->view(), std::move(callbacks), resubmission, madeFor,
+                                         clock_);
 }
 
 }  // namespace velmora::pages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/base/Clock.hpp"
 #include "shell/window/PageHosting.hpp"
 
 namespace velmora::pages {
@@ -11,6 +12,10 @@ class WebPageHosting final : public window::PageHosting {
   std::unique_ptr<window::HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
                                             browser::FormResubmission resubmission,
                                             browser::PageMadeFor madeFor) override;
+
+ private:
+  // The page menu's marks for new windows count on this clock.
+  base::SystemClock clock_;
 };
 
 }  // namespace velmora::pages

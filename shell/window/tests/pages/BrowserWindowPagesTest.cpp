@@ -367,3 +367,36 @@ TEST_F(BrowserWindowPagesTest, ScreenshotOfTheWindowWithAPage) {
 
 }  // namespace
 }  // namespace velmora::window::testing
+
+namespace velmora::window::testing {
+namespace {
+
+class PageDialogsInTheWindowTest : public WindowFixture {};
+
+TEST_F(PageDialogsInTheWindowTest, APageQuestionBecomesASheetAndItsAnswerReachesThePage) {
+  server_.page("/ask",
+               "<title>asking</title><script>onload = () => setTimeout(() => {"
+               "document.title = String(confirm('Go on?'));"
+               "setTimeout(() => { document.title = JSON.stringify(prompt('Name?', 'ann')); }, 0); }, 0);</script>");
+  auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/ask"))}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 20s));
+  auto* sheet = window.browser().dialogSheet();
+  EXPECT_TRUE(sheet->window().get_modal());
+  EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
+  EXPECT_EQ(sheet->blockBox(), nullptr);
+  const auto first = sheet->dialog();
+  sheet->end(requests::SheetEnding::firstButton);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    auto* next = window.browser().dialogSheet();
+    return next != nullptr && next->dialog() != first && next->field() != nullptr;
+  }));
+  // The page's second dialog offers to block the page's dialogs.
+  auto* second = window.browser().dialogSheet();
+  EXPECT_NE(second->blockBox(), nullptr);
+  second->end(requests::SheetEnding::other);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "null"; }));
+  EXPECT_EQ(window.browser().dialogSheet(), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::window::testing

@@ -1,0 +1,111 @@
+#include <giomm/file.h>
+#include <giomm/listmodel.h>
+
+#include "shell/base/Log.hpp"
+#include "shell/window/BrowserViewController.hpp"
+
+namespace velmora::window {
+
+Gtk::Window* BrowserViewController::toplevel() {
+  if (!overlay_) return nullptr;
+  return dynamic_cast<Gtk::Window*>(overlay_->get_root());
+}
+
+pages::PageRequestCallbacks BrowserViewController::requestCallbacksFor(browser::TabId tab) {
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  pages::PageRequestCallbacks callbacks;
+  callbacks.onDialog = [weak, tab](std::shared_ptr<browser::PageDialog> dialog) {
+    auto self = weak.lock();
+    if (!self) {
+      dialog->answer(browser::PageDialog::CancelAnswer{});
+      return;
+    }
+    self->model_->receiveDialog(std::move(dialog), tab);
+    self->refreshRequestSheets();
+  };
+  callbacks.onFiles = [weak, tab](std::shared_ptr<browser::FileRequest> request) {
+    auto self = weak.lock();
+    // A file field asks only while no sheet is on the window.
+    if (!self || self->dialogSheet_) {
+      request->answer(std::nullopt);
+      return;
+    }
+    self->model_->receiveFileRequest(std::move(request), tab);
+    self->refreshRequestSheets();
+  };
+  return callbacks;
+}
+
+void BrowserViewController::refreshRequestSheets() {
+  Gtk::Window* window = toplevel();
+  const auto prompt = model_->isClosed() ? std::nullopt : model_->dialogWords();
+  if (dialogSheet_ && (!prompt || prompt->dialog != dialogSheet_->dialog())) {
+    // Withdrawn: the dialog stays with whoever still holds it (its tab, until its page leaves).
+    auto leaving = std::move(dialogSheet_);
+    leaving->withdraw();
+  }
+  if (prompt && !dialogSheet_ && window) {
+    dialogSheet_ = std::make_unique<requests::PageDialogSheet>(*prompt);
+    std::weak_ptr<BrowserViewController> weak = weak_from_this();
+    auto dialog = prompt->dialog;
+    dialogSheet_->show(*window,
+                       [weak, dialog](std::optional<browser::PageDialog::Answer> answer, browser::DialogBlock block) {
+                         auto self = weak.lock();
+                         if (!self || !answer) return;
+                         // The sheet goes after its completion returns, not inside it.
+                         Glib::signal_idle().connect_once([weak] {
+                           if (auto later = weak.lock()) later->refreshRequestSheets();
+                         });
+                         self->model_->answerDialog(dialog, *answer, block);
+                         if (self->dialogSheet_ && self->dialogSheet_->dialog() == dialog) {
+                           self->leavingSheets_.push_back(std::move(self->dialogSheet_));
+                         }
+                       });
+  }
+  leavingSheetsCleanup();
+
+  const auto upload = model_->isClosed() ? std::nullopt : model_->uploadWords();
+  if (uploadPanel_ && (!upload || upload->request != uploadShown_)) {
+    auto panel = std::move(uploadPanel_);
+    uploadShown_.reset();
+    panel->hide();
+  }
+  if (upload && !uploadPanel_ && window) {
+    uploadShown_ = upload->request;
+    uploadPanel_ = Gtk::FileChooserNative::create(upload->words.message, *window, Gtk::FileChooser::Action::OPEN,
+                                                  upload->words.button, "");
+    uploadPanel_->set_modal(true);
+    uploadPanel_->set_select_multiple(upload->request->multiple());
+    std::weak_ptr<BrowserViewController> weak = weak_from_this();
+    auto request = upload->request;
+    uploadPanel_->signal_response().connect([weak, request](int response) {
+      auto self = weak.lock();
+      if (!self || self->uploadShown_ != request) return;
+      std::optional<std::vector<browser::Url>> chosen;
+      if (response == static_cast<int>(Gtk::ResponseType::ACCEPT)) {
+        chosen.emplace();
+        auto files = self->uploadPanel_->get_files();
+        for (guint i = 0; i < files->get_n_items(); ++i) {
+          auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(i));
+          if (!file) continue;
+          if (auto url = browser::Url::parse(file->get_uri())) chosen->push_back(*url);
+        }
+      }
+      self->uploadShown_.reset();
+      auto panel = std::move(self->uploadPanel_);
+      self->model_->answerFileRequest(request, chosen);
+      Glib::signal_idle().connect_once([panel] {});
+    });
+    uploadPanel_->show();
+  }
+}
+
+void BrowserViewController::leavingSheetsCleanup() {
+  if (leavingSheets_.empty()) return;
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  Glib::signal_idle().connect_once([weak] {
+    if (auto self = weak.lock()) self->leavingSheets_.clear();
+  });
+}
+
+}  // namespace velmora::window
