@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/PageRecords.hpp"
+#include "interface/types/SessionRecords.hpp"
+#include "interface/types/TabRecords.hpp"
 #include "interface/wire/Codec.hpp"
 
 // What the wire decoder's fuzz targets run on each input, shared with the test that replays the

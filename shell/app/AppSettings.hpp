@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/AddressRecords.hpp"
+#include "interface/types/HistoryRecords.hpp"
 #include "shell/app/SettingsReading.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/UserDefaults.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/import/file/SidebarFile.hpp"
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/ImportRecords.hpp"
 
 // Turning a sidebar record into the import records that cross the interface: one Nest per space
 // with a cleaned name unique against the taken names and the earlier spaces, its pinned tabs and

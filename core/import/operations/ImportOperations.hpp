@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/import/operations/ReadLimited.hpp"
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/ImportRecords.hpp"
 
 // The import operations of the core interface: each reads its files under the size limit, hands
 // the bytes to a reader and turns the record into Nests, or answers its typed error. `read` is

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // What dropping a dragged tab or folder on each half of each sidebar row does.
 namespace velmora_core::drag {

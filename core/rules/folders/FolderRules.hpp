@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // The rows the sidebar shows for one Nest's list, and folder names.
 namespace velmora_core::folders {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/MemoryRecords.hpp"
 
 // The memory budget: its size from the setting, the lower and raise steps, and the near-budget notice.
 namespace velmora_core::memory::budget {

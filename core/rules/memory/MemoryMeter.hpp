@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/MemoryRecords.hpp"
 
 // The sidebar's memory meter and the budgets the first-run setup offers.
 namespace velmora_core::memory::meter {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/MemoryRecords.hpp"
 
 // What the memory panel lists: tab rows that keep their places while it is open, what the awake tabs
 // and the browser itself use, and the offer to rest every background tab.

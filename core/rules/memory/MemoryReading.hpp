@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/MemoryRecords.hpp"
 
 // What one memory sample of the browser's processes means: the total, each tab's share and the rest.
 namespace velmora_core::memory::reading {

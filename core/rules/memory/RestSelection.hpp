@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/MemoryRecords.hpp"
 
 // Which background tabs an offer to rest holds, and what resting them frees.
 namespace velmora_core::memory::budget {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // Rules for stepping between Nests, choosing the Nest shown after a delete and naming Nests.
 namespace velmora_core::nests {

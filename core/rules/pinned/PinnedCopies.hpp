@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // Bringing a window's copies of the pinned tabs in line with the app's pinned list.
 namespace velmora_core::pinned {

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/SessionRecords.hpp"
+#include "interface/types/StoreRecords.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // Rebuilding windows from the saved session, and where a reopened tab goes back.
 namespace velmora_core::sessions {

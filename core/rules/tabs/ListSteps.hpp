@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // Stepping through an ordered list of ids, shared by tabs and Nests.
 namespace velmora_core::tabs {

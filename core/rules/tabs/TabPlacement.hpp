@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/TabRecords.hpp"
 
 // Where tabs go and which tab is active as a window's lists change.
 namespace velmora_core::tabs {

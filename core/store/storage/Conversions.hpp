@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "core/store/store/Store.hpp"
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/ConnectionRecords.hpp"
+#include "interface/types/HistoryRecords.hpp"
+#include "interface/types/PageRequestRecords.hpp"
+#include "interface/types/SessionRecords.hpp"
+#include "interface/types/StoreRecords.hpp"
 
 // Field-for-field conversions between the interface's records and the storage engine's rows.
 namespace velmora_core::storage {

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "core/store/store/Store.hpp"
-#include "interface/types/AllTypes.hpp"
+#include "interface/types/ConnectionRecords.hpp"
+#include "interface/types/HistoryRecords.hpp"
+#include "interface/types/PageRequestRecords.hpp"
+#include "interface/types/SessionRecords.hpp"
+#include "interface/types/StoreRecords.hpp"
 
 // The core's store object: one storage engine behind a lock, so that calls from any thread run
 // one at a time. It turns interface records into the engine's arguments, the engine's rows into
