@@ -1,0 +1,110 @@
+#include "shell/memory/RestOffers.hpp"
+
+#include "shell/base/Log.hpp"
+#include "shell/base/UserDefaults.hpp"
+#include "shell/interface/CoreOperations.hpp"
+
+namespace velmora::memory {
+namespace {
+
+constexpr log::Logger logger(log::Category::memory);
+
+velmora_interface::BudgetState budgetState(MeterState state) {
+  return static_cast<velmora_interface::BudgetState>(state);
+}
+
+bool showing(const velmora_interface::NoticeState& phase) {
+  return std::holds_alternative<velmora_interface::NoticeState::Showing>(phase.value);
+}
+
+}  // namespace
+
+std::string RestOfferFigures::restTitle() const {
+  return tabs.size() == 1 ? "Rest 1 tab" : "Rest " + std::to_string(tabs.size()) + " tabs";
+}
+
+bool mediaInUse(std::optional<MediaPlayback> answer) { return !answer || *answer == MediaPlayback::playing; }
+
+std::vector<velmora_interface::TabUse> tabUses(const std::vector<OfferCandidate>& candidates,
+                                               const std::map<std::uint64_t, std::uint64_t>& bytes) {
+  std::vector<velmora_interface::TabUse> uses;
+  uses.reserve(candidates.size());
+  for (const auto& c : candidates) {
+    auto found = bytes.find(c.id);
+    uses.push_back({c.id, c.hasPage, c.rest, c.isActive, c.isInUse, c.lastFront,
+                    found == bytes.end() ? std::nullopt : std::optional<std::uint64_t>(found->second)});
+  }
+  return uses;
+}
+
+RestOffers::RestOffers(base::UserDefaults& defaults, Gather gather, RestTabs restTabs, Show show)
+    : defaults_(defaults), gather_(std::move(gather)), restTabs_(std::move(restTabs)), show_(std::move(show)) {}
+
+RestOffers::Display RestOffers::update(const std::optional<MemoryFigures>& figures, ReadKind kind) {
+  const std::uint64_t answerMark = answers_;
+  const int quiet = quietLeft_;
+  if (quiet >= 1 && kind == ReadKind::timed) --quietLeft_;
+  const bool wanted = figures && quiet <= 0 && figures->meter.state != MeterState::under && restsUnderWay_ == 0;
+
+  std::optional<std::vector<OfferCandidate>> candidates;
+  if (wanted || !openPanels_.empty()) candidates = gather_();
+
+  std::optional<RestOfferFigures> fresh;
+  if (wanted) {
+    auto chosen = core::selectTabsToRest(tabUses(*candidates, figures->bytes.tabs), figures->bytes.unassigned,
+                                         figures->bytes.total, figures->bytes.budget);
+    if (chosen) fresh = RestOfferFigures{chosen->tabs, chosen->freesFigure};
+  }
+  // The user answered, or a rest began, while this sample was worked out.
+  if (answers_ != answerMark || restsUnderWay_ > 0) fresh.reset();
+
+  if (!(!holders_.empty() && offer_ && figures)) offer_ = figures ? fresh : std::nullopt;
+  figures_ = figures;
+
+  bool mayShow = false;
+  if (figures) {
+    phase_ = core::budgetNotice(phase_, budgetState(figures->meter.state), figures->bytes.total, figures->bytes.budget,
+                                offer_.has_value(), false);
+    mayShow = showing(phase_) && offer_ && defaults_.boolean("budgetNotice").value_or(true);
+  } else if (showing(phase_)) {
+    phase_ = velmora_interface::NoticeState{velmora_interface::NoticeState::Ready{}};
+  }
+  display_ = Display{offer_, mayShow, openPanels_.empty() ? std::nullopt : std::move(candidates)};
+  return display_;
+}
+
+void RestOffers::restOffered() {
+  if (!offer_ || !figures_ || restsUnderWay_ != 0) return;
+  ++answers_;
+  phase_ = core::budgetNotice(phase_, budgetState(figures_->meter.state), figures_->bytes.total, figures_->bytes.budget,
+                              true, true);
+  RestOfferFigures taken = std::move(*offer_);
+  offer_.reset();
+  ++restsUnderWay_;
+  show(Display{});
+  const std::size_t offered = taken.tabs.size();
+  restTabs_(taken.tabs, [this, offered, frees = taken.frees](std::size_t rested) {
+    --restsUnderWay_;
+    quietLeft_ = 2;
+    if (rested == offered)
+      logger.info("rest offer: rested {} tabs, ≈ {}", rested, frees);
+    else
+      logger.info("rest offer: rested {} of {} tabs, ≈ {} offered", rested, offered, frees);
+  });
+}
+
+void RestOffers::notNow() {
+  if (!figures_ || !showing(phase_)) return;
+  ++answers_;
+  phase_ = core::budgetNotice(phase_, budgetState(figures_->meter.state), figures_->bytes.total, figures_->bytes.budget,
+                              offer_.has_value(), true);
+  show(Display{offer_, false, display_.candidates});
+  logger.info("rest offer: not now");
+}
+
+void RestOffers::show(Display display) {
+  display_ = std::move(display);
+  show_(display_);
+}
+
+}  // namespace velmora::memory

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "interface/types/MemoryRecords.hpp"
+#include "interface/types/TabRecords.hpp"
+#include "shell/memory/MemoryFigures.hpp"
+#include "shell/memory/MemorySampler.hpp"
+
+namespace velmora::base {
+class UserDefaults;
+}
+
+namespace velmora::memory {
+
+// An offer to rest tabs: the tabs, in the core's order, and what resting them would free.
+struct RestOfferFigures {
+  std::vector<std::uint64_t> tabs;
+  std::string frees;
+  bool operator==(const RestOfferFigures&) const = default;
+
+  // The title of every control that rests the offer: "Rest 1 tab", "Rest 2 tabs".
+  std::string restTitle() const;
+};
+
+// One tab as the offers present it to the core.
+struct OfferCandidate {
+  std::uint64_t id = 0;
+  bool hasPage = false;
+  velmora_interface::TabRest rest = velmora_interface::TabRest::awake;
+  bool isActive = false;
+  bool isInUse = false;
+  std::uint64_t lastFront = 0;
+  bool operator==(const OfferCandidate&) const = default;
+};
+
+// A web view's answer to the media question.
+enum class MediaPlayback { none, playing, paused, suspended };
+
+// Whether a tab counts as in use by its media: playing, or no answer within the time limit.
+bool mediaInUse(std::optional<MediaPlayback> answer);
+
+// The core's tab list for a rest selection: a candidate the bytes map lacks gets no bytes, not 0.
+std::vector<velmora_interface::TabUse> tabUses(const std::vector<OfferCandidate>& candidates,
+                                               const std::map<std::uint64_t, std::uint64_t>& bytes);
+
+// Decides after each sample whether to offer resting background tabs and whether the near-budget
+// notice may show, and carries out the rests the user accepts. Main thread only.
+class RestOffers {
+ public:
+  struct Display {
+    std::optional<RestOfferFigures> offer;
+    bool showsNotice = false;
+    std::optional<std::vector<OfferCandidate>> candidates;
+    bool operator==(const Display&) const = default;
+  };
+  // Every open window's tabs as candidates, media questions answered (at most 0.25 s).
+  using Gather = std::function<std::vector<OfferCandidate>()>;
+  // Rests the tabs one at a time, each only when it may rest in the background, and answers how
+  // many rested.
+  using RestTabs = std::function<void(std::vector<std::uint64_t> tabs, std::function<void(std::size_t rested)> done)>;
+  using Show = std::function<void(const Display&)>;
+
+  RestOffers(base::UserDefaults& defaults, Gather gather, RestTabs restTabs, Show show);
+
+  std::function<void()> onReadNow = [] {};
+
+  // After each sample: the display every window is to show.
+  Display update(const std::optional<MemoryFigures>& figures, ReadKind kind);
+  // Rests the tabs of the current offer.
+  void restOffered();
+  // The user declined the offer on the notice.
+  void notNow();
+
+  // A view that holds the offer unchanged between samples (pointer over it, focus in it).
+  void hold(const void* holder) { holders_.insert(holder); }
+  void release(const void* holder) { holders_.erase(holder); }
+  void panelOpened(const void* window) { openPanels_.insert(window); }
+  void panelClosed(const void* window) { openPanels_.erase(window); }
+
+  const std::optional<RestOfferFigures>& offer() const { return offer_; }
+  const velmora_interface::NoticeState& phase() const { return phase_; }
+  const Display& display() const { return display_; }
+
+ private:
+  void show(Display display);
+
+  base::UserDefaults& defaults_;
+  Gather gather_;
+  RestTabs restTabs_;
+  Show show_;
+  velmora_interface::NoticeState phase_{velmora_interface::NoticeState::Ready{}};
+  std::optional<RestOfferFigures> offer_;
+  std::optional<MemoryFigures> figures_;
+  int quietLeft_ = 0;
+  int restsUnderWay_ = 0;
+  std::set<const void*> openPanels_;
+  std::set<const void*> holders_;
+  std::uint64_t answers_ = 0;
+  Display display_;
+};
+
+}  // namespace velmora::memory

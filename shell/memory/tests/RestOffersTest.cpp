@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "shell/base/UserDefaults.hpp"
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/memory/RestOffers.hpp"
+
+namespace velmora::memory {
+namespace {
+
+using velmora_interface::TabRest;
+constexpr std::uint64_t mib = 1ull << 20;
+
+MemoryFigures nearBudget() {
+  MemoryFigures figures;
+  figures.total = "900 MB";
+  figures.meter.state = MeterState::near;
+  figures.bytes = {900 * mib, 1000 * mib, 0, {{1, 300 * mib}, {2, 300 * mib}}};
+  return figures;
+}
+
+class RestOffersTest : public ::testing::Test {
+ protected:
+  base::testing::TemporaryFolder folder;
+  base::UserDefaults defaults{folder / "settings.ini"};
+  std::vector<OfferCandidate> candidates{{1, true, TabRest::awake, false, false, 5},
+                                         {2, true, TabRest::awake, true, false, 9}};
+  std::vector<std::vector<std::uint64_t>> rests;
+  std::function<void(std::size_t)> finishRest;
+  std::vector<RestOffers::Display> shown;
+  RestOffers offers{defaults, [this] { return candidates; },
+                    [this](std::vector<std::uint64_t> tabs, std::function<void(std::size_t)> done) {
+                      rests.push_back(tabs);
+                      finishRest = std::move(done);
+                    },
+                    [this](const RestOffers::Display& display) { shown.push_back(display); }};
+};
+
+TEST_F(RestOffersTest, TitlesAndMediaAnswers) {
+  EXPECT_EQ((RestOfferFigures{{4}, ""}.restTitle()), "Rest 1 tab");
+  EXPECT_EQ((RestOfferFigures{{4, 5}, ""}.restTitle()), "Rest 2 tabs");
+  EXPECT_TRUE(mediaInUse(std::nullopt));  // no answer within the limit
+  EXPECT_TRUE(mediaInUse(MediaPlayback::playing));
+  EXPECT_FALSE(mediaInUse(MediaPlayback::paused));
+  EXPECT_FALSE(mediaInUse(MediaPlayback::none));
+  auto uses = tabUses(candidates, {{1, 7}});
+  EXPECT_EQ(uses[0].bytes, 7u);
+  EXPECT_FALSE(uses[1].bytes.has_value());
+}
+
+TEST_F(RestOffersTest, OffersTheBackgroundTabNearTheBudgetAndRestsItWithAQuietPeriod) {
+  auto display = offers.update(nearBudget(), ReadKind::timed);
+  ASSERT_TRUE(display.offer.has_value());
+  EXPECT_EQ(display.offer->tabs, std::vector<std::uint64_t>{1});
+  EXPECT_TRUE(display.showsNotice);
+  EXPECT_FALSE(display.candidates.has_value());
+
+  offers.restOffered();
+  ASSERT_EQ(rests.size(), 1u);
+  EXPECT_EQ(rests[0], std::vector<std::uint64_t>{1});
+  EXPECT_EQ(shown.back(), RestOffers::Display{});
+  // No second rest while one is under way, and no offer either.
+  offers.restOffered();
+  EXPECT_EQ(rests.size(), 1u);
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  finishRest(1);
+
+  // Two timed samples pass quietly; asked ones neither offer nor count down.
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::asked).offer.has_value());
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_TRUE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+}
+
+TEST_F(RestOffersTest, AHeldOfferStaysUntilReleasedAndATabInUseIsNotOffered) {
+  ASSERT_TRUE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  int row = 0;
+  offers.hold(&row);
+  candidates[0].isInUse = true;
+  EXPECT_EQ(offers.update(nearBudget(), ReadKind::timed).offer->tabs, std::vector<std::uint64_t>{1});
+  offers.release(&row);
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  // A sample without figures clears even a held offer's notice.
+  EXPECT_EQ(offers.update(std::nullopt, ReadKind::timed), RestOffers::Display{});
+}
+
+TEST_F(RestOffersTest, NotNowHidesTheNoticeButKeepsTheOffer) {
+  ASSERT_TRUE(offers.update(nearBudget(), ReadKind::timed).showsNotice);
+  offers.notNow();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown.back().offer.has_value());
+  EXPECT_FALSE(shown.back().showsNotice);
+  auto next = offers.update(nearBudget(), ReadKind::timed);
+  EXPECT_TRUE(next.offer.has_value());
+  EXPECT_FALSE(next.showsNotice);
+}
+
+TEST_F(RestOffersTest, AnOpenPanelGetsTheCandidatesAndTheSettingTurnsTheNoticeOff) {
+  int window = 0;
+  offers.panelOpened(&window);
+  defaults.setBoolean("budgetNotice", false);
+  auto display = offers.update(nearBudget(), ReadKind::timed);
+  EXPECT_EQ(display.candidates, candidates);
+  EXPECT_TRUE(display.offer.has_value());
+  EXPECT_FALSE(display.showsNotice);
+}
+
+}  // namespace
+}  // namespace velmora::memory
