@@ -140,6 +140,7 @@ class BrowserViewController final : public browser::TabPages,
   // Shows the sheet for the active tab's first dialog and the file panel for its file request,
   // and withdraws the ones no longer current.
   void refreshRequestSheets();
+  void receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link);
   Gtk::Window* toplevel();
   // Answered sheets are let go a turn later, after their completion has returned.
   void leavingSheetsCleanup();

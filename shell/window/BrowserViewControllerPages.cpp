@@ -43,6 +43,9 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     self->model_->receiveSignIn(std::move(dialog), tab);
     self->refreshRequestSheets();
   };
+  callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
+    if (auto self = weak.lock()) self->receiveAppLink(tab, link);
+  };
   callbacks.requests = requestCallbacksFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
     auto self = weak.lock();

@@ -2,6 +2,7 @@
 #include <giomm/listmodel.h>
 
 #include "shell/base/Log.hpp"
+#include "shell/requests/AppLinkOpening.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
 namespace velmora::window {
@@ -33,7 +34,17 @@ pages::PageRequestCallbacks BrowserViewController::requestCallbacksFor(browser::
     self->model_->receiveFileRequest(std::move(request), tab);
     self->refreshRequestSheets();
   };
+  callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
+    if (auto self = weak.lock()) self->receiveAppLink(tab, link);
+  };
   return callbacks;
+}
+
+void BrowserViewController::receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link) {
+  auto dialog = requests::appLinkDialog(link);
+  if (!dialog) return;
+  model_->receiveAppLink(std::move(dialog), link.url, link.activation, tab);
+  refreshRequestSheets();
 }
 
 void BrowserViewController::refreshRequestSheets() {

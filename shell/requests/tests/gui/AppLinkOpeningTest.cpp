@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include "shell/requests/AppLinkOpening.hpp"
+
+namespace velmora::requests {
+namespace {
+
+TEST(AppLinkOpening, NoProgramForTheSchemeAsksNothing) {
+  const browser::AppLinkRequest link{*browser::Url::parse("x-velmora-nobody-opens-this:thing"),
+                                     browser::LinkActivation::clicked,
+                                     {"https", "a.example", 0}};
+  EXPECT_EQ(appLinkDialog(link), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::requests
