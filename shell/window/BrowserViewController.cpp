@@ -123,6 +123,19 @@ void BrowserViewController::build() {
     if (!self) return;
     if (const auto url = self->model_->pageURL(id)) self->root().get_clipboard()->set_text(url->text());
   };
+  side->rest = [weak](browser::TabId id) {
+    auto self = weak.lock();
+    if (!self) return;
+    base::spawn([](BrowserViewController& owner,
+                   browser::TabId tab) -> base::Task<void> { co_await owner.restTab(tab); }(*self, id),
+                self->lifetime_);
+  };
+  side->duplicate = [weak](browser::TabId id) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->model_->duplicateTab(id)) log::tabs.info("Duplicated a tab");
+    self->showActivePage();
+  };
   side->folders = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
     auto self = weak.lock();
     return self ? sidebar::folderSubmenu(*self->model_, id) : nullptr;
