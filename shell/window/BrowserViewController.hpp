@@ -15,6 +15,7 @@
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/requests/PageDialogSheet.hpp"
+#include "shell/requests/PermissionPromptView.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/window/BrowserRootView.hpp"
@@ -141,6 +142,8 @@ class BrowserViewController final : public browser::TabPages,
   // and withdraws the ones no longer current.
   void refreshRequestSheets();
   void receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link);
+  base::Task<void> takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request, browser::TabId tab);
+  void refreshPermissionPrompt();
   Gtk::Window* toplevel();
   // Answered sheets are let go a turn later, after their completion has returned.
   void leavingSheetsCleanup();
@@ -191,6 +194,8 @@ class BrowserViewController final : public browser::TabPages,
   Glib::RefPtr<Gtk::FileChooserNative> uploadPanel_;
   std::shared_ptr<browser::FileRequest> uploadShown_;
   std::vector<std::unique_ptr<requests::PageDialogSheet>> leavingSheets_;
+  std::unique_ptr<requests::PermissionPromptView> permissionPrompt_;
+  base::SystemClock systemClock_;
 
   std::vector<base::Tracker> trackers_;
   base::Lifetime lifetime_;

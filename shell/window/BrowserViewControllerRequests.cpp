@@ -37,7 +37,48 @@ pages::PageRequestCallbacks BrowserViewController::requestCallbacksFor(browser::
   callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
     if (auto self = weak.lock()) self->receiveAppLink(tab, link);
   };
+  callbacks.onRequest = [weak, tab](std::shared_ptr<browser::PermissionRequest> request) {
+    auto self = weak.lock();
+    if (!self) {
+      request->answer(browser::PermissionAnswer::deny);
+      return;
+    }
+    base::spawn(self->takePermissionRequest(std::move(request), tab), self->lifetime_);
+  };
   return callbacks;
+}
+
+base::Task<void> BrowserViewController::takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request,
+                                                              browser::TabId tab) {
+  co_await model_->receivePermissionRequest(std::move(request), tab);
+  refreshPermissionPrompt();
+}
+
+void BrowserViewController::refreshPermissionPrompt() {
+  const auto prompt = model_->isClosed() ? std::nullopt : model_->activePermissionPrompt();
+  if (!prompt) {
+    if (permissionPrompt_) permissionPrompt_->set_visible(false);
+    return;
+  }
+  if (!permissionPrompt_ && overlay_) {
+    permissionPrompt_ =
+        std::make_unique<requests::PermissionPromptView>(services_.clock ? *services_.clock : systemClock_);
+    permissionPrompt_->set_halign(Gtk::Align::CENTER);
+    permissionPrompt_->set_valign(Gtk::Align::START);
+    permissionPrompt_->set_margin_top(52);
+    std::weak_ptr<BrowserViewController> weak = weak_from_this();
+    permissionPrompt_->onAnswer = [weak](const std::shared_ptr<browser::PermissionRequest>& request,
+                                         browser::PermissionAnswer answer, browser::RememberChoice remember) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->model_->answerPermissionPrompt(request, answer, remember);
+      self->refreshPermissionPrompt();
+    };
+    overlay_->add_overlay(*permissionPrompt_);
+  }
+  if (!permissionPrompt_) return;
+  if (permissionPrompt_->show(*prompt)) announce(std::string(permissionPrompt_->sentence().get_text()), 50);
+  permissionPrompt_->set_visible(true);
 }
 
 void BrowserViewController::receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link) {
@@ -48,6 +89,7 @@ void BrowserViewController::receiveAppLink(browser::TabId tab, const browser::Ap
 }
 
 void BrowserViewController::refreshRequestSheets() {
+  refreshPermissionPrompt();
   Gtk::Window* window = toplevel();
   const auto prompt = model_->isClosed() ? std::nullopt : model_->dialogWords();
   if (dialogSheet_ && (!prompt || prompt->dialog != dialogSheet_->dialog())) {
