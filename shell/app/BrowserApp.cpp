@@ -226,6 +226,8 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   auto controller = window::BrowserWindowController::open(&application_, std::move(services), std::move(opening));
   auto* made = controller.get();
   made->model().siteZoom = siteZoom_.get();
+  // Camera and microphone answers remembered for a site hold in every window and across starts.
+  made->model().setPermissionStore(storage_.get());
   made->model().applySiteZooms();
   if (size) made->window().set_default_size(size->width, size->height);
   auto session = std::make_unique<sessions::ModelSessionWindow>(made->model(), [made] {
