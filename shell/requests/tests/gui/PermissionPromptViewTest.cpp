@@ -9,8 +9,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(PermissionPromptView, GuardsAgainstEarlyPressesAndReportsTheAnswer) {
-  ASSERT_TRUE(testsupport::ensureGtk());
+class PermissionPromptViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()) << "no display"; }
+};
+
+TEST_F(PermissionPromptViewTest, GuardsAgainstEarlyPressesAndReportsTheAnswer) {
   base::ManualClock clock(0, 10s);
   PermissionPromptView view(clock);
   std::vector<std::pair<browser::PermissionAnswer, browser::RememberChoice>> answers;
