@@ -21,6 +21,7 @@
 #include "shell/browser/SessionKey.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/nests/window/WindowNests.hpp"
+#include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/platform/UserFolders.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
@@ -96,6 +97,18 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   appearance_ = std::make_unique<kit::ApplicationAppearance>(Gtk::Settings::get_default(), desktop_);
   followSettings();
   log::app.notice("launch: core {}", core::coreVersion());
+  downloads_ = std::make_unique<downloads::Downloads>(settings_->userDownloads(), clock_);
+  downloads_->setFolderForNextDownload([this] { return settings_->nextDownloadFolder(); });
+  // With no window left, the run went on only for its downloads: it ends once none runs.
+  followers_.emplace_back([this] {
+    const bool running = std::ranges::any_of(downloads_->items().get(), [](const downloads::DownloadItem& item) {
+      return item.state == downloads::DownloadState::running;
+    });
+    if (!running && windows_.empty() && closing_.empty() && launch_.hasLaunched())
+      Glib::signal_idle().connect_once([this] {
+        if (windows_.empty() && downloads_->runningCount() == 0) quit();
+      });
+  });
 
   Standins::startContentRules();
   Standins::startUpdates();
@@ -218,6 +231,9 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     return nest ? nest->group : LoginGroup::shared();
   };
   services.shape = [this] { return settings_->shape(); };
+  services.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(*downloads_, download, page);
+  };
   services.pinnedTabs = pinnedTabs_.get();
   services.keepClosedTab = [this](sessions::ClosedTab tab) {
     sessions_->closed().push(std::move(tab));
@@ -289,7 +305,7 @@ void BrowserApp::forgetWindow(window::BrowserWindowController* controller) {
   Glib::signal_idle().connect_once([this] { closing_.clear(); });
   // There is no menu bar or dock from which a program without windows could be reached, so the
   // last window's close ends the run unless a download still needs it.
-  if (windows_.empty() && Standins::runningDownloads() == 0) quit();
+  if (windows_.empty() && downloads_->runningCount() == 0) quit();
 }
 
 void BrowserApp::activate() { application_.activate(); }
@@ -512,6 +528,11 @@ void BrowserApp::quit() {
 }
 
 base::Task<void> BrowserApp::quitting() {
+  // Quitting stops what still downloads and removes the partial files, before the final save.
+  if (const int running = downloads_->runningCount(); running > 0) {
+    log::app.notice("quit: stopping {} running downloads", running);
+    downloads_->stopAllRunning();
+  }
   co_await sessions_->saveBeforeQuitting();
   const std::size_t left = storage_->close(storageCloseLimit);
   if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);

@@ -17,6 +17,7 @@
 #include "shell/base/UserDefaults.hpp"
 #include "shell/browser/SiteZoom.hpp"
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/downloads/Downloads.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
@@ -78,6 +79,7 @@ class BrowserApp final : public LaunchHost {
   sessions::Sessions& sessions() { return *sessions_; }
   nests::Nests& nests() { return *nests_; }
   std::size_t windowCount() const { return windows_.size(); }
+  downloads::Downloads& downloads() { return *downloads_; }
 
   // ---- LaunchHost.
   base::Task<void> loadNests() override;
@@ -135,6 +137,8 @@ class BrowserApp final : public LaunchHost {
   base::UserDefaults defaults_;
   platform::PathBookmarks bookmarks_;
   std::unique_ptr<AppSettings> settings_;
+  // The downloads of this run; made before the windows and outliving them.
+  std::unique_ptr<downloads::Downloads> downloads_;
   kit::DesktopColorScheme desktop_;
   std::unique_ptr<kit::ApplicationAppearance> appearance_;
   std::unique_ptr<Storage> storage_;

@@ -3,7 +3,7 @@
 namespace velmora::app {
 
 // The subsystems the launch reaches that this build does not have yet: first-run setup, software
-// updates, the memory sampler, content-blocking rules and downloads. Each says once, at launch, that
+// updates, the memory sampler, and content-blocking rules. Each says once, at launch, that
 // it does nothing, so no log reader takes its silence for work done.
 class Standins {
  public:
@@ -12,8 +12,6 @@ class Standins {
   static void startUpdates();
   static void startSetupIfDue();
   static void startSampler();
-  // The downloads of this run: none ever runs, so quitting asks nothing.
-  static int runningDownloads() { return 0; }
 };
 
 }  // namespace velmora::app
