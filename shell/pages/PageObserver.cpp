@@ -246,7 +246,7 @@ browser::PageState PageObserver::pageState() {
   if (const char* title = webkit_web_view_get_title(view)) state.title = std::string(title);
   state.canGoBack = webkit_web_view_can_go_back(view);
   state.canGoForward = webkit_web_view_can_go_forward(view);
-  state.isLoading = webkit_web_view_is_loading(view);
+  state.isLoading = webkit_web_view_is_loading(view) && !stoppedBeforeStart_;
   state.progress = webkit_web_view_get_estimated_load_progress(view);
   state.isProvisional = current != committedUrl_;
   state.hasOnlySecureContent = hasOnlySecureContent();
@@ -258,12 +258,19 @@ browser::PageState PageObserver::pageState() {
 void PageObserver::onLoadChanged(int event) {
   WebKitWebView* view = view_.get();
   switch (static_cast<WebKitLoadEvent>(event)) {
-    case WEBKIT_LOAD_STARTED:
+    case WEBKIT_LOAD_STARTED: {
+      loadBegun_ = true;
       loadFailed_ = false;
       timedOut_ = false;
       processEnded_ = false;
       startTimer();
-      [[fallthrough]];
+      provisionalUri_.reset();
+      if (const char* uri = webkit_web_view_get_uri(view)) provisionalUri_ = std::string(uri);
+      // After a load stopped before it began, the view never said it stopped loading, so it does
+      // not say it loads again either.
+      if (std::exchange(stoppedBeforeStart_, false)) pageState();
+      return;
+    }
     case WEBKIT_LOAD_REDIRECTED:
       provisionalUri_.reset();
       if (const char* uri = webkit_web_view_get_uri(view)) provisionalUri_ = std::string(uri);
@@ -274,6 +281,7 @@ void PageObserver::onLoadChanged(int event) {
       commit();
       return;
     case WEBKIT_LOAD_FINISHED:
+      loadBegun_ = false;
       stopTimer();
       // WebKitGTK ends a failed load with "finished" too; the failure already said how it ended.
       if (loadFailed_) return;
@@ -281,6 +289,14 @@ void PageObserver::onLoadChanged(int event) {
       if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::finished);
       return;
   }
+}
+
+void PageObserver::loadStopped() {
+  if (loadBegun_ || stoppedBeforeStart_ || !webkit_web_view_is_loading(view_.get())) return;
+  stoppedBeforeStart_ = true;
+  provisionalUri_.reset();
+  pageState();
+  if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
 }
 
 void PageObserver::commit() {

@@ -92,6 +92,10 @@ class PageObserver {
   bool contentBlockersPaused = false;
   // Turns content blockers back on after a reload without them.
   void resumeContentBlockers();
+  // The view was just told to stop loading. A load asked for but not yet begun by the engine is
+  // dropped without any failure or "finished" while the view still says it is loading; such a
+  // load is ended here as stopped.
+  void loadStopped();
 
  private:
   struct Signals;
@@ -124,6 +128,10 @@ class PageObserver {
   // The current load already reported its end through a failure: WebKitGTK still sends
   // "finished" after every failure.
   bool loadFailed_ = false;
+  // A load began ("started") and has not yet finished.
+  bool loadBegun_ = false;
+  // A load stopped before it began: the view keeps saying it is loading until the next load starts.
+  bool stoppedBeforeStart_ = false;
   bool timedOut_ = false;
   bool processEnded_ = false;
   bool insecureContent_ = false;

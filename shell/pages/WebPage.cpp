@@ -88,7 +88,10 @@ void WebPage::reload() {
   webkit_web_view_reload(view);
 }
 
-void WebPage::stop() { webkit_web_view_stop_loading(view_.get()); }
+void WebPage::stop() {
+  webkit_web_view_stop_loading(view_.get());
+  if (afterStop) afterStop();
+}
 
 void WebPage::setZoom(double level) {
   if (std::fabs(webkit_web_view_get_zoom_level(view_.get()) - level) > 0.0001)

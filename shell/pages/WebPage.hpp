@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ class WebPage : public browser::PageNavigator {
   // Without a committed address (a restored page), goes to the history's current item.
   void reload() override;
   void stop() override;
+  // Runs after every stop, once the view was told to stop (the hosting's page observer).
+  std::function<void()> afterStop;
   base::Task<bool> find(std::string words, browser::FindDirection direction) override;
   base::Task<std::optional<browser::MatchCount>> countMatches(std::string words, int limit) override;
   void setZoom(double level) override;

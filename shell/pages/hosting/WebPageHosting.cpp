@@ -20,7 +20,13 @@ class HostedWebPage final : public window::HostedPage {
         observer_(view, std::move(callbacks), resubmission) {
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
+    if (WebPage* web = WebPage::of(page_.get())) web->afterStop = [this] { observer_.loadStopped(); };
   }
+  ~HostedWebPage() override {
+    if (WebPage* web = WebPage::of(page_.get())) web->afterStop = nullptr;
+  }
+  HostedWebPage(const HostedWebPage&) = delete;
+  HostedWebPage& operator=(const HostedWebPage&) = delete;
 
   Gtk::Widget& widget() override { return *widget_; }
 
@@ -37,6 +43,7 @@ class HostedWebPage final : public window::HostedPage {
 
   void stopForRemoval() override {
     webkit_web_view_stop_loading(view_.get());
+    observer_.loadStopped();
     if (widget_->get_parent() != nullptr) widget_->unparent();
   }
 

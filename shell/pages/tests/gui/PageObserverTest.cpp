@@ -55,16 +55,45 @@ TEST_F(PageObserverTest, FailedLoadsShowTheCoresErrorPagesAndNeverFinish) {
   EXPECT_EQ(server.hits("/"), 0);
 }
 
-TEST_F(PageObserverTest, AStoppedLoadEndsWithoutAnErrorPage) {
+TEST_F(PageObserverTest, AStoppedLoadEndsWithoutAnErrorPageAndNoLongerLoading) {
+  // Stopped before the answer came, and stopped while the committed page still streams in.
   server.slow("/slow", 5s, "<p>late");
+  // The engine commits once it has enough of the body to judge its type: the first chunk is long.
+  server.stream("/stream", {"<title>Streaming</title><p>first" + std::string(2048, ' '), "<p>second", "<p>third"}, 5s);
+  struct Case {
+    std::string path;
+    bool waitForServer;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"/slow", false, {"end:stopped"}},
+      {"/slow", true, {"end:stopped"}},
+      {"/stream", true, {"commit", "end:stopped"}},
+  };
   observe();
-  reports.events.clear();
-  webkit_web_view_load_uri(view.get(), server.url("/slow").c_str());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/slow") == 1; }));
-  webkit_web_view_stop_loading(view.get());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }));
-  testsupport::spinFor(100ms);
-  EXPECT_EQ(reports.events, (std::vector<std::string>{"end:stopped"}));
+  for (const Case& c : cases) {
+    reports.events.clear();
+    reports.states.clear();
+    webkit_web_view_load_uri(view.get(), server.url(c.path).c_str());
+    if (c.waitForServer) {
+      ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits(c.path) > 0; })) << c.path;
+      // A load that follows one stopped before it began is reported as loading again.
+      ASSERT_TRUE(testsupport::spinUntil([&] { return !reports.states.empty() && reports.states.back().isLoading; }))
+          << c.path;
+    }
+    if (c.path == "/stream") {
+      ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("commit") == 1; }));
+    }
+    ASSERT_TRUE(webkit_web_view_is_loading(view.get())) << c.path;
+    webkit_web_view_stop_loading(view.get());
+    observer->loadStopped();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); })) << c.path;
+    testsupport::spinFor(100ms);
+    EXPECT_EQ(reports.events, c.events) << c.path;
+    EXPECT_TRUE(reports.failures.empty()) << c.path;
+    ASSERT_FALSE(reports.states.empty()) << c.path;
+    EXPECT_FALSE(reports.states.back().isLoading) << c.path;
+  }
 }
 
 TEST_F(PageObserverTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut) {

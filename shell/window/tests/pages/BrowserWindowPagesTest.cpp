@@ -55,6 +55,8 @@ TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
   server_.page("/a", "<title>A</title>");
   server_.page("/b", "<title>B</title>");
   server_.slow("/slow", 20s, "<title>Late</title>");
+  server_.slow("/slower", 20s, "<title>Later</title>");
+  server_.stream("/stream", {"<title>Streaming</title><p>first" + std::string(2048, ' '), "<p>second"}, 20s);
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/a")}));
   ASSERT_TRUE(waitForLoad("/a"));
   window.model().openAddress(urlOf(server_, "/b"), browser::TabChoice::current);
@@ -70,10 +72,32 @@ TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
   controls.reloadButton().performClick();
   ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/b") > hits; }));
   ASSERT_TRUE(waitForLoad("/b"));
-  // A slow page turns Reload into Stop (the press itself is tested over a fake model).
+  // A slow page turns Reload into Stop; pressing it ends the load without an error page.
   window.model().openAddress(urlOf(server_, "/slow"), browser::TabChoice::current);
   ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "xmark"; }));
   EXPECT_EQ(controls.reloadButton().accessibleLabel(), "Stop loading");
+  // Pressed at once, before the engine has begun the load, and again on the load under way.
+  controls.reloadButton().performClick();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
+  window.model().openAddress(urlOf(server_, "/slower"), browser::TabChoice::current);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/slower") > 0; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "xmark"; }));
+  controls.reloadButton().performClick();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
+  EXPECT_EQ(controls.reloadButton().accessibleLabel(), "Reload page");
+  const auto active = window.model().activeTab();
+  ASSERT_TRUE(active);
+  EXPECT_FALSE(active->page.peek().isLoading);
+  EXPECT_FALSE(active->error.peek().has_value());
+
+  // So does a page that has begun to show and still streams in.
+  window.model().openAddress(urlOf(server_, "/stream"), browser::TabChoice::current);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Streaming"; }));
+  ASSERT_EQ(controls.reloadButton().symbol(), "xmark");
+  controls.reloadButton().performClick();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
+  EXPECT_FALSE(active->page.peek().isLoading);
+  EXPECT_FALSE(active->error.peek().has_value());
 }
 
 TEST_F(BrowserWindowPagesTest, RefusedPortShowsTheErrorPageWithItsButtonsFocusAndHeading) {
