@@ -113,6 +113,8 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   Standins::startContentRules();
   Standins::startUpdates();
   storage_ = StorageOpening::openAtLaunch(defaults_);
+  history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, defaults_);
+  history_->start();
   const bool inMemory = StorageOpening::location(defaults_) == StorageLocation::memory;
   const std::filesystem::path data = std::filesystem::path(Glib::get_user_data_dir()) / "velmora" / "website-data";
 
@@ -235,6 +237,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     pages::saveDownload(*downloads_, download, page);
   };
   services.pinnedTabs = pinnedTabs_.get();
+  services.history = &history_->recorder;
   services.keepClosedTab = [this](sessions::ClosedTab tab) {
     sessions_->closed().push(std::move(tab));
     validateCommands();

@@ -18,6 +18,7 @@
 #include "shell/browser/SiteZoom.hpp"
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/downloads/Downloads.hpp"
+#include "shell/history/HistoryEngine.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
@@ -142,6 +143,8 @@ class BrowserApp final : public LaunchHost {
   kit::DesktopColorScheme desktop_;
   std::unique_ptr<kit::ApplicationAppearance> appearance_;
   std::unique_ptr<Storage> storage_;
+  // The history of this profile, over the store; the windows report to its recorder.
+  std::unique_ptr<history::HistoryEngine> history_;
   SidebarNames sidebarNames_;
   std::unique_ptr<sessions::Sessions> sessions_;
   std::unique_ptr<window::StandardWindowServices> services_;

@@ -195,6 +195,13 @@ void BrowserViewController::open() {
     }
     case WindowOpening::Kind::restored:
       if (opening_.restore) opening_.restore(*model_);
+      // Restored tabs were recorded in an earlier run: loading them again is no new visit.
+      if (services_.history) {
+        for (const auto& tab : model_->tabsInNests(model_->listOrder())) {
+          const browser::PageState& page = tab->page.peek();
+          if (page.url) services_.history->seed(tab->id, page.url->text(), page.title.value_or(""));
+        }
+      }
       if (!opening_.urls.empty()) model_->openTabs(opening_.urls, browser::Activation::activatesFirst);
       // The model holds the wake until the content rule lists have settled.
       model_->wakeActiveTab();

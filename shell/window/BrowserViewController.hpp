@@ -134,6 +134,8 @@ class BrowserViewController final : public browser::TabPages,
   void open();
   void startObserving();
   pages::PageCallbacks callbacksFor(browser::TabId tab);
+  // Tells history the address the tab's page settled on.
+  void recordVisit(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
   void pageLoadEnded(browser::TabId tab, pages::LoadEnd end);
   // What a tab's page asks of the window goes to the model; the sheets follow the model.

@@ -15,7 +15,12 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   std::weak_ptr<BrowserViewController> weak = weak_from_this();
   pages::PageCallbacks callbacks;
   callbacks.onChange = [weak, tab](const browser::PageState& state) {
-    if (auto self = weak.lock()) self->model_->pageChanged(state, tab);
+    auto self = weak.lock();
+    if (!self) return;
+    self->model_->pageChanged(state, tab);
+    // An address that changes while no load runs (a same-page navigation) settles at once.
+    if (!state.isLoading) self->recordVisit(tab);
+    if (self->services_.history) self->services_.history->recordTitle(state.title, tab);
   };
   callbacks.onCommit = [weak, tab] {
     if (auto self = weak.lock()) self->pageCommitted(tab);
@@ -92,6 +97,8 @@ std::optional<browser::Bytes> BrowserViewController::interactionState(browser::T
 
 void BrowserViewController::removePage(browser::TabId tab) {
   wakes_.erase(tab);
+  // The tab's next address, if it has one, counts as a new visit.
+  if (services_.history) services_.history->forget(tab);
   const auto found = hosted_.find(tab);
   if (found == hosted_.end()) return;
   std::unique_ptr<HostedPage> page = std::move(found->second);
@@ -145,8 +152,18 @@ void BrowserViewController::resumeContentBlockers(browser::TabId tab) {
 
 // ---- Waking and resting.
 
+void BrowserViewController::recordVisit(browser::TabId tab) {
+  if (!services_.history) return;
+  const auto owner = model_->tab(tab);
+  if (!owner) return;
+  const auto& url = owner->page.peek().url;
+  if (!url) return;
+  services_.history->recordVisit(url->text(), tab, model_->nestOfTab(tab));
+}
+
 void BrowserViewController::pageCommitted(browser::TabId tab) {
   model_->pageCommitted(tab);
+  recordVisit(tab);
   const auto found = wakes_.find(tab);
   const auto owner = model_->tab(tab);
   if (found == wakes_.end() || found->second.limit || !owner || owner->restState.peek() != browser::RestState::waking) {

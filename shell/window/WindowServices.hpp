@@ -9,6 +9,7 @@
 #include "shell/browser/ContentRules.hpp"
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/TabCounters.hpp"
+#include "shell/history/HistoryReports.hpp"
 #include "shell/kit/Shape.hpp"
 #include "shell/sessions/ClosedTab.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
@@ -47,6 +48,9 @@ struct WindowServices {
   // A page's navigation that became a download goes to the application's downloads list; unset,
   // the engine's download is left alone.
   decltype(pages::PageCallbacks::onDownload) download;
+  // History's recorder: told of the addresses and titles the tabs' pages settle on. Unset, nothing
+  // is recorded.
+  history::HistoryReports* history = nullptr;
 };
 
 }  // namespace velmora::window

@@ -18,6 +18,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// History's recorder as the window sees it, keeping every report.
+struct RecordingReports final : history::HistoryReports {
+  void recordVisit(const std::string& url, std::uint64_t, std::optional<std::string> nestId) override {
+    if (visits.empty() || visits.back().first != url) visits.emplace_back(url, nestId.value_or(""));
+  }
+  void recordTitle(const std::optional<std::string>& title, std::uint64_t) override {
+    if (title && !title->empty() && (titles.empty() || titles.back() != *title)) titles.push_back(*title);
+  }
+  void seed(std::uint64_t, const std::string&, const std::string&) override {}
+  void forget(std::uint64_t tab) override { forgotten.push_back(tab); }
+  std::vector<std::pair<std::string, std::string>> visits;
+  std::vector<std::string> titles;
+  std::vector<std::uint64_t> forgotten;
+};
+
 browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
   return *browser::Url::parse(server.url(path));
 }
@@ -49,6 +64,26 @@ TEST_F(BrowserWindowPagesTest, TitleFollowsTheActiveTab) {
   window.browser().showActivePage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Second page"; }));
   EXPECT_EQ(window.browser().shownPage()->get_parent(), &window.browser().pageArea());
+}
+
+TEST_F(BrowserWindowPagesTest, CommittedPagesAndTheirTitlesReachHistoryAndAClosedTabIsForgotten) {
+  server_.page("/a", "<title>A</title>");
+  server_.page("/b", "<title>B</title>");
+  RecordingReports reports;
+  services_.history = &reports;
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/a")}));
+  ASSERT_TRUE(waitForLoad("/a"));
+  window.model().openAddress(urlOf(server_, "/b"), browser::TabChoice::current);
+  ASSERT_TRUE(waitForLoad("/b"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.titles.size() >= 2; }));
+  const std::vector<std::pair<std::string, std::string>> visits{{urlOf(server_, "/a").text(), "NEST"},
+                                                                {urlOf(server_, "/b").text(), "NEST"}};
+  EXPECT_EQ(reports.visits, visits);
+  EXPECT_EQ(reports.titles, (std::vector<std::string>{"A", "B"}));
+
+  const auto id = active()->id;
+  window.model().closeTab(id, browser::WakeNext::yes);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return std::ranges::count(reports.forgotten, id) > 0; }));
 }
 
 TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
