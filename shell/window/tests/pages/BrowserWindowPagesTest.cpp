@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -84,6 +85,23 @@ TEST_F(BrowserWindowPagesTest, CommittedPagesAndTheirTitlesReachHistoryAndAClose
   const auto id = active()->id;
   window.model().closeTab(id, browser::WakeNext::yes);
   EXPECT_TRUE(testsupport::spinUntil([&] { return std::ranges::count(reports.forgotten, id) > 0; }));
+}
+
+TEST_F(BrowserWindowPagesTest, ANavigationThatBecomesADownloadReachesTheApplicationsList) {
+  server_.page("/a", "<title>A</title>");
+  server_.attachment("/file", "notes.txt", "some notes", "text/plain");
+  downloads::Downloads list(folder_.path(), clock_);
+  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(list, download, page);
+  };
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/a")}));
+  ASSERT_TRUE(waitForLoad("/a"));
+  window.model().openAddress(urlOf(server_, "/file"), browser::TabChoice::current);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto& items = list.items().peek();
+    return !items.empty() && items.front().state == downloads::DownloadState::finished;
+  }));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "notes.txt"));
 }
 
 TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
