@@ -119,18 +119,18 @@ ErrorPageView::ErrorPageView(browser::TabError error, std::uint64_t tab, kit::Sh
   heading_.set_parent(*content_);
   line_.set_parent(*content_);
   for (std::size_t i = 0; i < page.buttons.size(); ++i) {
-    const auto& spec = page.buttons[i];
+    const auto& choice = page.buttons[i];
     kit::TextButton::Options options{
         .style = i == 0 ? kit::TextButton::Style::primary : kit::TextButton::Style::outlined,
         .size = kit::TextButton::Size::large(),
         .shape = shape,
-        .identifier = "errorPage." + caseName(spec.action),
+        .identifier = "errorPage." + caseName(choice.action),
         .alwaysFocusable = true,
         .radius = kit::Tokens::Radius::radiusMd,
         .fillsOnHover = false,
         .hoverFill = kit::ColorToken::ground};
-    auto button = std::make_unique<kit::TextButton>(spec.label, options);
-    const Action action = spec.action;
+    auto button = std::make_unique<kit::TextButton>(choice.label, options);
+    const Action action = choice.action;
     button->onPress = sigc::track_obj([this, action] { onAction(action); }, *this);
     kit::TextButton* raw = button.get();
     button->onTab = sigc::track_obj([this, raw](bool backward) { tabFrom(*raw, backward); }, *this);

@@ -40,7 +40,7 @@ TEST_F(SidebarGuiTest, ChildAllocationsEqualTheComputedFrames) {
     ++checked;
   }
   EXPECT_EQ(checked, 6);
-  // The worked example's numbers at this width: the header at 96, the first list row at 126.
+  // The layout's numbers at this width: the header at 96, the first list row at 126.
   EXPECT_EQ(layout.headerY, 96);
   EXPECT_EQ(rowIn(*list().tabRow(a->id), document).y, 126);
   EXPECT_EQ(rowIn(sidebar->nestHeader(), document).y, 96);
