@@ -33,28 +33,28 @@ velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> hitsOf(
   return hits;
 }
 
+// What the store keeps in memory beside the database, read the first time it is needed; a failed
+// read keeps nothing, so the next call reads again.
+template <class Kept, class Read>
+velmora_store::store::StoreResult<const Kept*> kept(std::optional<Kept>& slot, Read read) {
+  if (!slot) {
+    slot.emplace();
+    if (auto done = read(*slot); !done) {
+      slot.reset();
+      return std::unexpected(std::move(done.error()));
+    }
+  }
+  return &*slot;
+}
+
 }  // namespace
 
 velmora_store::store::StoreResult<const velmora_store::history::VisitTotals*> Store::visitTotals(Engine& engine) {
-  if (!totals_) {
-    totals_.emplace();
-    if (auto read = engine.read_visit_totals(*totals_); !read) {
-      totals_.reset();
-      return std::unexpected(std::move(read.error()));
-    }
-  }
-  return &*totals_;
+  return kept(totals_, [&](velmora_store::history::VisitTotals& into) { return engine.read_visit_totals(into); });
 }
 
 velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> Store::loweredPages(Engine& engine) {
-  if (!pages_) {
-    pages_.emplace();
-    if (auto read = engine.read_lowered_pages(*pages_); !read) {
-      pages_.reset();
-      return std::unexpected(std::move(read.error()));
-    }
-  }
-  return &*pages_;
+  return kept(pages_, [&](velmora_store::history::LoweredPages& into) { return engine.read_lowered_pages(into); });
 }
 
 StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
