@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/nests/Nests.hpp"
+#include "shell/privacy/SiteDataNests.hpp"
+
+namespace velmora::privacy {
+
+// The application's Nest list as the site data model reads it.
+class NestsForSiteData final : public SiteDataNests {
+ public:
+  explicit NestsForSiteData(const nests::Nests& nests) : nests_(nests) {}
+  const std::vector<Nest>& nestList() const override { return nests_.list(); }
+  bool nestsEditable() const override { return nests_.isEditable(); }
+
+ private:
+  const nests::Nests& nests_;
+};
+
+}  // namespace velmora::privacy
