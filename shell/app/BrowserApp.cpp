@@ -17,6 +17,7 @@
 
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/app/Standins.hpp"
+#include "shell/base/Follow.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/interface/CoreOperations.hpp"
@@ -141,6 +142,12 @@ BrowserApp::BrowserApp(Gtk::Application& application)
     return windows;
   };
   pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
+  savedPermissions_ = std::make_unique<privacy::SavedPermissions>(
+      *storage_, [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
+  permissions_ = std::make_unique<privacy::RememberingPermissions>(
+      *storage_, [saved = savedPermissions_.get(), alive = savedPermissions_->lifetime().token()] {
+        if (!alive.expired()) saved->refresh();
+      });
   siteZoom_ = std::make_unique<browser::SiteZoom>(storage_.get());
   pinnedTabs_->windows = [this] {
     std::vector<sidebar::PinnedWindow*> windows;
@@ -165,10 +172,8 @@ void BrowserApp::launch() { base::spawn(launch_.runTail(), lifetime_); }
 
 base::Task<void> BrowserApp::loadNests() { co_await nests_->load(); }
 
-base::Task<void> BrowserApp::loadSiteZoom() {
-  co_await siteZoom_->load();
-  for (auto& open : windows_) open.controller->model().applySiteZooms();
-}
+// Windows open after the load; one that is already open follows the loaded levels on its own.
+base::Task<void> BrowserApp::loadSiteZoom() { co_await siteZoom_->load(); }
 
 base::Task<void> BrowserApp::loadPinnedTabs() { co_await pinnedTabs_->load(); }
 
@@ -246,7 +251,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   auto* made = controller.get();
   made->model().siteZoom = siteZoom_.get();
   // Camera and microphone answers remembered for a site hold in every window and across starts.
-  made->model().setPermissionStore(storage_.get());
+  made->model().setPermissionStore(permissions_.get());
   made->model().applySiteZooms();
   if (size) made->window().set_default_size(size->width, size->height);
   auto session = std::make_unique<sessions::ModelSessionWindow>(made->model(), [made] {
@@ -286,6 +291,9 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   };
   auto menus = std::make_unique<WindowMenus>(*made, std::move(menuServices));
   windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), pins, std::move(menus)});
+  windows_.back().zoomFollower =
+      base::follow([this] { return siteZoom_->levels(); }, [made](const SiteZooms&) { made->model().applySiteZooms(); },
+                   base::FirstValue::skip);
   sessions_->windowOpened(*keeper);
   validateCommands();
   return *made;

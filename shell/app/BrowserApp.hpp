@@ -25,6 +25,8 @@
 #include "shell/nests/Nests.hpp"
 #include "shell/pages/FactoryLoginSessions.hpp"
 #include "shell/platform/PathBookmarks.hpp"
+#include "shell/privacy/RememberingPermissions.hpp"
+#include "shell/privacy/SavedPermissions.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/ModelSessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
@@ -110,6 +112,8 @@ class BrowserApp final : public LaunchHost {
     // The window as the pinned tabs reach it (the window owns it).
     sidebar::PinnedWindow* pins = nullptr;
     std::unique_ptr<WindowMenus> menus;
+    // Applies the sites' zoom levels to the window's pages again after each change, from any window.
+    std::optional<base::Tracker> zoomFollower;
   };
 
   window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
@@ -153,6 +157,10 @@ class BrowserApp final : public LaunchHost {
   std::unique_ptr<nests::Nests> nests_;
   std::unique_ptr<sidebar::PinnedTabs> pinnedTabs_;
   std::unique_ptr<browser::SiteZoom> siteZoom_;
+  // The remembered camera and microphone answers as the settings list them, and the store every
+  // window's model remembers answers through, which keeps that list in step.
+  std::unique_ptr<privacy::SavedPermissions> savedPermissions_;
+  std::unique_ptr<privacy::RememberingPermissions> permissions_;
   std::vector<OpenWindow> windows_;
   std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
   std::vector<base::Tracker> followers_;
