@@ -67,7 +67,7 @@ void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGenerat
   };
   auto result = std::make_shared<Result>();
   auto work = [result, measure = measure_, named = std::move(named), setting]() mutable {
-    auto [read, failure] = measure(std::move(named.helpers), std::move(named.tabs));
+    auto [read, failure] = measure(std::move(named));
     result->figures = MemoryFigures::make(read, setting);
     result->failure = std::move(failure);
     result->processCount = read.processes.size();

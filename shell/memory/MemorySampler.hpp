@@ -11,6 +11,7 @@
 
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/memory/MemoryFigures.hpp"
+#include "shell/memory/NamedProcesses.hpp"
 #include "shell/memory/ReadError.hpp"
 #include "shell/memory/SampleTimer.hpp"
 
@@ -25,20 +26,12 @@ enum class ReadKind { timed, asked };
 
 enum class SampleMethod { exact, estimate, none };
 
-// The web engine's processes as the web views name them: helper processes and each tab's web
-// process, by tab id. Gathered on the main thread.
-struct NamedProcesses {
-  std::vector<std::int32_t> helpers;
-  std::map<std::uint64_t, std::int32_t> tabs;
-};
-
 // Measures the browser's memory once a second while a browser window is shown, and hands each
 // sample on. Everything here lives on the main thread; only the measuring runs elsewhere. A read
 // is never run beside another: requests that arrive during one coalesce into one more read.
 class MemorySampler {
  public:
-  using Measure = std::function<std::pair<MemoryRead, std::optional<ReadError>>(std::vector<std::int32_t>,
-                                                                                std::map<std::uint64_t, std::int32_t>)>;
+  using Measure = std::function<std::pair<MemoryRead, std::optional<ReadError>>(NamedProcesses)>;
   using Work = std::function<void()>;
   // Runs `work` off the main thread, then `done` on the main thread.
   using RunInBackground = std::function<void(Work work, Work done)>;
@@ -52,7 +45,8 @@ class MemorySampler {
   MemorySampler(const MemorySampler&) = delete;
   MemorySampler& operator=(const MemorySampler&) = delete;
 
-  // Names the web engine's processes before each read with per-tab figures on (main thread).
+  // Names the web engine's processes before each read with per-tab figures on (main thread). The
+  // program's windows hand it the reports of their pages' web processes.
   std::function<NamedProcesses()> nameProcesses = [] { return NamedProcesses{}; };
   // Receives every finished sample, also one without figures.
   Deliver onSample = [](const std::optional<MemoryFigures>&, ReadKind) {};

@@ -64,7 +64,15 @@ struct Status {
   std::string name;
   std::int32_t parent = 0;
   uid_t effectiveUser = 0;
+  // The last number of "NSpid:": the process's id in its own pid namespace.
+  std::optional<std::int32_t> pidInNamespace;
 };
+
+std::optional<std::int32_t> lastNumber(std::string_view list) {
+  while (!list.empty() && (list.back() == ' ' || list.back() == '\t')) list.remove_suffix(1);
+  std::size_t gap = list.find_last_of(" \t");
+  return leadingNumber<std::int32_t>(gap == std::string_view::npos ? list : list.substr(gap + 1));
+}
 
 std::optional<Status> parseStatus(std::string_view text) {
   auto name = field(text, "Name");
@@ -79,12 +87,25 @@ std::optional<Status> parseStatus(std::string_view text) {
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
   auto effective = leadingNumber<uid_t>(rest);
   if (!effective) return std::nullopt;
-  return Status{std::string(*name), *parentPid, *effective};
+  std::optional<std::int32_t> inNamespace;
+  if (auto ids = field(text, "NSpid")) inNamespace = lastNumber(*ids);
+  return Status{std::string(*name), *parentPid, *effective, inNamespace};
 }
 
 bool contains(const std::vector<std::int32_t>& list, std::int32_t pid) {
   return std::ranges::find(list, pid) != list.end();
 }
+
+// The inode of a process's pid namespace, or none when its link cannot be read.
+std::optional<std::uint64_t> pidNamespaceOf(const std::filesystem::path& processFolder) {
+  std::array<char, 64> text{};
+  ssize_t length = ::readlink((processFolder / "ns" / "pid").c_str(), text.data(), text.size() - 1);
+  if (length <= 0) return std::nullopt;
+  return pidNamespaceFromLink(std::string_view(text.data(), static_cast<std::size_t>(length)));
+}
+
+// Only web processes load the extension that reports a page's process.
+bool isWebProcess(std::string_view name) { return name.starts_with("WebKitWebProces"); }
 
 constexpr std::string_view listCall = "opendir(/proc)";
 constexpr std::string_view measureCall = "read(smaps_rollup)";
@@ -113,14 +134,14 @@ std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
   return kilobytes * 1024;
 }
 
-std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::int32_t appPID) const {
+std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID) const {
   std::error_code error;
   std::filesystem::directory_iterator entries(root_, error);
   if (error) return std::unexpected(ReadError{std::string(listCall), errnoDetail(error.value())});
 
   // Children of each process of this user, with their names. A process whose status cannot be
   // read (it ended, or it is not ours to read) cannot be placed in the tree and is passed over.
-  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::string>>> children;
+  std::unordered_map<std::int32_t, std::vector<Member>> children;
   for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
     if (error) break;
     std::string entryName = entries->path().filename().string();
@@ -130,43 +151,73 @@ std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::in
     if (!text) continue;
     auto status = parseStatus(*text);
     if (!status || status->effectiveUser != user_) continue;
-    children[status->parent].emplace_back(*pid, std::move(status->name));
+    children[status->parent].push_back(Member{*pid, std::move(status->name), status->pidInNamespace});
   }
 
-  std::vector<std::int32_t> found{appPID};
+  std::vector<Member> found{Member{appPID, {}, {}}};
+  std::vector<std::int32_t> seen{appPID};
   std::deque<std::int32_t> waiting{appPID};
   while (!waiting.empty()) {
     std::int32_t parent = waiting.front();
     waiting.pop_front();
     auto it = children.find(parent);
     if (it == children.end()) continue;
-    std::ranges::sort(it->second);
-    for (const auto& [pid, name] : it->second) {
-      if (childKind(name) != ChildKind::browserHelper) continue;
-      if (contains(found, pid)) continue;
-      found.push_back(pid);
-      waiting.push_back(pid);
+    std::ranges::sort(it->second, {}, &Member::pid);
+    for (Member& child : it->second) {
+      if (childKind(child.name) != ChildKind::browserHelper) continue;
+      if (contains(seen, child.pid)) continue;
+      seen.push_back(child.pid);
+      waiting.push_back(child.pid);
+      found.push_back(std::move(child));
     }
   }
   return found;
 }
 
+std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::int32_t appPID) const {
+  auto walked = walk(appPID);
+  if (!walked) return std::unexpected(walked.error());
+  std::vector<std::int32_t> pids;
+  pids.reserve(walked->size());
+  for (const Member& member : *walked) pids.push_back(member.pid);
+  return pids;
+}
+
+std::vector<ProcessPlace> ProcessTree::webProcessPlaces(const std::vector<Member>& members) const {
+  std::vector<ProcessPlace> places;
+  for (const Member& member : members) {
+    if (!isWebProcess(member.name)) continue;
+    places.push_back({member.pid, pidNamespaceOf(root_ / std::to_string(member.pid)), member.pidInNamespace});
+  }
+  return places;
+}
+
 std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID,
                                                                      std::vector<std::int32_t> webKitNamed,
                                                                      std::map<std::uint64_t, std::int32_t> tabs) const {
+  return measure(appPID, NamedProcesses{std::move(webKitNamed), std::move(tabs), {}});
+}
+
+std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID, NamedProcesses named) const {
   MemoryRead read;
   read.appPID = appPID;
   std::optional<ReadError> failure;
   std::vector<std::int32_t> toMeasure;
-  if (auto members = this->members(appPID)) {
-    toMeasure = *members;
-    read.coalition = std::move(*members);
+  if (auto walked = walk(appPID)) {
+    // A web process's report is believed only for a descendant found here, and only for figures.
+    if (!named.reported.empty()) {
+      const std::vector<ProcessPlace> places = webProcessPlaces(*walked);
+      for (const auto& [tab, identity] : named.reported)
+        if (auto pid = matchReportedProcess(places, identity)) named.tabs.try_emplace(tab, *pid);
+    }
+    for (const Member& member : *walked) toMeasure.push_back(member.pid);
+    read.coalition = toMeasure;
   } else {
-    failure = members.error();
+    failure = walked.error();
     toMeasure.push_back(appPID);
-    for (std::int32_t pid : webKitNamed)
+    for (std::int32_t pid : named.helpers)
       if (!contains(toMeasure, pid)) toMeasure.push_back(pid);
-    for (const auto& [tab, pid] : tabs)
+    for (const auto& [tab, pid] : named.tabs)
       if (!contains(toMeasure, pid)) toMeasure.push_back(pid);
   }
 
@@ -184,8 +235,8 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
     if (!footprint) failure = ReadError{std::string(measureCall), "no Pss lines"};
     read.processes.push_back({pid, footprint});
   }
-  read.webKitNamed = std::move(webKitNamed);
-  read.tabs = std::move(tabs);
+  read.webKitNamed = std::move(named.helpers);
+  read.tabs = std::move(named.tabs);
   return {std::move(read), std::move(failure)};
 }
 

@@ -6,11 +6,14 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/memory/MemoryRead.hpp"
+#include "shell/memory/NamedProcesses.hpp"
 #include "shell/memory/ReadError.hpp"
+#include "shell/memory/ReportedProcessMatch.hpp"
 
 namespace velmora::memory {
 
@@ -42,8 +45,20 @@ class ProcessTree {
   // estimate. `tabs` and `webKitNamed` are passed through to the read.
   std::pair<MemoryRead, std::optional<ReadError>> measure(std::int32_t appPID, std::vector<std::int32_t> webKitNamed,
                                                           std::map<std::uint64_t, std::int32_t> tabs) const;
+  // The same reading, where tabs may also be named by their web process's own report: each report
+  // becomes the tab's process only when it matches exactly one web process of the tree. Without a
+  // tree (an estimate) reports are not used: nothing could vouch for them.
+  std::pair<MemoryRead, std::optional<ReadError>> measure(std::int32_t appPID, NamedProcesses named) const;
 
  private:
+  struct Member {
+    std::int32_t pid = 0;
+    std::string name;
+    std::optional<std::int32_t> pidInNamespace;
+  };
+  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID) const;
+  std::vector<ProcessPlace> webProcessPlaces(const std::vector<Member>& members) const;
+
   std::filesystem::path root_;
   uid_t user_;
 };

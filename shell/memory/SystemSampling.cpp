@@ -41,9 +41,7 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
 }
 
 MemorySampler::Measure systemMeasure() {
-  return [](std::vector<std::int32_t> named, std::map<std::uint64_t, std::int32_t> tabs) {
-    return ProcessTree("/proc", ::geteuid()).measure(::getpid(), std::move(named), std::move(tabs));
-  };
+  return [](NamedProcesses named) { return ProcessTree("/proc", ::geteuid()).measure(::getpid(), std::move(named)); };
 }
 
 }  // namespace velmora::memory

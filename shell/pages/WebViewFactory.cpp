@@ -9,6 +9,8 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/pages/InternalPages.hpp"
+#include "shell/pages/memory/PageProcessReports.hpp"
+#include "shell/pages/memory/ProcessExtensionFolder.hpp"
 
 namespace velmora::pages {
 
@@ -32,6 +34,12 @@ WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path web
       context_(webkit_web_context_new()),
       settings_(webkit_settings_new()) {
   installInternalPages(context_.get());
+  // The web processes tell their views who they are, so that each tab gets its own memory figure.
+  // The module comes only from the program's own folders; without it pages work as before.
+  if (const std::optional<std::filesystem::path> extensions = ownProcessExtensionFolder())
+    webkit_web_context_set_web_process_extensions_directory(context_.get(), extensions->c_str());
+  else
+    log::pages.notice("No web process extension beside the program: tabs get no memory figures of their own");
   WebKitSettings* settings = settings_.get();
   webkit_settings_set_user_agent(settings, userAgentWithToken(webkit_settings_get_user_agent(settings)).c_str());
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -84,6 +92,7 @@ WebViewRef WebViewFactory::makeWebView(const LoginGroup& group) {
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session", session,
                                    "settings", settings_.get(), "user-content-manager", content.get(), nullptr));
   remember(view);
+  followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }
 
@@ -93,6 +102,7 @@ std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* o
   base::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                             "user-content-manager", content.get(), nullptr));
+  followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }
 

@@ -47,7 +47,8 @@ class MemorySamplerTest : public ::testing::Test {
       [this](MemorySampler::Work work, MemorySampler::Work done) {
         reads.emplace_back(std::move(work), std::move(done));
       },
-      [this](std::vector<std::int32_t>, std::map<std::uint64_t, std::int32_t> tabs) {
+      [this](NamedProcesses named) {
+        const auto& tabs = named.tabs;
         measuredTabs.push_back(tabs);
         MemoryRead read;
         read.appPID = 1;

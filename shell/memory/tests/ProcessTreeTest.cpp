@@ -39,6 +39,13 @@ class FakeProc {
     // A folder in place of the file fails to read with an error other than "ended", also as root.
     if (rollupState == Rollup::unreadable) std::filesystem::create_directories(dir / "smaps_rollup");
   }
+  // Gives a process the pid namespace a sandbox put it in: the ns/pid link and the "NSpid:" line.
+  void placeInNamespace(std::int32_t pid, std::uint64_t inode, std::optional<std::int32_t> idInside) {
+    auto dir = folder_.path() / std::to_string(pid);
+    std::filesystem::create_directories(dir / "ns");
+    std::filesystem::create_symlink("pid:[" + std::to_string(inode) + "]", dir / "ns" / "pid");
+    if (idInside) std::ofstream(dir / "status", std::ios::app) << "NSpid:\t" << pid << '\t' << *idInside << '\n';
+  }
   void addOther(std::string_view name) { std::filesystem::create_directories(folder_.path() / name); }
 
   ProcessTree tree() const { return ProcessTree(folder_.path(), us); }
@@ -105,6 +112,44 @@ TEST(ProcessTreeTest, WithoutAProcessListTheReadIsAnEstimateOfTheNamedProcesses)
   EXPECT_TRUE(read.processes.empty());
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->call, "opendir(/proc)");
+}
+
+TEST(ProcessTreeTest, TabsReportedFromInsideTheSandboxGetTheMatchingWebProcess) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.add(301, "bwrap", app, us);
+  proc.add(302, "bwrap", 301, us);
+  proc.add(303, "WebKitWebProces", 302, us);
+  proc.placeInNamespace(302, 4026532001, 1);
+  proc.placeInNamespace(303, 4026532001, 2);
+  proc.add(311, "bwrap", app, us);
+  proc.add(312, "bwrap", 311, us);
+  proc.add(313, "WebKitWebProces", 312, us);
+  proc.placeInNamespace(312, 4026532002, 1);
+  proc.placeInNamespace(313, 4026532002, 2);
+  // A web process of the same user that is not the browser's: its namespace is never matched.
+  proc.add(400, "WebKitWebProces", 1, us);
+  proc.placeInNamespace(400, 4026532003, 2);
+
+  NamedProcesses named;
+  named.reported = {{1, {4026532001, 2}},
+                    {2, {4026532002, 2}},
+                    {3, {4026532003, 2}},
+                    // The sandbox launcher shares the namespace but is no web process.
+                    {4, {4026532001, 1}},
+                    {5, {4026532002, 7}}};
+  // A process id the window knew already stays as it is.
+  named.tabs = {{6, 313}};
+  auto [read, failure] = proc.tree().measure(app, named);
+  EXPECT_FALSE(failure.has_value());
+  EXPECT_THAT(read.tabs, UnorderedElementsAre(std::pair<const std::uint64_t, std::int32_t>{1, 303},
+                                              std::pair<const std::uint64_t, std::int32_t>{2, 313},
+                                              std::pair<const std::uint64_t, std::int32_t>{6, 313}));
+
+  // Without a process tree nothing vouches for a report.
+  base::testing::TemporaryFolder empty;
+  auto [estimate, why] = ProcessTree(empty.path() / "missing", us).measure(app, named);
+  EXPECT_THAT(estimate.tabs, UnorderedElementsAre(std::pair<const std::uint64_t, std::int32_t>{6, 313}));
 }
 
 TEST(ProcessTreeTest, ReadsTheFootprintLines) {
