@@ -161,5 +161,23 @@ TEST(SiteZoomTest, AStoreThatDidNotOpenMakesTheModelClosedWithoutALogLine) {
   EXPECT_TRUE(velmora::testing::storageLines(recorder).empty());
 }
 
+TEST(SiteZoomTest, AWriteTheStoreRefusesIsLoggedAndTheLevelStaysInMemory) {
+  auto storage = velmora::testing::storageInMemory();
+  log::LogRecorder recorder;
+  SiteZoom zoom(storage.get());
+  run(zoom.load());
+  // The store keeps only positive levels, so this write fails on the storage queue.
+  zoom.setLevel(siteA, -1.0, at(1'000));
+  zoom.setLevel(siteB, 1.5, at(2'000));
+  // A read queued after the writes sees what they left.
+  auto stored = run(storage->siteZooms());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, (SiteZooms{{siteB, 1.5}}));
+  EXPECT_EQ(zoom.levels(), (SiteZooms{{siteA, -1.0}, {siteB, 1.5}}));
+  const auto lines = velmora::testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("storage: a zoom level wasn't saved: ")) << lines[0];
+}
+
 }  // namespace
 }  // namespace velmora::browser
