@@ -12,6 +12,12 @@
 
 namespace velmora::privacy::testing {
 
+inline constexpr auto camera = velmora_interface::PermissionKind::camera;
+inline constexpr auto microphone = velmora_interface::PermissionKind::microphone;
+inline constexpr auto allow = velmora_interface::PermissionAnswer::allow;
+inline constexpr auto deny = velmora_interface::PermissionAnswer::deny;
+using Strings = std::vector<std::string>;
+
 // The remembered answers in memory, behind both store interfaces. Writes apply at once, as the
 // store's queue would apply them before any later read; with `held`, reads wait for `gate`.
 class FakeSavedPermissionStore final : public SavedPermissionStoring, public PermissionStoring {

@@ -9,17 +9,10 @@
 namespace velmora::privacy {
 namespace {
 
-namespace vi = velmora_interface;
+using namespace privacy::testing;
 using Kind = SavedPermissionsState::Kind;
-using Strings = std::vector<std::string>;
-using testing::FakeSavedPermissionStore;
 using velmora::testing::at;
 using velmora::testing::run;
-
-constexpr auto camera = vi::PermissionKind::camera;
-constexpr auto microphone = vi::PermissionKind::microphone;
-constexpr auto allow = vi::PermissionAnswer::allow;
-constexpr auto deny = vi::PermissionAnswer::deny;
 
 TEST(RememberingPermissionsTest, PassesReadsAndWritesThroughAndTellsOfEachRememberedAnswerLater) {
   FakeSavedPermissionStore store;

@@ -16,17 +16,10 @@ void PrintTo(const SavedPermissionEntry& entry, std::ostream* out) {
 
 namespace {
 
-namespace vi = velmora_interface;
+using namespace privacy::testing;
 using Kind = SavedPermissionsState::Kind;
-using Strings = std::vector<std::string>;
-using testing::FakeSavedPermissionStore;
 using velmora::testing::at;
 using velmora::testing::run;
-
-constexpr auto camera = vi::PermissionKind::camera;
-constexpr auto microphone = vi::PermissionKind::microphone;
-constexpr auto allow = vi::PermissionAnswer::allow;
-constexpr auto deny = vi::PermissionAnswer::deny;
 
 struct Fixture {
   FakeSavedPermissionStore store;
