@@ -1,0 +1,187 @@
+#include <gmock/gmock.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <string>
+
+#include "shell/base/LogRecorder.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/pages/privacy/WebKitSiteDataStores.hpp"
+#include "shell/pages/tests/gui/PagesGuiTest.hpp"
+#include "tests/support/Display.hpp"
+
+namespace velmora::pages::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+const Uuid work = *Uuid::parse("6F1C2B3A-4D5E-4F60-8172-93A4B5C6D7E8");
+const Uuid shop = *Uuid::parse("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
+const LoginGroup shared = LoginGroup::shared();
+
+// Runs the task on the main loop within a time limit; fails the test when it does not finish.
+template <class T>
+std::optional<T> finish(base::Task<T> task) {
+  std::optional<T> out;
+  base::Lifetime owner;
+  auto run = [&out](base::Task<T> inner) -> base::Task<void> { out.emplace(co_await std::move(inner)); };
+  base::spawn(run(std::move(task)), owner);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return out.has_value(); }, 20s)) << "the engine did not answer";
+  return out;
+}
+
+// Pages on two local hosts leave a cookie and local storage in the login groups of Nests on disk;
+// the data manager of each group lists and removes them.
+class SiteDataStoresTest : public PagesGuiTest {
+ protected:
+  void SetUp() override {
+    PagesGuiTest::SetUp();
+    onDisk = std::make_unique<WebViewFactory>(WebsiteStorage::onDisk, folder.path() / "website-data");
+    stores = std::make_unique<WebKitSiteDataStores>(*onDisk, WebsiteStorage::onDisk, [] { return std::size_t{2}; });
+    server.handle("/set", [](const testsupport::Request&) {
+      testsupport::Response answer;
+      answer.body = "<title>set</title><script>localStorage.setItem('note', 'kept')</script>";
+      answer.headers.emplace_back("Set-Cookie", "login=ann; Path=/; Max-Age=3600");
+      return answer;
+    });
+    server.page("/check", "<title>check</title>");
+  }
+
+  void visit(const LoginGroup& group, testsupport::TestServer::Host host) {
+    const WebViewRef tab = onDisk->makeWebView(group);
+    LoadRecorder loads(tab.get());
+    ASSERT_TRUE(loadAndWait(tab.get(), server.url("/set", host), loads));
+    // Local storage is written by the page's script after the load; read it back so it is there.
+    EXPECT_EQ(evaluate(tab.get(), "String(localStorage.getItem('note'))"), "kept");
+  }
+
+  // What a new tab of the group finds on the host: the cookie the site was sent and the page's local
+  // storage, as "cookie / storage".
+  std::string foundBy(const LoginGroup& group, testsupport::TestServer::Host host) {
+    const WebViewRef tab = onDisk->makeWebView(group);
+    LoadRecorder loads(tab.get());
+    server.forgetRequests();
+    EXPECT_TRUE(loadAndWait(tab.get(), server.url("/check", host), loads));
+    const auto requests = server.requests("/check");
+    if (requests.empty()) return "missing request";
+    auto cookie = requests.back().headers.find("cookie");
+    const std::string sent = cookie == requests.back().headers.end() ? "-" : cookie->second;
+    return sent + " / " + evaluate(tab.get(), "String(localStorage.getItem('note'))");
+  }
+
+  // The sites of each group as "group:site", with the kinds each keeps.
+  std::vector<std::string> sitesOf(std::vector<LoginGroup> groups) {
+    std::optional<privacy::SiteDataFetch> fetched = finish(stores->records(std::move(groups)));
+    std::vector<std::string> out;
+    if (!fetched) return out;
+    EXPECT_THAT(fetched->failures, IsEmpty());
+    for (const privacy::StoredSite& site : fetched->sites) {
+      const std::string group = site.group.isShared()                      ? "shared"
+                                : site.group == LoginGroup::separate(work) ? "work"
+                                                                           : "shop";
+      out.push_back(group + ":" + site.site);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  testsupport::TemporaryFolder folder;
+  std::unique_ptr<WebViewFactory> onDisk;
+  std::unique_ptr<WebKitSiteDataStores> stores;
+};
+
+TEST_F(SiteDataStoresTest, RemovingOneSiteInASeparateGroupLeavesTheOtherGroupsData) {
+  using Host = testsupport::TestServer::Host;
+  visit(shared, Host::Loopback);
+  visit(LoginGroup::separate(work), Host::Loopback);
+  visit(LoginGroup::separate(work), Host::Localhost);
+  visit(LoginGroup::separate(shop), Host::Loopback);
+
+  const std::vector<LoginGroup> all{shared, LoginGroup::separate(work), LoginGroup::separate(shop)};
+  EXPECT_THAT(sitesOf(all), ElementsAre("shared:127.0.0.1", "shop:127.0.0.1", "work:127.0.0.1", "work:localhost"));
+  std::optional<privacy::SiteDataFetch> fetched = finish(stores->records(all));
+  ASSERT_TRUE(fetched);
+  for (const privacy::StoredSite& site : fetched->sites) {
+    EXPECT_THAT(site.kinds, Contains("WKWebsiteDataTypeCookies")) << site.site;
+    EXPECT_THAT(site.kinds, Contains("WKWebsiteDataTypeLocalStorage")) << site.site;
+    EXPECT_TRUE(std::is_sorted(site.kinds.begin(), site.kinds.end()));
+  }
+
+  std::optional<privacy::SiteDataFailures> removed =
+      finish(stores->removeSite("127.0.0.1", LoginGroup::separate(work)));
+  ASSERT_TRUE(removed);
+  EXPECT_THAT(*removed, IsEmpty());
+  EXPECT_EQ(stores->recordsOf(LoginGroup::separate(work), "127.0.0.1"), 0u);
+
+  EXPECT_THAT(sitesOf(all), ElementsAre("shared:127.0.0.1", "shop:127.0.0.1", "work:localhost"));
+  EXPECT_EQ(foundBy(LoginGroup::separate(work), Host::Loopback), "- / null");
+  EXPECT_EQ(foundBy(LoginGroup::separate(work), Host::Localhost), "login=ann / kept");
+  EXPECT_EQ(foundBy(shared, Host::Loopback), "login=ann / kept");
+  EXPECT_EQ(foundBy(LoginGroup::separate(shop), Host::Loopback), "login=ann / kept");
+}
+
+TEST_F(SiteDataStoresTest, ASiteTheLastFetchDidNotReportIsLeftAlone) {
+  using Host = testsupport::TestServer::Host;
+  visit(shared, Host::Loopback);
+  // Nothing fetched yet: the removal has nothing to remove.
+  std::optional<privacy::SiteDataFailures> removed = finish(stores->removeSite("127.0.0.1", shared));
+  ASSERT_TRUE(removed);
+  EXPECT_THAT(*removed, IsEmpty());
+  EXPECT_THAT(sitesOf({shared}), ElementsAre("shared:127.0.0.1"));
+  // After a release the fetched records are forgotten too.
+  stores->releaseStores({});
+  EXPECT_EQ(stores->recordsOf(shared, "127.0.0.1"), 0u);
+  finish(stores->removeSite("127.0.0.1", shared));
+  EXPECT_THAT(sitesOf({shared}), ElementsAre("shared:127.0.0.1"));
+  // No groups: nothing, and the kept records go.
+  EXPECT_THAT(sitesOf({}), IsEmpty());
+  EXPECT_EQ(stores->recordsOf(shared, "127.0.0.1"), 0u);
+}
+
+TEST_F(SiteDataStoresTest, RemoveAllClearsOnlyTheGivenGroups) {
+  using Host = testsupport::TestServer::Host;
+  visit(shared, Host::Loopback);
+  visit(LoginGroup::separate(work), Host::Localhost);
+  std::optional<privacy::SiteDataFailures> removed = finish(stores->removeAll({LoginGroup::separate(work)}));
+  ASSERT_TRUE(removed);
+  EXPECT_THAT(*removed, IsEmpty());
+  EXPECT_THAT(sitesOf({shared, LoginGroup::separate(work)}), ElementsAre("shared:127.0.0.1"));
+  EXPECT_EQ(foundBy(LoginGroup::separate(work), Host::Localhost), "- / null");
+  EXPECT_EQ(foundBy(shared, Host::Loopback), "login=ann / kept");
+}
+
+TEST_F(SiteDataStoresTest, TheFigureAddsUpTheGroupsFoldersOnDisk) {
+  using Host = testsupport::TestServer::Host;
+  visit(shared, Host::Loopback);
+  visit(LoginGroup::separate(work), Host::Loopback);
+  log::LogRecorder log;
+  std::optional<std::optional<std::uint64_t>> bytes =
+      finish(stores->bytesOnDisk({shared, LoginGroup::separate(work), LoginGroup::separate(shop)}));
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(bytes->has_value());
+  EXPECT_GT(**bytes, 0u);
+  const std::vector<std::string> lines = log.messages("site-data");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_THAT(lines[0], ::testing::StartsWith("shared website data, website-data/shared: "));
+  EXPECT_THAT(lines[0], ::testing::EndsWith(" bytes"));
+  EXPECT_THAT(lines[1], ::testing::StartsWith("a separate store, website-data/<UUID>: "));
+  EXPECT_EQ(lines[2], "a separate store, website-data/<UUID>: not found");
+  EXPECT_THAT(lines[3], ::testing::StartsWith(fmt::format(
+                            "measured 3 folders of 3 login groups: {} bytes, 2 stores on disk, in ", **bytes)));
+  EXPECT_THAT(lines[0] + lines[1], Not(::testing::HasSubstr(work.text())));
+
+  // No groups: a figure of 0. In memory: no figure at all.
+  EXPECT_EQ(finish(stores->bytesOnDisk({})), std::optional<std::optional<std::uint64_t>>(std::uint64_t{0}));
+  WebKitSiteDataStores inMemory(*factory, WebsiteStorage::inMemory, [] { return std::size_t{5}; });
+  log.clear();
+  std::optional<std::optional<std::uint64_t>> none = finish(inMemory.bytesOnDisk({shared}));
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, std::nullopt);
+  EXPECT_THAT(log.messages("site-data"), ElementsAre("in memory: no figure; 5 stores on disk"));
+}
+
+}  // namespace
+}  // namespace velmora::pages::testing
