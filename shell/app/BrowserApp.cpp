@@ -148,6 +148,11 @@ BrowserApp::BrowserApp(Gtk::Application& application)
       *storage_, [saved = savedPermissions_.get(), alive = savedPermissions_->lifetime().token()] {
         if (!alive.expired()) saved->refresh();
       });
+  siteDataStores_ = std::make_unique<pages::WebKitSiteDataStores>(
+      services_->views(), inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk,
+      [folders = nests::WebsiteDataFolders({data})] { return folders.identifiers().size(); });
+  siteDataNests_ = std::make_unique<privacy::NestsForSiteData>(*nests_);
+  siteData_ = std::make_unique<privacy::SiteData>(*siteDataStores_, *siteDataNests_, clock_);
   siteZoom_ = std::make_unique<browser::SiteZoom>(storage_.get());
   pinnedTabs_->windows = [this] {
     std::vector<sidebar::PinnedWindow*> windows;

@@ -24,9 +24,12 @@
 #include "shell/nests/FolderLoginStores.hpp"
 #include "shell/nests/Nests.hpp"
 #include "shell/pages/FactoryLoginSessions.hpp"
+#include "shell/pages/privacy/WebKitSiteDataStores.hpp"
 #include "shell/platform/PathBookmarks.hpp"
+#include "shell/privacy/NestsForSiteData.hpp"
 #include "shell/privacy/RememberingPermissions.hpp"
 #include "shell/privacy/SavedPermissions.hpp"
+#include "shell/privacy/SiteData.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/ModelSessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
@@ -81,6 +84,7 @@ class BrowserApp final : public LaunchHost {
   AppSettings& settings() { return *settings_; }
   sessions::Sessions& sessions() { return *sessions_; }
   nests::Nests& nests() { return *nests_; }
+  privacy::SiteData& siteData() { return *siteData_; }
   std::size_t windowCount() const { return windows_.size(); }
   downloads::Downloads& downloads() { return *downloads_; }
 
@@ -161,6 +165,10 @@ class BrowserApp final : public LaunchHost {
   // window's model remembers answers through, which keeps that list in step.
   std::unique_ptr<privacy::SavedPermissions> savedPermissions_;
   std::unique_ptr<privacy::RememberingPermissions> permissions_;
+  // The website data of every login group, and the model the Privacy settings list it with.
+  std::unique_ptr<pages::WebKitSiteDataStores> siteDataStores_;
+  std::unique_ptr<privacy::NestsForSiteData> siteDataNests_;
+  std::unique_ptr<privacy::SiteData> siteData_;
   std::vector<OpenWindow> windows_;
   std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
   std::vector<base::Tracker> followers_;
