@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "shell/base/GioAsync.hpp"
+#include "shell/base/GioThread.hpp"
 
 namespace velmora::pages {
 
@@ -55,13 +56,6 @@ struct EncodeJob {
   int width = 0;
   int height = 0;
 };
-
-void encodeInThread(GTask* task, gpointer, gpointer data, GCancellable*) {
-  const auto* job = static_cast<const EncodeJob*>(data);
-  std::optional<JpegBytes> jpeg = encodeGreyJpeg(job->pixels, job->width, job->height);
-  g_task_return_pointer(task, jpeg ? new JpegBytes(std::move(*jpeg)) : nullptr,
-                        [](gpointer bytes) { delete static_cast<JpegBytes*>(bytes); });
-}
 
 }  // namespace
 
@@ -161,19 +155,8 @@ base::Task<std::optional<JpegBytes>> pageSnapshot(WebViewRef view) {
   gdk_texture_download(texture, job->pixels.bytes.data(), job->pixels.stride);
   g_object_unref(texture);
 
-  EncodeJob* handed = job.release();
-  auto encode = [handed](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    GTask* task = g_task_new(nullptr, cancellable, callback, data);
-    g_task_set_task_data(task, handed, [](gpointer j) { delete static_cast<EncodeJob*>(j); });
-    g_task_run_in_thread(task, &encodeInThread);
-    g_object_unref(task);
-  };
-  base::AsyncResult encoded = co_await base::gioCall(encode);
-  auto* bytes = static_cast<JpegBytes*>(g_task_propagate_pointer(G_TASK(encoded.get()), nullptr));
-  if (bytes == nullptr) co_return std::nullopt;
-  JpegBytes out = std::move(*bytes);
-  delete bytes;
-  co_return out;
+  auto encode = [job = std::move(job)] { return encodeGreyJpeg(job->pixels, job->width, job->height); };
+  co_return co_await base::inGioThread(std::move(encode));
 }
 
 }  // namespace velmora::pages

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "shell/base/GioAsync.hpp"
+#include "shell/base/GioThread.hpp"
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/pages/privacy/WebsiteDataTypeNames.hpp"
@@ -27,32 +28,6 @@ base::GObjectPtr<WebKitNetworkSession> heldSession(WebViewFactory& factory, cons
 std::string failureText(GError* error) {
   base::GErrorPtr owned(error);
   return owned && owned->message ? std::string(owned->message) : std::string("no reason given");
-}
-
-// The folders and, once measured off the main thread, their sizes.
-struct MeasureJob {
-  std::vector<SiteDataFolder> folders;
-  Sizes sizes;
-};
-
-void measureInThread(GTask* task, gpointer, gpointer data, GCancellable*) {
-  auto* job = static_cast<MeasureJob*>(data);
-  job->sizes = privacy::measureFolders(job->folders);
-  g_task_return_boolean(task, TRUE);
-}
-
-// Measures the folders in a background thread that touches nothing but the disk.
-base::Task<Sizes> measureInBackground(std::vector<SiteDataFolder> folders) {
-  auto* handed = new MeasureJob{std::move(folders), {}};
-  auto start = [handed](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    GTask* task = g_task_new(nullptr, cancellable, callback, data);
-    g_task_set_task_data(task, handed, [](gpointer job) { delete static_cast<MeasureJob*>(job); });
-    g_task_run_in_thread(task, &measureInThread);
-    g_object_unref(task);
-  };
-  base::AsyncResult done = co_await base::gioCall(start);
-  auto* job = static_cast<MeasureJob*>(g_task_get_task_data(G_TASK(done.get())));
-  co_return std::move(job->sizes);
 }
 
 }  // namespace
@@ -110,7 +85,9 @@ base::Task<std::optional<std::uint64_t>> WebKitSiteDataStores::bytesOnDisk(std::
       folders.push_back(privacy::siteDataFolder(group, std::move(*place)));
   }
   const std::vector<SiteDataFolder> measured = folders;
-  Sizes sizes = co_await measureInBackground(std::move(folders));
+  // The walk reads every file of the folders: off the main thread, with nothing of it but the list.
+  auto measure = [folders = std::move(folders)] { return privacy::measureFolders(folders); };
+  Sizes sizes = co_await base::inGioThread(std::move(measure));
   const std::size_t stores = storesOnDisk_();
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
