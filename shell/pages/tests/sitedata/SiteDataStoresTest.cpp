@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/base/Clock.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/pages/privacy/WebKitSiteDataStores.hpp"
 #include "shell/pages/tests/gui/PagesGuiTest.hpp"
+#include "shell/privacy/SiteData.hpp"
+#include "shell/privacy/tests/SiteDataFakes.hpp"
 #include "tests/support/Display.hpp"
 
 namespace velmora::pages::testing {
@@ -181,6 +184,40 @@ TEST_F(SiteDataStoresTest, TheFigureAddsUpTheGroupsFoldersOnDisk) {
   ASSERT_TRUE(none);
   EXPECT_EQ(*none, std::nullopt);
   EXPECT_THAT(log.messages("site-data"), ElementsAre("in memory: no figure; 5 stores on disk"));
+}
+
+// The model the Privacy settings show, over the engine's stores: the summary counts both hosts, and
+// removing a row of one Nest's group leaves the same site in the other groups.
+TEST_F(SiteDataStoresTest, TheSiteDataModelListsAndRemovesThroughTheEngine) {
+  using Host = testsupport::TestServer::Host;
+  visit(shared, Host::Loopback);
+  visit(LoginGroup::separate(work), Host::Loopback);
+  visit(LoginGroup::separate(work), Host::Localhost);
+  privacy::testing::FakeSiteDataNests nests;
+  nests.nests = {privacy::testing::nestOn("Home", shared),
+                 privacy::testing::nestOn("Work", LoginGroup::separate(work))};
+  base::SystemClock clock;
+  privacy::SiteData model(*stores, nests, clock);
+  auto run = [](base::Task<void> task) -> base::Task<bool> {
+    co_await std::move(task);
+    co_return true;
+  };
+  ASSERT_TRUE(finish(run(model.count())));
+  EXPECT_TRUE(model.summary().figure.has_value());
+  EXPECT_THAT(model.summary().text, ::testing::HasSubstr("2 sites"));
+
+  ASSERT_TRUE(finish(run(model.loadList())));
+  auto rows = [&] {
+    std::vector<std::string> out;
+    for (const privacy::SiteDataGroup& group : model.list().groups())
+      for (const privacy::SiteDataRow& row : group.rows) out.push_back(group.heading + ": " + row.site);
+    return out;
+  };
+  EXPECT_THAT(rows(), ElementsAre("Shared: Home: 127.0.0.1", "Work: 127.0.0.1", "Work: localhost"));
+  ASSERT_TRUE(finish(run(model.removeSite("127.0.0.1", LoginGroup::separate(work)))));
+  EXPECT_THAT(rows(), ElementsAre("Shared: Home: 127.0.0.1", "Work: localhost"));
+  EXPECT_EQ(foundBy(shared, Host::Loopback), "login=ann / kept");
+  EXPECT_EQ(foundBy(LoginGroup::separate(work), Host::Loopback), "- / null");
 }
 
 }  // namespace
