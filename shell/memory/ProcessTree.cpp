@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 
 namespace velmora::memory {
@@ -192,6 +194,30 @@ std::vector<ProcessPlace> ProcessTree::webProcessPlaces(const std::vector<Member
   return places;
 }
 
+unsigned ProcessTree::defaultReaders() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+std::vector<std::expected<std::string, int>> ProcessTree::readRollups(const std::vector<std::int32_t>& pids) const {
+  std::vector<std::expected<std::string, int>> texts(pids.size(), std::unexpected(0));
+  auto readOne = [&](std::size_t i) { texts[i] = readSmallFile(root_ / std::to_string(pids[i]) / "smaps_rollup"); };
+  // The kernel works out each proportional figure page by page, which takes a millisecond or two for
+  // a large web process: several readers share the processes when there are enough of them.
+  const std::size_t readers = std::min<std::size_t>(readers_, pids.size() / minimumPerReader);
+  if (readers <= 1) {
+    for (std::size_t i = 0; i < pids.size(); ++i) readOne(i);
+    return texts;
+  }
+  std::atomic<std::size_t> next{0};
+  auto reader = [&] {
+    for (std::size_t i = next++; i < pids.size(); i = next++) readOne(i);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t n = 1; n < readers; ++n) helpers.emplace_back(reader);
+    reader();
+  }
+  return texts;
+}
+
 std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID,
                                                                      std::vector<std::int32_t> webKitNamed,
                                                                      std::map<std::uint64_t, std::int32_t> tabs) const {
@@ -221,9 +247,11 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
       if (!contains(toMeasure, pid)) toMeasure.push_back(pid);
   }
 
-  for (std::int32_t pid : toMeasure) {
-    if (pid < 1) continue;
-    auto text = readSmallFile(root_ / std::to_string(pid) / "smaps_rollup");
+  std::erase_if(toMeasure, [](std::int32_t pid) { return pid < 1; });
+  const std::vector<std::expected<std::string, int>> rollups = readRollups(toMeasure);
+  for (std::size_t i = 0; i < toMeasure.size(); ++i) {
+    const std::int32_t pid = toMeasure[i];
+    const auto& text = rollups[i];
     if (!text) {
       // A process that ended between listing and measuring is neither counted nor reported.
       if (text.error() == ENOENT || text.error() == ESRCH) continue;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -32,7 +33,12 @@ std::optional<std::uint64_t> footprintFromRollup(std::string_view text);
 // tree). Touches no shell state: call it on a worker thread, never on the main thread.
 class ProcessTree {
  public:
-  ProcessTree(std::filesystem::path procRoot, uid_t user) : root_(std::move(procRoot)), user_(user) {}
+  // `readers`: how many threads at most read the processes' figures at once.
+  ProcessTree(std::filesystem::path procRoot, uid_t user, unsigned readers = defaultReaders())
+      : root_(std::move(procRoot)), user_(user), readers_(std::max(readers, 1u)) {}
+
+  // Up to four, as far as the machine has cores.
+  static unsigned defaultReaders();
 
   // The application and its descendants of the same user, walking through the web engine's
   // helpers and their sandbox launchers but not into programs started for the user. The
@@ -58,9 +64,14 @@ class ProcessTree {
   };
   std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID) const;
   std::vector<ProcessPlace> webProcessPlaces(const std::vector<Member>& members) const;
+  // Each process's smaps_rollup text or the errno of its failure, in the order given.
+  std::vector<std::expected<std::string, int>> readRollups(const std::vector<std::int32_t>& pids) const;
+
+  static constexpr std::size_t minimumPerReader = 8;
 
   std::filesystem::path root_;
   uid_t user_;
+  unsigned readers_;
 };
 
 }  // namespace velmora::memory

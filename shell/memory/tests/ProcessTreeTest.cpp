@@ -48,7 +48,9 @@ class FakeProc {
   }
   void addOther(std::string_view name) { std::filesystem::create_directories(folder_.path() / name); }
 
-  ProcessTree tree() const { return ProcessTree(folder_.path(), us); }
+  ProcessTree tree(unsigned readers = ProcessTree::defaultReaders()) const {
+    return ProcessTree(folder_.path(), us, readers);
+  }
   const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
@@ -112,6 +114,23 @@ TEST(ProcessTreeTest, WithoutAProcessListTheReadIsAnEstimateOfTheNamedProcesses)
   EXPECT_TRUE(read.processes.empty());
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->call, "opendir(/proc)");
+}
+
+TEST(ProcessTreeTest, SeveralReadersGiveTheSameReadingAsOne) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us, 1000);
+  for (std::int32_t pid = 500; pid < 540; ++pid) {
+    const auto state = pid == 517   ? FakeProc::Rollup::unreadable
+                       : pid == 523 ? FakeProc::Rollup::gone
+                                    : FakeProc::Rollup::readable;
+    proc.add(pid, "WebKitWebProces", app, us, pid, state);
+  }
+  auto [alone, aloneFailure] = proc.tree(1).measure(app, {}, {});
+  auto [shared, sharedFailure] = proc.tree(4).measure(app, {}, {});
+  EXPECT_EQ(shared.processes, alone.processes);
+  EXPECT_EQ(alone.processes.size(), 40u);  // the application and 39 web processes: one ended
+  EXPECT_EQ(sharedFailure, aloneFailure);
+  ASSERT_TRUE(sharedFailure.has_value());
 }
 
 TEST(ProcessTreeTest, TabsReportedFromInsideTheSandboxGetTheMatchingWebProcess) {
