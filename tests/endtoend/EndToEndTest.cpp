@@ -93,6 +93,24 @@ std::size_t keyItems() {
   return count;
 }
 
+// The page widths that pages of "/three" reported, from the request with index `from` on.
+std::vector<int> reportedWidths(const testsupport::TestServer& server, std::size_t from = 0) {
+  std::vector<int> widths;
+  const auto reports = server.requests("/width");
+  for (std::size_t i = from; i < reports.size(); ++i) {
+    if (reports[i].query.starts_with("w=")) widths.push_back(std::stoi(reports[i].query.substr(2)));
+  }
+  return widths;
+}
+
+// Whether a report from the request with index `from` on shows the page narrower than `width`, as
+// a zoomed-in page is.
+bool reportsZoomedIn(const testsupport::TestServer& server, int width, std::size_t from = 0) {
+  for (int each : reportedWidths(server, from))
+    if (each < width * 95 / 100) return true;
+  return false;
+}
+
 TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   testsupport::PrivateSecretService keyring;
   ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
@@ -100,8 +118,12 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   testsupport::TestServer server;
   server.page("/one", "<title>One</title><p>one");
   server.page("/two", "<title>Two</title><p>two");
-  server.page("/three", "<title>Three</title><p>three");
+  // The page's width in its own pixels, each time it changes: a zoomed-in page is narrower.
+  server.page("/three",
+              "<title>Three</title><p>three<script>let last = 0; setInterval(() => { if (innerWidth !== last) {"
+              " last = innerWidth; fetch('/width?w=' + last); } }, 100);</script>");
   const auto log = home / "velmora.log";
+  int actualWidth = 0;
 
   {
     Program first(home.path(), keyring.address(), log, {server.url("/one"), server.url("/two")});
@@ -114,6 +136,12 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     EXPECT_TRUE(spinUntil([&] { return server.hits("/three") >= 1; }, 30s)) << fileText(log);
     EXPECT_TRUE(spinUntil([&] { return fileText(log).find("from other apps: 1 web addresses") != std::string::npos; }))
         << fileText(log);
+
+    // Zooming in is kept for the site.
+    ASSERT_TRUE(spinUntil([&] { return !reportedWidths(server).empty(); }, 30s)) << fileText(log);
+    actualWidth = reportedWidths(server).front();
+    ASSERT_TRUE(pressZoomInKeys());
+    EXPECT_TRUE(spinUntil([&] { return reportsZoomedIn(server, actualWidth); }, 30s)) << fileText(log);
 
     spinUntil([] { return false; }, 1s);
     ASSERT_TRUE(pressQuitKeys());
@@ -128,6 +156,7 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
 
   const auto oneBefore = server.hits("/one");
   const auto threeBefore = server.hits("/three");
+  const auto widthsBefore = server.requests("/width").size();
   {
     const auto again = home / "again.log";
     Program next(home.path(), keyring.address(), again, {});
@@ -137,6 +166,8 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     // The active tab, the address the second start handed over, loads again; the others rest.
     EXPECT_TRUE(spinUntil([&] { return server.hits("/three") > threeBefore; }, 60s)) << fileText(again);
     EXPECT_EQ(server.hits("/one"), oneBefore);
+    // The page opens at the zoom level its site was left at.
+    EXPECT_TRUE(spinUntil([&] { return reportsZoomedIn(server, actualWidth, widthsBefore); }, 30s)) << fileText(again);
   }
 
   EXPECT_EQ(keyItems(), 1u);

@@ -6,4 +6,7 @@ namespace velmora {
 // where a new window opens; false without a display.
 bool pressQuitKeys();
 
+// Ctrl+= (zoom in) pressed the same way.
+bool pressZoomInKeys();
+
 }  // namespace velmora
