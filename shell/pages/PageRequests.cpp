@@ -7,6 +7,8 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/pages/WebPage.hpp"
+#include "shell/pages/WebViewFactory.hpp"
 
 namespace velmora::pages {
 
@@ -192,11 +194,11 @@ struct PageRequests::Signals {
       }
       return nullptr;
     }
-    if (!self->callbacks_.onOpen) return nullptr;
-    WebViewRef opened = self->callbacks_.onOpen(action);
-    if (!opened) return nullptr;
-    // The window hosts the view it answers, so the view outlives this reference.
-    return opened.widget();
+    return self->open();
+  }
+
+  static void readyToShow(WebKitWebView*, PageRequests* self) {
+    if (self->callbacks_.onReadyToShow) self->callbacks_.onReadyToShow();
   }
 
   static void close(WebKitWebView*, PageRequests* self) {
@@ -209,14 +211,33 @@ struct PageRequests::Signals {
 };
 
 PageRequests::PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor,
-                           const base::Clock& clock)
-    : view_(std::move(view)), callbacks_(std::move(callbacks)), madeFor_(madeFor), marker_(clock) {
+                           const base::Clock& clock, WebViewFactory* views)
+    : view_(std::move(view)), callbacks_(std::move(callbacks)), madeFor_(madeFor), views_(views), marker_(clock) {
   WebKitWebView* v = view_.get();
   handlers_.push_back(g_signal_connect(v, "permission-request", G_CALLBACK(&Signals::permission), this));
   handlers_.push_back(g_signal_connect(v, "script-dialog", G_CALLBACK(&Signals::scriptDialog), this));
   handlers_.push_back(g_signal_connect(v, "run-file-chooser", G_CALLBACK(&Signals::fileChooser), this));
   handlers_.push_back(g_signal_connect(v, "create", G_CALLBACK(&Signals::create), this));
   handlers_.push_back(g_signal_connect(v, "close", G_CALLBACK(&Signals::close), this));
+  if (madeFor_ == browser::PageMadeFor::pageRequest) {
+    handlers_.push_back(g_signal_connect(v, "ready-to-show", G_CALLBACK(&Signals::readyToShow), this));
+  }
+}
+
+GtkWidget* PageRequests::open() {
+  if (!callbacks_.onOpen || views_ == nullptr) return nullptr;
+  WebViewFactory* views = views_;
+  WebKitWebView* opener = view_.get();
+  // The engine takes the new view's page as the opened window only while this request runs, so
+  // the view is made here, in the tab's login group the window chooses.
+  auto page = callbacks_.onOpen([views, opener](const LoginGroup& group) -> std::shared_ptr<browser::PageNavigator> {
+    auto view = views->makePageOpenedWebView(opener, group);
+    if (!view) return nullptr;
+    return std::make_shared<WebPage>(*std::move(view));
+  });
+  WebPage* web = WebPage::of(page.get());
+  // The tab's page keeps the view for as long as the tab shows it.
+  return web != nullptr ? web->view().widget() : nullptr;
 }
 
 PageRequests::~PageRequests() {

@@ -8,22 +8,35 @@
 #include "shell/browser/AppLinkRequest.hpp"
 #include "shell/browser/FileRequest.hpp"
 #include "shell/browser/PageDialog.hpp"
+#include "shell/browser/PageNavigator.hpp"
 #include "shell/browser/PermissionRequest.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/pages/MenuWindowMarker.hpp"
 #include "shell/pages/WebViewRef.hpp"
+#include "shell/storage/LoginGroup.hpp"
 
 typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 
 namespace velmora::pages {
 
+class WebViewFactory;
+
+// Makes the page of a window a page asked for, in the login group of the tab that will show it: a
+// view related to the asking page's (same web process, so the opened page's `window.opener` reaches
+// back). None when the group's website data is not the asking page's.
+using OpenedPageMaker = std::function<std::shared_ptr<browser::PageNavigator>(const LoginGroup&)>;
+
 // Where the window hears what a page asks of it. Each callback runs on the main thread; the
 // request objects carry the engine's answer, so the window may answer whenever it decides.
 struct PageRequestCallbacks {
   std::function<void(std::shared_ptr<browser::PermissionRequest>)> onRequest;
-  // The page opens a window: answers the new web view (a related view of this one), or none.
-  std::function<WebViewRef(WebKitNavigationAction*)> onOpen;
+  // The page opens a window: the window makes its tab's page with the maker and answers it, or none
+  // (the page then gets no window).
+  std::function<std::shared_ptr<browser::PageNavigator>(const OpenedPageMaker&)> onOpen;
+  // A page made for a page's window request is ready to be shown (the engine says so once, after
+  // the request that made it).
+  std::function<void()> onReadyToShow;
   // A page-opened tab's page closed its window.
   std::function<void()> onClose;
   std::function<void(std::shared_ptr<browser::PageDialog>)> onDialog;
@@ -43,7 +56,9 @@ struct PageRequestCallbacks {
 // WebKitGTK names no asking frame: the origin of the page's top-level document stands for it.
 class PageRequests {
  public:
-  PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor, const base::Clock& clock);
+  // New windows a page asks for are made through `views`; without it the page gets none.
+  PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor, const base::Clock& clock,
+               WebViewFactory* views = nullptr);
   ~PageRequests();
   PageRequests(const PageRequests&) = delete;
   PageRequests& operator=(const PageRequests&) = delete;
@@ -57,10 +72,13 @@ class PageRequests {
   friend struct Signals;
 
   browser::SecurityOrigin pageOrigin() const;
+  // A new window the page asked for: the window's new tab's web view, or none.
+  GtkWidget* open();
 
   WebViewRef view_;
   PageRequestCallbacks callbacks_;
   browser::PageMadeFor madeFor_;
+  WebViewFactory* views_;
   MenuWindowMarker marker_;
   std::vector<unsigned long> handlers_;
 };

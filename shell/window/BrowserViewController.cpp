@@ -100,20 +100,7 @@ void BrowserViewController::build() {
   };
   side->close = [weak](browser::TabId id, sidebar::SidebarWindow::WakesNext wakes,
                        sidebar::SidebarWindow::RecordsClosed records) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (records == sidebar::SidebarWindow::RecordsClosed::yes) {
-      if (auto closed = sessions::closedTabRecord(*self->model_, id)) self->services_.keepClosedTab(*std::move(closed));
-    }
-    // Closing a pinned copy unpins the tab in every window.
-    const auto tab = self->model_->tab(id);
-    const auto key = tab && self->model_->isPinnedCopy(id) ? tab->pinnedKey.peek() : std::nullopt;
-    self->model_->closeTab(
-        id, wakes == sidebar::SidebarWindow::WakesNext::yes ? browser::WakeNext::yes : browser::WakeNext::no);
-    if (key && self->services_.pinnedTabs != nullptr) {
-      self->services_.pinnedTabs->close(*key, self->pinnedWindow_->pinnedModel());
-    }
-    self->showActivePage();
+    if (auto self = weak.lock()) self->closeTab(id, wakes, records);
   };
   side->newTab = [weak] {
     if (auto self = weak.lock()) self->openCommandBar(CommandBarPurpose::newTab);

@@ -18,6 +18,7 @@
 #include "shell/requests/PermissionPromptView.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
+#include "shell/sidebar/SidebarWindow.hpp"
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/ErrorPageView.hpp"
 #include "shell/window/FindBarView.hpp"
@@ -84,6 +85,10 @@ class BrowserViewController final : public browser::TabPages,
 
   // After a page opened a tab: in front it takes the focus, behind it is announced.
   void showOpenedTab(const browser::TabRef& tab);
+  // Closes a tab as the window does: kept for reopening when `recordsClosed`, a pinned copy unpinned
+  // in every window, the page now in front shown.
+  void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
+                sidebar::SidebarWindow::RecordsClosed recordsClosed);
   // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
   void focusPage();
   // The first showing of the window: a new window for a new tab opens the command bar once; the
@@ -144,6 +149,12 @@ class BrowserViewController final : public browser::TabPages,
   // and withdraws the ones no longer current.
   void refreshRequestSheets();
   void receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link);
+  // Tabs that pages close: a page-opened tab whose page closed its window, and a new tab whose first
+  // load became a download. Each closes a turn later, when the tab still qualifies.
+  void pageAskedToClose(browser::TabId tab);
+  void closeAtPageRequest(browser::TabId tab);
+  decltype(pages::PageCallbacks::onDownload) downloadCallbackFor(browser::TabId tab);
+  void closeAfterDownload(browser::TabId tab);
   base::Task<void> takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request, browser::TabId tab);
   void refreshPermissionPrompt();
   Gtk::Window* toplevel();

@@ -52,7 +52,7 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     if (auto self = weak.lock()) self->receiveAppLink(tab, link);
   };
   callbacks.requests = requestCallbacksFor(tab);
-  callbacks.onDownload = services_.download;
+  callbacks.onDownload = downloadCallbackFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
     auto self = weak.lock();
     if (!self) return;

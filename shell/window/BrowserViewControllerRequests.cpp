@@ -37,6 +37,21 @@ pages::PageRequestCallbacks BrowserViewController::requestCallbacksFor(browser::
   callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
     if (auto self = weak.lock()) self->receiveAppLink(tab, link);
   };
+  callbacks.onOpen = [weak, tab](const pages::OpenedPageMaker& make) -> std::shared_ptr<browser::PageNavigator> {
+    auto self = weak.lock();
+    if (!self) return nullptr;
+    auto opened = self->model_->openPageRequestedTab(tab, make);
+    return opened ? opened->navigator() : nullptr;
+  };
+  // The opened tab comes forward or is announced once the engine says its page is ready to show.
+  callbacks.onReadyToShow = [weak, tab] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto opened = self->model_->tab(tab)) self->showOpenedTab(opened);
+  };
+  callbacks.onClose = [weak, tab] {
+    if (auto self = weak.lock()) self->pageAskedToClose(tab);
+  };
   callbacks.onRequest = [weak, tab](std::shared_ptr<browser::PermissionRequest> request) {
     auto self = weak.lock();
     if (!self) {

@@ -4,7 +4,7 @@ namespace velmora::window {
 
 StandardWindowServices::StandardWindowServices(base::UserDefaults& defaults, const sidebar::SidebarNests& nests,
                                                pages::WebsiteStorage storage, std::filesystem::path websiteData)
-    : views_(storage, std::move(websiteData)) {
+    : views_(storage, std::move(websiteData)), hosting_(views_) {
   services_.counters = std::make_shared<browser::TabCounters>();
   services_.shownNest = [] { return std::string(); };
   services_.pageFactory = std::make_shared<pages::WebPageFactory>(views_);

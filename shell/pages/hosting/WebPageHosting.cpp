@@ -12,17 +12,21 @@ namespace {
 class HostedWebPage final : public window::HostedPage {
  public:
   HostedWebPage(std::shared_ptr<browser::PageNavigator> page, WebViewRef view, PageCallbacks callbacks,
-                browser::FormResubmission resubmission, browser::PageMadeFor madeFor, const base::Clock& clock)
+                browser::FormResubmission resubmission, browser::PageMadeFor madeFor, const base::Clock& clock,
+                WebViewFactory& views)
       : page_(std::move(page)),
         view_(view),
         widget_(Glib::wrap(view.widget())),
-        requests_(view, callbacks.requests, madeFor, clock),
+        requests_(view, callbacks.requests, madeFor, clock, &views),
         observer_(view, std::move(callbacks), resubmission) {
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
     if (WebPage* web = WebPage::of(page_.get())) web->afterStop = [this] { observer_.loadStopped(); };
+    fullScreenHandlers_[0] = g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(&enteredFullScreen), this);
+    fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
   }
   ~HostedWebPage() override {
+    for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
     if (WebPage* web = WebPage::of(page_.get())) web->afterStop = nullptr;
   }
   HostedWebPage(const HostedWebPage&) = delete;
@@ -42,6 +46,7 @@ class HostedWebPage final : public window::HostedPage {
   }
 
   void stopForRemoval() override {
+    leaveFullScreen();
     webkit_web_view_stop_loading(view_.get());
     observer_.loadStopped();
     if (widget_->get_parent() != nullptr) widget_->unparent();
@@ -55,12 +60,48 @@ class HostedWebPage final : public window::HostedPage {
   void resumeContentBlockers() override { observer_.resumeContentBlockers(); }
 
  private:
+  static GtkWindow* windowOf(WebKitWebView* view) {
+    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
+    return GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
+  }
+  static gboolean enteredFullScreen(WebKitWebView* view, HostedWebPage* self) {
+    // The engine makes the browser window full screen for the element unless it already was.
+    if (!self->fullScreen_) {
+      GtkWindow* window = windowOf(view);
+      self->windowWasFullScreen_ = window != nullptr && gtk_window_is_fullscreen(window);
+    }
+    self->fullScreen_ = true;
+    return FALSE;
+  }
+  static gboolean leftFullScreen(WebKitWebView*, HostedWebPage* self) {
+    self->fullScreen_ = false;
+    return FALSE;
+  }
+
+  // A page dropped while it shows an element in full screen closes its media presentation first,
+  // and the window leaves the full screen the element put it in: once the view is out of the
+  // window the engine could no longer give it back.
+  void leaveFullScreen() {
+    if (!fullScreen_) return;
+    fullScreen_ = false;
+    webkit_web_view_evaluate_javascript(view_.get(), kExitFullScreen, -1, kScriptWorld, nullptr, nullptr, nullptr,
+                                        nullptr);
+    GtkWindow* window = windowOf(view_.get());
+    if (window != nullptr && !windowWasFullScreen_) gtk_window_unfullscreen(window);
+  }
+  static constexpr const char* kExitFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
+  // Apart from the page's own scripts, which could replace the document's functions.
+  static constexpr const char* kScriptWorld = "velmora-pages";
+
   // The model's navigator keeps the web view; the hosted page keeps the navigator while it shows.
   std::shared_ptr<browser::PageNavigator> page_;
   WebViewRef view_;
   Gtk::Widget* widget_;
   PageRequests requests_;
   PageObserver observer_;
+  unsigned long fullScreenHandlers_[2] = {0, 0};
+  bool fullScreen_ = false;
+  bool windowWasFullScreen_ = false;
 };
 
 }  // namespace
@@ -72,7 +113,7 @@ std::unique_ptr<window::HostedPage> WebPageHosting::adopt(std::shared_ptr<browse
   WebPage* web = WebPage::of(page.get());
   if (web == nullptr) return nullptr;
   return std::make_unique<HostedWebPage>(std::move(page), web->view(), std::move(callbacks), resubmission, madeFor,
-                                         clock_);
+                                         clock_, views_);
 }
 
 }  // namespace velmora::pages

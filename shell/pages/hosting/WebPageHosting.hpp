@@ -1,19 +1,24 @@
 #pragma once
 
 #include "shell/base/Clock.hpp"
+#include "shell/pages/WebViewFactory.hpp"
 #include "shell/window/PageHosting.hpp"
 
 namespace velmora::pages {
 
 // Hosts the model's web pages in a browser window: each adopted page keeps its web view's widget
-// for the page area and a page observer that reports into the window's callbacks.
+// for the page area and a page observer that reports into the window's callbacks. The windows a
+// page asks for are made by `views`, as views related to the asking page's.
 class WebPageHosting final : public window::PageHosting {
  public:
+  explicit WebPageHosting(WebViewFactory& views) : views_(views) {}
+
   std::unique_ptr<window::HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
                                             browser::FormResubmission resubmission,
                                             browser::PageMadeFor madeFor) override;
 
  private:
+  WebViewFactory& views_;
   // The page menu's marks for new windows count on this clock.
   base::SystemClock clock_;
 };

@@ -1,0 +1,138 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+
+// Windows a page asks for become tabs of the window, and pages close the tabs they opened.
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A page that is one large clickable area: the click's handler or link does the rest.
+std::string clickablePage(const std::string& inner) {
+  return "<title>Opener</title><style>body{margin:0} .area{display:block;width:400px;height:200px}</style>" + inner;
+}
+
+class PageOpenedTabsTest : public WindowFixture {
+ protected:
+  browser::Url urlOf(const std::string& path) const { return *browser::Url::parse(server_.url(path)); }
+
+  // Opens a window on `/`, waits for it and clicks the top-left of its page.
+  BrowserWindowController& openAndClick() {
+    auto& window = open(WindowOpening::addresses({urlOf("/")}));
+    EXPECT_TRUE(waitForLoad("/"));
+    EXPECT_TRUE(testsupport::focusWindow(window.window()));
+    testsupport::clickAt(*window.browser().shownPage(), 40, 40);
+    return window;
+  }
+
+  std::vector<std::string> titles() {
+    std::vector<std::string> out;
+    for (const auto id : window_->model().shownTabIDs()) {
+      out.push_back(window_->model().tab(id)->page.peek().title.value_or(""));
+    }
+    return out;
+  }
+};
+
+struct OpeningCase {
+  const char* name;
+  const char* opener;
+};
+
+class PageOpenedWindowTest : public PageOpenedTabsTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+// Both a link for a new window and a script's window.open become a tab in front of the opener,
+// whose page is related to the opener's: it reaches the opening page through window.opener.
+TEST_P(PageOpenedWindowTest, BecomesATabInFrontThatReachesItsOpener) {
+  server_.page("/", clickablePage(GetParam().opener));
+  server_.page("/opened",
+               "<title>opened</title><script>"
+               "document.title = window.opener ? 'opener yes' : 'opener no';"
+               "if (window.opener) window.opener.document.title = 'reached back';</script>");
+  auto& window = openAndClick();
+  const auto first = window.model().shownTabIDs().front();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }, 10s));
+  const auto opened = window.model().activeTab();
+  ASSERT_NE(opened->id, first);
+  EXPECT_TRUE(opened->openedByPage);
+  EXPECT_TRUE(opened->hasOpeningPage);
+  EXPECT_TRUE(opened->returnsToOpener);
+  EXPECT_EQ(opened->openedBy, first);
+  ASSERT_TRUE(waitForLoad("/opened"));
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return titles() == std::vector<std::string>{"reached back", "opener yes"};
+  }));
+  // The opened tab's page is the one on screen, with the keyboard in it.
+  EXPECT_EQ(window.browser().shownPage()->get_parent(), &window.browser().pageArea());
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
+  EXPECT_EQ(std::ranges::count(announced, std::pair<std::string, int>{"Opened in a new tab", 10}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, PageOpenedWindowTest,
+    ::testing::Values(OpeningCase{"Link", "<a class=area target=_blank rel=opener href='/opened'>open</a>"},
+                      OpeningCase{"Script", "<div class=area onclick=\"window.open('/opened')\">open</div>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageOpenedTabsTest, APageClosesTheTabItOpenedAndItCanBeReopened) {
+  server_.page("/", clickablePage("<div class=area onclick=\"window.open('/closing')\">open</div>"));
+  server_.page("/closing", "<title>closing</title><script>setTimeout(() => window.close(), 200)</script>");
+  std::vector<sessions::ClosedTab> kept;
+  services_.keepClosedTab = [&](sessions::ClosedTab closed) { kept.push_back(std::move(closed)); };
+  log::LogRecorder logs;
+  auto& window = openAndClick();
+  const auto first = window.model().shownTabIDs().front();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/closing") == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 1; }, 10s));
+  EXPECT_EQ(window.model().activeTabID(), first);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept.front().url.ends_with("/closing"));
+  const auto lines = logs.messages("pages");
+  EXPECT_EQ(std::ranges::count(lines, "Closed a tab at its page's request"), 1);
+}
+
+TEST_F(PageOpenedTabsTest, ATabTheUserOpenedStaysWhenItsPageAsksToClose) {
+  server_.page("/closing", "<title>closing</title><script>setTimeout(() => window.close(), 0)</script>");
+  log::LogRecorder logs;
+  auto& window = open(WindowOpening::addresses({urlOf("/closing")}));
+  ASSERT_TRUE(waitForLoad("/closing"));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return std::ranges::count(logs.messages("pages"),
+                              "Kept a tab open: its page asked to close it, and no page opened it") == 1;
+  }));
+  testsupport::spinFor(100ms);
+  EXPECT_EQ(window.model().shownTabIDs().size(), 1u);
+  EXPECT_TRUE(active()->hasPage());
+}
+
+TEST_F(PageOpenedTabsTest, ANewTabWhoseFirstLoadBecomesADownloadCloses) {
+  server_.page("/", clickablePage("<a class=area target=_blank href='/file'>get</a>"));
+  server_.attachment("/file", "notes.txt", "some notes", "text/plain");
+  downloads::Downloads list(folder_.path(), clock_);
+  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(list, download, page);
+  };
+  std::vector<sessions::ClosedTab> kept;
+  services_.keepClosedTab = [&](sessions::ClosedTab closed) { kept.push_back(std::move(closed)); };
+  log::LogRecorder logs;
+  auto& window = openAndClick();
+  const auto first = window.model().shownTabIDs().front();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto& items = list.items().peek();
+    return !items.empty() && items.front().state == downloads::DownloadState::finished;
+  }));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "notes.txt"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 1; }));
+  EXPECT_EQ(window.model().activeTabID(), first);
+  // The empty tab is not kept for reopening.
+  EXPECT_TRUE(kept.empty());
+  EXPECT_EQ(std::ranges::count(logs.messages("pages"), "Closed a new tab whose first load became a download"), 1);
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
