@@ -141,6 +141,11 @@ BrowserApp::BrowserApp(Gtk::Application& application)
     for (auto& open : windows_) windows.push_back(open.nests);
     return windows;
   };
+  memoryBudget_ = std::make_unique<memory::MemoryBudget>(defaults_, memory::systemBudgetMemory());
+  windowOffers_ = std::make_unique<memory::WindowOffers>([this] { return offerWindows(); });
+  offers_ = std::make_unique<memory::RestOffers>(defaults_, windowOffers_->gather(), windowOffers_->restTabs(),
+                                                 windowOffers_->show());
+  offers_->findRest = windowOffers_->findRest();
   pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
   savedPermissions_ = std::make_unique<privacy::SavedPermissions>(
       *storage_, [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
@@ -163,6 +168,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 
 BrowserApp::~BrowserApp() {
   followers_.clear();
+  stopSampler();
   windows_.clear();
   closing_.clear();
 }
@@ -295,10 +301,17 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     validateCommands();
   };
   auto menus = std::make_unique<WindowMenus>(*made, std::move(menuServices));
+  auto memory =
+      std::make_unique<memory::ModelOfferWindow>(made->model(), [made](browser::TabId tab, browser::RestWhen when) {
+        return when == browser::RestWhen::always ? made->browser().restTab(tab)
+                                                 : made->browser().restTabUnlessActive(tab);
+      });
   windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), pins, std::move(menus)});
   windows_.back().zoomFollower =
       base::follow([this] { return siteZoom_->levels(); }, [made](const SiteZooms&) { made->model().applySiteZooms(); },
                    base::FirstValue::skip);
+  windows_.back().memory = std::move(memory);
+  visibility_.follow(made->window());
   sessions_->windowOpened(*keeper);
   validateCommands();
   return *made;
@@ -315,6 +328,7 @@ void BrowserApp::forgetWindow(window::BrowserWindowController* controller) {
                                [controller](const OpenWindow& open) { return open.controller.get() == controller; });
   if (at == windows_.end()) return;
   Glib::signal_idle().connect_once([this] { validateCommands(); });
+  visibility_.forget(at->controller->window());
   // The window is in the middle of its own close signal: it goes at the next turn.
   closing_.push_back(std::move(at->controller));
   windows_.erase(at);
@@ -342,7 +356,41 @@ void BrowserApp::logLaunchTime(std::int64_t windows) {
     log::sessions.notice("opened {} windows {} ms after launch", windows, *ms);
 }
 
-void BrowserApp::startSampler() { Standins::startSampler(); }
+void BrowserApp::startSampler() {
+  if (sampler_ || quitting_) return;
+  memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
+  sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
+  sampler_ = std::make_unique<memory::MemorySampler>(defaults_, *memoryBudget_, *sampleTimer_,
+                                                     memory::onWorker(*memoryWorker_), memory::systemMeasure());
+  const auto readNow = [this] {
+    if (sampler_) sampler_->requestRead();
+  };
+  memoryBudget_->onReadNow = readNow;
+  offers_->onReadNow = readNow;
+  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind) {
+    ++samples_;
+    windowOffers_->distribute(figures, offers_->update(figures, kind));
+  };
+  log::memory.notice("memory: sampling once a second while a browser window is shown");
+  sampler_->setVisible(visibility_.isShown());
+}
+
+void BrowserApp::stopSampler() {
+  if (!sampler_) return;
+  memoryBudget_->onReadNow = [] {};
+  offers_->onReadNow = [] {};
+  sampler_.reset();
+  // A reading still under way is left to finish on its own; its answer finds no sampler.
+  memoryWorker_->shutdown(memoryStopLimit);
+  log::memory.notice("quit: the memory sampler stopped after {} samples", samples_);
+}
+
+std::vector<memory::OfferWindow*> BrowserApp::offerWindows() {
+  std::vector<memory::OfferWindow*> open;
+  for (auto& window : windows_)
+    if (window.memory) open.push_back(window.memory.get());
+  return open;
+}
 
 // ---- Windows.
 
@@ -544,6 +592,7 @@ void BrowserApp::quit() {
 }
 
 base::Task<void> BrowserApp::quitting() {
+  stopSampler();
   // Quitting stops what still downloads and removes the partial files, before the final save.
   if (const int running = downloads_->runningCount(); running > 0) {
     log::app.notice("quit: stopping {} running downloads", running);

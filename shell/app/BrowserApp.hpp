@@ -11,6 +11,7 @@
 #include "shell/app/CommandValidation.hpp"
 #include "shell/app/MainMenu.hpp"
 #include "shell/app/WindowMenus.hpp"
+#include "shell/app/WindowVisibility.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
@@ -21,6 +22,13 @@
 #include "shell/history/HistoryEngine.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
+#include "shell/memory/MemoryBudget.hpp"
+#include "shell/memory/MemorySampler.hpp"
+#include "shell/memory/PhysicalMemory.hpp"
+#include "shell/memory/RestOffers.hpp"
+#include "shell/memory/SystemSampling.hpp"
+#include "shell/memory/windows/ModelOfferWindow.hpp"
+#include "shell/memory/windows/WindowOffers.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
 #include "shell/nests/Nests.hpp"
 #include "shell/pages/FactoryLoginSessions.hpp"
@@ -49,6 +57,8 @@ class BrowserApp final : public LaunchHost {
  public:
   // How long the storage gateway may take to finish its queue at quit.
   static constexpr std::chrono::milliseconds storageCloseLimit{2000};
+  // How long a memory reading still under way may hold the quit.
+  static constexpr std::chrono::milliseconds memoryStopLimit{500};
 
   explicit BrowserApp(Gtk::Application& application);
   ~BrowserApp() override;
@@ -87,6 +97,10 @@ class BrowserApp final : public LaunchHost {
   privacy::SiteData& siteData() { return *siteData_; }
   std::size_t windowCount() const { return windows_.size(); }
   downloads::Downloads& downloads() { return *downloads_; }
+  memory::MemoryBudget& memoryBudget() { return *memoryBudget_; }
+  memory::RestOffers& restOffers() { return *offers_; }
+  // The sampler once the launch started it, until the quit stops it.
+  memory::MemorySampler* sampler() { return sampler_.get(); }
 
   // ---- LaunchHost.
   base::Task<void> loadNests() override;
@@ -118,6 +132,8 @@ class BrowserApp final : public LaunchHost {
     std::unique_ptr<WindowMenus> menus;
     // Applies the sites' zoom levels to the window's pages again after each change, from any window.
     std::optional<base::Tracker> zoomFollower;
+    // The window's memory state; goes first, ending the rests it runs.
+    std::unique_ptr<memory::ModelOfferWindow> memory;
   };
 
   window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
@@ -132,6 +148,9 @@ class BrowserApp final : public LaunchHost {
   std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
   CommandFacts commandFacts() const;
   void followSettings();
+  std::vector<memory::OfferWindow*> offerWindows();
+  // The quit ends the sampling first: nothing is measured or handed on after it.
+  void stopSampler();
   base::Task<void> quitting();
 
   // The sidebar reads Nest names from the list, which is made after the window services it needs.
@@ -169,6 +188,18 @@ class BrowserApp final : public LaunchHost {
   std::unique_ptr<pages::WebKitSiteDataStores> siteDataStores_;
   std::unique_ptr<privacy::NestsForSiteData> siteDataNests_;
   std::unique_ptr<privacy::SiteData> siteData_;
+  // Memory: the budget and the rest offers for the whole run, the windows as they reach them, and
+  // the sampler with its worker and timer from the end of the launch until the quit.
+  std::unique_ptr<memory::MemoryBudget> memoryBudget_;
+  std::unique_ptr<memory::RestOffers> offers_;
+  std::unique_ptr<memory::WindowOffers> windowOffers_;
+  WindowVisibility visibility_{[this](bool shown) {
+    if (sampler_) sampler_->setVisible(shown);
+  }};
+  std::unique_ptr<base::WorkerThread> memoryWorker_;
+  std::unique_ptr<memory::GLibSampleTimer> sampleTimer_;
+  std::unique_ptr<memory::MemorySampler> sampler_;
+  std::size_t samples_ = 0;
   std::vector<OpenWindow> windows_;
   std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
   std::vector<base::Tracker> followers_;

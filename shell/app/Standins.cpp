@@ -10,6 +10,4 @@ void Standins::startUpdates() { log::updates.notice("updates are not built yet: 
 
 void Standins::startSetupIfDue() { log::setup.notice("the first-run setup is not built yet: it does not run"); }
 
-void Standins::startSampler() { log::memory.notice("the memory sampler is not built yet: nothing is sampled"); }
-
 }  // namespace velmora::app

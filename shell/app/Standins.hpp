@@ -3,7 +3,7 @@
 namespace velmora::app {
 
 // The subsystems the launch reaches that this build does not have yet: first-run setup, software
-// updates, the memory sampler, and content-blocking rules. Each says once, at launch, that
+// updates and content-blocking rules. Each says once, at launch, that
 // it does nothing, so no log reader takes its silence for work done.
 class Standins {
  public:
@@ -11,7 +11,6 @@ class Standins {
   static void startContentRules();
   static void startUpdates();
   static void startSetupIfDue();
-  static void startSampler();
 };
 
 }  // namespace velmora::app

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/base/Task.hpp"
+#include "shell/browser/PageMedia.hpp"
 #include "shell/browser/RestedPage.hpp"
 #include "shell/browser/Url.hpp"
 
@@ -50,6 +51,9 @@ class PageNavigator {
   virtual void resetMagnification() = 0;
   // Whether the page is pinch-magnified; always false with WebKitGTK.
   virtual bool isMagnified() const = 0;
+  // What the page plays or captures now; none when the page cannot tell, which its askers take
+  // for in use.
+  virtual std::optional<PageMedia> media() const { return std::nullopt; }
 };
 
 }  // namespace velmora::browser

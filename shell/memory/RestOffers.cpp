@@ -102,6 +102,43 @@ void RestOffers::notNow() {
   logger.info("rest offer: not now");
 }
 
+bool RestOffers::restTab(std::uint64_t tab) {
+  auto work = findRest(tab);
+  if (!work) return false;
+  beginRest(std::move(*work), [](std::size_t rested) {
+    logger.info("memory panel: rested {} {}", rested, rested == 1 ? "tab" : "tabs");
+  });
+  return true;
+}
+
+void RestOffers::restPanelOffer(const RestOfferFigures& offer) {
+  const std::size_t offered = offer.tabs.size();
+  beginRest([this, tabs = offer.tabs](std::function<void(std::size_t)> done) { restTabs_(tabs, std::move(done)); },
+            [offered, frees = offer.frees](std::size_t rested) {
+              if (rested == offered)
+                logger.info("memory panel: rested {} tabs, ≈ {}", rested, frees);
+              else
+                logger.info("memory panel: rested {} of {} tabs, ≈ {} offered", rested, offered, frees);
+            });
+}
+
+void RestOffers::beginRest(Work work, std::function<void(std::size_t)> completion) {
+  if (figures_ && showing(phase_)) {
+    ++answers_;
+    phase_ = core::budgetNotice(phase_, budgetState(figures_->meter.state), figures_->bytes.total,
+                                figures_->bytes.budget, true, true);
+  }
+  offer_.reset();
+  ++restsUnderWay_;
+  show(Display{std::nullopt, false, display_.candidates});
+  work([this, completion = std::move(completion)](std::size_t rested) {
+    --restsUnderWay_;
+    quietLeft_ = 2;
+    completion(rested);
+    onReadNow();
+  });
+}
+
 void RestOffers::show(Display display) {
   display_ = std::move(display);
   show_(display_);

@@ -65,10 +65,16 @@ class RestOffers {
   // many rested.
   using RestTabs = std::function<void(std::vector<std::uint64_t> tabs, std::function<void(std::size_t rested)> done)>;
   using Show = std::function<void(const Display&)>;
+  // A rest chosen in the memory panel: rests, then answers how many tabs rested.
+  using Work = std::function<void(std::function<void(std::size_t rested)> done)>;
+  // The work of resting this one tab in the first window that holds it; none when no window does.
+  using FindRest = std::function<std::optional<Work>(std::uint64_t tab)>;
 
   RestOffers(base::UserDefaults& defaults, Gather gather, RestTabs restTabs, Show show);
 
   std::function<void()> onReadNow = [] {};
+  // Reaches the window of a tab rested from the memory panel; until set, no window holds any tab.
+  FindRest findRest = [](std::uint64_t) { return std::optional<Work>(); };
 
   // After each sample: the display every window is to show.
   Display update(const std::optional<MemoryFigures>& figures, ReadKind kind);
@@ -76,6 +82,14 @@ class RestOffers {
   void restOffered();
   // The user declined the offer on the notice.
   void notNow();
+  // The memory panel's Rest button of one row: answers whether a window holds the tab (and so a
+  // rest began).
+  bool restTab(std::uint64_t tab);
+  // The memory panel's offer row.
+  void restPanelOffer(const RestOfferFigures& offer);
+  // The common start of a rest chosen in the memory panel: an answer to a showing notice, the
+  // offer withdrawn while it runs; when it ends, the quiet period and a fresh sample.
+  void beginRest(Work work, std::function<void(std::size_t rested)> completion);
 
   // A view that holds the offer unchanged between samples (pointer over it, focus in it).
   void hold(const void* holder) { holders_.insert(holder); }

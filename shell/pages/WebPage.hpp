@@ -44,6 +44,8 @@ class WebPage : public browser::PageNavigator {
   // WebKitGTK has no pinch magnification apart from the zoom.
   void resetMagnification() override {}
   bool isMagnified() const override { return false; }
+  // Read from the web view's capture and audio states (PageMediaState.cpp).
+  std::optional<browser::PageMedia> media() const override;
 
  private:
   struct Search;

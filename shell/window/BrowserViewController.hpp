@@ -119,6 +119,10 @@ class BrowserViewController final : public browser::TabPages,
   // The "Rest tab" command: rests the tab when the model lets it, writes the rest line, shows what
   // comes to the front and, when the rested tab was in front, focuses it. Answers whether it rested.
   base::Task<bool> restTab(browser::TabId tab);
+  // A rest the memory engine asks for: only a tab with a live page that is awake and not in front
+  // rests (and stays awake when it comes to the front meanwhile), with the rest line timed from
+  // when the tab was found. Answers whether it rested.
+  base::Task<bool> restTabUnlessActive(browser::TabId tab);
   void restActiveTab();
   // Rests the tab and makes its page again from what was kept (as a move to another login group
   // does), with the rest log line; answers whether it rested.

@@ -236,6 +236,19 @@ base::Task<bool> BrowserViewController::restTab(browser::TabId tab) {
   co_return true;
 }
 
+base::Task<bool> BrowserViewController::restTabUnlessActive(browser::TabId tab) {
+  const auto start = services_.clock->continuous();
+  const auto found = model_->tab(tab);
+  if (!found || !found->hasLivePage() || found->restState.peek() != browser::RestState::awake ||
+      model_->activeTabID() == tab)
+    co_return false;
+  const bool rested = co_await model_->restTab(tab, browser::RestWhen::unlessActive);
+  if (!rested) co_return false;
+  logRest(tab, start);
+  showActivePage();
+  co_return true;
+}
+
 void BrowserViewController::restActiveTab() {
   const auto active = model_->activeTabID();
   if (!active) return;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,12 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     ASSERT_TRUE(first.waitForExit(20s)) << fileText(log);
     EXPECT_EQ(first.status(), 0);
     EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+    // The memory sampler ran while the window was shown and the quit stopped it.
+    EXPECT_NE(fileText(log).find("memory: sampling once a second while a browser window is shown"), std::string::npos)
+        << fileText(log);
+    EXPECT_TRUE(
+        std::regex_search(fileText(log), std::regex("quit: the memory sampler stopped after [1-9][0-9]* samples")))
+        << fileText(log);
   }
 
   const std::string database = fileText(home / "data/velmora/velmora.db");

@@ -104,5 +104,57 @@ TEST_F(RestOffersTest, AnOpenPanelGetsTheCandidatesAndTheSettingTurnsTheNoticeOf
   EXPECT_FALSE(display.showsNotice);
 }
 
+TEST_F(RestOffersTest, APanelRestAnswersTheNoticeWithdrawsTheOfferAndAsksForASampleWhenItEnds) {
+  int window = 0;
+  offers.panelOpened(&window);
+  int reads = 0;
+  offers.onReadNow = [&reads] { ++reads; };
+  std::vector<std::uint64_t> askedFor;
+  std::function<void(std::size_t)> finishOne;
+  offers.findRest = [&](std::uint64_t tab) -> std::optional<RestOffers::Work> {
+    askedFor.push_back(tab);
+    if (tab == 99) return std::nullopt;
+    return [&finishOne](std::function<void(std::size_t)> done) { finishOne = std::move(done); };
+  };
+  ASSERT_TRUE(offers.update(nearBudget(), ReadKind::timed).showsNotice);
+
+  // A tab no window holds starts nothing.
+  EXPECT_FALSE(offers.restTab(99));
+  EXPECT_EQ(reads, 0);
+  const auto shownBefore = shown.size();
+
+  ASSERT_TRUE(offers.restTab(1));
+  ASSERT_EQ(shown.size(), shownBefore + 1);
+  EXPECT_FALSE(shown.back().offer.has_value());
+  EXPECT_FALSE(shown.back().showsNotice);
+  EXPECT_EQ(shown.back().candidates, candidates);  // the panel keeps its rows
+  // The notice was answered: it does not come back while memory stays high.
+  EXPECT_TRUE(std::holds_alternative<velmora_interface::NoticeState::Answered>(offers.phase().value));
+  // No offer while the rest runs, and the sample is not asked for before it ends.
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_EQ(reads, 0);
+  finishOne(1);
+  EXPECT_EQ(reads, 1);
+  // The asked sample that follows makes no offer and does not count the quiet period down.
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::asked).offer.has_value());
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_TRUE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_EQ(askedFor, (std::vector<std::uint64_t>{99, 1}));
+}
+
+TEST_F(RestOffersTest, ThePanelOfferRestsItsTabsThroughTheListRestEvenBeforeAnyFigures) {
+  int reads = 0;
+  offers.onReadNow = [&reads] { ++reads; };
+  offers.restPanelOffer(RestOfferFigures{{2, 1}, "600 MB"});
+  ASSERT_EQ(rests.size(), 1u);
+  EXPECT_EQ(rests[0], (std::vector<std::uint64_t>{2, 1}));
+  // A panel rest may begin beside another; the offer's own rest may not.
+  offers.restPanelOffer(RestOfferFigures{{1}, "300 MB"});
+  EXPECT_EQ(rests.size(), 2u);
+  finishRest(0);
+  EXPECT_EQ(reads, 1);
+}
+
 }  // namespace
 }  // namespace velmora::memory
