@@ -8,12 +8,31 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/pages/FormResend.hpp"
 
 namespace velmora::pages {
 
 namespace vi = velmora_interface;
 
 namespace {
+
+NavigationKind navigationKind(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationKind::linkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return NavigationKind::formSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return NavigationKind::backForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationKind::reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationKind::formResubmitted;
+    case WEBKIT_NAVIGATION_TYPE_OTHER:
+      break;
+  }
+  return NavigationKind::other;
+}
 
 std::optional<browser::Url> parsed(const char* text) {
   if (text == nullptr || *text == '\0') return std::nullopt;
@@ -437,7 +456,8 @@ bool PageObserver::decideNavigation(WebKitPolicyDecision* decision, bool newWind
     resumeContentBlockers();
   }
   // 6.
-  if (type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
+  const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
+  if (!sendsFormAgain(navigationKind(type), method != nullptr ? method : "")) {
     webkit_policy_decision_use(decision);
     return true;
   }

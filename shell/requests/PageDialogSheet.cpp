@@ -129,6 +129,7 @@ PageDialogSheet::~PageDialogSheet() { withdraw(); }
 
 void PageDialogSheet::show(Gtk::Window& parent, Completion done) {
   done_ = std::move(done);
+  attachment_ = WindowSheets::of(parent).attach();
   window_.set_transient_for(parent);
   window_.set_hide_on_close(true);
   window_.present();
@@ -147,6 +148,7 @@ void PageDialogSheet::end(SheetEnding ending) {
   }
   const auto block = block_ && block_->get_active() ? browser::DialogBlock::block : browser::DialogBlock::keep;
   window_.hide();
+  attachment_.reset();
   auto done = std::exchange(done_, nullptr);
   if (done) done(sheetAnswer(dialog_->kind(), ending, fields), block);
 }
@@ -155,6 +157,7 @@ void PageDialogSheet::withdraw() {
   if (ended_) return;
   ended_ = true;
   window_.hide();
+  attachment_.reset();
   auto done = std::exchange(done_, nullptr);
   if (done) done(std::nullopt, browser::DialogBlock::keep);
 }

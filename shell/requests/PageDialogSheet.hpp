@@ -11,12 +11,14 @@
 
 #include "shell/browser/PageRequestPrompts.hpp"
 #include "shell/requests/SheetAnswer.hpp"
+#include "shell/requests/WindowSheets.hpp"
 
 namespace velmora::requests {
 
 // A page's question as a modal dialog of our own over the browser window (GTK 4.8 has no alert
 // of its own): the words come from the core, the buttons give the answer. Ends once: by a button,
-// by Escape, by the window manager's close, or withdrawn by the window without an answer.
+// by Escape, by the window manager's close, or withdrawn by the window without an answer. Attached to
+// the window's sheets while it shows.
 class PageDialogSheet {
  public:
   // No answer: the sheet was withdrawn. `block`: the block box was ticked.
@@ -44,6 +46,7 @@ class PageDialogSheet {
   std::unique_ptr<Gtk::Entry> field_;
   std::unique_ptr<Gtk::PasswordEntry> password_;
   std::unique_ptr<Gtk::CheckButton> block_;
+  std::unique_ptr<WindowSheets::Attachment> attachment_;
   Completion done_;
   bool ended_ = false;
 };

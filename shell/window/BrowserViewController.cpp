@@ -42,6 +42,9 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
 }
 
 BrowserViewController::~BrowserViewController() {
+  sheetsEnded_.disconnect();
+  resendSheet_.reset();
+  certificateSheet_.reset();
   trackers_.clear();
   wakes_.clear();
   // Views go before the pages and controls they show.
@@ -287,19 +290,7 @@ void BrowserViewController::refreshErrorPage() {
     std::weak_ptr<BrowserViewController> weak = weak_from_this();
     const browser::TabId tabId = tab->id;
     errorPage_->onAction = [weak, tabId](browser::ErrorPage::Action action) {
-      auto self = weak.lock();
-      if (!self || self->model_->activeTabID() != tabId) return;
-      switch (action) {
-        case browser::ErrorPage::Action::tryAgain:
-        case browser::ErrorPage::Action::reloadPage:
-          self->actions_->reload();
-          break;
-        case browser::ErrorPage::Action::goBack:
-          self->actions_->goBack();
-          break;
-        case browser::ErrorPage::Action::showDetails:
-          break;
-      }
+      if (auto self = weak.lock()) self->errorPageAction(tabId, action);
     };
     pageArea_->add(*errorPage_, PageArea::Layer::error);
     if (sameTab) {
@@ -497,6 +488,9 @@ void BrowserViewController::hideFindBar() {
 void BrowserViewController::tearDown() {
   model_->close();
   refreshRequestSheets();
+  // A question still open answers no; the details go with the window.
+  resendSheet_.reset();
+  certificateSheet_.reset();
   closeCommandBar(RestoresFocus::no);
   if (nests_) nests_->closePanel();
   // Wake limits end with their records, and no wake is logged.

@@ -14,8 +14,11 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
+#include "shell/requests/AlertSheet.hpp"
+#include "shell/requests/CertificateSheet.hpp"
 #include "shell/requests/PageDialogSheet.hpp"
 #include "shell/requests/PermissionPromptView.hpp"
+#include "shell/requests/WindowSheets.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/sidebar/SidebarWindow.hpp"
@@ -134,6 +137,19 @@ class BrowserViewController final : public browser::TabPages,
   // The sheet of the active tab's first page dialog on show, if any (for tests).
   requests::PageDialogSheet* dialogSheet() { return dialogSheet_.get(); }
 
+  // ---- Page events the window answers itself (BrowserViewControllerEvents.cpp).
+  // "Send the form again?" for the tab's page; answers whether to send it. Asked only of the active,
+  // awake tab of a window on screen with no other sheet; every other case answers no at once.
+  static base::Task<bool> askToResend(std::weak_ptr<BrowserViewController> weak, browser::TabId tab);
+  // A button of the error page of the tab.
+  void errorPageAction(browser::TabId tab, browser::ErrorPage::Action action);
+  // The certificate the active tab's error page could not trust, as a sheet; nothing when the
+  // window has a sheet already or the error carries no certificate.
+  void showCertificate();
+  // The question and the certificate details on show, if any (for tests).
+  requests::AlertSheet* resendSheet() { return resendSheet_ && resendSheet_->isShown() ? resendSheet_.get() : nullptr; }
+  requests::CertificateSheet* certificateSheet() { return certificateSheet_.get(); }
+
   // The window closes: requests ended, command bar closed, wake limits cancelled.
   void tearDown();
 
@@ -164,6 +180,10 @@ class BrowserViewController final : public browser::TabPages,
   Gtk::Window* toplevel();
   // Answered sheets are let go a turn later, after their completion has returned.
   void leavingSheetsCleanup();
+  // The end of any sheet of the window lets a waiting page dialog show.
+  void watchSheets(Gtk::Window& window);
+  bool windowHasSheet();
+  bool startResendQuestion(browser::TabId tab, requests::AlertSheet::Completion done);
   void refreshErrorPage();
   void refreshWakingCover();
   void refreshLoadingBar();
@@ -212,6 +232,11 @@ class BrowserViewController final : public browser::TabPages,
   std::shared_ptr<browser::FileRequest> uploadShown_;
   std::vector<std::unique_ptr<requests::PageDialogSheet>> leavingSheets_;
   std::unique_ptr<requests::PermissionPromptView> permissionPrompt_;
+  std::unique_ptr<requests::WindowSheets::Attachment> uploadAttachment_;
+  std::unique_ptr<requests::AlertSheet> resendSheet_;
+  std::unique_ptr<requests::CertificateSheet> certificateSheet_;
+  Gtk::Window* watchedWindow_ = nullptr;
+  sigc::connection sheetsEnded_;
   base::SystemClock systemClock_;
 
   std::vector<base::Tracker> trackers_;

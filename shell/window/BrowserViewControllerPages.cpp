@@ -51,6 +51,7 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
     if (auto self = weak.lock()) self->receiveAppLink(tab, link);
   };
+  callbacks.onResend = [weak, tab] { return askToResend(weak, tab); };
   callbacks.requests = requestCallbacksFor(tab);
   callbacks.onDownload = downloadCallbackFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {

@@ -3,6 +3,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/requests/AppLinkOpening.hpp"
+#include "shell/requests/SheetTurn.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
 namespace velmora::window {
@@ -112,7 +113,11 @@ void BrowserViewController::refreshRequestSheets() {
     auto leaving = std::move(dialogSheet_);
     leaving->withdraw();
   }
-  if (prompt && !dialogSheet_ && window) {
+  if (window) watchSheets(*window);
+  // One sheet at a time: a dialog waits for the window's other sheet to end.
+  const requests::SheetWindow place{.inWindow = window != nullptr, .hasSheet = windowHasSheet()};
+  if (prompt && !dialogSheet_ &&
+      requests::sheetTurn(requests::SheetKind::pageDialog, place) == requests::SheetTurn::show) {
     dialogSheet_ = std::make_unique<requests::PageDialogSheet>(*prompt);
     std::weak_ptr<BrowserViewController> weak = weak_from_this();
     auto dialog = prompt->dialog;
@@ -136,7 +141,15 @@ void BrowserViewController::refreshRequestSheets() {
   if (uploadPanel_ && (!upload || upload->request != uploadShown_)) {
     auto panel = std::move(uploadPanel_);
     uploadShown_.reset();
+    uploadAttachment_.reset();
     panel->hide();
+  }
+  // A file field that asks while another sheet is on the window gets no files.
+  const requests::SheetWindow uploadPlace{.inWindow = window != nullptr, .hasSheet = windowHasSheet()};
+  if (upload && !uploadPanel_ &&
+      requests::sheetTurn(requests::SheetKind::filePanel, uploadPlace) == requests::SheetTurn::refuse) {
+    model_->answerFileRequest(upload->request, std::nullopt);
+    return;
   }
   if (upload && !uploadPanel_ && window) {
     uploadShown_ = upload->request;
@@ -160,10 +173,12 @@ void BrowserViewController::refreshRequestSheets() {
         }
       }
       self->uploadShown_.reset();
+      self->uploadAttachment_.reset();
       auto panel = std::move(self->uploadPanel_);
       self->model_->answerFileRequest(request, chosen);
       Glib::signal_idle().connect_once([panel] {});
     });
+    uploadAttachment_ = requests::WindowSheets::of(*window).attach();
     uploadPanel_->show();
   }
 }

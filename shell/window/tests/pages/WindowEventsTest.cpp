@@ -1,0 +1,214 @@
+#include <giomm/tlscertificate.h>
+
+#include "shell/requests/CertificateDetails.hpp"
+#include "shell/requests/WindowSheets.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+
+// Page events the window answers itself: the question before a form is sent again, the error
+// page's buttons and the certificate details, over real web views and the shared test server.
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A command bar that only counts how often it was opened, and for what.
+class RecordingBar final : public CommandBarSlot {
+ public:
+  explicit RecordingBar(std::vector<CommandBarPurpose>& opened) : opened_(opened) {}
+  void open(CommandBarPurpose purpose) override { opened_.push_back(purpose); }
+  void close(RestoresFocus) override {}
+  bool isOpen() const override { return false; }
+  Gtk::Widget* field() override { return nullptr; }
+
+ private:
+  std::vector<CommandBarPurpose>& opened_;
+};
+
+class WindowEventsTest : public WindowFixture {
+ protected:
+  browser::Url at(const std::string& path) { return *browser::Url::parse(server_.url(path)); }
+  browser::Url secure(const std::string& path) { return *browser::Url::parse(tls_.tlsUrl(path)); }
+
+  ErrorPageView* waitForErrorPage() {
+    testsupport::spinUntil([&] { return window_->browser().errorPageView() != nullptr; }, 20s);
+    return window_->browser().errorPageView();
+  }
+
+  kit::TextButton* button(ErrorPageView& page, const std::string& name) {
+    for (const auto& each : page.buttons()) {
+      if (std::string(each->get_name()) == name) return each.get();
+    }
+    return nullptr;
+  }
+
+  // A page made by a form post: "/form" posts to "/posted".
+  void postForm() {
+    server_.page("/form",
+                 R"(<title>form</title><form id="f" method="post" action="/posted"><input name="a" value="1"></form>)"
+                 R"(<script>onload = () => document.getElementById('f').submit();</script>)");
+    server_.page("/posted", "<title>posted</title>");
+    open(WindowOpening::addresses({at("/form")}));
+    ASSERT_TRUE(waitForLoad("/posted"));
+    ASSERT_EQ(server_.hits("/posted"), 1);
+  }
+
+  // Opens the test server's TLS port in the active tab and waits for its error page. Now and then
+  // WebKitGTK ends a load refused for its certificate as a cancelled load instead of a certificate
+  // failure, and no error page comes: the address is then opened again, at most three times.
+  ErrorPageView* openUntrusted(BrowserWindowController& window) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      window.model().openAddress(secure("/"), browser::TabChoice::current);
+      if (testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 5s)) break;
+    }
+    return window.browser().errorPageView();
+  }
+
+  testsupport::TestServer tls_{testsupport::TestServer::Tls::On};
+};
+
+TEST_F(WindowEventsTest, TryAgainOnAnErrorPageLoadsTheAddressAgain) {
+  server_.dropConnection("/flaky");
+  auto& window = open(WindowOpening::addresses({at("/flaky")}));
+  ErrorPageView* page = waitForErrorPage();
+  ASSERT_NE(page, nullptr);
+  kit::TextButton* tryAgain = button(*page, "errorPage.tryAgain");
+  ASSERT_NE(tryAgain, nullptr);
+  // The server answers now: the button loads the page, which replaces the error page.
+  server_.page("/flaky", "<title>Back up</title>");
+  const int hits = server_.hits("/flaky");
+  tryAgain->performClick();
+  ASSERT_TRUE(waitForLoad("/flaky"));
+  EXPECT_GT(server_.hits("/flaky"), hits);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Back up"; }));
+}
+
+TEST_F(WindowEventsTest, GoBackOnAnErrorPageReturnsToThePageBeforeIt) {
+  server_.page("/", "<title>Before</title>");
+  tls_.page("/", "<title>Secret</title>");
+  auto& window = open(WindowOpening::addresses({at("/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  ErrorPageView* page = openUntrusted(window);
+  ASSERT_NE(page, nullptr);
+  kit::TextButton* back = button(*page, "errorPage.goBack");
+  ASSERT_NE(back, nullptr);
+  back->performClick();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  ASSERT_TRUE(waitForLoad("/"));
+  EXPECT_EQ(active()->page.peek().url->text(), server_.url("/"));
+  EXPECT_EQ(tls_.hits("/"), 0);
+}
+
+TEST_F(WindowEventsTest, GoBackOnAFirstLoadThatFailedLeavesABlankTabAndOpensTheCommandBar) {
+  std::vector<CommandBarPurpose> opened;
+  auto& window = open(WindowOpening::newTab());
+  window.browser().setCommandBar(std::make_unique<RecordingBar>(opened));
+  opened.clear();
+  ErrorPageView* page = openUntrusted(window);
+  ASSERT_NE(page, nullptr);
+  button(*page, "errorPage.goBack")->performClick();
+  EXPECT_EQ(window.browser().errorPageView(), nullptr);
+  EXPECT_FALSE(active()->error.peek().has_value());
+  EXPECT_EQ(opened, std::vector<CommandBarPurpose>{CommandBarPurpose::thisTab});
+}
+
+TEST_F(WindowEventsTest, ShowDetailsShowsTheSelfSignedCertificate) {
+  auto& window = open(WindowOpening::newTab());
+  ErrorPageView* page = openUntrusted(window);
+  ASSERT_NE(page, nullptr);
+  kit::TextButton* details = button(*page, "errorPage.showDetails");
+  ASSERT_NE(details, nullptr);
+
+  // Not while another sheet is on the window.
+  {
+    auto other = requests::WindowSheets::of(window.window()).attach();
+    details->performClick();
+    EXPECT_EQ(window.browser().certificateSheet(), nullptr);
+  }
+  details->performClick();
+  requests::CertificateSheet* sheet = window.browser().certificateSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->window().get_modal());
+  EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
+  EXPECT_TRUE(requests::WindowSheets::of(window.window()).hasSheet());
+
+  // The fields are the server's own certificate's.
+  auto certificate = Gio::TlsCertificate::create_from_pem(tls_.certificatePem());
+  const auto expected = requests::certificateFacts(certificate->gobj(), G_TLS_CERTIFICATE_UNKNOWN_CA);
+  ASSERT_FALSE(expected.der.empty());
+  const Gtk::Label* sha256 = sheet->value("SHA-256 fingerprint");
+  ASSERT_NE(sha256, nullptr);
+  EXPECT_EQ(std::string(sha256->get_text()), requests::fingerprint(expected.der, G_CHECKSUM_SHA256));
+  EXPECT_FALSE(sha256->get_use_markup());
+  ASSERT_NE(sheet->value("Subject"), nullptr);
+  EXPECT_EQ(std::string(sheet->value("Subject")->get_text()), expected.subject.value_or("?"));
+  ASSERT_NE(sheet->value("Valid until"), nullptr);
+  EXPECT_EQ(std::string(sheet->value("Valid until")->get_text()), requests::utcTime(*expected.validUntil));
+  ASSERT_NE(sheet->value("Made for"), nullptr);
+  EXPECT_NE(std::string(sheet->value("Made for")->get_text()).find("localhost"), std::string::npos);
+  // No browser trusts the made-up authority.
+  const auto& problems = sheet->problems();
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "It is not signed by an authority this computer trusts."),
+            problems.end());
+
+  // Done ends it and frees the window for the next sheet.
+  // A button's activation clicks it after its short pressed look.
+  sheet->doneButton().activate();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().certificateSheet() == nullptr; }));
+}
+
+TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
+  postForm();
+  auto& window = *window_;
+  // "Send again" posts the form a second time.
+  window.model().reload();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().resendSheet() != nullptr; }, 10s));
+  requests::AlertSheet* sheet = window.browser().resendSheet();
+  EXPECT_EQ(sheet->window().get_title(), "Send the form again?");
+  EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
+  ASSERT_EQ(sheet->buttons().size(), 2u);
+  EXPECT_EQ(sheet->buttons()[0]->get_label(), "Send again");
+  EXPECT_EQ(sheet->buttons()[1]->get_label(), "Cancel");
+  sheet->buttons()[0]->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/posted") == 2; }));
+  EXPECT_EQ(server_.requests("/posted").back().method, "POST");
+  ASSERT_TRUE(waitForLoad("/posted"));
+
+  // "Cancel" sends nothing.
+  window.model().reload();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().resendSheet() != nullptr; }, 10s));
+  window.browser().resendSheet()->buttons()[1]->activate();
+  testsupport::spinFor(500ms);
+  EXPECT_EQ(server_.hits("/posted"), 2);
+  EXPECT_EQ(window.browser().resendSheet(), nullptr);
+}
+
+TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTabOrUnderAnotherSheet) {
+  postForm();
+  auto& window = *window_;
+  const auto posted = active();
+
+  // Another sheet on the window: no question, and the form is not sent.
+  {
+    auto other = requests::WindowSheets::of(window.window()).attach();
+    window.model().reload();
+    testsupport::spinFor(700ms);
+    EXPECT_EQ(window.browser().resendSheet(), nullptr);
+    EXPECT_EQ(server_.hits("/posted"), 1);
+  }
+
+  // A tab in the background is not asked either.
+  server_.page("/other", "<title>other</title>");
+  window.model().openAddress(at("/other"), browser::TabChoice::newTab);
+  ASSERT_TRUE(waitForLoad("/other"));
+  ASSERT_NE(active()->id, posted->id);
+  ASSERT_TRUE(posted->navigator());
+  posted->navigator()->reload();
+  testsupport::spinFor(700ms);
+  EXPECT_EQ(window.browser().resendSheet(), nullptr);
+  EXPECT_EQ(server_.hits("/posted"), 1);
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
