@@ -519,6 +519,15 @@ void BrowserApp::validateCommands() {
     }
   }
   enable("open-file", validateCommand(AppCommand::openFile, facts));
+  refreshMemoryMenu();
+}
+
+void BrowserApp::refreshMemoryMenu() {
+  std::optional<std::string> figure;
+  if (sampler_ && sampler_->latest()) figure = sampler_->latest()->total + " / " + sampler_->latest()->meter.budget;
+  std::optional<std::string> offer;
+  if (const auto& held = offers_->offer()) offer = held->restTitle() + " (frees ≈ " + held->frees + ")";
+  mainMenu_.showMemory(figure, offer);
 }
 
 void BrowserApp::addMenuButtons(window::BrowserWindowController& controller) {

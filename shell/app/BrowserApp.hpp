@@ -151,6 +151,8 @@ class BrowserApp final : public LaunchHost {
   std::vector<memory::OfferWindow*> offerWindows();
   // The quit ends the sampling first: nothing is measured or handed on after it.
   void stopSampler();
+  // The Memory menu's figure and rest-offer items, as the latest sample and the offers stand.
+  void refreshMemoryMenu();
   base::Task<void> quitting();
 
   // The sidebar reads Nest names from the list, which is made after the window services it needs.

@@ -61,10 +61,10 @@ MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()) {
                         section({{"Pin tab", "win.pin-tab"}, {"Duplicate tab", "win.duplicate-tab"}}),
                         section({{"Rest tab", "win.rest-tab"}, {"Close other tabs", "win.close-other-tabs"}})}));
   root_->append_submenu("Nests", nests_);
-  root_->append_submenu("Memory",
-                        sections({section({{"Show memory", "win.show-memory"}}),
-                                  section({{"Rest tab", "win.rest-tab"}, {"Wake all tabs", "win.wake-all-tabs"}}),
-                                  section({{"Set budget…", "app.set-budget"}})}));
+  memoryRests_ = section({{"Rest tab", "win.rest-tab"}, {"Wake all tabs", "win.wake-all-tabs"}});
+  memory_ = sections(
+      {section({{"Show memory", "win.show-memory"}}), memoryRests_, section({{"Set budget…", "app.set-budget"}})});
+  root_->append_submenu("Memory", memory_);
   root_->append_submenu(
       "History",
       sections({section({{"Back", "win.go-back"}, {"Forward", "win.go-forward"}}),
@@ -119,6 +119,20 @@ void MainMenu::retitle(const std::string& action, const std::string& title) {
   item.title = title;
   item.section->remove(item.index);
   item.section->insert(item.index, title, action);
+}
+
+void MainMenu::showMemory(const std::optional<std::string>& figure, const std::optional<std::string>& offer) {
+  if (figure != shownFigure_) {
+    if (shownFigure_) memory_->remove(0);
+    // An item without an action shows as a plain line: the figure is read, not chosen.
+    if (figure) memory_->insert_section(0, section({{figure->c_str(), ""}}));
+    shownFigure_ = figure;
+  }
+  if (offer != shownOffer_) {
+    if (shownOffer_) memoryRests_->remove(1);
+    if (offer) memoryRests_->insert(1, *offer, "app.rest-offered");
+    shownOffer_ = offer;
+  }
 }
 
 }  // namespace velmora::app

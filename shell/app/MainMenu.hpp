@@ -38,6 +38,9 @@ class MainMenu {
   // Retitles the item of an action whose title follows the models ("Reopen closed window", "Exit
   // full screen", "Unpin tab", "Show sidebar"); nothing for another action.
   void retitle(const std::string& action, const std::string& title);
+  // The Memory menu's figure item ("total / budget", no action) at its top and the rest offer's
+  // item (action "app.rest-offered") right after "Rest tab", each shown only while there is one.
+  void showMemory(const std::optional<std::string>& figure, const std::optional<std::string>& offer);
 
  private:
   // Finds the action's item under `menu` and keeps where it stands.
@@ -45,6 +48,10 @@ class MainMenu {
 
   Glib::RefPtr<Gio::Menu> root_;
   Glib::RefPtr<Gio::Menu> nests_;
+  Glib::RefPtr<Gio::Menu> memory_;
+  Glib::RefPtr<Gio::Menu> memoryRests_;
+  std::optional<std::string> shownFigure_;
+  std::optional<std::string> shownOffer_;
   // Where each retitled item stands: its section, its index there and its title now.
   struct Retitled {
     Glib::RefPtr<Gio::Menu> section;

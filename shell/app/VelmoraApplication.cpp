@@ -51,6 +51,7 @@ void VelmoraApplication::installActions() {
   add_action("quit", [&browser] { browser.quit(); });
   add_action("new-window", [&browser] { browser.newWindow(); });
   add_action("reopen-closed-tab", [&browser] { browser.reopenLastClosed(); });
+  add_action("rest-offered", [&browser] { browser.restOffers().restOffered(); });
   add_action("open-file", [&browser] { browser.chooseFiles(); });
   add_action("about", [&browser] { browser.showAbout(); });
   // The History menu's recent pages name their address as the action's text.

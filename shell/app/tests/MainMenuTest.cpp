@@ -51,6 +51,31 @@ TEST_F(MainMenuTest, NestItemsCarryTheirNumberAndTheCommandsFollow) {
   EXPECT_EQ(label(sectionOf(menu.nestsMenu(), 2), 1), "Edit Nests…");
 }
 
+TEST_F(MainMenuTest, TheMemoryMenuShowsTheFigureAtItsTopAndTheOfferAfterRestTab) {
+  MainMenu menu;
+  const auto memory = menu.model()->get_item_link(6, Gio::MenuModel::Link::SUBMENU);
+  ASSERT_EQ(memory->get_n_items(), 3);
+  menu.showMemory("900 MB / 1 GB", "Rest 2 tabs (frees ≈ 300 MB)");
+  ASSERT_EQ(memory->get_n_items(), 4);
+  EXPECT_EQ(label(sectionOf(memory, 0), 0), "900 MB / 1 GB");
+  EXPECT_EQ(label(sectionOf(memory, 1), 0), "Show memory");
+  const auto rests = sectionOf(memory, 2);
+  ASSERT_EQ(rests->get_n_items(), 3);
+  EXPECT_EQ(label(rests, 0), "Rest tab");
+  EXPECT_EQ(label(rests, 1), "Rest 2 tabs (frees ≈ 300 MB)");
+  const auto action = rests->get_item_attribute(1, Gio::MenuModel::Attribute::ACTION, Glib::VARIANT_TYPE_STRING);
+  EXPECT_EQ(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(action).get(), "app.rest-offered");
+  // New words replace the old items; none removes them.
+  menu.showMemory("≈ 1.1 GB / 1 GB", "Rest 1 tab (frees ≈ 90 MB)");
+  EXPECT_EQ(label(sectionOf(memory, 0), 0), "≈ 1.1 GB / 1 GB");
+  EXPECT_EQ(label(rests, 1), "Rest 1 tab (frees ≈ 90 MB)");
+  EXPECT_EQ(rests->get_n_items(), 3);
+  menu.showMemory(std::nullopt, std::nullopt);
+  EXPECT_EQ(memory->get_n_items(), 3);
+  EXPECT_EQ(rests->get_n_items(), 2);
+  EXPECT_EQ(label(rests, 1), "Wake all tabs");
+}
+
 TEST_F(MainMenuTest, ItemsAreRetitledInPlace) {
   MainMenu menu;
   const auto history = menu.model()->get_item_link(7, Gio::MenuModel::Link::SUBMENU);
