@@ -77,7 +77,7 @@ void BM_ReadTreeWithTwentyWebViews(benchmark::State& state) {
     return;
   }
   const memory::NamedProcesses named = views->named();
-  memory::ProcessTree tree("/proc", ::geteuid());
+  memory::ProcessTree tree("/proc", ::geteuid(), static_cast<unsigned>(state.range(0)));
   std::size_t attributed = 0;
   std::size_t processes = 0;
   for (auto _ : state) {
@@ -90,6 +90,10 @@ void BM_ReadTreeWithTwentyWebViews(benchmark::State& state) {
   state.counters["tabs"] = static_cast<double>(attributed);
   state.counters["processes"] = static_cast<double>(processes);
 }
-BENCHMARK(BM_ReadTreeWithTwentyWebViews)->Unit(benchmark::kMillisecond);
+// The argument is the number of threads that read the processes' figures: one, and the default.
+BENCHMARK(BM_ReadTreeWithTwentyWebViews)
+    ->Arg(1)
+    ->Arg(static_cast<int>(velmora::memory::ProcessTree::defaultReaders()))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
