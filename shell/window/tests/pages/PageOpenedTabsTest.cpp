@@ -109,6 +109,32 @@ TEST_F(PageOpenedTabsTest, ATabTheUserOpenedStaysWhenItsPageAsksToClose) {
   EXPECT_TRUE(active()->hasPage());
 }
 
+// Resting and waking gives the tab another page: the one it was opened with is gone, and the new
+// one may not close the tab.
+TEST_F(PageOpenedTabsTest, AnOpenedTabThatRestedAndWokeStaysWhenItsPageAsksToClose) {
+  server_.page("/", clickablePage("<div class=area onclick=\"window.open('/closer')\">open</div>"));
+  server_.page("/closer", clickablePage("<div class=area onclick='window.close()'>close</div>"));
+  log::LogRecorder logs;
+  auto& window = openAndClick();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }, 10s));
+  const auto opened = window.model().activeTab();
+  ASSERT_TRUE(waitForLoad("/closer"));
+  ASSERT_TRUE(restAndWake(opened->id));
+  EXPECT_FALSE(opened->hasOpeningPage);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return opened->restState.peek() == browser::RestState::awake && window.browser().wakingCover() == nullptr;
+  }));
+  ASSERT_TRUE(waitForLoad("/closer"));
+  testsupport::clickAt(*window.browser().shownPage(), 40, 40);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return std::ranges::count(logs.messages("pages"),
+                              "Kept a tab open: its page asked to close it, and no page opened it") == 1;
+  }));
+  testsupport::spinFor(100ms);
+  EXPECT_EQ(window.model().shownTabIDs().size(), 2u);
+  EXPECT_EQ(window.model().activeTabID(), opened->id);
+}
+
 TEST_F(PageOpenedTabsTest, ANewTabWhoseFirstLoadBecomesADownloadCloses) {
   server_.page("/", clickablePage("<a class=area target=_blank href='/file'>get</a>"));
   server_.attachment("/file", "notes.txt", "some notes", "text/plain");
