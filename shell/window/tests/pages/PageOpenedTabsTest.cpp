@@ -41,12 +41,15 @@ class PageOpenedTabsTest : public WindowFixture {
 struct OpeningCase {
   const char* name;
   const char* opener;
+  // The opener's title and the opened page's, once both settled.
+  std::vector<std::string> titles;
 };
 
 class PageOpenedWindowTest : public PageOpenedTabsTest, public ::testing::WithParamInterface<OpeningCase> {};
 
-// Both a link for a new window and a script's window.open become a tab in front of the opener,
-// whose page is related to the opener's: it reaches the opening page through window.opener.
+// A link for a new window and a script's window.open become a tab in front of the opener, whose
+// page is related to the opener's: it reaches the opening page through window.opener, unless the
+// link asked for no opener (the engine's default for a new-window link).
 TEST_P(PageOpenedWindowTest, BecomesATabInFrontThatReachesItsOpener) {
   server_.page("/", clickablePage(GetParam().opener));
   server_.page("/opened",
@@ -63,20 +66,25 @@ TEST_P(PageOpenedWindowTest, BecomesATabInFrontThatReachesItsOpener) {
   EXPECT_TRUE(opened->returnsToOpener);
   EXPECT_EQ(opened->openedBy, first);
   ASSERT_TRUE(waitForLoad("/opened"));
-  EXPECT_TRUE(testsupport::spinUntil([&] {
-    return titles() == std::vector<std::string>{"reached back", "opener yes"};
-  }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return titles() == GetParam().titles; }))
+      << ::testing::PrintToString(titles());
   // The opened tab's page is the one on screen, with the keyboard in it.
   EXPECT_EQ(window.browser().shownPage()->get_parent(), &window.browser().pageArea());
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
   EXPECT_EQ(std::ranges::count(announced, std::pair<std::string, int>{"Opened in a new tab", 10}), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Openings, PageOpenedWindowTest,
-    ::testing::Values(OpeningCase{"Link", "<a class=area target=_blank rel=opener href='/opened'>open</a>"},
-                      OpeningCase{"Script", "<div class=area onclick=\"window.open('/opened')\">open</div>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Openings, PageOpenedWindowTest,
+                         ::testing::Values(OpeningCase{"Link",
+                                                       "<a class=area target=_blank rel=opener href='/opened'>open</a>",
+                                                       {"reached back", "opener yes"}},
+                                           OpeningCase{"Script",
+                                                       "<div class=area onclick=\"window.open('/opened')\">open</div>",
+                                                       {"reached back", "opener yes"}},
+                                           OpeningCase{"LinkWithoutOpener",
+                                                       "<a class=area target=_blank href='/opened'>open</a>",
+                                                       {"Opener", "opener no"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageOpenedTabsTest, APageClosesTheTabItOpenedAndItCanBeReopened) {
   server_.page("/", clickablePage("<div class=area onclick=\"window.open('/closing')\">open</div>"));
