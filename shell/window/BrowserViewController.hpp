@@ -92,6 +92,9 @@ class BrowserViewController final : public browser::TabPages,
   // in every window, the page now in front shown.
   void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
                 sidebar::SidebarWindow::RecordsClosed recordsClosed);
+  // Why a page closes its tab: it closed the window it was opened as, or its first load became a
+  // download.
+  enum class PageClosing { atPageRequest, afterDownload };
   // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
   void focusPage();
   // The first showing of the window: a new window for a new tab opens the command bar once; the
@@ -170,11 +173,10 @@ class BrowserViewController final : public browser::TabPages,
   void refreshRequestSheets();
   void receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link);
   // Tabs that pages close: a page-opened tab whose page closed its window, and a new tab whose first
-  // load became a download. Each closes a turn later, when the tab still qualifies.
-  void pageAskedToClose(browser::TabId tab);
-  void closeAtPageRequest(browser::TabId tab);
+  // load became a download. Each closes a turn later, when the tab still qualifies then.
+  void closeSoon(browser::TabId tab, PageClosing why);
+  void closeForPage(browser::TabId tab, PageClosing why);
   decltype(pages::PageCallbacks::onDownload) downloadCallbackFor(browser::TabId tab);
-  void closeAfterDownload(browser::TabId tab);
   base::Task<void> takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request, browser::TabId tab);
   void refreshPermissionPrompt();
   Gtk::Window* toplevel();

@@ -24,27 +24,35 @@ void BrowserViewController::closeTab(browser::TabId id, sidebar::SidebarWindow::
 
 namespace {
 
-// A tab that a page script opened and that still shows the page it was opened with.
-bool closesAtPageRequest(const browser::TabRef& tab) { return tab && tab->openedByPage && tab->hasOpeningPage; }
-
-// A tab opened from another tab whose page has not changed since.
-bool closesAfterDownload(const browser::TabRef& tab) { return tab && tab->openedBy && tab->hasOpeningPage; }
+// Whether a page may close the tab now: a tab a page script opened whose page asked to close its
+// window, or a tab opened from another tab whose first load became a download; either still
+// showing the page it was opened with.
+bool pageMayClose(const browser::TabRef& tab, BrowserViewController::PageClosing why) {
+  if (!tab || !tab->hasOpeningPage) return false;
+  return why == BrowserViewController::PageClosing::atPageRequest ? tab->openedByPage : tab->openedBy.has_value();
+}
 
 }  // namespace
 
-void BrowserViewController::pageAskedToClose(browser::TabId tab) {
-  if (!closesAtPageRequest(model_->tab(tab))) return;
-  // Closed a turn later, outside the engine's own call, and only if it still qualifies then.
+void BrowserViewController::closeSoon(browser::TabId tab, PageClosing why) {
+  if (!pageMayClose(model_->tab(tab), why)) return;
+  // Closed a turn later, outside the engine's own call, and only if the tab still qualifies then.
   std::weak_ptr<BrowserViewController> weak = weak_from_this();
-  Glib::signal_idle().connect_once([weak, tab] {
-    if (auto self = weak.lock()) self->closeAtPageRequest(tab);
+  Glib::signal_idle().connect_once([weak, tab, why] {
+    if (auto self = weak.lock()) self->closeForPage(tab, why);
   });
 }
 
-void BrowserViewController::closeAtPageRequest(browser::TabId tab) {
-  if (!closesAtPageRequest(model_->tab(tab))) return;
-  log::pages.info("Closed a tab at its page's request");
-  closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::yes);
+void BrowserViewController::closeForPage(browser::TabId tab, PageClosing why) {
+  if (!pageMayClose(model_->tab(tab), why)) return;
+  if (why == PageClosing::atPageRequest) {
+    log::pages.info("Closed a tab at its page's request");
+    closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::yes);
+    return;
+  }
+  log::pages.info("Closed a new tab whose first load became a download");
+  // The empty tab is not kept for reopening; the download goes on.
+  closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::no);
 }
 
 decltype(pages::PageCallbacks::onDownload) BrowserViewController::downloadCallbackFor(browser::TabId tab) {
@@ -52,20 +60,9 @@ decltype(pages::PageCallbacks::onDownload) BrowserViewController::downloadCallba
   return [weak, tab, save = services_.download](WebKitDownload* download, const std::optional<browser::Url>& page,
                                                 bool committed) {
     if (save) save(download, page, committed);
-    auto self = weak.lock();
     // Only a new tab whose page never committed anything served just to start the download.
-    if (!self || committed || !closesAfterDownload(self->model_->tab(tab))) return;
-    Glib::signal_idle().connect_once([weak, tab] {
-      if (auto later = weak.lock()) later->closeAfterDownload(tab);
-    });
+    if (auto self = weak.lock(); self && !committed) self->closeSoon(tab, PageClosing::afterDownload);
   };
-}
-
-void BrowserViewController::closeAfterDownload(browser::TabId tab) {
-  if (!closesAfterDownload(model_->tab(tab))) return;
-  log::pages.info("Closed a new tab whose first load became a download");
-  // The empty tab is not kept for reopening; the download goes on.
-  closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::no);
 }
 
 }  // namespace velmora::window

@@ -51,7 +51,7 @@ pages::PageRequestCallbacks BrowserViewController::requestCallbacksFor(browser::
     if (auto opened = self->model_->tab(tab)) self->showOpenedTab(opened);
   };
   callbacks.onClose = [weak, tab] {
-    if (auto self = weak.lock()) self->pageAskedToClose(tab);
+    if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::atPageRequest);
   };
   callbacks.onRequest = [weak, tab](std::shared_ptr<browser::PermissionRequest> request) {
     auto self = weak.lock();
