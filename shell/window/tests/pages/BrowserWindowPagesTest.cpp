@@ -236,6 +236,31 @@ TEST_F(BrowserWindowPagesTest, RestTabCommandRestsThePageAndSelectingItWakesIt) 
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
 }
 
+TEST_F(BrowserWindowPagesTest, TheMemoryEnginesRestPassesOverTheFrontTabAndRestsALiveBackgroundOne) {
+  server_.page("/one", "<title>One</title><p>first");
+  server_.page("/two", "<title>Two</title><p>second");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/one")}));
+  ASSERT_TRUE(waitForLoad("/one"));
+  const auto front = window.model().activeTabID();
+  const auto opened = window.model().openTabs({urlOf(server_, "/two")}, browser::Activation::keepsActive);
+  ASSERT_EQ(opened.size(), 1u);
+  const auto background = opened[0];
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto page = background->page.peek();
+    return page.hasCommittedPage && !page.isLoading;
+  }));
+  log::LogRecorder logs;
+  EXPECT_FALSE(base::runUntilDone(window.browser().restTabUnlessActive(*front)));
+  EXPECT_TRUE(logs.messages("tabs").empty());
+  EXPECT_TRUE(base::runUntilDone(window.browser().restTabUnlessActive(background->id)));
+  EXPECT_EQ(background->restState.peek(), browser::RestState::resting);
+  EXPECT_EQ(window.model().activeTabID(), front);
+  ASSERT_EQ(logs.messages("tabs").size(), 1u);
+  EXPECT_TRUE(logs.messages("tabs")[0].starts_with("Rested a tab in ")) << logs.messages("tabs")[0];
+  // A resting tab is not rested again.
+  EXPECT_FALSE(base::runUntilDone(window.browser().restTabUnlessActive(background->id)));
+}
+
 // Content rule lists that settle when the test says so.
 class PendingRules final : public browser::ContentRules {
  public:
