@@ -86,6 +86,33 @@ INSTANTIATE_TEST_SUITE_P(Openings, PageOpenedWindowTest,
                                                        {"Opener", "opener no"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window asked for by a page that is no longer in front opens behind and is only announced.
+TEST_F(PageOpenedTabsTest, AWindowAskedForFromATabBehindOpensBehindAndIsAnnounced) {
+  // The engine lets a timer set within a click open a window for up to a second.
+  server_.page("/", clickablePage("<div class=area onclick=\"document.title = 'clicked';"
+                                  "setTimeout(() => window.open('/opened'), 600)\">open</div>"));
+  server_.page("/other", "<title>other</title>");
+  server_.page("/opened", "<title>opened</title>");
+  auto& window = open(WindowOpening::addresses({urlOf("/"), urlOf("/other")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  const auto tabs = window.model().shownTabIDs();
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  testsupport::clickAt(*window.browser().shownPage(), 40, 40);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->page.peek().title == "clicked"; }));
+  window.model().selectTab(tabs[1]);
+  window.browser().showActivePage();
+  announced.clear();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 10s));
+  const auto opened = window.model().tab(window.model().shownTabIDs()[1]);
+  EXPECT_EQ(opened->openedBy, tabs[0]);
+  EXPECT_FALSE(opened->returnsToOpener);
+  EXPECT_EQ(window.model().activeTabID(), tabs[1]);
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return std::ranges::count(announced, std::pair<std::string, int>{"Opened in a new tab", 10}) == 1;
+  }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/opened") == 1; }));
+}
+
 TEST_F(PageOpenedTabsTest, APageClosesTheTabItOpenedAndItCanBeReopened) {
   server_.page("/", clickablePage("<div class=area onclick=\"window.open('/closing')\">open</div>"));
   server_.page("/closing", "<title>closing</title><script>setTimeout(() => window.close(), 200)</script>");
