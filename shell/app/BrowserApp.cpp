@@ -23,6 +23,7 @@
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/pages/memory/PageProcessNamer.hpp"
 #include "shell/platform/UserFolders.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
@@ -362,6 +363,12 @@ void BrowserApp::startSampler() {
   sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
   sampler_ = std::make_unique<memory::MemorySampler>(defaults_, *memoryBudget_, *sampleTimer_,
                                                      memory::onWorker(*memoryWorker_), memory::systemMeasure());
+  // Each tab's own figure comes from its page's web process, as that process reported itself.
+  sampler_->nameProcesses = pages::pageProcessNamer([this] {
+    std::vector<const browser::BrowserModel*> models;
+    for (auto& window : windows_) models.push_back(&window.controller->model());
+    return models;
+  });
   const auto readNow = [this] {
     if (sampler_) sampler_->requestRead();
   };
