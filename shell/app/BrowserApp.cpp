@@ -250,6 +250,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     return nest ? nest->group : LoginGroup::shared();
   };
   services.shape = [this] { return settings_->shape(); };
+  services.searchEngine = [this] { return settings_->searchEngine(); };
   services.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
     pages::saveDownload(*downloads_, download, page);
   };

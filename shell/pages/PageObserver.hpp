@@ -17,6 +17,7 @@
 #include "shell/pages/InternalPages.hpp"
 #include "shell/pages/LoadError.hpp"
 #include "shell/pages/PageFailure.hpp"
+#include "shell/pages/PageMenuOpening.hpp"
 #include "shell/pages/PageRequests.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
@@ -61,6 +62,9 @@ struct PageCallbacks {
   std::function<void(bool)> onFullScreen;
   // What the page asks of its window (dialogs, file fields, media); the hosting answers these.
   PageRequestCallbacks requests;
+  // The page's context menu is about to open (reworked now, before it shows) and has closed.
+  std::function<void(const PageMenuOpening&)> onMenuOpen;
+  std::function<void()> onMenuClose;
 };
 
 // Watches one web view for the window that hosts it: builds the page's visible state, tracks what

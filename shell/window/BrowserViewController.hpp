@@ -14,6 +14,7 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
+#include "shell/pages/PageMenu.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/requests/CertificateSheet.hpp"
 #include "shell/requests/PageDialogSheet.hpp"
@@ -137,6 +138,9 @@ class BrowserViewController final : public browser::TabPages,
   void logWake(browser::TabId tab, std::string_view reason);
   void wakeLimitReached(browser::TabId tab);
 
+  // The page menu of the last context menu that opened, until just after it closed (for tests).
+  pages::PageMenu* pageMenu() { return pageMenu_.get(); }
+
   // The sheet of the active tab's first page dialog on show, if any (for tests).
   requests::PageDialogSheet* dialogSheet() { return dialogSheet_.get(); }
 
@@ -162,6 +166,10 @@ class BrowserViewController final : public browser::TabPages,
   void open();
   void startObserving();
   pages::PageCallbacks callbacksFor(browser::TabId tab);
+  // The page menu's callbacks of a tab's page: its opening and closing, its new tab and download.
+  void addMenuCallbacks(pages::PageCallbacks& callbacks, browser::TabId tab);
+  void openPageMenu(browser::TabId tab, const pages::PageMenuOpening& opening);
+  void searchSelectedWords(browser::TabId tab, const std::string& words);
   // Tells history the address the tab's page settled on.
   void recordVisit(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
@@ -239,6 +247,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<requests::CertificateSheet> certificateSheet_;
   Gtk::Window* watchedWindow_ = nullptr;
   sigc::connection sheetsEnded_;
+  std::shared_ptr<pages::PageMenu> pageMenu_;
   base::SystemClock systemClock_;
 
   std::vector<base::Tracker> trackers_;

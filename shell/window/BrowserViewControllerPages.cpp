@@ -53,6 +53,7 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   };
   callbacks.onResend = [weak, tab] { return askToResend(weak, tab); };
   callbacks.requests = requestCallbacksFor(tab);
+  addMenuCallbacks(callbacks, tab);
   callbacks.onDownload = downloadCallbackFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
     auto self = weak.lock();

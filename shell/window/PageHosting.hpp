@@ -31,6 +31,9 @@ class HostedPage {
   // Content blockers of this one page: paused for a reload without them, resumed afterwards.
   virtual void pauseContentBlockers() = 0;
   virtual void resumeContentBlockers() = 0;
+  // The page menu chose to open a link in a new tab or download it: the page's next new window is
+  // for that.
+  virtual void markMenuWindow(pages::MenuWindow) {}
 };
 
 // Adopts the pages the window's model made (through its page factory): the implementation over web

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "interface/types/AddressRecords.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/base/UserDefaults.hpp"
 #include "shell/browser/ContentRules.hpp"
@@ -48,6 +49,10 @@ struct WindowServices {
   // A page's navigation that became a download goes to the application's downloads list; unset,
   // the engine's download is left alone.
   decltype(pages::PageCallbacks::onDownload) download;
+  // The "searchEngine" setting, read when a page menu opens and when it searches.
+  std::function<velmora_interface::SearchEngine()> searchEngine = [] {
+    return velmora_interface::SearchEngine::google;
+  };
   // History's recorder: told of the addresses and titles the tabs' pages settle on. Unset, nothing
   // is recorded.
   history::HistoryReports* history = nullptr;

@@ -30,15 +30,16 @@ bool focusWindow(Gtk::Window& window) {
 }
 
 void moveTo(Gtk::Widget& widget, double x, double y) {
-  auto* window = dynamic_cast<Gtk::Window*>(widget.get_root());
-  if (window == nullptr) return;
+  // The widget's own surface: its window's, or a popover's (a menu shows on a surface of its own).
+  GtkNative* native = gtk_widget_get_native(widget.gobj());
+  if (native == nullptr || gtk_native_get_surface(native) == nullptr) return;
   graphene_point_t in, out;
   graphene_point_init(&in, static_cast<float>(x), static_cast<float>(y));
-  if (!gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(window->gobj()), &in, &out)) return;
+  if (!gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &in, &out)) return;
   double dx = 0, dy = 0;
-  gtk_native_get_surface_transform(GTK_NATIVE(window->gobj()), &dx, &dy);
+  gtk_native_get_surface_transform(native, &dx, &dy);
   Display* display = xDisplay();
-  const Window xid = gdk_x11_surface_get_xid(window->get_surface()->gobj());
+  const Window xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
   int rootX = 0, rootY = 0;
   Window child = 0;
   XTranslateCoordinates(display, xid, DefaultRootWindow(display), static_cast<int>(std::lround(out.x + dx)),

@@ -25,6 +25,8 @@ class WebEngineDownload final : public downloads::EngineDownload {
   WebKitDownload* download_;
 };
 
+constexpr const char* kRelayKey = "velmora-download-relay";
+
 // Lives as data of the WebKit download; the saver may end before the download object does.
 struct Relay {
   std::weak_ptr<downloads::DownloadSaver> saver;
@@ -84,9 +86,11 @@ gboolean failed(WebKitDownload*, GError* error, gpointer data) {
 }  // namespace
 
 void saveDownload(downloads::Downloads& downloads, WebKitDownload* download, const std::optional<browser::Url>& page) {
+  // A download the page menu started reaches the window twice: as the view's own download and as
+  // the menu's. It is saved once; a second relay would leave the first one's handlers dangling.
+  if (g_object_get_data(G_OBJECT(download), kRelayKey) != nullptr) return;
   auto* relay = new Relay{downloads.add(std::make_unique<WebEngineDownload>(download), page)};
-  g_object_set_data_full(G_OBJECT(download), "velmora-download-relay", relay,
-                         [](gpointer data) { delete static_cast<Relay*>(data); });
+  g_object_set_data_full(G_OBJECT(download), kRelayKey, relay, [](gpointer data) { delete static_cast<Relay*>(data); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(decideDestination), relay);
   g_signal_connect(download, "received-data", G_CALLBACK(receivedData), relay);
   g_signal_connect(download, "finished", G_CALLBACK(finished), relay);

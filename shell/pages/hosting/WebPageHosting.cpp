@@ -18,15 +18,21 @@ class HostedWebPage final : public window::HostedPage {
         view_(view),
         widget_(Glib::wrap(view.widget())),
         requests_(view, callbacks.requests, madeFor, clock, &views),
+        onMenuOpen_(callbacks.onMenuOpen),
+        onMenuClose_(callbacks.onMenuClose),
         observer_(view, std::move(callbacks), resubmission) {
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
+    menuHandlers_[0] = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(&HostedWebPage::menuOpening), this);
+    menuHandlers_[1] =
+        g_signal_connect(view_.get(), "context-menu-dismissed", G_CALLBACK(&HostedWebPage::menuClosed), this);
     if (WebPage* web = WebPage::of(page_.get())) web->afterStop = [this] { observer_.loadStopped(); };
     fullScreenHandlers_[0] = g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(&enteredFullScreen), this);
     fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
   }
   ~HostedWebPage() override {
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
+    for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
     if (WebPage* web = WebPage::of(page_.get())) web->afterStop = nullptr;
   }
   HostedWebPage(const HostedWebPage&) = delete;
@@ -58,6 +64,8 @@ class HostedWebPage final : public window::HostedPage {
   }
 
   void resumeContentBlockers() override { observer_.resumeContentBlockers(); }
+
+  void markMenuWindow(MenuWindow purpose) override { requests_.markMenuWindow(purpose); }
 
  private:
   static GtkWindow* windowOf(WebKitWebView* view) {
@@ -93,11 +101,23 @@ class HostedWebPage final : public window::HostedPage {
   // Apart from the page's own scripts, which could replace the document's functions.
   static constexpr const char* kScriptWorld = "velmora-pages";
 
+  // The engine's menu is reworked by the window before it shows; the menu shows either way.
+  static gboolean menuOpening(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, HostedWebPage* self) {
+    if (self->onMenuOpen_) self->onMenuOpen_(PageMenuOpening{menu, hit, self->view_});
+    return FALSE;
+  }
+  static void menuClosed(WebKitWebView*, HostedWebPage* self) {
+    if (self->onMenuClose_) self->onMenuClose_();
+  }
+
   // The model's navigator keeps the web view; the hosted page keeps the navigator while it shows.
   std::shared_ptr<browser::PageNavigator> page_;
   WebViewRef view_;
   Gtk::Widget* widget_;
   PageRequests requests_;
+  decltype(PageCallbacks::onMenuOpen) onMenuOpen_;
+  decltype(PageCallbacks::onMenuClose) onMenuClose_;
+  unsigned long menuHandlers_[2] = {0, 0};
   PageObserver observer_;
   unsigned long fullScreenHandlers_[2] = {0, 0};
   bool fullScreen_ = false;

@@ -48,6 +48,17 @@ TEST_F(WebDownloadTest, ASecondDownloadOfOneNameGetsTheNextFreeName) {
   EXPECT_EQ(newest().host, "127.0.0.1");
 }
 
+TEST_F(WebDownloadTest, ADownloadHandedOverTwiceIsSavedOnce) {
+  server.attachment("/file", "report.txt", "plain words", "text/plain");
+  WebKitDownload* started = webkit_web_view_download_uri(view.get(), server.url("/file").c_str());
+  saveDownload(list, started, std::nullopt);
+  saveDownload(list, started, std::nullopt);
+  g_object_unref(started);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return newestIs(DownloadState::finished); }));
+  EXPECT_EQ(list.items().peek().size(), 1u);
+  EXPECT_EQ(read(folder.path() / "report.txt"), "plain words");
+}
+
 TEST_F(WebDownloadTest, ANotFoundAnswerFailsAndLeavesNoFile) {
   server.fail("/missing", 404);
   download("/missing");

@@ -1,0 +1,107 @@
+#include <glibmm/main.h>
+
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/window/BrowserViewController.hpp"
+
+// The page's context menu in the window: the menu is reworked from the window's state when it
+// opens, its new tabs and downloads go where the window's own do, and its search opens a tab.
+namespace velmora::window {
+
+namespace vi = velmora_interface;
+
+void BrowserViewController::addMenuCallbacks(pages::PageCallbacks& callbacks, browser::TabId tab) {
+  // Every callback holds the window weakly and names its tab by id.
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  callbacks.onMenuOpen = [weak, tab](const pages::PageMenuOpening& opening) {
+    if (auto self = weak.lock()) self->openPageMenu(tab, opening);
+  };
+  callbacks.onMenuClose = [weak] {
+    auto self = weak.lock();
+    if (!self || !self->pageMenu_) return;
+    // The chosen item's action may run after the menu closed: it still finds its menu this turn.
+    std::weak_ptr<pages::PageMenu> closing = self->pageMenu_;
+    Glib::signal_idle().connect_once([weak, closing] {
+      auto later = weak.lock();
+      if (later && later->pageMenu_ && later->pageMenu_ == closing.lock()) later->pageMenu_.reset();
+    });
+  };
+  callbacks.requests.onMenuOpen = [weak, tab](const browser::Url& url) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto opened = self->model_->openLinkInNewTab(tab, url, browser::OpenedPlacement::background)) {
+      self->showOpenedTab(opened);
+    }
+  };
+  callbacks.requests.onMenuDownload = [weak, tab](WebKitDownload* download) {
+    auto self = weak.lock();
+    if (!self || !self->services_.download) return;
+    auto found = self->model_->tab(tab);
+    const std::optional<browser::Url> page = found ? found->page.get().url : std::nullopt;
+    // Chosen from a page that had committed: the tab stays whatever the download does.
+    self->services_.download(download, page, true);
+  };
+}
+
+void BrowserViewController::openPageMenu(browser::TabId tab, const pages::PageMenuOpening& opening) {
+  if (!hosted_.contains(tab)) return;
+  auto found = model_->tab(tab);
+  // Nothing of the page's own but copying while it fills the screen.
+  const bool shown = !(found && found->isFullScreen.get());
+  const bool canSave = shown && model_->showsWebPage() && toplevel() != nullptr && !windowHasSheet();
+  const vi::PageMenuContext context{
+      .engine = services_.searchEngine(),
+      .canGoBack = shown && model_->canGoBack(),
+      .canGoForward = shown && model_->activePage().canGoForward,
+      .canSave = canSave,
+      .canPrint = canSave,
+      .canReload = shown && model_->canReload(),
+      .canSearch = shown,
+  };
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  pages::PageMenuActions actions;
+  actions.expect = [weak, tab](pages::MenuWindow purpose) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto hosted = self->hosted_.find(tab); hosted != self->hosted_.end()) hosted->second->markMenuWindow(purpose);
+  };
+  actions.search = [weak, tab](const std::string& words) {
+    if (auto self = weak.lock()) self->searchSelectedWords(tab, words);
+  };
+  actions.run = [weak](vi::PageMenuCommand command) {
+    auto self = weak.lock();
+    if (!self || !self->overlay_) return;
+    // The same commands the window's menus send.
+    const char* name = nullptr;
+    switch (command) {
+      case vi::PageMenuCommand::back:
+        name = "win.go-back";
+        break;
+      case vi::PageMenuCommand::forward:
+        name = "win.go-forward";
+        break;
+      case vi::PageMenuCommand::reload:
+        name = "win.reload-page";
+        break;
+      case vi::PageMenuCommand::save:
+        name = "win.save-page-as";
+        break;
+      case vi::PageMenuCommand::print:
+        name = "win.print-page";
+        break;
+      default:
+        return;
+    }
+    self->overlay_->activate_action(name);
+  };
+  pageMenu_ = pages::PageMenu::make(opening, context, std::move(actions));
+}
+
+void BrowserViewController::searchSelectedWords(browser::TabId tab, const std::string& words) {
+  const auto address = core::selectionSearch(words, services_.searchEngine());
+  if (!address) return;
+  const auto url = browser::Url::parse(*address);
+  if (!url) return;
+  if (auto opened = model_->openLinkInNewTab(tab, *url, browser::OpenedPlacement::front)) showOpenedTab(opened);
+}
+
+}  // namespace velmora::window

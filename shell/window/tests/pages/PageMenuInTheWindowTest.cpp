@@ -1,0 +1,180 @@
+#include <gtkmm/label.h>
+#include <gtkmm/popovermenu.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/downloads/Downloads.hpp"
+#include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+
+// The page's context menu opened with a real right click over a real page: what it shows, and what
+// choosing its items does in the window.
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
+  return *browser::Url::parse(server.url(path));
+}
+
+template <class Found>
+Found* findWithin(Gtk::Widget& widget, const std::function<bool(Found&)>& matches) {
+  if (auto* found = dynamic_cast<Found*>(&widget); found && matches(*found)) return found;
+  for (Gtk::Widget* child = widget.get_first_child(); child != nullptr; child = child->get_next_sibling()) {
+    if (Found* inside = findWithin<Found>(*child, matches)) return inside;
+  }
+  return nullptr;
+}
+
+// The item titles of a menu as it shows them, sections and their separators flattened.
+void collectTitles(GMenuModel* model, std::vector<std::string>& titles) {
+  for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+    char* label = nullptr;
+    if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label)) {
+      // As shown: the engine's own titles mark their mnemonic letter with "_".
+      std::string title(label);
+      std::erase(title, '_');
+      titles.push_back(title);
+      g_free(label);
+    }
+    if (GMenuModel* section = g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION)) {
+      collectTitles(section, titles);
+      g_object_unref(section);
+    }
+  }
+}
+
+class PageMenuInTheWindowTest : public WindowFixture {
+ protected:
+  // Right-clicks the shown page at the point through the X server and waits for the menu.
+  Gtk::PopoverMenu* rightClick(BrowserWindowController& window, double x, double y) {
+    if (!testsupport::focusWindow(window.window())) return nullptr;
+    Gtk::Widget& page = *window.browser().shownPage();
+    testsupport::moveTo(page, x, y);
+    testsupport::pressButton(3);
+    testsupport::releaseButton(3);
+    Gtk::PopoverMenu* menu = nullptr;
+    testsupport::spinUntil([&] {
+      menu = findWithin<Gtk::PopoverMenu>(page, [](Gtk::PopoverMenu& popover) { return popover.get_visible(); });
+      return menu != nullptr;
+    });
+    // Let the menu settle before a click lands on it.
+    testsupport::spinFor(150ms);
+    return menu;
+  }
+
+  static std::vector<std::string> titles(Gtk::PopoverMenu& menu) {
+    std::vector<std::string> out;
+    if (auto model = menu.get_menu_model()) collectTitles(model->gobj(), out);
+    return out;
+  }
+
+  static void choose(Gtk::PopoverMenu& menu, const std::string& title) {
+    Gtk::Label* label =
+        findWithin<Gtk::Label>(menu, [&](Gtk::Label& found) { return std::string(found.get_text()) == title; });
+    ASSERT_NE(label, nullptr) << title;
+    testsupport::clickAt(*label, label->get_width() / 2.0, label->get_height() / 2.0);
+  }
+};
+
+constexpr const char* kLinkPage =
+    "<title>Links</title><a href='/two' style='display:block;width:300px;height:80px'>two</a>"
+    "<a href='/file' style='display:block;width:300px;height:80px'>file</a>";
+
+TEST_F(PageMenuInTheWindowTest, ALinksMenuOpensTheLinkInABackgroundTab) {
+  server_.page("/", kLinkPage);
+  server_.page("/two", "<title>Two</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  const auto first = window.model().activeTabID();
+
+  Gtk::PopoverMenu* menu = rightClick(window, 30, 30);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(titles(*menu), (std::vector<std::string>{"Open link", "Open link in new tab", "Download linked file",
+                                                     "Copy link location"}));
+  ASSERT_NE(window.browser().pageMenu(), nullptr);
+  announced.clear();
+  choose(*menu, "Open link in new tab");
+
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
+  EXPECT_EQ(window.model().activeTabID(), first);
+  const auto opened = window.model().shownTabIDs().back();
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    auto tab = window.model().tab(opened);
+    return tab && tab->page.peek().url && tab->page.peek().url->text() == server_.url("/two");
+  }));
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back(), (std::pair<std::string, int>{"Opened in a new tab", 10}));
+  // The page itself did not move, and no window of its own was made.
+  auto tab = window.model().tab(*first);
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab->page.peek().url->text(), server_.url("/"));
+  // The menu is let go once it has closed.
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu() == nullptr; }));
+}
+
+TEST_F(PageMenuInTheWindowTest, ALinksMenuDownloadsTheLinkedFileIntoTheWindowsDownloads) {
+  server_.page("/", kLinkPage);
+  server_.attachment("/file", "notes.txt", "some notes", "text/plain");
+  downloads::Downloads list(folder_.path(), clock_);
+  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(list, download, page);
+  };
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+
+  Gtk::PopoverMenu* menu = rightClick(window, 30, 110);
+  ASSERT_NE(menu, nullptr);
+  choose(*menu, "Download linked file");
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto& items = list.items().peek();
+    return !items.empty() && items.front().state == downloads::DownloadState::finished;
+  }));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "notes.txt"));
+  EXPECT_EQ(window.model().shownTabIDs().size(), 1u);
+}
+
+TEST_F(PageMenuInTheWindowTest, SelectedWordsOfferASearchWithTheChosenEngine) {
+  services_.searchEngine = [] { return velmora_interface::SearchEngine::duckDuckGo; };
+  server_.page("/",
+               "<title>Words</title><p id='w' style='font-size:40px'>several words</p>"
+               "<script>getSelection().selectAllChildren(document.getElementById('w'))</script>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+
+  Gtk::PopoverMenu* menu = rightClick(window, 20, 30);
+  ASSERT_NE(menu, nullptr);
+  const auto shown = titles(*menu);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2),
+            (std::vector<std::string>{"Copy", "Search with DuckDuckGo"}));
+  ASSERT_NE(window.browser().pageMenu(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu()->words().has_value(); }));
+  EXPECT_EQ(*window.browser().pageMenu()->words(), "several words");
+  EXPECT_TRUE(window.browser().pageMenu()->searchEnabled());
+  // Choosing it would search on the web, which the tests never reach: the menu is closed instead.
+  menu->popdown();
+}
+
+TEST_F(PageMenuInTheWindowTest, APlainPagesMenuHoldsTheWindowsCommandsAndReloads) {
+  server_.page("/", "<title>Plain</title><div style='height:400px'></div>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+
+  Gtk::PopoverMenu* menu = rightClick(window, 50, 50);
+  ASSERT_NE(menu, nullptr);
+  const auto shown = titles(*menu);
+  // The engine offers stop beside reload; save and print follow reload.
+  ASSERT_GE(shown.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 6),
+            (std::vector<std::string>{"Back", "Forward", "Stop", "Reload page", "Save page as…", "Print…"}));
+  choose(*menu, "Reload page");
+  EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/") == 2; }));
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
