@@ -15,11 +15,13 @@ namespace vi = velmora_interface;
 
 namespace {
 
-// The words a search item searches: the selected part of a focused text field (never a password
-// field), else the page's selection. Runs in the page's own script world.
+// The words a search item searches: the selected part of a focused text field, else the page's
+// selection. A focused password field gives none: the engine's page selection would be its
+// masked characters. Runs in the page's own script world.
 constexpr const char* kSelectedWords = R"JS(
 const field = document.activeElement;
-if (field && (field.tagName === "TEXTAREA" || field.tagName === "INPUT") && field.type !== "password") {
+if (field && (field.tagName === "TEXTAREA" || field.tagName === "INPUT")) {
+  if (field.type === "password") return "";
   try {
     const text = field.value.substring(field.selectionStart, field.selectionEnd);
     if (text) return text;
