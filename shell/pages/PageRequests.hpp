@@ -16,7 +16,6 @@
 #include "shell/storage/LoginGroup.hpp"
 
 typedef struct _WebKitDownload WebKitDownload;
-typedef struct _WebKitNavigationAction WebKitNavigationAction;
 
 namespace velmora::pages {
 
