@@ -1,6 +1,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,9 +68,11 @@ class PageMenuInTheWindowTest : public WindowFixture {
     return menu;
   }
 
-  static std::vector<std::string> titles(Gtk::PopoverMenu& menu) {
+  // The menu's titles, the first `count` of them when it has more.
+  static std::vector<std::string> titles(Gtk::PopoverMenu& menu, std::size_t count = SIZE_MAX) {
     std::vector<std::string> out;
     if (auto model = menu.get_menu_model()) collectTitles(model->gobj(), out);
+    if (out.size() > count) out.resize(count);
     return out;
   }
 
@@ -148,15 +151,21 @@ TEST_F(PageMenuInTheWindowTest, SelectedWordsOfferASearchWithTheChosenEngine) {
 
   Gtk::PopoverMenu* menu = rightClick(window, 20, 30);
   ASSERT_NE(menu, nullptr);
-  const auto shown = titles(*menu);
-  ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2),
-            (std::vector<std::string>{"Copy", "Search with DuckDuckGo"}));
+  EXPECT_EQ(titles(*menu, 2), (std::vector<std::string>{"Copy", "Search with DuckDuckGo"}));
   ASSERT_NE(window.browser().pageMenu(), nullptr);
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu()->words().has_value(); }));
   EXPECT_EQ(*window.browser().pageMenu()->words(), "several words");
   EXPECT_TRUE(window.browser().pageMenu()->searchEnabled());
   // Choosing it would search on the web, which the tests never reach: the menu is closed instead.
+  menu->popdown();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu() == nullptr; }));
+
+  // While the page fills the screen, the menu offers nothing of the page's own.
+  active()->isFullScreen.set(true);
+  menu = rightClick(window, 20, 30);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(window.browser().pageMenu(), nullptr);
+  EXPECT_FALSE(window.browser().pageMenu()->searchEnabled());
   menu->popdown();
 }
 
@@ -167,10 +176,8 @@ TEST_F(PageMenuInTheWindowTest, APlainPagesMenuHoldsTheWindowsCommandsAndReloads
 
   Gtk::PopoverMenu* menu = rightClick(window, 50, 50);
   ASSERT_NE(menu, nullptr);
-  const auto shown = titles(*menu);
   // The engine offers stop beside reload; save and print follow reload.
-  ASSERT_GE(shown.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 6),
+  EXPECT_EQ(titles(*menu, 6),
             (std::vector<std::string>{"Back", "Forward", "Stop", "Reload page", "Save page as…", "Print…"}));
   choose(*menu, "Reload page");
   EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/") == 2; }));
