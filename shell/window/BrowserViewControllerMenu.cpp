@@ -1,3 +1,4 @@
+#include <giomm/actionmap.h>
 #include <glibmm/main.h>
 
 #include "shell/interface/CoreOperations.hpp"
@@ -48,12 +49,15 @@ void BrowserViewController::openPageMenu(browser::TabId tab, const pages::PageMe
   // Nothing of the page's own but copying while it fills the screen.
   const bool shown = !(found && found->isFullScreen.get());
   const bool canSave = shown && model_->showsWebPage() && toplevel() != nullptr && !windowHasSheet();
+  // Offered only where the window has the commands the items send.
+  auto* commands = dynamic_cast<Gio::ActionMap*>(toplevel());
+  const auto has = [commands](const char* name) { return commands != nullptr && commands->lookup_action(name); };
   const vi::PageMenuContext context{
       .engine = services_.searchEngine(),
       .canGoBack = shown && model_->canGoBack(),
       .canGoForward = shown && model_->activePage().canGoForward,
-      .canSave = canSave,
-      .canPrint = canSave,
+      .canSave = canSave && has("save-page-as"),
+      .canPrint = canSave && has("print-page"),
       .canReload = shown && model_->canReload(),
       .canSearch = shown,
   };
