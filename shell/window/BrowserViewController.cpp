@@ -414,7 +414,10 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
     if (!self) return;
     self->sidebar_->view().set_visible(!self->sidebarHidden_);
     self->topBar_->set_visible(self->sidebarHidden_);
+    // The prompt moves to the address field that now shows.
+    self->overlay_->queue_allocate();
   });
+  overlay_->queue_allocate();
   if (focusWasInside) focusPage();
 }
 

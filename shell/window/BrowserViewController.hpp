@@ -156,6 +156,10 @@ class BrowserViewController final : public browser::TabPages,
   // The question and the certificate details on show, if any (for tests).
   requests::AlertSheet* resendSheet() { return resendSheet_ && resendSheet_->isShown() ? resendSheet_.get() : nullptr; }
   requests::CertificateSheet* certificateSheet() { return certificateSheet_.get(); }
+  // The camera and microphone prompt, while it shows (for tests).
+  requests::PermissionPromptView* permissionPrompt() {
+    return permissionPrompt_ && permissionPrompt_->get_visible() ? permissionPrompt_.get() : nullptr;
+  }
 
   // The window closes: requests ended, command bar closed, wake limits cancelled.
   void tearDown();
@@ -187,6 +191,10 @@ class BrowserViewController final : public browser::TabPages,
   decltype(pages::PageCallbacks::onDownload) downloadCallbackFor(browser::TabId tab);
   base::Task<void> takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request, browser::TabId tab);
   void refreshPermissionPrompt();
+  // Puts the prompt card on the window's overlay under the floating panels, where it hangs under
+  // the visible address field (PromptPlacement).
+  void addPrompt(Gtk::Widget& prompt);
+  std::optional<kit::Rect> promptPlace();
   Gtk::Window* toplevel();
   // Answered sheets are let go a turn later, after their completion has returned.
   void leavingSheetsCleanup();

@@ -78,10 +78,7 @@ void BrowserViewController::refreshPermissionPrompt() {
   }
   if (!permissionPrompt_ && overlay_) {
     permissionPrompt_ =
-        std::make_unique<requests::PermissionPromptView>(services_.clock ? *services_.clock : systemClock_);
-    permissionPrompt_->set_halign(Gtk::Align::CENTER);
-    permissionPrompt_->set_valign(Gtk::Align::START);
-    permissionPrompt_->set_margin_top(52);
+        std::make_unique<requests::PermissionPromptView>(services_.clock ? *services_.clock : systemClock_, shape_);
     std::weak_ptr<BrowserViewController> weak = weak_from_this();
     permissionPrompt_->onAnswer = [weak](const std::shared_ptr<browser::PermissionRequest>& request,
                                          browser::PermissionAnswer answer, browser::RememberChoice remember) {
@@ -90,7 +87,7 @@ void BrowserViewController::refreshPermissionPrompt() {
       self->model_->answerPermissionPrompt(request, answer, remember);
       self->refreshPermissionPrompt();
     };
-    overlay_->add_overlay(*permissionPrompt_);
+    addPrompt(*permissionPrompt_);
   }
   if (!permissionPrompt_) return;
   if (permissionPrompt_->show(*prompt)) announce(std::string(permissionPrompt_->sentence().get_text()), 50);

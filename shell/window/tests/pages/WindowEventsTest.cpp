@@ -2,6 +2,7 @@
 
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/WindowSheets.hpp"
+#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // Page events the window answers itself: the question before a form is sent again, the error
@@ -208,6 +209,62 @@ TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTab
   testsupport::spinFor(700ms);
   EXPECT_EQ(window.browser().resendSheet(), nullptr);
   EXPECT_EQ(server_.hits("/posted"), 1);
+}
+
+TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBesideTheFindBar) {
+  server_.page("/", "<title>camera</title><p>words to find");
+  auto& window = open(WindowOpening::addresses({at("/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_mapped(); }));
+  const std::vector<browser::PermissionKind> kinds{browser::PermissionKind::camera};
+  std::optional<browser::PermissionAnswer> answered;
+  auto request = std::make_shared<browser::PermissionRequest>(
+      "http://127.0.0.1:" + std::to_string(server_.port()), kinds,
+      [&answered](browser::PermissionAnswer answer) { answered = answer; });
+  bool received = false;
+  base::spawn([](browser::BrowserModel& model, std::shared_ptr<browser::PermissionRequest> asked, browser::TabId tab,
+                 bool& done) -> base::Task<void> {
+    co_await model.receivePermissionRequest(std::move(asked), tab);
+    done = true;
+  }(window.model(), request, active()->id, received));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return received; }));
+  window.browser().showActivePage();
+  requests::PermissionPromptView* prompt = window.browser().permissionPrompt();
+  ASSERT_NE(prompt, nullptr);
+
+  Gtk::Overlay& content = window.browser().overlay();
+  // The card's frame in the window's content, once laid out where it belongs.
+  const auto cardUnder = [&](Gtk::Widget& field) {
+    return testsupport::spinUntil([&] {
+      const auto card = sidebar::boundsIn(*prompt, content);
+      const auto place = sidebar::boundsIn(field, content);
+      return card && place && field.get_mapped() && card->width == 320 && std::abs(card->x - place->x) < 1 &&
+             std::abs(card->y - (place->y + place->height + 8)) < 1;
+    });
+  };
+  EXPECT_TRUE(cardUnder(window.browser().sidebarControls().addressField()));
+
+  // The sidebar hidden: the card moves under the top bar's address field.
+  window.browser().setSidebarHidden(true);
+  EXPECT_TRUE(cardUnder(window.browser().topBarControls().addressField()));
+  const auto before = sidebar::boundsIn(*prompt, content);
+
+  // The find bar opens under the top bar; the card keeps its place, drawn over the find bar.
+  window.browser().findInPage();
+  ASSERT_NE(window.browser().findBar(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->get_mapped(); }));
+  testsupport::spinFor(100ms);
+  EXPECT_EQ(sidebar::boundsIn(*prompt, content), before);
+  const auto bar = sidebar::boundsIn(*window.browser().findBar(), content);
+  ASSERT_TRUE(bar && before);
+  EXPECT_GE(before->y, bar->y);
+  // Over the window's own views, under any floating panel added later.
+  EXPECT_EQ(prompt->get_prev_sibling(), content.get_child());
+
+  // Shown again: back under the sidebar's field.
+  window.browser().setSidebarHidden(false);
+  EXPECT_TRUE(cardUnder(window.browser().sidebarControls().addressField()));
+  EXPECT_FALSE(answered.has_value());
 }
 
 }  // namespace
