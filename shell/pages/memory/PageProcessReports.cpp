@@ -67,7 +67,9 @@ void ask(WebKitWebView* view, Reports& reports) {
 }
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
+  // A navigation to another site may start in a new process that reports itself and then fail,
+  // leaving the page where it was: the end of every load, failed or not, asks again.
+  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
   if (Reports* reports = reportsOf(view)) ask(view, *reports);
 }
 
