@@ -1,6 +1,8 @@
 #include <giomm/actionmap.h>
 #include <glibmm/main.h>
 
+#include <utility>
+
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
@@ -75,27 +77,14 @@ void BrowserViewController::openPageMenu(browser::TabId tab, const pages::PageMe
     auto self = weak.lock();
     if (!self || !self->overlay_) return;
     // The same commands the window's menus send.
-    const char* name = nullptr;
-    switch (command) {
-      case vi::PageMenuCommand::back:
-        name = "win.go-back";
-        break;
-      case vi::PageMenuCommand::forward:
-        name = "win.go-forward";
-        break;
-      case vi::PageMenuCommand::reload:
-        name = "win.reload-page";
-        break;
-      case vi::PageMenuCommand::save:
-        name = "win.save-page-as";
-        break;
-      case vi::PageMenuCommand::print:
-        name = "win.print-page";
-        break;
-      default:
-        return;
+    static constexpr std::pair<vi::PageMenuCommand, const char*> kCommands[] = {
+        {vi::PageMenuCommand::back, "win.go-back"},       {vi::PageMenuCommand::forward, "win.go-forward"},
+        {vi::PageMenuCommand::reload, "win.reload-page"}, {vi::PageMenuCommand::save, "win.save-page-as"},
+        {vi::PageMenuCommand::print, "win.print-page"},
+    };
+    for (const auto& [known, name] : kCommands) {
+      if (known == command) self->overlay_->activate_action(name);
     }
-    self->overlay_->activate_action(name);
   };
   pageMenu_ = pages::PageMenu::make(opening, context, std::move(actions));
 }
