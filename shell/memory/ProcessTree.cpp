@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -212,7 +213,13 @@ std::vector<std::expected<std::string, int>> ProcessTree::readRollups(const std:
   };
   {
     std::vector<std::jthread> helpers;
-    for (std::size_t n = 1; n < readers; ++n) helpers.emplace_back(reader);
+    for (std::size_t n = 1; n < readers; ++n) {
+      try {
+        helpers.emplace_back(reader);
+      } catch (const std::system_error&) {
+        break;  // no thread to be had now: the readers there are share the rest
+      }
+    }
     reader();
   }
   return texts;
