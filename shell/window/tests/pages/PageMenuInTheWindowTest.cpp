@@ -169,6 +169,22 @@ TEST_F(PageMenuInTheWindowTest, SelectedWordsOfferASearchWithTheChosenEngine) {
   menu->popdown();
 }
 
+TEST_F(PageMenuInTheWindowTest, AnEditableFieldsMenuKeepsItsEditingItemsAndSearchesItsSelection) {
+  server_.page("/",
+               "<title>Field</title><input id='f' value='typed words' style='font-size:30px;width:400px'>"
+               "<script>const f = document.getElementById('f'); f.focus(); f.select();</script>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+
+  Gtk::PopoverMenu* menu = rightClick(window, 40, 20);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(titles(*menu, 4), (std::vector<std::string>{"Cut", "Copy", "Search with Google", "Paste"}));
+  ASSERT_NE(window.browser().pageMenu(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu()->words().has_value(); }));
+  EXPECT_EQ(*window.browser().pageMenu()->words(), "typed words");
+  menu->popdown();
+}
+
 TEST_F(PageMenuInTheWindowTest, APlainPagesMenuHoldsTheWindowsCommandsAndReloads) {
   server_.page("/", "<title>Plain</title><div style='height:400px'></div>");
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
