@@ -20,6 +20,7 @@ namespace {
 
 using Engine = velmora_store::store::Store;
 using velmora_store::history::HistoryCandidate;
+using velmora_store::history::LoweredPage;
 using velmora_store::history::RankedPage;
 
 constexpr std::size_t kHistoryPageLimit = 200;
@@ -79,6 +80,32 @@ StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
   });
 }
 
+template <class RankOf, class MayLeaveOut, class LeavesOut>
+velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> Store::rankedHistory(
+    Engine& engine, RankOf rankOf, MayLeaveOut mayLeaveOut, LeavesOut leavesOut,
+    const velmora_store::history::CandidateOrder& order, std::uint32_t limit) {
+  auto totals = visitTotals(engine);
+  if (!totals) return std::unexpected(std::move(totals.error()));
+  auto pages = loweredPages(engine);
+  if (!pages) return std::unexpected(std::move(pages.error()));
+
+  std::vector<HistoryCandidate> candidates;
+  for (const auto& page : (*pages)->all()) {
+    const std::optional<command_bar::Rank> rank = rankOf(page);
+    if (!rank) continue;
+    const velmora_store::history::PageTotals* counted = (*totals)->find(page.item_id);
+    if (!counted) continue;
+    if (mayLeaveOut(page.plain_key)) {
+      // Only the stored address itself tells whether the page is one to leave out.
+      auto stored = engine.history_url(page.item_id);
+      if (!stored) return std::unexpected(std::move(stored.error()));
+      if (*stored && leavesOut(command_bar::without_fragment(**stored))) continue;
+    }
+    candidates.push_back(HistoryCandidate{page.item_id, counted->last_visit_ms, counted->visits, *rank});
+  }
+  return hitsOf(engine.ranked_pages(std::move(candidates), order, limit));
+}
+
 StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::string_view query,
                                                                       const std::vector<std::string>& leaveOut,
                                                                       std::uint32_t limit) {
@@ -95,27 +122,11 @@ StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::strin
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
-    auto totals = visitTotals(e);
-    if (!totals) return std::unexpected(std::move(totals.error()));
-    auto pages = loweredPages(e);
-    if (!pages) return std::unexpected(std::move(pages.error()));
-
-    std::vector<HistoryCandidate> candidates;
-    for (const auto& page : (*pages)->all()) {
-      const auto rank = command_bar::rank_of_lowered(*ranking, page.title, page.url);
-      if (!rank) continue;
-      const velmora_store::history::PageTotals* counted = (*totals)->find(page.item_id);
-      if (!counted) continue;
-      if (leftOutKeys.contains(page.plain_key)) {
-        // Only the stored address itself tells whether it is one to leave out.
-        auto url = e.history_url(page.item_id);
-        if (!url) return std::unexpected(std::move(url.error()));
-        if (*url && leftOut.contains(std::string(command_bar::without_fragment(**url)))) continue;
-      }
-      candidates.push_back(HistoryCandidate{page.item_id, counted->last_visit_ms, counted->visits, *rank});
-    }
-    return hitsOf(e.ranked_pages(std::move(candidates), order, limit));
+  return locked([&](Engine& e) {
+    return rankedHistory(
+        e, [&](const LoweredPage& page) { return command_bar::rank_of_lowered(*ranking, page.title, page.url); },
+        [&](std::size_t key) { return leftOutKeys.contains(key); },
+        [&](std::string_view address) { return leftOut.contains(std::string(address)); }, order, limit);
   });
 }
 
@@ -129,26 +140,13 @@ StorageResult<std::vector<vi::HistoryHit>> Store::site_history(std::string_view 
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  return locked([&](Engine& e) -> velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> {
-    auto totals = visitTotals(e);
-    if (!totals) return std::unexpected(std::move(totals.error()));
-    auto pages = loweredPages(e);
-    if (!pages) return std::unexpected(std::move(pages.error()));
-
-    std::vector<HistoryCandidate> candidates;
-    for (const auto& page : (*pages)->all()) {
-      if (page.site != site) continue;
-      const velmora_store::history::PageTotals* counted = (*totals)->find(page.item_id);
-      if (!counted) continue;
-      if (page.plain_key == ownKey) {
-        // Only the stored address itself tells whether it is the page the bar was opened on.
-        auto stored = e.history_url(page.item_id);
-        if (!stored) return std::unexpected(std::move(stored.error()));
-        if (*stored && command_bar::without_fragment(**stored) == own) continue;
-      }
-      candidates.push_back(HistoryCandidate{page.item_id, counted->last_visit_ms, counted->visits, 0});
-    }
-    return hitsOf(e.ranked_pages(std::move(candidates), order, limit));
+  // The page the bar was opened on is left out of its own site's history.
+  return locked([&](Engine& e) {
+    return rankedHistory(
+        e,
+        [&](const LoweredPage& page) { return page.site == site ? std::optional<command_bar::Rank>(0) : std::nullopt; },
+        [&](std::size_t key) { return key == ownKey; }, [&](std::string_view address) { return address == own; }, order,
+        limit);
   });
 }
 

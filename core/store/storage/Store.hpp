@@ -123,6 +123,14 @@ class Store {
   velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> loweredPages(
       velmora_store::store::Store& engine);
   std::optional<velmora_store::history::LoweredPages> pages_;
+
+  // The history pages that rankOf ranks (none passes a page over) and that have visits, best first
+  // by order; a page whose address key mayLeaveOut names is left out when leavesOut takes its stored
+  // address cut before "#".
+  template <class RankOf, class MayLeaveOut, class LeavesOut>
+  velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> rankedHistory(
+      velmora_store::store::Store& engine, RankOf rankOf, MayLeaveOut mayLeaveOut, LeavesOut leavesOut,
+      const velmora_store::history::CandidateOrder& order, std::uint32_t limit);
 };
 
 }  // namespace velmora_core::storage

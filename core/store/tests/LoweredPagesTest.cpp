@@ -134,7 +134,9 @@ TEST(LoweredPages, AnswerAsReadingEveryPageAfterEveryKindOfWrite) {
   std::int64_t at = 10;
   for (const auto& [url, title] : pages) {
     ASSERT_TRUE(facade->record_visit(url, at += 1000, std::nullopt));
-    if (*title) ASSERT_TRUE(facade->set_title(url, title));
+    if (*title) {
+      ASSERT_TRUE(facade->set_title(url, title));
+    }
   }
   ASSERT_TRUE(facade->record_visit("https://a.example/x", at += kDay, std::nullopt));
   // The first searches read the pages; every later write must keep them right.
