@@ -89,6 +89,13 @@ std::optional<std::string> BrowserApp::SidebarNames::nestName(const std::string&
   return std::nullopt;
 }
 
+std::vector<sidebar::SidebarNests::Choice> BrowserApp::SidebarNames::nestList() const {
+  std::vector<Choice> out;
+  if (nests == nullptr) return out;
+  for (const Nest& nest : nests->list()) out.push_back({nest.id, nest.name});
+  return out;
+}
+
 BrowserApp::BrowserApp(Gtk::Application& application)
     : application_(application),
       defaults_(base::UserDefaults::standardFile()),

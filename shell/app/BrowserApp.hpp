@@ -159,6 +159,7 @@ class BrowserApp final : public LaunchHost {
   class SidebarNames final : public sidebar::SidebarNests {
    public:
     std::optional<std::string> nestName(const std::string& nestID) const override;
+    std::vector<Choice> nestList() const override;
     const nests::Nests* nests = nullptr;
   };
 

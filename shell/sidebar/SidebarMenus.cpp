@@ -48,7 +48,12 @@ Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::stri
     tabSection->append_submenu("Move to folder", folderSubmenu ? folderSubmenu : Gio::Menu::create());
   }
   if (offers(TabMenuItem::moveToNest)) {
-    tabSection->append_submenu("Move to Nest", nestSubmenu ? nestSubmenu : Gio::Menu::create());
+    if (nestSubmenu && nestSubmenu->get_n_items() > 0) {
+      tabSection->append_submenu("Move to Nest", nestSubmenu);
+    } else {
+      auto unavailable = Gio::MenuItem::create("Move to Nest", std::string(kSidebarActions) + ".unavailable");
+      tabSection->append_item(unavailable);
+    }
   }
   if (tabSection->get_n_items() > 0) menu->append_section(tabSection);
 
@@ -90,6 +95,13 @@ Glib::RefPtr<Gio::MenuItem> moveToNestItem(std::uint64_t tab, const std::string&
   return item(name, "move-to-nest", Glib::Variant<Pair>::create(Pair{tab, nest}));
 }
 
+void markNestOfTab(Gio::SimpleActionGroup& group, std::uint64_t tab, const std::string& nest) {
+  auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(group.lookup_action("move-to-nest"));
+  if (!action) return;
+  using NestTarget = std::tuple<guint64, Glib::ustring>;
+  action->set_state(Glib::Variant<NestTarget>::create(NestTarget{tab, nest}));
+}
+
 Glib::RefPtr<Gio::SimpleActionGroup> sidebarActions(std::shared_ptr<SidebarMenuHandlers> handlers) {
   auto group = Gio::SimpleActionGroup::create();
   const auto idType = Glib::VariantType("t");
@@ -115,13 +127,21 @@ Glib::RefPtr<Gio::SimpleActionGroup> sidebarActions(std::shared_ptr<SidebarMenuH
             Glib::VariantBase::cast_dynamic<Glib::Variant<std::tuple<guint64, guint64>>>(parameter).get();
         handlers->moveToFolder(tab, folder);
       });
-  group->add_action_with_parameter(
-      "move-to-nest", Glib::VariantType("(ts)"), [handlers](const Glib::VariantBase& parameter) {
-        if (!handlers->moveToNest) return;
-        const auto [tab, nest] =
-            Glib::VariantBase::cast_dynamic<Glib::Variant<std::tuple<guint64, Glib::ustring>>>(parameter).get();
-        handlers->moveToNest(tab, nest.raw());
-      });
+  // Stateful so that the submenu marks the tab's own Nest: the state is the (tab, Nest) pair whose item
+  // shows the mark, set just before the menu opens.
+  using NestTarget = std::tuple<guint64, Glib::ustring>;
+  auto toNest = Gio::SimpleAction::create("move-to-nest", Glib::VariantType("(ts)"),
+                                          Glib::Variant<NestTarget>::create(NestTarget{0, ""}));
+  toNest->signal_activate().connect([handlers](const Glib::VariantBase& parameter) {
+    if (!handlers->moveToNest || !parameter) return;
+    const auto [tab, nest] = Glib::VariantBase::cast_dynamic<Glib::Variant<NestTarget>>(parameter).get();
+    handlers->moveToNest(tab, nest.raw());
+  });
+  group->add_action(toNest);
+  // The target of items that are shown but cannot be chosen.
+  auto unavailable = Gio::SimpleAction::create("unavailable");
+  unavailable->set_enabled(false);
+  group->add_action(unavailable);
   return group;
 }
 

@@ -37,13 +37,17 @@ enum class TabMenuItem {
 
 // The tab menu: Rest tab, Pin tab, Duplicate tab, Move to folder ▸, Move to Nest ▸ | Copy address |
 // Close tab, Close other tabs, without the items `offered` refuses (all by default). The submenus are
-// what the window fills in for the tab.
+// what the window fills in for the tab; an empty "Move to Nest" submenu shows as a disabled item (a
+// pinned tab, or a single Nest).
 Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
                                 const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
                                 const std::function<bool(TabMenuItem)>& offered = {});
 // The folder menu: Rename folder, Delete folder.
 Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder);
+
+// Marks, in the "Move to Nest" submenu about to open, the Nest that holds the tab.
+void markNestOfTab(Gio::SimpleActionGroup& group, std::uint64_t tab, const std::string& nest);
 
 // Items of the window's submenus: move the tab into a folder, or to a Nest.
 Glib::RefPtr<Gio::MenuItem> moveToFolderItem(std::uint64_t tab, std::uint64_t folder, std::string_view name);

@@ -15,7 +15,8 @@ SidebarViewController::SidebarViewController(browser::BrowserModel& model, const
       header_(options.shape) {
   view_.setList(tabList_);
   tabList_.document().installHeader(header_);
-  view_.insert_action_group(std::string(kSidebarActions), sidebarActions(menuHandlers_));
+  actions_ = sidebarActions(menuHandlers_);
+  view_.insert_action_group(std::string(kSidebarActions), actions_);
 
   // Each forwarder reads the callback when it runs, so the window may replace them at any time.
   tabList_.onSelect = [this](std::uint64_t id) { onSelectTab(id); };

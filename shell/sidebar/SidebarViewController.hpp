@@ -60,6 +60,10 @@ class SidebarViewController {
   PlainNestHeader& nestHeader() { return header_; }
   // What the items of the tab and folder menus do; the window fills it in.
   SidebarMenuHandlers& menuHandlers() { return *menuHandlers_; }
+  // Marks the tab's Nest in the next "Move to Nest" submenu.
+  void markNestOfTab(browser::TabId tab, const std::string& nest) { sidebar::markNestOfTab(*actions_, tab, nest); }
+  // The action group the menus' items call ("sidebar." actions).
+  const Glib::RefPtr<Gio::SimpleActionGroup>& menuActions() const { return actions_; }
 
   // The Downloads row and the memory meter, each followed by an observation of its own: a change of
   // the downloads never redraws the list or the meter, and a meter reading never redraws the list.
@@ -86,6 +90,7 @@ class SidebarViewController {
   TabListView tabList_;
   PlainNestHeader header_;
   std::shared_ptr<SidebarMenuHandlers> menuHandlers_ = std::make_shared<SidebarMenuHandlers>();
+  Glib::RefPtr<Gio::SimpleActionGroup> actions_;
   std::optional<std::string> drawnNest_;
   unsigned listDraws_ = 0;
   base::Lifetime lifetime_;

@@ -126,6 +126,13 @@ void BrowserViewController::build() {
     if (self->model_->duplicateTab(id)) log::tabs.info("Duplicated a tab");
     self->showActivePage();
   };
+  side->nests = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
+    auto self = weak.lock();
+    return self ? self->nestSubmenu(id) : nullptr;
+  };
+  side->toNest = [weak](browser::TabId id, const std::string& nest) {
+    if (auto self = weak.lock()) self->moveTabToNest(id, nest);
+  };
   side->folders = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
     auto self = weak.lock();
     return self ? sidebar::folderSubmenu(*self->model_, id) : nullptr;

@@ -122,6 +122,14 @@ class BrowserViewController final : public browser::TabPages,
   void findNext();
   void findPrevious();
 
+  // ---- Moving a tab to another Nest (BrowserViewControllerNestMoves.cpp).
+  // The sidebar tab menu's "Move to Nest" submenu: every Nest in list order, the tab's own marked;
+  // empty for a pinned tab or with a single Nest.
+  Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId tab);
+  // Moves the tab to a Nest the application knows; its page loads again when the login group
+  // changes. Logs the move; the tab that was in front keeps the focus on its page.
+  void moveTabToNest(browser::TabId tab, const std::string& nest);
+
   // ---- Resting and waking.
   // The "Rest tab" command: rests the tab when the model lets it, writes the rest line, shows what
   // comes to the front and, when the rested tab was in front, focuses it. Answers whether it rested.

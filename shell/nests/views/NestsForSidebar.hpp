@@ -14,6 +14,11 @@ class NestsForSidebar final : public sidebar::SidebarNests {
       if (nest.id == nestID) return nest.name;
     return std::nullopt;
   }
+  std::vector<Choice> nestList() const override {
+    std::vector<Choice> out;
+    for (const Nest& nest : nests_.list()) out.push_back({nest.id, nest.name});
+    return out;
+  }
 
  private:
   const Nests& nests_;

@@ -1,5 +1,6 @@
 #include <giomm/tlscertificate.h>
 
+#include "shell/base/LogRecorder.hpp"
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/WindowSheets.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
@@ -265,6 +266,136 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   window.browser().setSidebarHidden(false);
   EXPECT_TRUE(cardUnder(window.browser().sidebarControls().addressField()));
   EXPECT_FALSE(answered.has_value());
+}
+
+// Two Nests: the window's own and one with separate logins.
+class TwoNests final : public sidebar::SidebarNests {
+ public:
+  std::optional<std::string> nestName(const std::string& id) const override {
+    for (const auto& nest : nestList())
+      if (nest.id == id) return nest.name;
+    return std::nullopt;
+  }
+  std::vector<Choice> nestList() const override { return {{"NEST", "Home"}, {"WORK", "Work"}}; }
+};
+
+class MoveToNestTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    services_.nests = &nests;
+    services_.loginGroups = [](const std::string& nest) {
+      return nest == "WORK" ? LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-4011-B42D-00C04FC964FF"))
+                            : LoginGroup::shared();
+    };
+  }
+
+  // The items of the tab menu's "Move to Nest" submenu: each label with its (tab, Nest) target.
+  std::vector<std::pair<std::string, std::pair<guint64, std::string>>> nestItems(browser::TabId tab) {
+    std::vector<std::pair<std::string, std::pair<guint64, std::string>>> out;
+    auto menu = window_->browser().sidebar().makeTabMenu(tab);
+    for (int section = 0; menu && section < menu->get_n_items(); ++section) {
+      auto items = menu->get_item_link(section, Gio::MenuModel::Link::SECTION);
+      for (int i = 0; items && i < items->get_n_items(); ++i) {
+        auto submenu = items->get_item_link(i, Gio::MenuModel::Link::SUBMENU);
+        const Glib::VariantBase label =
+            items->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VariantType("s"));
+        if (!submenu || Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get() != "Move to Nest")
+          continue;
+        for (int n = 0; n < submenu->get_n_items(); ++n) {
+          const Glib::VariantBase title =
+              submenu->get_item_attribute(n, Gio::MenuModel::Attribute::LABEL, Glib::VariantType("s"));
+          const Glib::VariantBase target =
+              submenu->get_item_attribute(n, Gio::MenuModel::Attribute::TARGET, Glib::VariantType("(ts)"));
+          const auto [id, nest] =
+              Glib::VariantBase::cast_dynamic<Glib::Variant<std::tuple<guint64, Glib::ustring>>>(target).get();
+          out.push_back({Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(title).get(), {id, nest}});
+        }
+      }
+    }
+    return out;
+  }
+
+  browser::Url at(const std::string& path) { return *browser::Url::parse(server_.url(path)); }
+
+  TwoNests nests;
+};
+
+TEST_F(MoveToNestTest, TheSidebarMenuMovesATabToAnotherNestWhereItLoadsInThatNestsLogins) {
+  server_.page("/a", "<title>A</title>");
+  server_.page("/b", "<title>B</title>");
+  auto& window = open(WindowOpening::addresses({at("/a"), at("/b")}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
+  const browser::TabId moving = window.model().shownTabIDs()[1];
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto tab = window.model().tab(moving);
+    return tab && tab->page.peek().hasCommittedPage && !tab->page.peek().isLoading;
+  }));
+
+  // Every Nest in list order, the tab's own marked.
+  const auto items = nestItems(moving);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].first, "Home");
+  EXPECT_EQ(items[0].second, std::make_pair(guint64(moving), std::string("NEST")));
+  EXPECT_EQ(items[1].first, "Work");
+  EXPECT_EQ(items[1].second, std::make_pair(guint64(moving), std::string("WORK")));
+  auto actions = window.browser().sidebar().menuActions();
+  ASSERT_TRUE(actions);
+  const Glib::VariantBase marked = actions->get_action_state_variant("move-to-nest");
+  EXPECT_EQ((Glib::VariantBase::cast_dynamic<Glib::Variant<std::tuple<guint64, Glib::ustring>>>(marked).get()),
+            (std::tuple<guint64, Glib::ustring>{moving, "NEST"}));
+
+  // The "Work" item, chosen as the menu would: the tab leaves the list on screen and lands in Work,
+  // made again in Work's own logins.
+  log::LogRecorder logs;
+  const int hits = server_.hits("/b");
+  window.browser().sidebar().view().activate_action("sidebar.move-to-nest",
+                                                    Glib::Variant<std::tuple<guint64, Glib::ustring>>::create(
+                                                        {guint64(moving), Glib::ustring(items[1].second.second)}));
+  ASSERT_TRUE(
+      testsupport::spinUntil([&] { return window.model().nestOfTab(moving) == std::optional<std::string>("WORK"); }));
+  const auto shown = window.model().shownTabIDs();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), moving), 0);
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    const auto messages = logs.messages("tabs");
+    return std::find(messages.begin(), messages.end(), "Moved a tab to another Nest, reloaded") != messages.end();
+  }));
+  EXPECT_EQ(window.browser().loginGroup(moving), services_.loginGroups("WORK"));
+  // Choosing its own Nest again moves nothing and logs nothing more.
+  logs.clear();
+  window.browser().moveTabToNest(moving, "WORK");
+  window.browser().moveTabToNest(moving, "NOWHERE");
+  testsupport::spinFor(200ms);
+  for (const auto& message : logs.messages("tabs")) EXPECT_FALSE(message.starts_with("Moved")) << message;
+  // Brought to the front, it wakes in Work and loads again from the server.
+  window.model().selectTab(moving);
+  window.browser().showActivePage();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/b") > hits; }));
+  EXPECT_EQ(window.model().nestID(), "WORK");
+}
+
+TEST_F(MoveToNestTest, WithASingleNestTheItemShowsDisabled) {
+  server_.page("/a", "<title>A</title>");
+  OneNest single;
+  services_.nests = &single;
+  auto& window = open(WindowOpening::addresses({at("/a")}));
+  ASSERT_TRUE(waitForLoad("/a"));
+  EXPECT_TRUE(nestItems(active()->id).empty());
+  EXPECT_EQ(window.browser().nestSubmenu(active()->id)->get_n_items(), 0);
+  // The item is still there, on an action that is never enabled.
+  auto menu = window.browser().sidebar().makeTabMenu(active()->id);
+  auto items = menu->get_item_link(0, Gio::MenuModel::Link::SECTION);
+  bool found = false;
+  for (int i = 0; i < items->get_n_items(); ++i) {
+    const auto label = items->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VariantType("s"));
+    if (Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get() != "Move to Nest") continue;
+    found = true;
+    const auto action = items->get_item_attribute(i, Gio::MenuModel::Attribute::ACTION, Glib::VariantType("s"));
+    const auto name = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(action).get();
+    EXPECT_EQ(name, "sidebar.unavailable");
+    EXPECT_FALSE(window.browser().sidebar().menuActions()->get_action_enabled("unavailable"));
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
