@@ -58,7 +58,9 @@ SidebarRowView::SidebarRowView(const char* typeName, const kit::KitClassInit::Da
 
   auto secondary = Gtk::GestureClick::create();
   secondary->set_button(GDK_BUTTON_SECONDARY);
-  secondary->signal_pressed().connect([this](int, double x, double y) { showMenu(x, y); });
+  // The menu opens when the button comes up: opened at the press, it took the release as a press it
+  // never saw once the page had just had the pointer, and then ignored the item the user chose.
+  secondary->signal_released().connect([this](int, double x, double y) { showMenu(x, y); });
   add_controller(secondary);
 
   handleKeys([this](guint keyval, GdkModifierType state) {

@@ -61,6 +61,15 @@ void releaseButton(unsigned button) {
   settle();
 }
 
+void clickButton(unsigned button, std::chrono::milliseconds held) {
+  XTestFakeButtonEvent(xDisplay(), button, True, CurrentTime);
+  XFlush(xDisplay());
+  spinFor(held);
+  XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
+  XFlush(xDisplay());
+  settle();
+}
+
 void holdKey(unsigned key) {
   XTestFakeKeyEvent(xDisplay(), XKeysymToKeycode(xDisplay(), key), True, CurrentTime);
   XFlush(xDisplay());

@@ -3,6 +3,7 @@
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
+#include <chrono>
 #include <initializer_list>
 
 // Pointer and key events sent through the X server (XTest), so that they travel the whole way a
@@ -17,6 +18,9 @@ bool focusWindow(Gtk::Window& window);
 void moveTo(Gtk::Widget& widget, double x, double y);
 void pressButton(unsigned button = 1);
 void releaseButton(unsigned button = 1);
+// A press and release of a button held down as long as a quick hand holds it, the program running
+// in between as it does for a user's click.
+void clickButton(unsigned button, std::chrono::milliseconds held);
 // Holds a key down (a modifier for a click, say) and lets go of it again (GDK key values).
 void holdKey(unsigned key);
 void letGoOfKey(unsigned key);

@@ -173,6 +173,23 @@ TEST_F(SidebarGuiTest, TheTabMenuActsOnItsOwnTab) {
   testsupport::typeKey(GDK_KEY_Escape);
 }
 
+// The row's menu opens when the secondary button comes up, so the release never lands on a menu that
+// did not see its press (it then ignored the item chosen next).
+TEST_F(SidebarGuiTest, TheRowMenuOpensWhenTheSecondaryButtonComesUp) {
+  add("alpha");
+  const auto b = add("beta");
+  open();
+  sidebar->makeTabMenu = [&](browser::TabId id) { return tabMenu(id, std::nullopt, {}, {}); };
+  TabRowView& row = *list().tabRow(b->id);
+  testsupport::moveTo(row, 60, 15);
+  testsupport::pressButton(3);
+  testsupport::spinFor(100ms);
+  EXPECT_EQ(row.openMenu(), nullptr);
+  testsupport::releaseButton(3);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }, 2s));
+  testsupport::typeKey(GDK_KEY_Escape);
+}
+
 TEST_F(SidebarGuiTest, AccessibleRolesAndLabels) {
   model.setPinnedCopies({Tab::resting(*counters, "https://p.example/", "Pin")});
   const auto folder = model.newFolder(std::nullopt);
