@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/app/HistoryClearing.hpp"
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/app/Standins.hpp"
 #include "shell/base/Follow.hpp"
@@ -108,6 +109,17 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   log::app.notice("launch: core {}", core::coreVersion());
   downloads_ = std::make_unique<downloads::Downloads>(settings_->userDownloads(), clock_);
   downloads_->setFolderForNextDownload([this] { return settings_->nextDownloadFolder(); });
+  quitRequests_ = std::make_unique<QuitRequests>(QuitRequests::Host{
+      .runningDownloads = [this] { return downloads_->runningCount(); },
+      .ask = [this](const velmora_interface::QuitQuestion& words,
+                    std::function<void(QuitAnswer)> done) { askBeforeQuitting(words, std::move(done)); },
+      .raiseQuestion =
+          [this] {
+            if (quitQuestion_) quitQuestion_->present();
+          },
+      .stopDownloads = [this] { downloads_->stopAllRunning(); },
+      .quit = [this] { base::spawn(quitting(), lifetime_); },
+  });
   // With no window left, the run went on only for its downloads: it ends once none runs.
   followers_.emplace_back([this] {
     const bool running = std::ranges::any_of(downloads_->items().get(), [](const downloads::DownloadItem& item) {
@@ -129,6 +141,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 
   sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_->whenVelmoraOpens()),
                                                    [this] { return sessionWindows(); });
+  forgetClosedItemsOnHistoryClear(history_->edits, sessions_->closed(), [this] { validateCommands(); });
   followers_.emplace_back([this] {
     const auto keeping = keepingFor(settings_->whenVelmoraOpens());
     if (keeping != sessions_->keeping()) sessions_->setKeeping(keeping);
@@ -175,6 +188,8 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 }
 
 BrowserApp::~BrowserApp() {
+  // The closed items go with the session keeper, before the history edits.
+  history_->edits.onClear = nullptr;
   followers_.clear();
   stopSampler();
   windows_.clear();
@@ -610,18 +625,22 @@ void BrowserApp::showAbout() {
   dialog->present();
 }
 
-void BrowserApp::quit() {
-  if (std::exchange(quitting_, true)) return;
-  base::spawn(quitting(), lifetime_);
+void BrowserApp::askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done) {
+  quitQuestion_ = std::make_unique<kit::AlertSheet>(
+      kit::AlertSheet::Words{words.title, words.detail, "Stop and quit", "Keep downloading"});
+  auto* front = preferred();
+  auto answered = [this, done = std::move(done)](kit::AlertEnding ending) {
+    // The alert is inside its own button's handler: it goes at the next turn.
+    Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
+      if (!alive.expired() && quitQuestion_ && quitQuestion_->hasEnded()) quitQuestion_.reset();
+    });
+    done(ending == kit::AlertEnding::firstButton ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
+  };
+  quitQuestion_->show(front != nullptr ? &front->controller->window() : nullptr, std::move(answered));
 }
 
 base::Task<void> BrowserApp::quitting() {
   stopSampler();
-  // Quitting stops what still downloads and removes the partial files, before the final save.
-  if (const int running = downloads_->runningCount(); running > 0) {
-    log::app.notice("quit: stopping {} running downloads", running);
-    downloads_->stopAllRunning();
-  }
   co_await sessions_->saveBeforeQuitting();
   const std::size_t left = storage_->close(storageCloseLimit);
   if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);

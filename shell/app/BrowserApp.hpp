@@ -10,6 +10,7 @@
 #include "shell/app/AppSettings.hpp"
 #include "shell/app/CommandValidation.hpp"
 #include "shell/app/MainMenu.hpp"
+#include "shell/app/QuitRequests.hpp"
 #include "shell/app/WindowMenus.hpp"
 #include "shell/app/WindowVisibility.hpp"
 #include "shell/base/Clock.hpp"
@@ -20,6 +21,7 @@
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/history/HistoryEngine.hpp"
+#include "shell/kit/AlertSheet.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/memory/MemoryBudget.hpp"
@@ -84,10 +86,13 @@ class BrowserApp final : public LaunchHost {
   void reopenLastClosed();
   std::string_view reopenTitle() const { return sessions_->closed().reopenTitle(); }
   bool canReopen() const { return !sessions_->closed().empty(); }
-  // The quit path: the session written within its limit, the store drained and closed, then the
-  // application's main loop ends. A second request while one runs does nothing.
-  void quit();
-  bool isQuitting() const { return quitting_; }
+  // The quit path: while downloads run the user is asked first, and "Keep downloading" changes
+  // nothing; then the downloads stop, the session is written within its limit, the store drained
+  // and closed, and the application's main loop ends. A second request while one runs does nothing.
+  void quit() { quitRequests_->request(); }
+  bool isQuitting() const { return quitRequests_->isQuitting(); }
+  // The open quit question, if any (for tests).
+  kit::AlertSheet* quitQuestion() { return quitQuestion_.get(); }
   // A start with no addresses, here or handed over by another start.
   void activated();
 
@@ -153,6 +158,8 @@ class BrowserApp final : public LaunchHost {
   void stopSampler();
   // The Memory menu's figure and rest-offer items, as the latest sample and the offers stand.
   void refreshMemoryMenu();
+  // The quit question over the front browser window, or on its own when none is open.
+  void askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done);
   base::Task<void> quitting();
 
   // The sidebar reads Nest names from the list, which is made after the window services it needs.
@@ -208,7 +215,8 @@ class BrowserApp final : public LaunchHost {
   std::vector<base::Tracker> followers_;
   MainMenu mainMenu_;
   AppLaunch launch_;
-  bool quitting_ = false;
+  std::unique_ptr<QuitRequests> quitRequests_;
+  std::unique_ptr<kit::AlertSheet> quitQuestion_;
   base::Lifetime lifetime_;
 };
 

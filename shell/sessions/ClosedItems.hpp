@@ -24,6 +24,8 @@ class ClosedItems {
   void push(Item item);
   // Takes the newest item out, to reopen it.
   std::optional<Item> takeNewest();
+  // Forgets every item: what was closed is part of the history the user cleared.
+  void clear() { items_.clear(); }
 
   const std::vector<Item>& items() const { return items_; }
   bool empty() const { return items_.empty(); }

@@ -1,7 +1,9 @@
+#include <X11/keysym.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -10,6 +12,7 @@
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
+#include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/TestServer.hpp"
@@ -178,6 +181,72 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   }
 
   EXPECT_EQ(keyItems(), 1u);
+}
+
+// The names of the files in a folder, in order.
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::vector<std::string> names;
+  for (auto it = std::filesystem::directory_iterator(folder, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUserAgrees) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  const auto downloads = home / "Downloads";
+  std::filesystem::create_directories(downloads);
+  testsupport::TestServer server;
+  // A page that starts a long download of its own once it has loaded.
+  server.page("/start", "<title>Start</title><p>start<script>setTimeout(() => location = '/long.bin', 200);</script>");
+  std::vector<std::string> chunks(600, std::string(64, 'x'));
+  server.stream("/long.bin", chunks, 100ms,
+                {.contentType = "application/octet-stream",
+                 .headers = {{"Content-Disposition", "attachment; filename=\"long.bin\""}}});
+  const auto log = home / "velmora.log";
+  const std::string question = "Stop 1 download and quit?";
+
+  Program program(home.path(), keyring.address(), log, {server.url("/start")});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(spinUntil([&] { return fileText(log).find("Started a download") != std::string::npos; }, 60s))
+      << fileText(log);
+  // The engine writes beside the file it was given until the download ends.
+  EXPECT_TRUE(holds(filesIn(downloads), "long.bin"));
+
+  // "Keep downloading" (Escape) keeps the program and its download.
+  spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(pressQuitKeys());
+  ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
+  ASSERT_TRUE(pointAtWindow(question));
+  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(pressKey(XK_Escape));
+  EXPECT_TRUE(spinUntil([&] { return !windowShown(question); }, 20s));
+  EXPECT_TRUE(
+      spinUntil([&] { return fileText(log).find("quit: cancelled to keep downloading") != std::string::npos; }, 10s))
+      << fileText(log);
+  EXPECT_FALSE(program.waitForExit(2s));
+  EXPECT_EQ(fileText(log).find("Stopped a download"), std::string::npos) << fileText(log);
+  EXPECT_TRUE(holds(filesIn(downloads), "long.bin"));
+
+  // "Stop and quit" (Return, the default button) stops it, removes its partial file and quits.
+  ASSERT_TRUE(pressQuitKeys());
+  ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
+  ASSERT_TRUE(pointAtWindow(question));
+  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(pressKey(XK_Return));
+  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
+  EXPECT_EQ(program.status(), 0);
+  EXPECT_NE(fileText(log).find("quit: stopping 1 running downloads"), std::string::npos) << fileText(log);
+  EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+  EXPECT_TRUE(spinUntil([&] { return filesIn(downloads).empty(); }, 5s)) << filesIn(downloads).size();
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "shell/app/QuitRequests.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "shell/base/Log.hpp"
+#include "shell/interface/CoreOperations.hpp"
+
+namespace velmora::app {
+
+QuitRequests::QuitRequests(Host host) : host_(std::move(host)) {}
+
+void QuitRequests::request() {
+  if (quitting_) return;
+  if (asking_) {
+    host_.raiseQuestion();
+    return;
+  }
+  const int running = host_.runningDownloads();
+  if (running <= 0) {
+    quitting_ = true;
+    host_.quit();
+    return;
+  }
+  asking_ = true;
+  const auto count =
+      static_cast<std::uint32_t>(std::min<std::int64_t>(running, std::numeric_limits<std::uint32_t>::max()));
+  log::app.notice("quit: asking before stopping {} running downloads", count);
+  host_.ask(core::quitQuestion(count), [this](QuitAnswer answer) { answered(answer); });
+}
+
+void QuitRequests::answered(QuitAnswer answer) {
+  if (!std::exchange(asking_, false)) return;
+  if (answer == QuitAnswer::keepDownloading) {
+    log::app.notice("quit: cancelled to keep downloading");
+    return;
+  }
+  quitting_ = true;
+  const int running = host_.runningDownloads();
+  if (running > 0) log::app.notice("quit: stopping {} running downloads", running);
+  host_.stopDownloads();
+  host_.quit();
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "interface/types/PageRecords.hpp"
+
+namespace velmora::app {
+
+// The user's answer to the quit question.
+enum class QuitAnswer { stopAndQuit, keepDownloading };
+
+// The course of a quit request: straight to the final save when no download runs; otherwise the
+// core's question first, and the downloads stop only once the user agrees. "Keep downloading"
+// changes nothing. A request while the question is open brings it forward; a request while the
+// quit runs does nothing. Headless: the question and the quit itself come from the host.
+class QuitRequests {
+ public:
+  struct Host {
+    std::function<int()> runningDownloads;
+    // Shows the question; the answer comes later, once.
+    std::function<void(const velmora_interface::QuitQuestion&, std::function<void(QuitAnswer)>)> ask;
+    // Brings the open question to the front.
+    std::function<void()> raiseQuestion = [] {};
+    std::function<void()> stopDownloads;
+    // The final save and the end of the run.
+    std::function<void()> quit;
+  };
+
+  explicit QuitRequests(Host host);
+
+  void request();
+  bool isAsking() const { return asking_; }
+  bool isQuitting() const { return quitting_; }
+
+ private:
+  void answered(QuitAnswer answer);
+
+  Host host_;
+  bool asking_ = false;
+  bool quitting_ = false;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/app/QuitRequests.hpp"
+#include "shell/base/LogRecorder.hpp"
+
+namespace velmora::app {
+namespace {
+
+// A host that records what the course did, in order, and keeps the open question's answer.
+struct QuitRequestsTest : ::testing::Test {
+  int running = 0;
+  std::vector<std::string> steps;
+  std::optional<velmora_interface::QuitQuestion> asked;
+  std::function<void(QuitAnswer)> answer;
+  log::LogRecorder recorder;
+  QuitRequests::Host host() {
+    return {
+        .runningDownloads = [this] { return running; },
+        .ask =
+            [this](const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done) {
+              steps.push_back("ask");
+              asked = words;
+              answer = std::move(done);
+            },
+        .raiseQuestion = [this] { steps.push_back("raise"); },
+        .stopDownloads =
+            [this] {
+              steps.push_back("stop");
+              running = 0;
+            },
+        .quit = [this] { steps.push_back("quit"); },
+    };
+  }
+  QuitRequests course{host()};
+};
+
+TEST_F(QuitRequestsTest, QuitsAtOnceWhenNothingDownloads) {
+  course.request();
+  EXPECT_EQ(steps, (std::vector<std::string>{"quit"}));
+  EXPECT_TRUE(course.isQuitting());
+  // A second request while the quit runs does nothing.
+  course.request();
+  EXPECT_EQ(steps, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(QuitRequestsTest, AsksWithTheCoresWordsAndStopsOnlyAfterTheUserAgrees) {
+  struct Case {
+    int running;
+    std::string title;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {1, "Stop 1 download and quit?",
+       "Velmora can't finish the download once it quits. Files that have finished stay in Downloads."},
+      {2, "Stop 2 downloads and quit?",
+       "Velmora can't finish them once it quits. Files that have finished stay in Downloads."},
+  };
+  for (const auto& c : cases) {
+    steps.clear();
+    asked.reset();
+    running = c.running;
+    QuitRequests fresh{host()};
+    fresh.request();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->title, c.title);
+    EXPECT_EQ(asked->detail, c.detail);
+    EXPECT_EQ(steps, (std::vector<std::string>{"ask"})) << "nothing is stopped before the answer";
+    EXPECT_TRUE(fresh.isAsking());
+    EXPECT_FALSE(fresh.isQuitting());
+    answer(QuitAnswer::stopAndQuit);
+    EXPECT_EQ(steps, (std::vector<std::string>{"ask", "stop", "quit"}));
+    EXPECT_TRUE(fresh.isQuitting());
+  }
+}
+
+TEST_F(QuitRequestsTest, KeepDownloadingChangesNothingAndTheNextQuitAsksAgain) {
+  running = 2;
+  course.request();
+  answer(QuitAnswer::keepDownloading);
+  EXPECT_EQ(steps, (std::vector<std::string>{"ask"}));
+  EXPECT_FALSE(course.isAsking());
+  EXPECT_FALSE(course.isQuitting());
+  EXPECT_EQ(running, 2);
+  EXPECT_EQ(recorder.messages("app"), (std::vector<std::string>{"quit: asking before stopping 2 running downloads",
+                                                                "quit: cancelled to keep downloading"}));
+
+  course.request();
+  EXPECT_EQ(steps, (std::vector<std::string>{"ask", "ask"}));
+}
+
+TEST_F(QuitRequestsTest, AQuitWhileTheQuestionIsOpenBringsItForwardAndAnAnswerCountsOnce) {
+  running = 1;
+  course.request();
+  course.request();
+  EXPECT_EQ(steps, (std::vector<std::string>{"ask", "raise"}));
+  auto first = answer;
+  first(QuitAnswer::stopAndQuit);
+  first(QuitAnswer::stopAndQuit);
+  EXPECT_EQ(steps, (std::vector<std::string>{"ask", "raise", "stop", "quit"}));
+}
+
+TEST_F(QuitRequestsTest, DownloadsThatEndedWhileTheQuestionWasOpenStillQuitOnStop) {
+  running = 1;
+  course.request();
+  running = 0;
+  answer(QuitAnswer::stopAndQuit);
+  EXPECT_EQ(steps, (std::vector<std::string>{"ask", "stop", "quit"}));
+}
+
+}  // namespace
+}  // namespace velmora::app

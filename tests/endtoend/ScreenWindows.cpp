@@ -1,0 +1,81 @@
+#include "tests/endtoend/ScreenWindows.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using OpenDisplay = std::unique_ptr<Display, DisplayCloser>;
+
+struct Frame {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<std::string> titleOf(Display* display, Window window) {
+  XTextProperty text{};
+  if (XGetWMName(display, window, &text) == 0 || text.value == nullptr) return std::nullopt;
+  std::string title(reinterpret_cast<const char*>(text.value), text.nitems);
+  XFree(text.value);
+  return title;
+}
+
+// The mapped window with the title among the root's children (the test display has no window
+// manager, so the programs' windows are children of the root).
+std::optional<Frame> findWindow(Display* display, const std::string& title) {
+  const Window root = DefaultRootWindow(display);
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return std::nullopt;
+  std::optional<Frame> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
+    if (titleOf(display, children[i]) == title)
+      found = Frame{attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool windowShown(const std::string& title) {
+  OpenDisplay display(XOpenDisplay(nullptr));
+  return display && findWindow(display.get(), title).has_value();
+}
+
+bool pointAtWindow(const std::string& title) {
+  OpenDisplay display(XOpenDisplay(nullptr));
+  if (!display) return false;
+  const auto frame = findWindow(display.get(), title);
+  if (!frame) return false;
+  XTestFakeMotionEvent(display.get(), -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
+  XFlush(display.get());
+  return true;
+}
+
+bool pressKey(unsigned long keySymbol) {
+  OpenDisplay display(XOpenDisplay(nullptr));
+  if (!display) return false;
+  const KeyCode code = XKeysymToKeycode(display.get(), keySymbol);
+  XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
+  XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
+  XFlush(display.get());
+  return true;
+}
+
+}  // namespace velmora
