@@ -381,7 +381,7 @@ void BrowserApp::logLaunchTime(std::int64_t windows) {
 }
 
 void BrowserApp::startSampler() {
-  if (sampler_ || quitting_) return;
+  if (sampler_ || isQuitting()) return;
   memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
   sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
   sampler_ = std::make_unique<memory::MemorySampler>(defaults_, *memoryBudget_, *sampleTimer_,
