@@ -160,9 +160,17 @@ bool AppSettings::setDownloadsFolder(const std::filesystem::path& chosen) {
 
 std::filesystem::path AppSettings::nextDownloadFolder() {
   const auto folder = downloadsFolder_.peek();
-  if (!folder) return userDownloads_;
+  if (!folder) return madeUserDownloads();
   if (platform::checkFolder(*folder, platform::FolderCheck::writable)) return *folder;
   forgetDownloadsFolder(folder, "it's gone or can't be written to");
+  return madeUserDownloads();
+}
+
+const std::filesystem::path& AppSettings::madeUserDownloads() {
+  // A fresh Linux account may have no Downloads folder yet; the first download makes it.
+  std::error_code error;
+  if (!std::filesystem::exists(userDownloads_, error) && std::filesystem::create_directories(userDownloads_, error))
+    log::settings.notice("Made the Downloads folder {}", log::secret(userDownloads_.string()));
   return userDownloads_;
 }
 

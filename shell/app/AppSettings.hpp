@@ -78,6 +78,7 @@ class AppSettings {
   void storeSwitch(base::Observable<bool>& property, bool value, std::string_view key);
   void resolveDownloadsFolder();
   void stopAccess();
+  const std::filesystem::path& madeUserDownloads();
 
   base::UserDefaults& defaults_;
   platform::FolderBookmarks& bookmarks_;

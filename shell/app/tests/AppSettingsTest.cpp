@@ -242,6 +242,20 @@ TEST_F(DownloadsFolderTest, AFolderThatCannotBeKeptIsRefusedAndThePreviousOneSta
             std::vector<std::string>{"Couldn't keep the downloads folder <private>: g-io-error-quark 1"});
 }
 
+TEST_F(AppSettingsTest, TheNextDownloadMakesTheDownloadsFolderWhenTheAccountHasNone) {
+  const auto downloads = folder / "home/Downloads";
+  base::UserDefaults defaults(file());
+  AppSettings settings(defaults, bookmarks, downloads);
+  EXPECT_FALSE(std::filesystem::exists(downloads));
+  EXPECT_EQ(settings.nextDownloadFolder(), downloads);
+  EXPECT_TRUE(std::filesystem::is_directory(downloads));
+  EXPECT_EQ(recorder.messages("settings"), std::vector<std::string>{"Made the Downloads folder <private>"});
+  // Once there, it is only used.
+  recorder.clear();
+  EXPECT_EQ(settings.nextDownloadFolder(), downloads);
+  EXPECT_TRUE(recorder.messages("settings").empty());
+}
+
 TEST_F(DownloadsFolderTest, AFolderDeletedDuringTheRunIsForgottenAtTheNextDownload) {
   base::UserDefaults defaults(file());
   AppSettings settings(defaults, bookmarks, downloads);
