@@ -131,7 +131,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
       });
   });
 
-  Standins::startContentRules();
+  startContentRules();
   Standins::startUpdates();
   storage_ = StorageOpening::openAtLaunch(defaults_);
   history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, defaults_);
@@ -149,6 +149,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 
   services_ = std::make_unique<window::StandardWindowServices>(
       defaults_, sidebarNames_, inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk, data);
+  services_->views().setContentRules(contentRules_);
   followers_.emplace_back([this] { services_->views().setPagesInspectable(settings_->allowWebInspector()); });
   loginSessions_ = std::make_unique<pages::FactoryLoginSessions>(services_->views());
   loginStores_ = std::make_unique<nests::FolderLoginStores>(
@@ -277,6 +278,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     pages::saveDownload(*downloads_, download, page);
   };
   services.pinnedTabs = pinnedTabs_.get();
+  services.contentRules = contentRules_;
   services.history = &history_->recorder;
   services.keepClosedTab = [this](sessions::ClosedTab tab) {
     sessions_->closed().push(std::move(tab));
@@ -320,6 +322,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   WindowMenus::Services menuServices;
   menuServices.nests = nests_.get();
   menuServices.pinnedTabs = pinnedTabs_.get();
+  menuServices.contentBlockersReady = [this] { return contentRules_->isReady(); };
   menuServices.keepClosedTab = [this](sessions::ClosedTab tab) {
     sessions_->closed().push(std::move(tab));
     validateCommands();

@@ -36,6 +36,7 @@
 #include "shell/pages/FactoryLoginSessions.hpp"
 #include "shell/pages/privacy/WebKitSiteDataStores.hpp"
 #include "shell/platform/PathBookmarks.hpp"
+#include "shell/privacy/ContentRules.hpp"
 #include "shell/privacy/NestsForSiteData.hpp"
 #include "shell/privacy/RememberingPermissions.hpp"
 #include "shell/privacy/SavedPermissions.hpp"
@@ -163,6 +164,10 @@ class BrowserApp final : public LaunchHost {
   base::Task<void> quitting();
 
   // The sidebar reads Nest names from the list, which is made after the window services it needs.
+  // Makes content blocking and starts it with the setting "Block ads and trackers" (off under a
+  // test host), then follows the setting.
+  void startContentRules();
+
   class SidebarNames final : public sidebar::SidebarNests {
    public:
     std::optional<std::string> nestName(const std::string& nestID) const override;
@@ -172,6 +177,8 @@ class BrowserApp final : public LaunchHost {
 
   Gtk::Application& application_;
   base::SystemClock clock_;
+  // Content blocking for the whole run; the windows' pages wait for it to settle.
+  std::shared_ptr<privacy::ContentRules> contentRules_;
   base::UserDefaults defaults_;
   platform::PathBookmarks bookmarks_;
   std::unique_ptr<AppSettings> settings_;

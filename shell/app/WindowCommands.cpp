@@ -37,6 +37,8 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
       return enabled(facts.canGoForward);
     case WindowCommand::reloadPage:
       return enabled(facts.canReload);
+    case WindowCommand::reloadWithoutContentBlockers:
+      return enabled(facts.canReloadWithoutContentBlockers);
     case WindowCommand::stopLoading:
       return enabled(facts.isLoading);
     case WindowCommand::zoomIn:

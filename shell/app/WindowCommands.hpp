@@ -23,6 +23,7 @@ enum class WindowCommand {
   goBack,
   goForward,
   reloadPage,
+  reloadWithoutContentBlockers,
   stopLoading,
   zoomIn,
   zoomOut,
@@ -53,6 +54,7 @@ struct WindowFacts {
   bool canGoBack = false;
   bool canGoForward = false;
   bool canReload = false;
+  bool canReloadWithoutContentBlockers = false;
   bool isLoading = false;
   bool canZoomIn = false;
   bool canZoomOut = false;

@@ -19,7 +19,7 @@ using velmora_interface::ZoomDirection;
 base::Task<void> finish(base::Task<bool> work) { co_await std::move(work); }
 
 // Every window command with its action on the window ("win.…").
-constexpr std::array<std::pair<const char*, WindowCommand>, 25> commandActions{{
+constexpr std::array<std::pair<const char*, WindowCommand>, 26> commandActions{{
     {"close-tab", WindowCommand::closeTab},
     {"copy-address", WindowCommand::copyAddress},
     {"duplicate-tab", WindowCommand::duplicateTab},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<const char*, WindowCommand>, 25> commandActions{{
     {"go-back", WindowCommand::goBack},
     {"go-forward", WindowCommand::goForward},
     {"reload-page", WindowCommand::reloadPage},
+    {"reload-without-content-blockers", WindowCommand::reloadWithoutContentBlockers},
     {"stop-loading", WindowCommand::stopLoading},
     {"zoom-in", WindowCommand::zoomIn},
     {"zoom-out", WindowCommand::zoomOut},
@@ -81,6 +82,8 @@ WindowFacts WindowMenus::facts() const {
   facts.canGoForward = page.canGoForward;
   facts.isLoading = page.isLoading;
   facts.canReload = model.canReload();
+  facts.canReloadWithoutContentBlockers = model.canReloadWithoutContentBlockers(
+      services_.contentBlockersReady() ? browser::ContentBlocking::on : browser::ContentBlocking::off);
   facts.canZoomIn = model.canZoom(ZoomDirection::in);
   facts.canZoomOut = model.canZoom(ZoomDirection::out);
   facts.canZoomToActualSize = model.canZoom(ZoomDirection::actual);
@@ -113,6 +116,9 @@ void WindowMenus::install() {
   add("duplicate-tab", [this] { duplicateTab(); });
   add("wake-all-tabs", [this] { wakeAllTabs(); });
   add("pin-tab", [this] { pinTab(); });
+  add("reload-without-content-blockers", [this] {
+    if (allowed(WindowCommand::reloadWithoutContentBlockers)) controller_.model().reloadWithoutContentBlockers();
+  });
   add("zoom-in", [this] { zoom(ZoomDirection::in); });
   add("zoom-out", [this] { zoom(ZoomDirection::out); });
   add("actual-size", [this] { zoom(ZoomDirection::actual); });

@@ -25,6 +25,9 @@ class WindowMenus {
     sidebar::PinnedTabs* pinnedTabs = nullptr;
     std::function<void(sessions::ClosedTab)> keepClosedTab = [](sessions::ClosedTab) {};
     std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
+    // Whether the content-blocking lists are in place (read under observation); without them a
+    // page has no blockers to go without.
+    std::function<bool()> contentBlockersReady = [] { return false; };
   };
 
   WindowMenus(window::BrowserWindowController& controller, Services services);

@@ -51,7 +51,6 @@ enum class FileRequestScope { tab, all };
 enum class RestWhen { always, unlessActive };
 // Where a tab opened from a link goes: in front when its opener is, or behind.
 enum class OpenedPlacement { front, background };
-enum class ContentBlocking { off, on };
 using ZoomDirection = velmora_interface::ZoomDirection;
 
 // A window's tabs: one tab list per Nest, the window's pinned copies, the Nest on screen, the

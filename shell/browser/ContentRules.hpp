@@ -4,8 +4,12 @@
 
 namespace velmora::browser {
 
+// Whether ads and trackers are blocked (the setting "Block ads and trackers"), or whether the
+// rule lists are in place.
+enum class ContentBlocking { off, on };
+
 // The content-blocking rule lists as the browser model sees them: whether they have settled
-// (compiled, or known to be absent), and a way to hear once when they do. New pages wait for them,
+// (in place, or known to be absent), and a way to hear once when they do. New pages wait for them,
 // so that no page loads before its blockers can be attached.
 class ContentRules {
  public:
@@ -15,7 +19,7 @@ class ContentRules {
   virtual void whenSettled(std::function<void()> then) = 0;
 };
 
-// Rule lists that are settled from the start, until content blocking is built.
+// Rule lists that are settled from the start: for a model made without content blocking.
 class SettledContentRules final : public ContentRules {
  public:
   bool isSettled() const override { return true; }

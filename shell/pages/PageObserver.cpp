@@ -9,6 +9,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/pages/FormResend.hpp"
+#include "shell/pages/privacy/ManagerRuleTarget.hpp"
 
 namespace velmora::pages {
 
@@ -376,6 +377,7 @@ void PageObserver::stopTimer() {
 void PageObserver::resumeContentBlockers() {
   if (!contentBlockersPaused) return;
   contentBlockersPaused = false;
+  ManagerRuleTarget::attach(view_.get());
 }
 
 bool PageObserver::decide(WebKitPolicyDecision* decision, int type) {

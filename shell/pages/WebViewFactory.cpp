@@ -11,6 +11,7 @@
 #include "shell/pages/InternalPages.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
 #include "shell/pages/memory/ProcessExtensionFolder.hpp"
+#include "shell/pages/privacy/ManagerRuleTarget.hpp"
 
 namespace velmora::pages {
 
@@ -91,6 +92,7 @@ WebViewRef WebViewFactory::makeWebView(const LoginGroup& group) {
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session", session,
                                    "settings", settings_.get(), "user-content-manager", content.get(), nullptr));
+  ManagerRuleTarget::join(content.get(), contentRules_);
   remember(view);
   followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
@@ -102,6 +104,7 @@ std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* o
   base::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                             "user-content-manager", content.get(), nullptr));
+  ManagerRuleTarget::join(content.get(), contentRules_);
   remember(view);
   followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));

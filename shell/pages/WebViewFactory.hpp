@@ -11,6 +11,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/pages/WebViewRef.hpp"
+#include "shell/privacy/ContentRules.hpp"
 #include "shell/storage/LoginGroup.hpp"
 
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
@@ -69,6 +70,10 @@ class WebViewFactory {
   // the kit's ground colour of the current appearance. Applies to every live view and later ones.
   void setPageBackground(const GdkRGBA& colour);
 
+  // Content blocking for every view made from now on: each view's user content manager is attached
+  // right after the view is made. Without it views get no rule lists.
+  void setContentRules(std::shared_ptr<privacy::ContentRules> rules) { contentRules_ = std::move(rules); }
+
   // The web inspector for every view, now and later.
   void setPagesInspectable(bool inspectable);
   bool pagesInspectable() const { return inspectable_; }
@@ -89,6 +94,7 @@ class WebViewFactory {
   base::GObjectPtr<WebKitSettings> settings_;
   std::map<GroupKey, base::GObjectPtr<WebKitNetworkSession>> sessions_;
   bool inspectable_ = false;
+  std::shared_ptr<privacy::ContentRules> contentRules_;
   GdkRGBA background_{1, 1, 1, 1};
   // Every view made, held weakly: a view leaves when it is freed.
   std::vector<std::unique_ptr<GWeakRef, void (*)(GWeakRef*)>> views_;

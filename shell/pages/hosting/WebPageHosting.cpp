@@ -5,6 +5,7 @@
 #include "shell/pages/PageSessionState.hpp"
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/pages/WebPage.hpp"
+#include "shell/pages/privacy/ManagerRuleTarget.hpp"
 
 namespace velmora::pages {
 namespace {
@@ -60,7 +61,7 @@ class HostedWebPage final : public window::HostedPage {
 
   void pauseContentBlockers() override {
     observer_.contentBlockersPaused = true;
-    webkit_user_content_manager_remove_all_filters(webkit_web_view_get_user_content_manager(view_.get()));
+    ManagerRuleTarget::pause(view_.get());
   }
 
   void resumeContentBlockers() override { observer_.resumeContentBlockers(); }

@@ -1,0 +1,38 @@
+#include <glibmm/miscutils.h>
+
+#include <utility>
+
+#include "shell/app/BrowserApp.hpp"
+#include "shell/base/RunMode.hpp"
+#include "shell/pages/privacy/WebContentRuleStore.hpp"
+#include "shell/platform/ProgramFolder.hpp"
+
+namespace velmora::app {
+
+namespace {
+browser::ContentBlocking blockingOf(bool on) {
+  return on ? browser::ContentBlocking::on : browser::ContentBlocking::off;
+}
+}  // namespace
+
+void BrowserApp::startContentRules() {
+  // The lists the build converted lie beside the program; the compiled ones are kept with the
+  // user's data.
+  std::optional<std::filesystem::path> lists;
+  if (auto folder = platform::programFolder()) {
+    std::error_code error;
+    if (std::filesystem::is_directory(*folder / "content-rules", error)) lists = *folder / "content-rules";
+  }
+  const std::filesystem::path compiled = std::filesystem::path(Glib::get_user_data_dir()) / "velmora" / "content-rules";
+  contentRules_ =
+      std::make_shared<privacy::ContentRules>(std::move(lists), pages::WebContentRuleStore::open(compiled), clock_);
+  const bool testHost = base::runModeFromEnvironment() == base::RunMode::testHost;
+  contentRules_->start(testHost ? browser::ContentBlocking::off : blockingOf(settings_->contentBlocking()));
+  if (testHost) return;
+  followers_.emplace_back([this, first = true]() mutable {
+    const browser::ContentBlocking blocking = blockingOf(settings_->contentBlocking());
+    if (!std::exchange(first, false)) contentRules_->setEnabled(blocking);
+  });
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,106 @@
+#include "shell/pages/privacy/WebContentRuleStore.hpp"
+
+#include <glib/gstdio.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+
+#include "shell/base/GioAsync.hpp"
+#include "shell/pages/privacy/WebCompiledList.hpp"
+
+namespace velmora::pages {
+
+namespace {
+
+std::string messageOf(GError* error, std::string_view otherwise) {
+  std::string text = error != nullptr ? error->message : std::string(otherwise);
+  g_clear_error(&error);
+  return text;
+}
+
+// Identifiers come from our own manifest; only such plain names are ever turned into a path.
+bool isPlainIdentifier(const std::string& identifier) {
+  return !identifier.empty() && identifier != "." && identifier != ".." && std::ranges::all_of(identifier, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.';
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<WebContentRuleStore> WebContentRuleStore::open(const std::filesystem::path& folder) {
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return nullptr;
+  return std::shared_ptr<WebContentRuleStore>(
+      new WebContentRuleStore(folder, webkit_user_content_filter_store_new(folder.c_str())));
+}
+
+WebContentRuleStore::WebContentRuleStore(std::filesystem::path folder, WebKitUserContentFilterStore* store)
+    : folder_(std::move(folder)), store_(store) {}
+
+base::Task<privacy::StoreAnswer> WebContentRuleStore::lookUp(std::string identifier) {
+  WebKitUserContentFilterStore* store = store_.get();
+  const char* id = identifier.c_str();
+  auto start = [store, id](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    webkit_user_content_filter_store_load(store, id, cancellable, callback, data);
+  };
+  base::AsyncResult done = co_await base::gioCall(start);
+  GError* error = nullptr;
+  WebKitUserContentFilter* filter = webkit_user_content_filter_store_load_finish(store, done.get(), &error);
+  if (filter == nullptr) co_return std::unexpected(messageOf(error, "WebKit found no list"));
+  co_return std::make_shared<WebCompiledList>(filter);
+}
+
+base::Task<privacy::StoreAnswer> WebContentRuleStore::compile(std::string identifier,
+                                                              std::shared_ptr<const privacy::RuleListText> text) {
+  WebKitUserContentFilterStore* store = store_.get();
+  const char* id = identifier.c_str();
+  // The mapped file goes to WebKit as it is; the bytes keep the mapping until the compile ends.
+  const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(text->bytes(), &g_bytes_unref);
+  GBytes* source = bytes.get();
+  auto start = [store, id, source](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    webkit_user_content_filter_store_save(store, id, source, cancellable, callback, data);
+  };
+  base::AsyncResult done = co_await base::gioCall(start);
+  GError* error = nullptr;
+  WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(store, done.get(), &error);
+  if (filter == nullptr) {
+    if (error == nullptr) co_return privacy::CompiledList();
+    co_return std::unexpected(messageOf(error, ""));
+  }
+  co_return std::make_shared<WebCompiledList>(filter);
+}
+
+base::Task<std::vector<std::string>> WebContentRuleStore::storedIdentifiers() {
+  WebKitUserContentFilterStore* store = store_.get();
+  auto start = [store](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    webkit_user_content_filter_store_fetch_identifiers(store, cancellable, callback, data);
+  };
+  base::AsyncResult done = co_await base::gioCall(start);
+  std::vector<std::string> identifiers;
+  gchar** found = webkit_user_content_filter_store_fetch_identifiers_finish(store, done.get());
+  for (gchar** each = found; each != nullptr && *each != nullptr; ++each) identifiers.emplace_back(*each);
+  g_strfreev(found);
+  co_return identifiers;
+}
+
+base::Task<std::optional<std::string>> WebContentRuleStore::remove(std::string identifier) {
+  WebKitUserContentFilterStore* store = store_.get();
+  const char* id = identifier.c_str();
+  auto start = [store, id](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    webkit_user_content_filter_store_remove(store, id, cancellable, callback, data);
+  };
+  base::AsyncResult done = co_await base::gioCall(start);
+  GError* error = nullptr;
+  if (webkit_user_content_filter_store_remove_finish(store, done.get(), &error)) co_return std::nullopt;
+  co_return messageOf(error, "WebKit didn't remove the list");
+}
+
+std::optional<std::int64_t> WebContentRuleStore::compiledSize(const std::string& identifier) const {
+  if (!isPlainIdentifier(identifier)) return std::nullopt;
+  GStatBuf info{};
+  const std::filesystem::path file = folder_ / ("ContentRuleList-" + identifier);
+  if (g_stat(file.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+}  // namespace velmora::pages

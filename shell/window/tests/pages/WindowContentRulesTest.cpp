@@ -1,0 +1,82 @@
+#include <gmock/gmock.h>
+
+#include "shell/pages/privacy/WebContentRuleStore.hpp"
+#include "shell/privacy/ContentRules.hpp"
+#include "shell/privacy/tests/FakeRuleStore.hpp"
+#include "shell/privacy/tests/TestRuleLists.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using browser::ContentBlocking;
+
+class WindowContentRulesTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    privacy::testing::writeTestLists(folder_.path() / "lists", "test-1");
+    server_.page("/page", std::string(privacy::testing::kTestPage));
+    server_.respond("/ads/ad.js", {.contentType = "text/javascript", .body = std::string(privacy::testing::kAdScript)});
+    server_.respond("/track/pixel.gif", {.contentType = "image/gif", .body = "GIF89a"});
+  }
+
+  // Waits for the active page to load the test page again; answers whether the ad and the tracker
+  // reached the server during that load.
+  std::pair<bool, bool> loaded(int before, const std::string& ending = "/page") {
+    EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/page") > before; }));
+    EXPECT_TRUE(waitForLoad(ending));
+    return {server_.hits("/ads/ad.js") > 0, server_.hits("/track/pixel.gif") > 0};
+  }
+};
+
+TEST_F(WindowContentRulesTest, ReloadWithoutContentBlockersLoadsWhatTheListsBlockUntilTheUserGoesOn) {
+  auto rules = std::make_shared<privacy::ContentRules>(
+      folder_.path() / "lists", pages::WebContentRuleStore::open(folder_.path() / "compiled"), clock_);
+  standard_->views().setContentRules(rules);
+  services_.contentRules = rules;
+  rules->start(ContentBlocking::on);
+  auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/page"))}));
+  EXPECT_FALSE(window.model().canReloadWithoutContentBlockers(ContentBlocking::off));
+
+  EXPECT_EQ(loaded(0), std::make_pair(false, false));
+  EXPECT_TRUE(rules->isReady());
+  EXPECT_TRUE(window.model().canReloadWithoutContentBlockers(ContentBlocking::on));
+
+  log::LogRecorder logs;
+  window.model().reloadWithoutContentBlockers();
+  EXPECT_EQ(loaded(1), std::make_pair(true, true));
+  EXPECT_THAT(logs.messages("content-rules"), ::testing::ElementsAre("Reloaded a page without content blockers"));
+  // A reload keeps the page without blockers; an address the user loads brings them back.
+  server_.forgetRequests();
+  window.model().reload();
+  EXPECT_EQ(loaded(0), std::make_pair(true, true));
+  server_.forgetRequests();
+  window.model().openAddress(*browser::Url::parse(server_.url("/page?again")), browser::TabChoice::current);
+  EXPECT_EQ(loaded(0, "?again"), std::make_pair(false, false));
+}
+
+TEST_F(WindowContentRulesTest, AStoreThatNeverAnswersHoldsTheRestoredPageOnlyUntilTheBound) {
+  auto store = std::make_shared<privacy::testing::FakeRuleStore>();
+  store->gate.emplace();
+  auto rules = std::make_shared<privacy::ContentRules>(folder_.path() / "lists", store, clock_, 500ms);
+  services_.contentRules = rules;
+  rules->start(ContentBlocking::on);
+  const std::string kept = server_.url("/page");
+  log::LogRecorder logs;
+  auto& window = open(WindowOpening::restored([&](browser::BrowserModel& model) {
+    auto tab = browser::Tab::resting(model.counters(), kept, "Kept");
+    model.appendTab(model.nestID(), tab);
+    model.setActiveTab(tab->id);
+  }));
+  EXPECT_EQ(window.browser().shownPage(), nullptr);
+  ASSERT_TRUE(waitForLoad("/page"));
+  EXPECT_TRUE(rules->isSettled());
+  EXPECT_FALSE(rules->isReady());
+  EXPECT_THAT(logs.messages("content-rules"),
+              ::testing::Contains(::testing::HasSubstr("Content blocking settled without the Test list")));
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
