@@ -27,7 +27,12 @@ class ContentRulesGuiTest : public PagesGuiTest {
   void SetUp() override {
     PagesGuiTest::SetUp();
     writeTestLists(folder.path() / "lists", "test-1");
-    server.page("/page", std::string(privacy::testing::kTestPage));
+    // Each load asks for its own copies of the script and the image, so that no cache answers for
+    // them.
+    server.handle("/page", [](const testsupport::Request& request) {
+      return testsupport::Response{.body = "<title>page</title><script src=\"/ads/ad.js?" + request.query +
+                                           "\"></script><img src=\"/track/pixel.gif?" + request.query + "\">"};
+    });
     server.respond("/ads/ad.js", {.contentType = "text/javascript", .body = std::string(privacy::testing::kAdScript)});
     server.respond("/track/pixel.gif", {.contentType = "image/gif", .body = "GIF89a"});
   }
@@ -44,13 +49,14 @@ class ContentRulesGuiTest : public PagesGuiTest {
   // Loads the test page in the view and answers whether the ad script and the tracker image came.
   std::pair<bool, bool> loadPage(const WebViewRef& view, LoadRecorder& loads) {
     server.forgetRequests();
-    EXPECT_TRUE(loadAndWait(view.get(), server.url("/page"), loads));
+    EXPECT_TRUE(loadAndWait(view.get(), server.url("/page?" + std::to_string(++loadCount)), loads));
     const bool ran = evaluate(view.get(), "String(window.adRan === true)") == "true";
     EXPECT_EQ(ran, server.hits("/ads/ad.js") == 1);
     return {ran, server.hits("/track/pixel.gif") == 1};
   }
 
   testsupport::TemporaryFolder folder;
+  int loadCount = 0;
   base::SystemClock clock;
   log::LogRecorder log;
 };
