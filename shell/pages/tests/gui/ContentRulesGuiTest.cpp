@@ -29,12 +29,17 @@ class ContentRulesGuiTest : public PagesGuiTest {
     writeTestLists(folder.path() / "lists", "test-1");
     // Each load asks for its own copies of the script and the image, so that no cache answers for
     // them.
+    // Each load asks for its own copies of the script and the images, so that no cache answers for
+    // them. The last image is never blocked: once it has come, the tracker had its chance too.
     server.handle("/page", [](const testsupport::Request& request) {
-      return testsupport::Response{.body = "<title>page</title><script src=\"/ads/ad.js?" + request.query +
-                                           "\"></script><img src=\"/track/pixel.gif?" + request.query + "\">"};
+      const std::string n = request.query;
+      return testsupport::Response{.body = "<title>page</title><script src=\"/ads/ad.js?" + n +
+                                           "\"></script><img src=\"/track/pixel.gif?" + n +
+                                           "\"><img src=\"/plain.gif?" + n + "\">"};
     });
     server.respond("/ads/ad.js", {.contentType = "text/javascript", .body = std::string(privacy::testing::kAdScript)});
     server.respond("/track/pixel.gif", {.contentType = "image/gif", .body = "GIF89a"});
+    server.respond("/plain.gif", {.contentType = "image/gif", .body = "GIF89a"});
   }
 
   // Content blocking over the lists folder and a store in the test's folder, started and settled.
@@ -46,13 +51,15 @@ class ContentRulesGuiTest : public PagesGuiTest {
     return rules;
   }
 
-  // Loads the test page in the view and answers whether the ad script and the tracker image came.
+  // Loads the test page in the view and answers whether the ad script and the tracker image came
+  // (the engine may ask for an image twice).
   std::pair<bool, bool> loadPage(const WebViewRef& view, LoadRecorder& loads) {
     server.forgetRequests();
     EXPECT_TRUE(loadAndWait(view.get(), server.url("/page?" + std::to_string(++loadCount)), loads));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return server.hits("/plain.gif") > 0; }));
     const bool ran = evaluate(view.get(), "String(window.adRan === true)") == "true";
-    EXPECT_EQ(ran, server.hits("/ads/ad.js") == 1);
-    return {ran, server.hits("/track/pixel.gif") == 1};
+    EXPECT_EQ(ran, server.hits("/ads/ad.js") > 0);
+    return {ran, server.hits("/track/pixel.gif") > 0};
   }
 
   testsupport::TemporaryFolder folder;
@@ -66,6 +73,7 @@ TEST_F(ContentRulesGuiTest, BlocksTheAdAndTrackerUnlessPausedOrTurnedOff) {
   ASSERT_TRUE(rules->isReady());
   factory->setContentRules(rules);
   const WebViewRef view = factory->makeWebView(LoginGroup::shared());
+  PageWindow shown(view);
   LoadRecorder loads(view.get());
 
   EXPECT_EQ(loadPage(view, loads), std::make_pair(false, false));
@@ -87,6 +95,7 @@ TEST_F(ContentRulesGuiTest, APageMadeBeforeTheListsAreInPlaceGetsThemWhenTheyAre
                                                        WebContentRuleStore::open(folder.path() / "compiled"), clock);
   factory->setContentRules(rules);
   const WebViewRef view = factory->makeWebView(LoginGroup::shared());
+  PageWindow shown(view);
   rules->start(ContentBlocking::on);
   ASSERT_TRUE(testsupport::spinUntil([&] { return rules->isReady(); }, 60s));
   LoadRecorder loads(view.get());
