@@ -26,6 +26,20 @@ bool isPlainIdentifier(const std::string& identifier) {
   });
 }
 
+// The store's calls that take one identifier (load, remove).
+using IdentifierCall = void (*)(WebKitUserContentFilterStore*, const gchar*, GCancellable*, GAsyncReadyCallback,
+                                gpointer);
+
+base::Task<base::AsyncResult> callWith(WebKitUserContentFilterStore* store, std::string identifier,
+                                       IdentifierCall call) {
+  const char* id = identifier.c_str();
+  auto start = [store, id, call](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    call(store, id, cancellable, callback, data);
+  };
+  base::AsyncResult done = co_await base::gioCall(start);
+  co_return done;
+}
+
 }  // namespace
 
 std::shared_ptr<WebContentRuleStore> WebContentRuleStore::open(const std::filesystem::path& folder) {
@@ -39,11 +53,7 @@ WebContentRuleStore::WebContentRuleStore(std::filesystem::path folder, WebKitUse
 
 base::Task<privacy::StoreAnswer> WebContentRuleStore::lookUp(std::string identifier) {
   WebKitUserContentFilterStore* store = store_.get();
-  const char* id = identifier.c_str();
-  auto start = [store, id](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    webkit_user_content_filter_store_load(store, id, cancellable, callback, data);
-  };
-  base::AsyncResult done = co_await base::gioCall(start);
+  base::AsyncResult done = co_await callWith(store, identifier, webkit_user_content_filter_store_load);
   GError* error = nullptr;
   WebKitUserContentFilter* filter = webkit_user_content_filter_store_load_finish(store, done.get(), &error);
   if (filter == nullptr) co_return std::unexpected(messageOf(error, "WebKit found no list"));
@@ -85,11 +95,7 @@ base::Task<std::vector<std::string>> WebContentRuleStore::storedIdentifiers() {
 
 base::Task<std::optional<std::string>> WebContentRuleStore::remove(std::string identifier) {
   WebKitUserContentFilterStore* store = store_.get();
-  const char* id = identifier.c_str();
-  auto start = [store, id](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    webkit_user_content_filter_store_remove(store, id, cancellable, callback, data);
-  };
-  base::AsyncResult done = co_await base::gioCall(start);
+  base::AsyncResult done = co_await callWith(store, identifier, webkit_user_content_filter_store_remove);
   GError* error = nullptr;
   if (webkit_user_content_filter_store_remove_finish(store, done.get(), &error)) co_return std::nullopt;
   co_return messageOf(error, "WebKit didn't remove the list");
