@@ -123,9 +123,12 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   server.page("/one", "<title>One</title><p>one");
   server.page("/two", "<title>Two</title><p>two");
   // The page's width in its own pixels, each time it changes: a zoomed-in page is narrower.
+  // It also asks for a script that the shipped EasyList blocks.
   server.page("/three",
-              "<title>Three</title><p>three<script>let last = 0; setInterval(() => { if (innerWidth !== last) {"
+              "<title>Three</title><p>three<script src='/js/flyad.js'></script><script>let last = 0; setInterval(() => "
+              "{ if (innerWidth !== last) {"
               " last = innerWidth; fetch('/width?w=' + last); } }, 100);</script>");
+  server.respond("/js/flyad.js", {.contentType = "text/javascript", .body = "window.adRan = true;"});
   const auto log = home / "velmora.log";
   int actualWidth = 0;
 
@@ -147,6 +150,11 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     ASSERT_TRUE(pressZoomInKeys());
     EXPECT_TRUE(spinUntil([&] { return reportsZoomedIn(server, actualWidth); }, 30s)) << fileText(log);
 
+    // The first start compiled the shipped lists, which are kept for the next.
+    EXPECT_TRUE(
+        spinUntil([&] { return fileText(log).find("Compiled the EasyPrivacy list") != std::string::npos; }, 60s))
+        << fileText(log);
+
     spinUntil([] { return false; }, 1s);
     ASSERT_TRUE(pressQuitKeys());
     ASSERT_TRUE(first.waitForExit(20s)) << fileText(log);
@@ -167,6 +175,7 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   const auto oneBefore = server.hits("/one");
   const auto threeBefore = server.hits("/three");
   const auto widthsBefore = server.requests("/width").size();
+  const auto adBefore = server.hits("/js/flyad.js");
   {
     const auto again = home / "again.log";
     Program next(home.path(), keyring.address(), again, {});
@@ -178,6 +187,10 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     EXPECT_EQ(server.hits("/one"), oneBefore);
     // The page opens at the zoom level its site was left at.
     EXPECT_TRUE(spinUntil([&] { return reportsZoomedIn(server, actualWidth, widthsBefore); }, 30s)) << fileText(again);
+    // The lists were found, not compiled again, and were in place before the page loaded.
+    EXPECT_NE(fileText(again).find("Found the EasyList list"), std::string::npos) << fileText(again);
+    EXPECT_EQ(fileText(again).find("Compiled the"), std::string::npos) << fileText(again);
+    EXPECT_EQ(server.hits("/js/flyad.js"), adBefore);
   }
 
   EXPECT_EQ(keyItems(), 1u);
