@@ -109,6 +109,10 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   log::app.notice("launch: core {}", core::coreVersion());
   downloads_ = std::make_unique<downloads::Downloads>(settings_->userDownloads(), clock_);
   downloads_->setFolderForNextDownload([this] { return settings_->nextDownloadFolder(); });
+  // A download's start, end or failure is spoken, at low priority, in the window the user is in.
+  downloads_->setOnAnnounce([this](const std::string& text) {
+    if (auto* front = preferred()) front->controller->browser().announce(text, 10);
+  });
   quitRequests_ = std::make_unique<QuitRequests>(QuitRequests::Host{
       .runningDownloads = [this] { return downloads_->runningCount(); },
       .ask = [this](const velmora_interface::QuitQuestion& words,
@@ -309,6 +313,11 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   attachment.searchEngine = [this] { return settings_->searchEngine(); };
   attachment.shape = [this] { return settings_->shape(); };
   attachment.application = &application_;
+  attachment.announce = [made](const std::string& text, int priority) { made->browser().announce(text, priority); };
+  // The Nest panels are the window's other floating panels.
+  attachment.closePanels = [made] {
+    if (auto* nests = made->browser().nests()) nests->closePanel();
+  };
   auto& bar = commandbar::WindowCommandBar::attach(*made, std::move(attachment));
   auto& nestSide = nests::WindowNests::install(*made, *nests_, [this] {
     std::vector<const browser::BrowserModel*> models;
@@ -629,17 +638,21 @@ void BrowserApp::showAbout() {
 }
 
 void BrowserApp::askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done) {
-  quitQuestion_ = std::make_unique<kit::AlertSheet>(
-      kit::AlertSheet::Words{words.title, words.detail, "Stop and quit", "Keep downloading"});
-  auto* front = preferred();
-  auto answered = [this, done = std::move(done)](kit::AlertEnding ending) {
+  quitQuestion_ = std::make_unique<requests::AlertSheet>(
+      requests::AlertSheet::Texts{words.title, words.detail, {"Stop and quit", "Keep downloading"}});
+  auto answered = [this, done = std::move(done)](std::optional<std::size_t> button) {
     // The alert is inside its own button's handler: it goes at the next turn.
     Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
-      if (!alive.expired() && quitQuestion_ && quitQuestion_->hasEnded()) quitQuestion_.reset();
+      if (!alive.expired() && quitQuestion_ && !quitQuestion_->isShown()) quitQuestion_.reset();
     });
-    done(ending == kit::AlertEnding::firstButton ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
+    // Only the first button stops; the second, Escape and a close keep downloading.
+    done(button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
   };
-  quitQuestion_->show(front != nullptr ? &front->controller->window() : nullptr, std::move(answered));
+  if (auto* front = preferred()) {
+    quitQuestion_->show(front->controller->window(), std::move(answered));
+  } else {
+    quitQuestion_->showAlone(std::move(answered));
+  }
 }
 
 base::Task<void> BrowserApp::quitting() {

@@ -21,7 +21,6 @@
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/history/HistoryEngine.hpp"
-#include "shell/kit/AlertSheet.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/memory/MemoryBudget.hpp"
@@ -41,6 +40,7 @@
 #include "shell/privacy/RememberingPermissions.hpp"
 #include "shell/privacy/SavedPermissions.hpp"
 #include "shell/privacy/SiteData.hpp"
+#include "shell/requests/AlertSheet.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/ModelSessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
@@ -92,8 +92,6 @@ class BrowserApp final : public LaunchHost {
   // and closed, and the application's main loop ends. A second request while one runs does nothing.
   void quit() { quitRequests_->request(); }
   bool isQuitting() const { return quitRequests_->isQuitting(); }
-  // The open quit question, if any (for tests).
-  kit::AlertSheet* quitQuestion() { return quitQuestion_.get(); }
   // A start with no addresses, here or handed over by another start.
   void activated();
 
@@ -223,7 +221,7 @@ class BrowserApp final : public LaunchHost {
   MainMenu mainMenu_;
   AppLaunch launch_;
   std::unique_ptr<QuitRequests> quitRequests_;
-  std::unique_ptr<kit::AlertSheet> quitQuestion_;
+  std::unique_ptr<requests::AlertSheet> quitQuestion_;
   base::Lifetime lifetime_;
 };
 

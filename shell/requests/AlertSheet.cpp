@@ -79,6 +79,18 @@ void AlertSheet::show(Gtk::Window& parent, Completion done) {
   window_.present();
 }
 
+void AlertSheet::showAlone(Completion done) {
+  if (shown_) return;
+  shown_ = true;
+  done_ = std::move(done);
+  window_.set_hide_on_close(true);
+  window_.present();
+}
+
+void AlertSheet::present() {
+  if (isShown()) window_.present();
+}
+
 void AlertSheet::withdraw() { end(std::nullopt); }
 
 void AlertSheet::end(std::optional<std::size_t> button) {

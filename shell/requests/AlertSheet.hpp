@@ -34,6 +34,11 @@ class AlertSheet {
   AlertSheet& operator=(const AlertSheet&) = delete;
 
   void show(Gtk::Window& parent, Completion done);
+  // With no window to attach to (the application's own question when no browser window is open),
+  // the alert stands on its own, modal to the application.
+  void showAlone(Completion done);
+  // Brings a shown alert to the front again.
+  void present();
   void withdraw();
   bool isShown() const { return shown_ && !ended_; }
 

@@ -149,6 +149,10 @@ class BrowserViewController final : public browser::TabPages,
   // The page menu of the last context menu that opened, until just after it closed (for tests).
   pages::PageMenu* pageMenu() { return pageMenu_.get(); }
 
+  // Speaks a sentence through the window's live regions (priority 10 low, 90 high); the
+  // application's own sentences, such as a download's start, go through the front window.
+  void announce(const std::string& text, int priority);
+
   // The sheet of the active tab's first page dialog on show, if any (for tests).
   requests::PageDialogSheet* dialogSheet() { return dialogSheet_.get(); }
 
@@ -213,7 +217,6 @@ class BrowserViewController final : public browser::TabPages,
   void refreshErrorPage();
   void refreshWakingCover();
   void refreshLoadingBar();
-  void announce(const std::string& text, int priority);
   Motion motion() const;
   std::int64_t elapsedMs(std::chrono::nanoseconds start) const;
 
