@@ -119,6 +119,7 @@ void WindowMenus::install() {
   add("reload-without-content-blockers", [this] {
     if (allowed(WindowCommand::reloadWithoutContentBlockers)) controller_.model().reloadWithoutContentBlockers();
   });
+  add("new-folder", [this] { newFolder(); });
   add("zoom-in", [this] { zoom(ZoomDirection::in); });
   add("zoom-out", [this] { zoom(ZoomDirection::out); });
   add("actual-size", [this] { zoom(ZoomDirection::actual); });
@@ -198,6 +199,24 @@ void WindowMenus::pinTab() {
   } else {
     base::spawn(finish(services_.pinnedTabs->pin(id, pins, std::nullopt)), lifetime_);
   }
+}
+
+void WindowMenus::newFolder() {
+  auto& model = controller_.model();
+  const browser::FolderId folder = model.newFolder(std::nullopt);
+  log::tabs.info("Made a folder");
+  auto& browser = controller_.browser();
+  if (browser.isSidebarHidden()) return;
+  // The new folder's name is edited in place; the page gets the keyboard back when the edit leaves
+  // it nowhere.
+  browser.closeCommandBar(window::RestoresFocus::no);
+  std::weak_ptr<window::BrowserViewController> weak = browser.weak_from_this();
+  browser.sidebar().renameFolder(folder, [weak, folder](std::optional<std::string> name) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (name) self->model().renameFolder(folder, *name);
+    if (auto* root = self->root().get_root(); root != nullptr && root->get_focus() == nullptr) self->focusPage();
+  });
 }
 
 void WindowMenus::zoom(ZoomDirection direction) {

@@ -47,6 +47,7 @@ class WindowMenus {
   void duplicateTab();
   void wakeAllTabs();
   void pinTab();
+  void newFolder();
   void zoom(velmora_interface::ZoomDirection direction);
   void keepClosed(browser::TabId id);
 
