@@ -70,6 +70,11 @@ WebKitNetworkSession* WebViewFactory::networkSession(const LoginGroup& group) {
     if (g_mkdir_with_parents(cache.c_str(), 0700) != 0)
       log::pages.error("Website data folder not made: {}", log::secret(folder->string()));
     session = webkit_network_session_new(folder->c_str(), cache.c_str());
+    // The engine keeps cookies in memory unless told where to keep them; a Nest's logins must
+    // outlive the run, as the rest of its website data does.
+    const std::filesystem::path cookies = *folder / "cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session), cookies.c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   } else {
     session = webkit_network_session_new_ephemeral();
   }

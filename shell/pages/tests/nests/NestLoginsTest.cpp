@@ -62,6 +62,16 @@ TEST_F(NestLoginsTest, ASeparateNestsLoginStaysInItsOwnNest) {
   EXPECT_EQ(cookieSentFrom(LoginGroup::separate(shop)), "");
 }
 
+TEST_F(NestLoginsTest, LoginsOutliveTheRunInTheirOwnGroups) {
+  signIn(LoginGroup::shared());
+  signIn(LoginGroup::separate(work));
+  // The next run: new sessions over the same folders.
+  onDisk = std::make_unique<WebViewFactory>(WebsiteStorage::onDisk, folder.path() / "website-data");
+  EXPECT_EQ(cookieSentFrom(LoginGroup::shared()), "login=ann");
+  EXPECT_EQ(cookieSentFrom(LoginGroup::separate(work)), "login=ann");
+  EXPECT_EQ(cookieSentFrom(LoginGroup::separate(shop)), "");
+}
+
 TEST_F(NestLoginsTest, ADeletedGroupsLoginsAreGone) {
   signIn(LoginGroup::separate(work));
   signIn(LoginGroup::separate(shop));
