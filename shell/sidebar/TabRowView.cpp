@@ -40,6 +40,7 @@ TabRowView::TabRowView(kit::Shape shape)
 }
 
 TabRowView::~TabRowView() {
+  fade_.stop();
   tile_.unparent();
   title_.unparent();
   figure_.unparent();
@@ -78,7 +79,14 @@ bool TabRowView::refusesPress(double x, double y) {
 void TabRowView::setResting(bool resting) {
   if (resting == isResting_) return;
   isResting_ = resting;
+  // Taken before the title and the tile change; the caller changes the tile right after.
+  fade_.start(*this, {&title_, &tile_});
   kit::styleLabel(title_, titleStyle, 400, resting ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
+}
+
+void TabRowView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  SidebarRowView::snapshot_vfunc(snapshot);
+  fade_.draw(snapshot);
 }
 
 void TabRowView::refreshLook() {

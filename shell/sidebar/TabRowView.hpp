@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/kit/IconButton.hpp"
+#include "shell/sidebar/RestFade.hpp"
 #include "shell/sidebar/SidebarRowView.hpp"
 #include "shell/sidebar/TabTile.hpp"
 #include "shell/sidebar/TabTileView.hpp"
@@ -41,6 +42,8 @@ class TabRowView : public SidebarRowView {
   kit::IconButton& closeButton() { return closeButton_; }
   const TabTileView& tile() const { return tile_; }
   const std::string& accessibleText() const { return label_; }
+  // Whether the title and tile are fading to a new resting look.
+  bool isFading() const { return fade_.isRunning(); }
 
   bool isRaised() const override { return isActive_; }
   bool refusesPress(double x, double y) override;
@@ -49,6 +52,7 @@ class TabRowView : public SidebarRowView {
 
  protected:
   void layoutChildren(double width, double height) override;
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
   void setResting(bool resting);
@@ -62,6 +66,7 @@ class TabRowView : public SidebarRowView {
   bool isActive_ = false;
   bool hasFigure_ = false;
   bool isResting_ = false;
+  RestFade fade_;
 };
 
 }  // namespace velmora::sidebar

@@ -1,6 +1,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/adjustment.h>
 
+#include "shell/kit/LabelStyle.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
 #include "shell/sidebar/tests/gui/SidebarFixture.hpp"
@@ -261,6 +262,30 @@ TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {
   ASSERT_EQ(answers.size(), 2U);
   EXPECT_EQ(answers[1], std::nullopt);
   EXPECT_FALSE(sidebar->renameFolder(9999, [](std::optional<std::string>) {}));
+}
+
+TEST_F(SidebarGuiTest, ATabThatRestsOnScreenFadesItsTitleAndTileUnlessAnimationsAreOff) {
+  const auto a = add("alpha");
+  a->restState.set(browser::RestState::awake);
+  open();
+  TabRowView& row = *list().tabRow(a->id);
+  ASSERT_FALSE(row.isResting());
+  setAnimations(true);
+  a->restState.set(browser::RestState::resting);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.isResting(); }, 2s));
+  EXPECT_TRUE(row.isFading());
+  EXPECT_LT(row.title().get_opacity(), 1);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !row.isFading(); }, 2s));
+  EXPECT_EQ(row.title().get_opacity(), 1);
+  EXPECT_EQ(row.tile().get_opacity(), 1);
+  EXPECT_TRUE(row.title().has_css_class(kit::tokenClass(kit::ColorToken::inkMuted)));
+  EXPECT_TRUE(row.tile().isHollow());
+  // With the desktop's animations off the change is immediate.
+  setAnimations(false);
+  a->restState.set(browser::RestState::awake);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !row.isResting(); }, 2s));
+  EXPECT_FALSE(row.isFading());
+  EXPECT_TRUE(row.title().has_css_class(kit::tokenClass(kit::ColorToken::ink)));
 }
 
 }  // namespace
