@@ -73,7 +73,12 @@ base::Task<void> BrowserViewController::takePermissionRequest(std::shared_ptr<br
 void BrowserViewController::refreshPermissionPrompt() {
   const auto prompt = model_->isClosed() ? std::nullopt : model_->activePermissionPrompt();
   if (!prompt) {
-    if (permissionPrompt_) permissionPrompt_->set_visible(false);
+    if (permissionPrompt_ && permissionPrompt_->get_visible()) {
+      // The keyboard focus does not stay on a card that went away.
+      const bool hadFocus = containsFocus(*permissionPrompt_);
+      permissionPrompt_->set_visible(false);
+      if (hadFocus) focusPage();
+    }
     return;
   }
   if (!permissionPrompt_ && overlay_) {
@@ -90,7 +95,11 @@ void BrowserViewController::refreshPermissionPrompt() {
     addPrompt(*permissionPrompt_);
   }
   if (!permissionPrompt_) return;
-  if (permissionPrompt_->show(*prompt)) announce(std::string(permissionPrompt_->sentence().get_text()), 50);
+  // A new request is said out loud while its window is the one in front.
+  Gtk::Window* window = toplevel();
+  if (permissionPrompt_->show(*prompt) && window != nullptr && window->is_active()) {
+    announce(prompt->words.host + " " + prompt->words.request, 90);
+  }
   permissionPrompt_->set_visible(true);
 }
 

@@ -266,6 +266,12 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   window.browser().setSidebarHidden(false);
   EXPECT_TRUE(cardUnder(window.browser().sidebarControls().addressField()));
   EXPECT_FALSE(answered.has_value());
+
+  // Allow, half a second after it showed: the page has its answer and the card goes.
+  clock_.advance(600ms);
+  prompt->allowButton().performClick();
+  EXPECT_EQ(answered, std::optional(browser::PermissionAnswer::allow));
+  EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
 }
 
 // Two Nests: the window's own and one with separate logins.
