@@ -47,6 +47,9 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
       return enabled(facts.canZoomOut);
     case WindowCommand::actualSize:
       return enabled(facts.canZoomToActualSize);
+    case WindowCommand::savePageAs:
+    case WindowCommand::printPage:
+      return enabled(facts.canPrintPage);
     case WindowCommand::toggleSidebar:
       return {true, facts.sidebarHidden ? "Show sidebar" : "Hide sidebar"};
     case WindowCommand::showNextNest:

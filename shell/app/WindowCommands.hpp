@@ -28,6 +28,8 @@ enum class WindowCommand {
   zoomIn,
   zoomOut,
   actualSize,
+  savePageAs,
+  printPage,
   toggleFullScreen,
   toggleSidebar,
   showNextNest,
@@ -59,6 +61,8 @@ struct WindowFacts {
   bool canZoomIn = false;
   bool canZoomOut = false;
   bool canZoomToActualSize = false;
+  // A web page of its own on screen, the window shown and no sheet on it.
+  bool canPrintPage = false;
   bool windowInFullScreen = false;
   bool sidebarHidden = false;
   std::size_t nests = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/base/Log.hpp"
+#include "shell/requests/WindowSheets.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 
 namespace velmora::app {
@@ -19,7 +20,7 @@ using velmora_interface::ZoomDirection;
 base::Task<void> finish(base::Task<bool> work) { co_await std::move(work); }
 
 // Every window command with its action on the window ("win.…").
-constexpr std::array<std::pair<const char*, WindowCommand>, 26> commandActions{{
+constexpr std::array<std::pair<const char*, WindowCommand>, 28> commandActions{{
     {"close-tab", WindowCommand::closeTab},
     {"copy-address", WindowCommand::copyAddress},
     {"duplicate-tab", WindowCommand::duplicateTab},
@@ -40,6 +41,8 @@ constexpr std::array<std::pair<const char*, WindowCommand>, 26> commandActions{{
     {"zoom-in", WindowCommand::zoomIn},
     {"zoom-out", WindowCommand::zoomOut},
     {"actual-size", WindowCommand::actualSize},
+    {"save-page-as", WindowCommand::savePageAs},
+    {"print-page", WindowCommand::printPage},
     {"toggle-full-screen", WindowCommand::toggleFullScreen},
     {"toggle-sidebar", WindowCommand::toggleSidebar},
     {"show-next-nest", WindowCommand::showNextNest},
@@ -55,6 +58,13 @@ WindowMenus::WindowMenus(window::BrowserWindowController& controller, Services s
   install();
   tracker_.emplace([this] { refresh(); });
   fullScreen_ = controller_.window().property_fullscreened().signal_changed().connect([this] { refresh(); });
+  // Saving and printing wait for the window's sheets to end.
+  sheetsEnded_ = requests::WindowSheets::of(controller_.window()).signalEnded().connect([this] { refresh(); });
+}
+
+WindowMenus::~WindowMenus() {
+  fullScreen_.disconnect();
+  sheetsEnded_.disconnect();
 }
 
 WindowFacts WindowMenus::facts() const {
@@ -87,6 +97,7 @@ WindowFacts WindowMenus::facts() const {
   facts.canZoomIn = model.canZoom(ZoomDirection::in);
   facts.canZoomOut = model.canZoom(ZoomDirection::out);
   facts.canZoomToActualSize = model.canZoom(ZoomDirection::actual);
+  facts.canPrintPage = controller_.browser().canPrintPage();
   facts.windowInFullScreen = controller_.window().property_fullscreened().get_value();
   facts.sidebarHidden = controller_.browser().isSidebarHidden();
   if (services_.nests != nullptr) {

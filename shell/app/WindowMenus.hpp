@@ -31,6 +31,7 @@ class WindowMenus {
   };
 
   WindowMenus(window::BrowserWindowController& controller, Services services);
+  ~WindowMenus();
   WindowMenus(const WindowMenus&) = delete;
   WindowMenus& operator=(const WindowMenus&) = delete;
 
@@ -55,6 +56,7 @@ class WindowMenus {
   Services services_;
   std::optional<base::Tracker> tracker_;
   sigc::connection fullScreen_;
+  sigc::connection sheetsEnded_;
   base::Lifetime lifetime_;
 };
 

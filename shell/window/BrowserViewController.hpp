@@ -146,6 +146,19 @@ class BrowserViewController final : public browser::TabPages,
   void logWake(browser::TabId tab, std::string_view reason);
   void wakeLimitReached(browser::TabId tab);
 
+  // ---- Saving and printing the active tab's page (BrowserViewControllerSaving.cpp).
+  // A web page of its own on screen, the view in a window, and no sheet on that window.
+  bool canPrintPage();
+  // "Save page as…": asks for the file with the page's proposed name, then saves the page as a web
+  // archive; a failed save is told in an alert unless another sheet is on the window.
+  void savePageAs();
+  // "Print…": the print dialog over the window, then the page printed.
+  void printPage();
+  // The alert of a failed save, while it shows (for tests).
+  requests::AlertSheet* saveFailureSheet() {
+    return saveFailure_ && saveFailure_->isShown() ? saveFailure_.get() : nullptr;
+  }
+
   // The page menu of the last context menu that opened, until just after it closed (for tests).
   pages::PageMenu* pageMenu() { return pageMenu_.get(); }
 
@@ -213,6 +226,12 @@ class BrowserViewController final : public browser::TabPages,
   // The end of any sheet of the window lets a waiting page dialog show.
   void watchSheets(Gtk::Window& window);
   bool windowHasSheet();
+  // The active tab when its page can be saved or printed now.
+  std::optional<browser::TabId> printableTab();
+  PageSavePanels& savePanels();
+  base::Task<void> saveTab(browser::TabId tab, std::string proposedName);
+  base::Task<void> printTab(browser::TabId tab, std::string title);
+  void showSaveFailure();
   bool startResendQuestion(browser::TabId tab, requests::AlertSheet::Completion done);
   void refreshErrorPage();
   void refreshWakingCover();
@@ -264,6 +283,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<requests::WindowSheets::Attachment> uploadAttachment_;
   std::unique_ptr<requests::AlertSheet> resendSheet_;
   std::unique_ptr<requests::CertificateSheet> certificateSheet_;
+  std::unique_ptr<requests::AlertSheet> saveFailure_;
   Gtk::Window* watchedWindow_ = nullptr;
   sigc::connection sheetsEnded_;
   std::shared_ptr<pages::PageMenu> pageMenu_;

@@ -87,6 +87,8 @@ void BrowserWindowController::installActions() {
   window_->add_action("go-forward", [&browser] { ModelPageActions(browser.model()).goForward(); });
   window_->add_action("reload-page", [&browser] { ModelPageActions(browser.model()).reload(); });
   window_->add_action("stop-loading", [&browser] { ModelPageActions(browser.model()).stopLoading(); });
+  window_->add_action("save-page-as", [&browser] { browser.savePageAs(); });
+  window_->add_action("print-page", [&browser] { browser.printPage(); });
 }
 
 }  // namespace velmora::window

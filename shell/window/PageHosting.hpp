@@ -1,15 +1,20 @@
 #pragma once
 
+#include <gtkmm/printsettings.h>
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "shell/base/Task.hpp"
 #include "shell/browser/PageNavigator.hpp"
 #include "shell/browser/RestedPage.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/pages/PageObserver.hpp"
+#include "shell/pages/PageSaving.hpp"
 
 namespace velmora::window {
 
@@ -34,6 +39,12 @@ class HostedPage {
   // The page menu chose to open a link in a new tab or download it: the page's next new window is
   // for that.
   virtual void markMenuWindow(pages::MenuWindow) {}
+  // Saves the page as a web archive into the file; a page dropped meanwhile is still saved.
+  virtual base::Task<pages::SaveResult> save(std::filesystem::path file) = 0;
+  // Prints the page: through the print dialog over `parent`, or at once with `preset` when given
+  // (printing to a file). `title` names the print job.
+  virtual base::Task<pages::PrintResult> print(std::string title, Gtk::Window& parent,
+                                               Glib::RefPtr<Gtk::PrintSettings> preset) = 0;
 };
 
 // Adopts the pages the window's model made (through its page factory): the implementation over web

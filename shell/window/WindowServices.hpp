@@ -17,6 +17,7 @@
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/LoginGroup.hpp"
 #include "shell/window/PageHosting.hpp"
+#include "shell/window/PageSavePanels.hpp"
 #include "shell/window/WakeTimers.hpp"
 
 namespace velmora::window {
@@ -56,6 +57,9 @@ struct WindowServices {
   // History's recorder: told of the addresses and titles the tabs' pages settle on. Unset, nothing
   // is recorded.
   history::HistoryReports* history = nullptr;
+  // Where a saved page goes and how a page prints; unset, the desktop's file chooser and GTK's print
+  // dialog ask the user.
+  std::shared_ptr<PageSavePanels> savePanels;
 };
 
 }  // namespace velmora::window

@@ -92,6 +92,16 @@ TEST(WindowCommands, TheValidationTable) {
        WindowCommand::zoomOut,
        with([](auto& f) { f.canZoomIn = true; }),
        {false, std::nullopt}},
+      {"save without a page of its own", WindowCommand::savePageAs, with(tab), {false, std::nullopt}},
+      {"save", WindowCommand::savePageAs, with([](auto& f) { f.canPrintPage = true; }), {true, std::nullopt}},
+      {"print", WindowCommand::printPage, with([](auto& f) { f.canPrintPage = true; }), {true, std::nullopt}},
+      {"print a page in full screen",
+       WindowCommand::printPage,
+       with([](auto& f) {
+         f.canPrintPage = true;
+         f.activeTabInFullScreen = true;
+       }),
+       {false, std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(validateWindowCommand(c.command, c.facts), c.state) << c.name;
 }

@@ -68,6 +68,24 @@ class HostedWebPage final : public window::HostedPage {
 
   void markMenuWindow(MenuWindow purpose) override { requests_.markMenuWindow(purpose); }
 
+  base::Task<SaveResult> save(std::filesystem::path file) override {
+    // The task holds the view, so a page dropped meanwhile is still saved.
+    WebViewRef view = view_;
+    const SaveResult result = co_await savePage(view, std::move(file));
+    co_return result;
+  }
+
+  base::Task<PrintResult> print(std::string title, Gtk::Window& parent,
+                                Glib::RefPtr<Gtk::PrintSettings> preset) override {
+    WebViewRef view = view_;
+    if (preset) {
+      const PrintResult printed = co_await printPageWith(view, preset->gobj());
+      co_return printed;
+    }
+    const PrintResult result = co_await printPage(view, std::move(title), parent.gobj());
+    co_return result;
+  }
+
  private:
   static GtkWindow* windowOf(WebKitWebView* view) {
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));

@@ -195,15 +195,15 @@ TEST_F(PageMenuInTheWindowTest, APlainPagesMenuHoldsTheWindowsCommandsAndReloads
   // The engine offers stop beside reload; save and print follow reload.
   EXPECT_EQ(titles(*menu, 6),
             (std::vector<std::string>{"Back", "Forward", "Stop", "Reload page", "Save page as…", "Print…"}));
-  // The window cannot save or print pages yet: those two are shown disabled.
+  // A web page of its own in a window without a sheet can be saved and printed.
   const auto sensitive = [&](const std::string& title) {
     Gtk::Label* label =
         findWithin<Gtk::Label>(*menu, [&](Gtk::Label& found) { return std::string(found.get_text()) == title; });
     return label != nullptr && label->is_sensitive();
   };
   EXPECT_TRUE(sensitive("Reload page"));
-  EXPECT_FALSE(sensitive("Save page as…"));
-  EXPECT_FALSE(sensitive("Print…"));
+  EXPECT_TRUE(sensitive("Save page as…"));
+  EXPECT_TRUE(sensitive("Print…"));
   choose(*menu, "Reload page");
   EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/") == 2; }));
 }
