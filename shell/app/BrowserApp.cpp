@@ -582,7 +582,14 @@ void BrowserApp::addMenuButtons(window::BrowserWindowController& controller) {
     button->set_menu_model(mainMenu_.model());
     button->set_focus_on_click(false);
     // The commands' state is checked each time the menu opens.
-    if (auto* popover = button->get_popover()) popover->signal_show().connect([this] { validateCommands(); });
+    if (auto* popover = button->get_popover())
+      popover->signal_show().connect([this, shown = &controller] {
+        validateCommands();
+        // The move submenus act on the active tab of the window the menu opens from.
+        for (auto& open : windows_)
+          if (open.controller.get() == shown && open.menus)
+            open.menus->fillMoveMenus(*mainMenu_.moveToFolderMenu(), *mainMenu_.moveToNestMenu());
+      });
     controls->buttons().append(*button);
   }
 }

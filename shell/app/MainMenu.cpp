@@ -26,7 +26,11 @@ Glib::RefPtr<Gio::Menu> sections(std::initializer_list<Glib::RefPtr<Gio::Menu>> 
 
 }  // namespace
 
-MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()) {
+MainMenu::MainMenu()
+    : root_(Gio::Menu::create()),
+      nests_(Gio::Menu::create()),
+      moveToFolder_(Gio::Menu::create()),
+      moveToNest_(Gio::Menu::create()) {
   root_->append_submenu("Velmora", sections({section({{"About Velmora", "app.about"},
                                                       {"Check for updates…", "app.check-for-updates"},
                                                       {"Connections", "app.show-connections"}}),
@@ -55,11 +59,14 @@ MainMenu::MainMenu() : root_(Gio::Menu::create()), nests_(Gio::Menu::create()) {
                          {"Reload without content blockers", "win.reload-without-content-blockers"}}),
                 section({{"Zoom in", "win.zoom-in"}, {"Zoom out", "win.zoom-out"}, {"Actual size", "win.actual-size"}}),
                 section({{"Enter full screen", "win.toggle-full-screen"}})}));
+  auto tabMoves = section({{"Pin tab", "win.pin-tab"}, {"Duplicate tab", "win.duplicate-tab"}});
+  tabMoves->append_submenu("Move to folder", moveToFolder_);
+  tabMoves->append_submenu("Move to Nest", moveToNest_);
   root_->append_submenu(
-      "Tabs", sections({section({{"Edit address", "win.edit-address"}, {"Copy address", "win.copy-address"}}),
-                        section({{"Next tab", "win.show-next-tab"}, {"Previous tab", "win.show-previous-tab"}}),
-                        section({{"Pin tab", "win.pin-tab"}, {"Duplicate tab", "win.duplicate-tab"}}),
-                        section({{"Rest tab", "win.rest-tab"}, {"Close other tabs", "win.close-other-tabs"}})}));
+      "Tabs",
+      sections({section({{"Edit address", "win.edit-address"}, {"Copy address", "win.copy-address"}}),
+                section({{"Next tab", "win.show-next-tab"}, {"Previous tab", "win.show-previous-tab"}}), tabMoves,
+                section({{"Rest tab", "win.rest-tab"}, {"Close other tabs", "win.close-other-tabs"}})}));
   root_->append_submenu("Nests", nests_);
   memoryRests_ = section({{"Rest tab", "win.rest-tab"}, {"Wake all tabs", "win.wake-all-tabs"}});
   memory_ = sections(

@@ -29,6 +29,10 @@ class MainMenu {
 
   Glib::RefPtr<Gio::MenuModel> model() const { return root_; }
   Glib::RefPtr<Gio::Menu> nestsMenu() const { return nests_; }
+  // The Tabs menu's "Move to folder" and "Move to Nest" submenus, filled by the window the menu
+  // opens from (WindowMenus::fillMoveMenus).
+  Glib::RefPtr<Gio::Menu> moveToFolderMenu() const { return moveToFolder_; }
+  Glib::RefPtr<Gio::Menu> moveToNestMenu() const { return moveToNest_; }
 
   // Rebuilds the Nests menu: one item per Nest (the first nine reach Alt+1 to Alt+9), then the
   // Nest commands.
@@ -49,6 +53,8 @@ class MainMenu {
   Glib::RefPtr<Gio::Menu> root_;
   Glib::RefPtr<Gio::Menu> nests_;
   Glib::RefPtr<Gio::Menu> memory_;
+  Glib::RefPtr<Gio::Menu> moveToFolder_;
+  Glib::RefPtr<Gio::Menu> moveToNest_;
   Glib::RefPtr<Gio::Menu> memoryRests_;
   std::optional<std::string> shownFigure_;
   std::optional<std::string> shownOffer_;

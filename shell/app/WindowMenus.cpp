@@ -4,6 +4,7 @@
 #include <gtkmm/root.h>
 
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "shell/base/Log.hpp"
@@ -145,6 +146,77 @@ void WindowMenus::install() {
   });
   add("minimize", [this] { controller_.window().minimize(); });
   add("close", [this] { controller_.window().close(); });
+  add("new-folder", [this] { newFolder(std::nullopt); });
+  installMoves();
+}
+
+void WindowMenus::installMoves() {
+  auto& window = controller_.window();
+  using FolderTarget = std::tuple<guint64, guint64>;
+  using NestTarget = std::tuple<guint64, Glib::ustring>;
+  const auto stateful = [&window](const char* name, const Glib::VariantBase& mark,
+                                  std::function<void(const Glib::VariantBase&)> run) {
+    if (window.lookup_action(name)) return;
+    auto action = Gio::SimpleAction::create(name, mark.get_type(), mark);
+    action->signal_activate().connect(std::move(run));
+    window.add_action(action);
+  };
+  // Each handler checks the tab and its target again: the menu may have been filled before a change.
+  stateful(kMoveTabToFolder, folderMark(0, std::nullopt), [this](const Glib::VariantBase& value) {
+    const auto [tab, folder] = Glib::VariantBase::cast_dynamic<Glib::Variant<FolderTarget>>(value).get();
+    auto& model = controller_.model();
+    if (!model.tab(tab) || !model.folder(folder)) return;
+    model.moveTabToFolder(tab, folder);
+  });
+  stateful(kMoveTabToNest, nestMark(0, std::nullopt), [this](const Glib::VariantBase& value) {
+    const auto [tab, nest] = Glib::VariantBase::cast_dynamic<Glib::Variant<NestTarget>>(value).get();
+    if (controller_.model().tab(tab)) controller_.browser().moveTabToNest(tab, nest.raw());
+  });
+  const auto byTab = [&window](const char* name, std::function<void(browser::TabId)> run) {
+    if (window.lookup_action(name)) return;
+    window.add_action_with_parameter(name, Glib::VARIANT_TYPE_UINT64, [run](const Glib::VariantBase& value) {
+      run(Glib::VariantBase::cast_dynamic<Glib::Variant<guint64>>(value).get());
+    });
+  };
+  byTab(kNewFolderWithTab, [this](browser::TabId tab) {
+    if (controller_.model().tab(tab)) newFolder(tab);
+  });
+  byTab(kRemoveFromFolder, [this](browser::TabId tab) {
+    if (controller_.model().tab(tab)) controller_.model().removeFromFolder(tab);
+  });
+}
+
+void WindowMenus::newFolder(std::optional<browser::TabId> tab) {
+  auto& browser = controller_.browser();
+  const browser::FolderId folder = browser.model().newFolder(tab);
+  if (browser.isSidebarHidden()) return;
+  browser.closeCommandBar(window::RestoresFocus::no);
+  if (auto* nests = browser.nests()) nests->closePanel();
+  browser.sidebar().renameFolder(folder, [this, folder, alive = lifetime_.token()](std::optional<std::string> name) {
+    if (alive.expired()) return;
+    if (name) controller_.model().renameFolder(folder, *name);
+    // The name field had the keyboard; with it gone, the page takes it back.
+    if (controller_.window().get_focus() == nullptr) controller_.browser().focusPage();
+  });
+}
+
+void WindowMenus::fillMoveMenus(Gio::Menu& folders, Gio::Menu& nests) {
+  const browser::BrowserModel& model = controller_.model();
+  const auto tab = model.activeTabID();
+  std::vector<FolderChoice> folderChoices;
+  for (const browser::Folder& folder : model.folders()) folderChoices.push_back({folder.id, folder.name});
+  const auto holding = tab ? model.folderOfTab(*tab) : std::nullopt;
+  fillFolderMenu(folders, tab, folderChoices, holding);
+  std::vector<NestChoice> nestChoices;
+  if (services_.nests != nullptr)
+    for (const Nest& nest : services_.nests->list()) nestChoices.push_back({nest.id, nest.name});
+  fillNestMenu(nests, tab, nestChoices);
+  if (!tab) return;
+  auto& window = controller_.window();
+  if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window.lookup_action(kMoveTabToFolder)))
+    action->set_state(folderMark(*tab, holding));
+  if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window.lookup_action(kMoveTabToNest)))
+    action->set_state(nestMark(*tab, model.nestOfTab(*tab)));
 }
 
 void WindowMenus::keepClosed(browser::TabId id) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/app/MoveMenus.hpp"
 #include "shell/app/WindowCommands.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
@@ -38,6 +39,9 @@ class WindowMenus {
   WindowFacts facts() const;
   // Enables each command's action as the facts allow now.
   void refresh();
+  // Fills the main menu's "Move to folder" and "Move to Nest" submenus for the active tab and
+  // marks the folder and Nest that hold it.
+  void fillMoveMenus(Gio::Menu& folders, Gio::Menu& nests);
 
  private:
   void install();
@@ -51,6 +55,10 @@ class WindowMenus {
   void newFolder();
   void zoom(velmora_interface::ZoomDirection direction);
   void keepClosed(browser::TabId id);
+  void installMoves();
+  // A folder named "New folder" with the tab inside (or empty in the Nest on screen), then its name
+  // typed in the sidebar when the sidebar shows.
+  void newFolder(std::optional<browser::TabId> tab);
 
   window::BrowserWindowController& controller_;
   Services services_;
