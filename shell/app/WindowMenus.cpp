@@ -131,7 +131,7 @@ void WindowMenus::install() {
   add("reload-without-content-blockers", [this] {
     if (allowed(WindowCommand::reloadWithoutContentBlockers)) controller_.model().reloadWithoutContentBlockers();
   });
-  add("new-folder", [this] { newFolder(); });
+  add("new-folder", [this] { newFolder(std::nullopt); });
   add("zoom-in", [this] { zoom(ZoomDirection::in); });
   add("zoom-out", [this] { zoom(ZoomDirection::out); });
   add("actual-size", [this] { zoom(ZoomDirection::actual); });
@@ -146,7 +146,6 @@ void WindowMenus::install() {
   });
   add("minimize", [this] { controller_.window().minimize(); });
   add("close", [this] { controller_.window().close(); });
-  add("new-folder", [this] { newFolder(std::nullopt); });
   installMoves();
 }
 
@@ -183,20 +182,6 @@ void WindowMenus::installMoves() {
   });
   byTab(kRemoveFromFolder, [this](browser::TabId tab) {
     if (controller_.model().tab(tab)) controller_.model().removeFromFolder(tab);
-  });
-}
-
-void WindowMenus::newFolder(std::optional<browser::TabId> tab) {
-  auto& browser = controller_.browser();
-  const browser::FolderId folder = browser.model().newFolder(tab);
-  if (browser.isSidebarHidden()) return;
-  browser.closeCommandBar(window::RestoresFocus::no);
-  if (auto* nests = browser.nests()) nests->closePanel();
-  browser.sidebar().renameFolder(folder, [this, folder, alive = lifetime_.token()](std::optional<std::string> name) {
-    if (alive.expired()) return;
-    if (name) controller_.model().renameFolder(folder, *name);
-    // The name field had the keyboard; with it gone, the page takes it back.
-    if (controller_.window().get_focus() == nullptr) controller_.browser().focusPage();
   });
 }
 
@@ -284,15 +269,16 @@ void WindowMenus::pinTab() {
   }
 }
 
-void WindowMenus::newFolder() {
+void WindowMenus::newFolder(std::optional<browser::TabId> tab) {
   auto& model = controller_.model();
-  const browser::FolderId folder = model.newFolder(std::nullopt);
+  const browser::FolderId folder = model.newFolder(tab);
   log::tabs.info("Made a folder");
   auto& browser = controller_.browser();
   if (browser.isSidebarHidden()) return;
   // The new folder's name is edited in place; the page gets the keyboard back when the edit leaves
   // it nowhere.
   browser.closeCommandBar(window::RestoresFocus::no);
+  if (auto* nests = browser.nests()) nests->closePanel();
   std::weak_ptr<window::BrowserViewController> weak = browser.weak_from_this();
   browser.sidebar().renameFolder(folder, [weak, folder](std::optional<std::string> name) {
     auto self = weak.lock();

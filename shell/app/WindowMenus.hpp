@@ -52,7 +52,6 @@ class WindowMenus {
   void duplicateTab();
   void wakeAllTabs();
   void pinTab();
-  void newFolder();
   void zoom(velmora_interface::ZoomDirection direction);
   void keepClosed(browser::TabId id);
   void installMoves();
