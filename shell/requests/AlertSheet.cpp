@@ -1,35 +1,17 @@
 #include "shell/requests/AlertSheet.hpp"
 
 #include <gtkmm/box.h>
-#include <gtkmm/eventcontrollerkey.h>
-#include <gtkmm/label.h>
+
+#include "shell/requests/SheetWindow.hpp"
 
 namespace velmora::requests {
 
-namespace {
-
-void addLabel(Gtk::Box& box, const std::string& text, const char* cssClass) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
-  label->set_use_markup(false);
-  label->set_text(text);
-  label->set_wrap(true);
-  label->set_max_width_chars(48);
-  label->set_xalign(0);
-  if (cssClass != nullptr) label->add_css_class(cssClass);
-  box.append(*label);
-}
-
-}  // namespace
-
 AlertSheet::AlertSheet(Texts texts) {
-  window_.set_modal(true);
-  window_.set_resizable(false);
-  window_.set_deletable(false);
-  window_.set_title(texts.message);
+  styleSheetWindow(window_, texts.message);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
   box->set_margin(20);
-  addLabel(*box, texts.message, "heading");
-  if (!texts.information.empty()) addLabel(*box, texts.information, nullptr);
+  appendSheetLabel(*box, texts.message, "heading");
+  if (!texts.information.empty()) appendSheetLabel(*box, texts.information);
 
   // The default button stands at the trailing end, as the desktop places it.
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
@@ -50,21 +32,7 @@ AlertSheet::AlertSheet(Texts texts) {
     buttons_.front()->grab_focus();
   }
 
-  auto keys = Gtk::EventControllerKey::create();
-  keys->signal_key_pressed().connect(
-      [this](guint key, guint, Gdk::ModifierType) {
-        if (key != GDK_KEY_Escape) return false;
-        end(std::nullopt);
-        return true;
-      },
-      false);
-  window_.add_controller(keys);
-  window_.signal_close_request().connect(
-      [this] {
-        end(std::nullopt);
-        return true;
-      },
-      false);
+  endOnEscapeOrClose(window_, [this] { end(std::nullopt); });
 }
 
 AlertSheet::~AlertSheet() { withdraw(); }
@@ -73,10 +41,7 @@ void AlertSheet::show(Gtk::Window& parent, Completion done) {
   if (shown_) return;
   shown_ = true;
   done_ = std::move(done);
-  attachment_ = WindowSheets::of(parent).attach();
-  window_.set_transient_for(parent);
-  window_.set_hide_on_close(true);
-  window_.present();
+  attachment_ = presentSheet(window_, parent);
 }
 
 void AlertSheet::showAlone(Completion done) {

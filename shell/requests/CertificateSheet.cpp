@@ -1,13 +1,15 @@
 #include "shell/requests/CertificateSheet.hpp"
 
 #include <gtkmm/box.h>
-#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/grid.h>
+
+#include "shell/requests/SheetWindow.hpp"
 
 namespace velmora::requests {
 
 namespace {
 
+// A cell of the rows' grid.
 Gtk::Label* plainLabel(const std::string& text) {
   auto* label = Gtk::make_managed<Gtk::Label>();
   // What a server put in its certificate is shown as it is, never read as markup.
@@ -25,17 +27,12 @@ Gtk::Label* plainLabel(const std::string& text) {
 
 CertificateSheet::CertificateSheet(const std::string& site, const CertificateFacts& facts)
     : problems_(certificateProblems(facts.problems)), rows_(certificateRows(facts)) {
-  window_.set_modal(true);
-  window_.set_resizable(false);
-  window_.set_deletable(false);
-  window_.set_title("Certificate");
+  styleSheetWindow(window_, "Certificate");
   window_.set_default_size(560, -1);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
   box->set_margin(20);
-  auto* heading = plainLabel(site.empty() ? std::string("Certificate") : "Certificate of " + site);
-  heading->add_css_class("heading");
-  box->append(*heading);
-  for (const std::string& problem : problems_) box->append(*plainLabel(problem));
+  appendSheetLabel(*box, site.empty() ? std::string("Certificate") : "Certificate of " + site, "heading");
+  for (const std::string& problem : problems_) appendSheetLabel(*box, problem);
 
   auto* grid = Gtk::make_managed<Gtk::Grid>();
   grid->set_row_spacing(6);
@@ -66,21 +63,7 @@ CertificateSheet::CertificateSheet(const std::string& site, const CertificateFac
   window_.set_default_widget(*done_);
   done_->grab_focus();
 
-  auto keys = Gtk::EventControllerKey::create();
-  keys->signal_key_pressed().connect(
-      [this](guint key, guint, Gdk::ModifierType) {
-        if (key != GDK_KEY_Escape) return false;
-        end();
-        return true;
-      },
-      false);
-  window_.add_controller(keys);
-  window_.signal_close_request().connect(
-      [this] {
-        end();
-        return true;
-      },
-      false);
+  endOnEscapeOrClose(window_, [this] { end(); });
 }
 
 CertificateSheet::~CertificateSheet() { withdraw(); }
@@ -95,10 +78,7 @@ const Gtk::Label* CertificateSheet::value(const std::string& label) const {
 void CertificateSheet::show(Gtk::Window& parent, std::function<void()> done) {
   if (attachment_ || ended_) return;
   finished_ = std::move(done);
-  attachment_ = WindowSheets::of(parent).attach();
-  window_.set_transient_for(parent);
-  window_.set_hide_on_close(true);
-  window_.present();
+  attachment_ = presentSheet(window_, parent);
 }
 
 void CertificateSheet::withdraw() { end(); }

@@ -2,8 +2,8 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/eventcontrollerkey.h>
-#include <gtkmm/label.h>
+
+#include "shell/requests/SheetWindow.hpp"
 
 namespace velmora::requests {
 
@@ -36,31 +36,15 @@ Texts textsOf(const browser::PageDialogPrompt::Words& words) {
       words);
 }
 
-Gtk::Label* plainLabel(Gtk::Box& box, const std::string& text, bool heading) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
-  // Page texts are shown as they are, never read as markup.
-  label->set_use_markup(false);
-  label->set_text(text);
-  label->set_wrap(true);
-  label->set_max_width_chars(48);
-  label->set_xalign(0);
-  if (heading) label->add_css_class("heading");
-  box.append(*label);
-  return label;
-}
-
 }  // namespace
 
 PageDialogSheet::PageDialogSheet(const browser::PageDialogPrompt& prompt) : dialog_(prompt.dialog) {
   const Texts texts = textsOf(prompt.words);
-  window_.set_modal(true);
-  window_.set_resizable(false);
-  window_.set_deletable(false);
-  window_.set_title(texts.heading);
+  styleSheetWindow(window_, texts.heading);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
   box->set_margin(20);
-  plainLabel(*box, texts.heading, true);
-  if (!texts.message.empty()) plainLabel(*box, texts.message, false);
+  appendSheetLabel(*box, texts.heading, "heading");
+  if (!texts.message.empty()) appendSheetLabel(*box, texts.message);
 
   if (const auto* asked = std::get_if<browser::PageDialog::Prompt>(&dialog_->kind())) {
     field_ = std::make_unique<Gtk::Entry>();
@@ -98,21 +82,7 @@ PageDialogSheet::PageDialogSheet(const browser::PageDialogPrompt& prompt) : dial
   window_.set_default_widget(*first);
 
   // Escape ends the sheet as its second button would (an alert, with one button, confirms).
-  auto keys = Gtk::EventControllerKey::create();
-  keys->signal_key_pressed().connect(
-      [this](guint key, guint, Gdk::ModifierType) {
-        if (key != GDK_KEY_Escape) return false;
-        end(SheetEnding::other);
-        return true;
-      },
-      false);
-  window_.add_controller(keys);
-  window_.signal_close_request().connect(
-      [this] {
-        end(SheetEnding::other);
-        return true;
-      },
-      false);
+  endOnEscapeOrClose(window_, [this] { end(SheetEnding::other); });
 
   // The focus starts where the user types: the password when the name is known.
   if (password_ && !field_->get_text().empty()) {
@@ -129,10 +99,7 @@ PageDialogSheet::~PageDialogSheet() { withdraw(); }
 
 void PageDialogSheet::show(Gtk::Window& parent, Completion done) {
   done_ = std::move(done);
-  attachment_ = WindowSheets::of(parent).attach();
-  window_.set_transient_for(parent);
-  window_.set_hide_on_close(true);
-  window_.present();
+  attachment_ = presentSheet(window_, parent);
 }
 
 void PageDialogSheet::end(SheetEnding ending) {
