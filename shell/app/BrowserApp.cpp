@@ -18,6 +18,7 @@
 #include "shell/app/HistoryClearing.hpp"
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/app/Standins.hpp"
+#include "shell/app/WindowVoice.hpp"
 #include "shell/base/Follow.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
@@ -110,9 +111,10 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   downloads_ = std::make_unique<downloads::Downloads>(settings_->userDownloads(), clock_);
   downloads_->setFolderForNextDownload([this] { return settings_->nextDownloadFolder(); });
   // A download's start, end or failure is spoken, at low priority, in the window the user is in.
-  downloads_->setOnAnnounce([this](const std::string& text) {
-    if (auto* front = preferred()) front->controller->browser().announce(text, 10);
-  });
+  downloads_->setOnAnnounce(frontWindowVoice([this]() -> window::BrowserViewController* {
+    auto* front = preferred();
+    return front != nullptr ? &front->controller->browser() : nullptr;
+  }));
   quitRequests_ = std::make_unique<QuitRequests>(QuitRequests::Host{
       .runningDownloads = [this] { return downloads_->runningCount(); },
       .ask = [this](const velmora_interface::QuitQuestion& words,
@@ -313,11 +315,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   attachment.searchEngine = [this] { return settings_->searchEngine(); };
   attachment.shape = [this] { return settings_->shape(); };
   attachment.application = &application_;
-  attachment.announce = [made](const std::string& text, int priority) { made->browser().announce(text, priority); };
-  // The Nest panels are the window's other floating panels.
-  attachment.closePanels = [made] {
-    if (auto* nests = made->browser().nests()) nests->closePanel();
-  };
+  speakThroughWindow(attachment, made->browser());
   auto& bar = commandbar::WindowCommandBar::attach(*made, std::move(attachment));
   auto& nestSide = nests::WindowNests::install(*made, *nests_, [this] {
     std::vector<const browser::BrowserModel*> models;
