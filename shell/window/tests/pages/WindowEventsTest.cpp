@@ -274,6 +274,25 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
 }
 
+TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEnds) {
+  server_.page("/ask",
+               "<title>asking</title><script>onload = () => setTimeout(() => {"
+               "document.title = String(confirm('Go on?')); }, 0);</script>");
+  auto other = std::make_unique<requests::AlertSheet>(requests::AlertSheet::Texts{"Busy", "", {"OK"}});
+  auto& window = open(WindowOpening::addresses({at("/ask")}));
+  other->show(window.window(), [](std::optional<std::size_t>) {});
+  ASSERT_TRUE(requests::WindowSheets::of(window.window()).hasSheet());
+  // The page's question is taken by the model but waits for the window.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().dialogWords().has_value(); }, 20s));
+  testsupport::spinFor(200ms);
+  EXPECT_EQ(window.browser().dialogSheet(), nullptr);
+  // The other sheet ends: the question shows, and its answer reaches the page.
+  other->withdraw();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }));
+  window.browser().dialogSheet()->end(requests::SheetEnding::firstButton);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "true"; }));
+}
+
 // Two Nests: the window's own and one with separate logins.
 class TwoNests final : public sidebar::SidebarNests {
  public:
