@@ -117,6 +117,12 @@ base::Task<bool> WebPage::find(std::string words, browser::FindDirection directi
   co_return search->found;
 }
 
+void WebPage::endFind() {
+  if (search_) search_->finish(false);
+  lastWords_.clear();
+  webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_.get()));
+}
+
 base::Task<std::optional<browser::MatchCount>> WebPage::countMatches(std::string words, int limit) {
   const std::optional<std::string>& script = countScript();
   if (!script) co_return std::nullopt;

@@ -40,6 +40,8 @@ class WebPage : public browser::PageNavigator {
   std::function<void()> afterStop;
   base::Task<bool> find(std::string words, browser::FindDirection direction) override;
   base::Task<std::optional<browser::MatchCount>> countMatches(std::string words, int limit) override;
+  // The find bar closed: the engine stops marking the matches, and the next find starts afresh.
+  void endFind();
   void setZoom(double level) override;
   // WebKitGTK has no pinch magnification apart from the zoom.
   void resetMagnification() override {}

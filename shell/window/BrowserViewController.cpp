@@ -487,6 +487,8 @@ void BrowserViewController::findPrevious() { base::spawn(model_->findPrevious(),
 void BrowserViewController::hideFindBar() {
   if (!findBar_) return;
   const bool hadFocus = findBar_->containsFocus();
+  if (findBarTab_)
+    if (auto hosted = hosted_.find(*findBarTab_); hosted != hosted_.end()) hosted->second->endFind();
   root_->setFindBar(nullptr);
   findBar_.reset();
   findBarTab_.reset();

@@ -45,6 +45,8 @@ class HostedPage {
   // (printing to a file). `title` names the print job.
   virtual base::Task<pages::PrintResult> print(std::string title, Gtk::Window& parent,
                                                Glib::RefPtr<Gtk::PrintSettings> preset) = 0;
+  // The find bar closed over this page: its matches are no longer marked.
+  virtual void endFind() {}
 };
 
 // Adopts the pages the window's model made (through its page factory): the implementation over web

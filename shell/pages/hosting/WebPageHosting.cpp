@@ -86,6 +86,10 @@ class HostedWebPage final : public window::HostedPage {
     co_return result;
   }
 
+  void endFind() override {
+    if (WebPage* web = WebPage::of(page_.get())) web->endFind();
+  }
+
  private:
   static GtkWindow* windowOf(WebKitWebView* view) {
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));

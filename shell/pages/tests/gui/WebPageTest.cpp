@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/base/Task.hpp"
 #include "shell/pages/WebPage.hpp"
@@ -11,6 +12,34 @@ namespace velmora::pages::testing {
 namespace {
 
 using WebPageTest = PagesGuiTest;
+
+// How many pixels of the page as drawn now are find-match yellow.
+int yellowPixels(WebKitWebView* view) {
+  std::optional<int> count;
+  webkit_web_view_get_snapshot(
+      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* answer = static_cast<std::optional<int>*>(data);
+        GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        if (texture == nullptr) {
+          *answer = -1;
+          return;
+        }
+        const int width = gdk_texture_get_width(texture);
+        const int height = gdk_texture_get_height(texture);
+        std::vector<guchar> pixels(static_cast<std::size_t>(width) * height * 4);
+        gdk_texture_download(texture, pixels.data(), static_cast<gsize>(width) * 4);
+        int yellow = 0;
+        // Downloaded as B, G, R, A bytes.
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+          if (pixels[i] < 80 && pixels[i + 1] > 200 && pixels[i + 2] > 200) ++yellow;
+        g_object_unref(texture);
+        *answer = yellow;
+      },
+      &count);
+  testsupport::spinUntil([&] { return count.has_value(); }, std::chrono::seconds(10));
+  return count.value_or(-1);
+}
 
 TEST_F(WebPageTest, FindsAndCountsMatchesInThePage) {
   server.page("/three", R"(<title>three</title><p>Apple pie, apple tart</p><p id="x">and APPLE juice</p>
@@ -78,6 +107,22 @@ TEST_F(WebPageTest, ZoomIsSetOnlyWhenItChangesAndReloadWithoutAnAddressGoesToThe
   page.reload();
   ASSERT_TRUE(testsupport::spinUntil([&] { return loads.finished == 2; }));
   EXPECT_EQ(server.hits("/"), 2);
+}
+
+TEST_F(WebPageTest, EndingAFindUnmarksTheMatches) {
+  server.page("/", "<title>marks</title><p style='font-size:40px'>apple pear apple plum apple</p>");
+  WebPage page(factory->makeWebView(LoginGroup::shared()));
+  PageWindow window(page.view());
+  LoadRecorder loads(page.view().get());
+  ASSERT_TRUE(loadAndWait(page.view().get(), server.url("/"), loads));
+  EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::forwards)));
+  testsupport::spinFor(200ms);
+  ASSERT_GT(yellowPixels(page.view().get()), 0) << "the engine marks the other matches while finding";
+  page.endFind();
+  testsupport::spinFor(200ms);
+  EXPECT_EQ(yellowPixels(page.view().get()), 0);
+  // The next find of the same words starts afresh and finds them.
+  EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::forwards)));
 }
 
 }  // namespace
