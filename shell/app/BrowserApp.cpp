@@ -330,10 +330,6 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   menuServices.nests = nests_.get();
   menuServices.pinnedTabs = pinnedTabs_.get();
   menuServices.contentBlockersReady = [this] { return contentRules_->isReady(); };
-  menuServices.keepClosedTab = [this](sessions::ClosedTab tab) {
-    sessions_->closed().push(std::move(tab));
-    validateCommands();
-  };
   auto menus = std::make_unique<WindowMenus>(*made, std::move(menuServices));
   auto memory =
       std::make_unique<memory::ModelOfferWindow>(made->model(), [made](browser::TabId tab, browser::RestWhen when) {

@@ -9,7 +9,6 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/requests/WindowSheets.hpp"
-#include "shell/sessions/ClosingTabs.hpp"
 
 namespace velmora::app {
 
@@ -17,11 +16,18 @@ namespace {
 
 using velmora_interface::ZoomDirection;
 
-// A pin or unpin runs to its end; what it answers is shown by the lists it changes.
-base::Task<void> finish(base::Task<bool> work) { co_await std::move(work); }
+// A pin or unpin runs to its end; then the window shows the page now in front.
+base::Task<void> pinThenShow(base::Task<bool> work, window::BrowserViewController& browser) {
+  co_await std::move(work);
+  browser.showActivePage();
+}
 
 // Every window command with its action on the window ("win.…").
-constexpr std::array<std::pair<const char*, WindowCommand>, 28> commandActions{{
+constexpr std::array<std::pair<const char*, WindowCommand>, 31> commandActions{{
+    // Enabled but while a page fills the screen.
+    {"new-tab", WindowCommand::other},
+    {"edit-address", WindowCommand::other},
+    {"new-folder", WindowCommand::other},
     {"close-tab", WindowCommand::closeTab},
     {"copy-address", WindowCommand::copyAddress},
     {"duplicate-tab", WindowCommand::duplicateTab},
@@ -204,50 +210,23 @@ void WindowMenus::fillMoveMenus(Gio::Menu& folders, Gio::Menu& nests) {
     action->set_state(nestMark(*tab, model.nestOfTab(*tab)));
 }
 
-void WindowMenus::keepClosed(browser::TabId id) {
-  if (auto record = sessions::closedTabRecord(controller_.model(), id)) services_.keepClosedTab(*std::move(record));
-}
-
+// The tab commands of the main menu and their keys are the window's own, about the active tab.
 void WindowMenus::closeTab() {
   if (!allowed(WindowCommand::closeTab)) return;
-  auto& model = controller_.model();
-  const browser::TabId id = *model.activeTabID();
-  const browser::TabRef tab = model.tab(id);
-  const auto key = model.isPinnedCopy(id) ? tab->pinnedKey.get() : std::nullopt;
-  keepClosed(id);
-  model.closeTab(id, browser::WakeNext::yes);
-  // Closing a pinned copy unpins the tab in every window.
-  if (key && services_.pinnedTabs != nullptr)
-    services_.pinnedTabs->close(*key, controller_.browser().pinnedWindow().pinnedModel());
-  controller_.browser().showActivePage();
+  controller_.browser().closeTab(*controller_.model().activeTabID(), sidebar::SidebarWindow::WakesNext::yes,
+                                 sidebar::SidebarWindow::RecordsClosed::yes);
 }
 
 void WindowMenus::closeOtherTabs() {
-  if (!allowed(WindowCommand::closeOtherTabs)) return;
-  auto& model = controller_.model();
-  const auto others = model.otherTabIDs(*model.activeTabID());
-  for (const browser::TabId other : others) {
-    keepClosed(other);
-    model.closeTab(other, browser::WakeNext::no);
-  }
-  log::tabs.info("Closed {} other tabs", others.size());
-  controller_.browser().showActivePage();
+  if (allowed(WindowCommand::closeOtherTabs)) controller_.browser().closeOtherTabs(*controller_.model().activeTabID());
 }
 
 void WindowMenus::copyAddress() {
-  if (!allowed(WindowCommand::copyAddress)) return;
-  auto& model = controller_.model();
-  if (const auto url = model.pageURL(*model.activeTabID())) {
-    controller_.window().get_clipboard()->set_text(url->text());
-    services_.announce("Address copied", 50);
-  }
+  if (allowed(WindowCommand::copyAddress)) controller_.browser().copyTabAddress(*controller_.model().activeTabID());
 }
 
 void WindowMenus::duplicateTab() {
-  if (!allowed(WindowCommand::duplicateTab)) return;
-  auto& model = controller_.model();
-  if (model.duplicateTab(*model.activeTabID())) log::tabs.info("Duplicated a tab");
-  controller_.browser().showActivePage();
+  if (allowed(WindowCommand::duplicateTab)) controller_.browser().duplicateTab(*controller_.model().activeTabID());
 }
 
 void WindowMenus::wakeAllTabs() {
@@ -263,9 +242,9 @@ void WindowMenus::pinTab() {
   const browser::TabId id = *model.activeTabID();
   auto& pins = controller_.browser().pinnedWindow().pinnedModel();
   if (model.isPinnedCopy(id)) {
-    base::spawn(finish(services_.pinnedTabs->unpin(id, pins, std::nullopt)), lifetime_);
+    base::spawn(pinThenShow(services_.pinnedTabs->unpin(id, pins, std::nullopt), controller_.browser()), lifetime_);
   } else {
-    base::spawn(finish(services_.pinnedTabs->pin(id, pins, std::nullopt)), lifetime_);
+    base::spawn(pinThenShow(services_.pinnedTabs->pin(id, pins, std::nullopt), controller_.browser()), lifetime_);
   }
 }
 
@@ -292,8 +271,7 @@ void WindowMenus::zoom(ZoomDirection direction) {
   const auto command = direction == ZoomDirection::in    ? WindowCommand::zoomIn
                        : direction == ZoomDirection::out ? WindowCommand::zoomOut
                                                          : WindowCommand::actualSize;
-  if (!allowed(command)) return;
-  controller_.model().zoom(direction);
+  if (allowed(command)) controller_.browser().zoom(direction);
 }
 
 }  // namespace velmora::app

@@ -9,7 +9,6 @@
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/nests/Nests.hpp"
-#include "shell/sessions/ClosedTab.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 
@@ -24,8 +23,6 @@ class WindowMenus {
   struct Services {
     nests::Nests* nests = nullptr;
     sidebar::PinnedTabs* pinnedTabs = nullptr;
-    std::function<void(sessions::ClosedTab)> keepClosedTab = [](sessions::ClosedTab) {};
-    std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
     // Whether the content-blocking lists are in place (read under observation); without them a
     // page has no blockers to go without.
     std::function<bool()> contentBlockersReady = [] { return false; };
@@ -53,7 +50,6 @@ class WindowMenus {
   void wakeAllTabs();
   void pinTab();
   void zoom(velmora_interface::ZoomDirection direction);
-  void keepClosed(browser::TabId id);
   void installMoves();
   // A folder named "New folder" with the tab inside (or empty in the Nest on screen), then its name
   // typed in the sidebar when the sidebar shows.

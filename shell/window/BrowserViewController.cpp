@@ -37,6 +37,8 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
   model_->setPageFactory(services_.pageFactory);
   if (services_.contentRules) model_->setContentRules(services_.contentRules);
   actions_ = std::make_unique<ModelPageActions>(*model_);
+  // The page buttons' Back is the window's, as the menu's is.
+  actions_->back = [this] { goBack(); };
   base::untracked([&] { shape_ = services_.shape(); });
   sidebarHidden_ = services_.defaults != nullptr && services_.defaults->boolean(kSidebarHiddenKey).value_or(false);
 }
@@ -109,9 +111,7 @@ void BrowserViewController::build() {
     if (auto self = weak.lock()) self->openCommandBar(CommandBarPurpose::newTab);
   };
   side->copy = [weak](browser::TabId id) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (const auto url = self->model_->pageURL(id)) self->root().get_clipboard()->set_text(url->text());
+    if (auto self = weak.lock()) self->copyTabAddress(id);
   };
   side->rest = [weak](browser::TabId id) {
     auto self = weak.lock();
@@ -121,11 +121,9 @@ void BrowserViewController::build() {
                 self->lifetime_);
   };
   side->duplicate = [weak](browser::TabId id) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->model_->duplicateTab(id)) log::tabs.info("Duplicated a tab");
-    self->showActivePage();
+    if (auto self = weak.lock()) self->duplicateTab(id);
   };
+
   side->nests = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
     auto self = weak.lock();
     return self ? self->nestSubmenu(id) : nullptr;
@@ -169,6 +167,10 @@ void BrowserViewController::build() {
     };
   }
   sidebar::wireSidebarCallbacks(*sidebar_, *model_, side, weak);
+  // Closing the other tabs from a tab's menu is the window's command, as from the main menu.
+  sidebar_->menuHandlers().closeOtherTabs = [weak](std::uint64_t id) {
+    if (auto self = weak.lock()) self->closeOtherTabs(id);
+  };
   sidebar_->onToggleSwitcher = [weak](bool) {
     auto self = weak.lock();
     if (self && self->nests_) self->nests_->toggleSwitcher();
@@ -431,6 +433,8 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
 // ---- Find bar.
 
 void BrowserViewController::findInPage() {
+  if (!model_->canFindInPage()) return;
+  closeCommandBar(RestoresFocus::no);
   model_->findInPage();
   updateFindBar();
   if (findBar_) findBar_->focusField();

@@ -146,6 +146,19 @@ class BrowserViewController final : public browser::TabPages,
   void logWake(browser::TabId tab, std::string_view reason);
   void wakeLimitReached(browser::TabId tab);
 
+  // ---- The commands on one tab and on the active tab's page (BrowserViewControllerTabCommands.cpp),
+  // the same from the main menu, a key or the sidebar's tab menu.
+  // The tab's address to the clipboard, announced; nothing for a tab without an address.
+  void copyTabAddress(browser::TabId tab);
+  // A copy of the tab beside it, brought to the front with the keyboard in its page.
+  void duplicateTab(browser::TabId tab);
+  // Closes the tabs of the tab's list that closing the others closes, each kept for reopening.
+  void closeOtherTabs(browser::TabId tab);
+  // Zooms the active page one step (or to actual size), logs the level and announces it.
+  void zoom(browser::ZoomDirection direction);
+  // Back in the active tab; a tab left blank by it asks for an address in the command bar.
+  void goBack();
+
   // ---- Saving and printing the active tab's page (BrowserViewControllerSaving.cpp).
   // A web page of its own on screen, the view in a window, and no sheet on that window.
   bool canPrintPage();

@@ -83,7 +83,7 @@ void BrowserWindowController::installActions() {
   window_->add_action("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
   window_->add_action("new-tab", [&browser] { browser.openCommandBar(CommandBarPurpose::newTab); });
   window_->add_action("edit-address", [&browser] { browser.openCommandBar(CommandBarPurpose::thisTab); });
-  window_->add_action("go-back", [&browser] { ModelPageActions(browser.model()).goBack(); });
+  window_->add_action("go-back", [&browser] { browser.goBack(); });
   window_->add_action("go-forward", [&browser] { ModelPageActions(browser.model()).goForward(); });
   window_->add_action("reload-page", [&browser] { ModelPageActions(browser.model()).reload(); });
   window_->add_action("stop-loading", [&browser] { ModelPageActions(browser.model()).stopLoading(); });

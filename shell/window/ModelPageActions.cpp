@@ -7,6 +7,10 @@ bool ModelPageActions::canGoBack() const { return model_.canGoBack(); }
 bool ModelPageActions::canReload() const { return model_.canReload(); }
 
 void ModelPageActions::goBack() {
+  if (back) {
+    back();
+    return;
+  }
   model_.goBack();
   if (auto pages = model_.pages()) pages->showActivePage();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/window/PageActions.hpp"
 
@@ -20,6 +22,9 @@ class ModelPageActions final : public PageActions {
   void goForward() override;
   void reload() override;
   void stopLoading() override;
+
+  // The window's own Back, when it sets one; else the model goes back and shows the page.
+  std::function<void()> back;
 
  private:
   browser::BrowserModel& model_;

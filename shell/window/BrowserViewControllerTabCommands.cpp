@@ -1,0 +1,72 @@
+#include <gdkmm/contentprovider.h>
+#include <glibmm/bytes.h>
+
+#include <cmath>
+#include <vector>
+
+#include "shell/base/Log.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/window/BrowserViewController.hpp"
+
+// The window's commands on one tab and on the active tab's page, the same whether the main menu,
+// a key or the sidebar's tab menu asks.
+namespace velmora::window {
+
+namespace {
+
+// The address as a link and as plain text, so that whatever takes it finds its kind.
+Glib::RefPtr<Gdk::ContentProvider> addressContent(const std::string& address) {
+  const std::string link = address + "\r\n";
+  std::vector<Glib::RefPtr<Gdk::ContentProvider>> kinds{
+      Gdk::ContentProvider::create("text/uri-list", Glib::Bytes::create(link.data(), link.size())),
+      Gdk::ContentProvider::create("text/plain;charset=utf-8", Glib::Bytes::create(address.data(), address.size())),
+      Gdk::ContentProvider::create("text/plain", Glib::Bytes::create(address.data(), address.size())),
+  };
+  return Gdk::ContentProvider::create(kinds);
+}
+
+}  // namespace
+
+void BrowserViewController::copyTabAddress(browser::TabId tab) {
+  // A blank tab or the history page has no address: nothing is copied or announced.
+  const auto url = model_->pageURL(tab);
+  if (!url) return;
+  root().get_clipboard()->set_content(addressContent(url->text()));
+  announce("Address copied", 50);
+}
+
+void BrowserViewController::duplicateTab(browser::TabId tab) {
+  closeCommandBar(RestoresFocus::no);
+  if (!model_->duplicateTab(tab)) return;
+  log::tabs.info("Duplicated a tab");
+  showActivePage();
+  focusPage();
+}
+
+void BrowserViewController::closeOtherTabs(browser::TabId tab) {
+  const auto others = model_->otherTabIDs(tab);
+  for (const browser::TabId other : others) {
+    closeTab(other, sidebar::SidebarWindow::WakesNext::no, sidebar::SidebarWindow::RecordsClosed::yes);
+  }
+  model_->wakeActiveTab();
+  showActivePage();
+  log::tabs.info("Closed {} other tabs", others.size());
+}
+
+void BrowserViewController::zoom(browser::ZoomDirection direction) {
+  const auto level = model_->zoom(direction);
+  if (!level) return;
+  log::pages.info("Zoom: {}%", static_cast<long>(std::round(*level * 100.0)));
+  announce(core::zoomWords(*level), 10);
+}
+
+void BrowserViewController::goBack() {
+  if (!model_->activeTabID()) return;
+  const bool blank = model_->goBack();
+  // Showing a tab left blank drops its page, and history forgets the tab with it.
+  showActivePage();
+  // A first load that failed went back to nothing: the blank tab asks for an address.
+  if (blank) openCommandBar(CommandBarPurpose::thisTab);
+}
+
+}  // namespace velmora::window
