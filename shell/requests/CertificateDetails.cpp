@@ -95,6 +95,16 @@ std::string fingerprint(std::span<const std::uint8_t> bytes, GChecksumType type)
   return out;
 }
 
+std::string fingerprintLines(const std::string& fingerprint, std::size_t pairsPerLine) {
+  std::string out;
+  std::size_t pairs = 0;
+  for (const char c : fingerprint) {
+    out += c;
+    if (c == ':' && ++pairs % pairsPerLine == 0) out += '\n';
+  }
+  return out;
+}
+
 std::string utcTime(std::int64_t secondsSince1970) {
   std::unique_ptr<GDateTime, decltype(&g_date_time_unref)> time(g_date_time_new_from_unix_utc(secondsSince1970),
                                                                 &g_date_time_unref);

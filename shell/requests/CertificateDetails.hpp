@@ -38,6 +38,8 @@ std::vector<CertificateRow> certificateRows(const CertificateFacts& facts);
 std::vector<std::string> certificateProblems(GTlsCertificateFlags problems);
 // The digest of the bytes as upper-case hex pairs joined by colons; "" for no bytes.
 std::string fingerprint(std::span<const std::uint8_t> bytes, GChecksumType type);
+// A fingerprint cut into lines of so many pairs, the colon kept at each line's end.
+std::string fingerprintLines(const std::string& fingerprint, std::size_t pairsPerLine);
 // "2026-12-14 15:20:00 UTC".
 std::string utcTime(std::int64_t secondsSince1970);
 

@@ -28,7 +28,6 @@ Gtk::Label* plainLabel(const std::string& text) {
 CertificateSheet::CertificateSheet(const std::string& site, const CertificateFacts& facts)
     : problems_(certificateProblems(facts.problems)), rows_(certificateRows(facts)) {
   styleSheetWindow(window_, "Certificate");
-  window_.set_default_size(560, -1);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
   box->set_margin(20);
   appendSheetLabel(*box, site.empty() ? std::string("Certificate") : "Certificate of " + site, "heading");
@@ -42,11 +41,16 @@ CertificateSheet::CertificateSheet(const std::string& site, const CertificateFac
     auto* name = plainLabel(each.label);
     name->add_css_class("dim-label");
     name->set_wrap(false);
-    auto* value = plainLabel(each.value);
+    // Fingerprints are read digit by digit: in a fixed-width font, 16 pairs a line.
+    const bool digits = each.label.ends_with("fingerprint");
+    auto* value = plainLabel(digits ? fingerprintLines(each.value, 16) : each.value);
     value->set_selectable(true);
+    value->set_width_chars(36);
     value->set_max_width_chars(48);
-    // Fingerprints are read digit by digit.
-    if (each.label.ends_with("fingerprint")) value->add_css_class("monospace");
+    if (digits) {
+      value->set_wrap(false);
+      value->add_css_class("monospace");
+    }
     grid->attach(*name, 0, row);
     grid->attach(*value, 1, row);
     values_.push_back(value);

@@ -17,6 +17,12 @@ TEST(CertificateDetails, FingerprintsAreColonSeparatedUpperCaseHex) {
   EXPECT_EQ(fingerprint({}, G_CHECKSUM_SHA256), "");
 }
 
+TEST(CertificateDetails, FingerprintsBreakAfterWholeGroupsOfPairs) {
+  EXPECT_EQ(fingerprintLines("AA:BB:CC:DD:EE", 2), "AA:BB:\nCC:DD:\nEE");
+  EXPECT_EQ(fingerprintLines("AA:BB", 2), "AA:BB");
+  EXPECT_EQ(fingerprintLines("", 16), "");
+}
+
 TEST(CertificateDetails, TimesAreWrittenInUtc) {
   EXPECT_EQ(utcTime(0), "1970-01-01 00:00:00 UTC");
   EXPECT_EQ(utcTime(1797261600), "2026-12-14 15:20:00 UTC");

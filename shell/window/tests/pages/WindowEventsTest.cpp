@@ -140,7 +140,8 @@ TEST_F(WindowEventsTest, ShowDetailsShowsTheSelfSignedCertificate) {
   ASSERT_FALSE(expected.der.empty());
   const Gtk::Label* sha256 = sheet->value("SHA-256 fingerprint");
   ASSERT_NE(sha256, nullptr);
-  EXPECT_EQ(std::string(sha256->get_text()), requests::fingerprint(expected.der, G_CHECKSUM_SHA256));
+  EXPECT_EQ(std::string(sha256->get_text()),
+            requests::fingerprintLines(requests::fingerprint(expected.der, G_CHECKSUM_SHA256), 16));
   EXPECT_FALSE(sha256->get_use_markup());
   ASSERT_NE(sheet->value("Subject"), nullptr);
   EXPECT_EQ(std::string(sheet->value("Subject")->get_text()), expected.subject.value_or("?"));
