@@ -64,8 +64,11 @@ bool PrivateSecretService::waitForService() {
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, nullptr);
   if (bus == nullptr) return false;
+  // The keyring daemon takes its name once it has made and unlocked the login keyring: a moment on
+  // a quiet machine, many seconds on a busy one with two cores.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   bool owned = false;
-  for (int i = 0; i < 200 && !owned; ++i) {
+  while (!owned && std::chrono::steady_clock::now() < deadline) {
     GVariant* reply =
         g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                     "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),

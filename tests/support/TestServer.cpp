@@ -264,7 +264,9 @@ TestServer::TestServer(Tls tls) : impl_(std::make_unique<Impl>()) {
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 }
 
-TestServer::~TestServer() = default;
+TestServer::~TestServer() {
+  if (refusedSocket_ >= 0) ::close(refusedSocket_);
+}
 
 std::string TestServer::url(std::string_view path, Host host) const {
   return "http://" + hostName(host) + ":" + std::to_string(port_) + std::string(path);
@@ -276,9 +278,10 @@ std::string TestServer::tlsUrl(std::string_view path, Host host) const {
 }
 
 std::uint16_t TestServer::refusedPort() {
-  // Bind a port without listening and give it back: nothing listens there until the system hands
-  // it out again, which it does only after going round its whole ephemeral range.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (refusedSocket_ >= 0) return refusedPort_;
+  // A port bound without listening, and kept bound while the server lives: the system refuses
+  // connections to it, and no other program on the machine can take it meanwhile.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("refusedPort: socket");
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -289,8 +292,9 @@ std::uint16_t TestServer::refusedPort() {
     ::close(fd);
     throw std::runtime_error("refusedPort: bind");
   }
-  ::close(fd);
-  return ntohs(address.sin_port);
+  refusedSocket_ = fd;
+  refusedPort_ = ntohs(address.sin_port);
+  return refusedPort_;
 }
 
 void TestServer::respond(std::string path, Response response) {

@@ -85,8 +85,8 @@ class TestServer {
   // The certificate of the TLS port, PEM.
   const std::string& certificatePem() const { return certificatePem_; }
 
-  // A port on 127.0.0.1 where nothing listens: connecting is refused.
-  static std::uint16_t refusedPort();
+  // A port on 127.0.0.1 where nothing listens while this server lives: connecting is refused.
+  std::uint16_t refusedPort();
 
   // The table. A later entry for the same path replaces the earlier one.
   void respond(std::string path, Response response);
@@ -127,6 +127,8 @@ class TestServer {
   std::uint16_t port_ = 0;
   std::uint16_t tlsPort_ = 0;
   std::string certificatePem_;
+  int refusedSocket_ = -1;
+  std::uint16_t refusedPort_ = 0;
 };
 
 }  // namespace velmora::testsupport

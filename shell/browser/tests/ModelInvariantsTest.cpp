@@ -21,10 +21,7 @@ const std::vector<std::string> nests = {"A", "B", "C"};
 class RandomRun {
  public:
   explicit RandomRun(std::uint64_t seed) : random_(seed) {
-    f_.model.loginGroups = [](const std::string& nest) {
-      return nest == "C" ? LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"))
-                         : LoginGroup::shared();
-    };
+    f_.model.loginGroups = [](const std::string& nest) { return nest == "C" ? separateGroup() : LoginGroup::shared(); };
   }
 
   // Runs one operation; answers its name for the failure message.

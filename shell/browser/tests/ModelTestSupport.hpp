@@ -11,6 +11,9 @@ namespace velmora::browser::testing {
 
 inline Url url(const std::string& text) { return *Url::parse(text); }
 
+// The one separate login group the model tests use.
+inline LoginGroup separateGroup() { return LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF")); }
+
 using Strings = std::vector<std::string>;
 using Ids = std::vector<TabId>;
 

@@ -68,7 +68,7 @@ TEST(OpenLinkInNewTab, NothingForAClosedModelOrALooseOpener) {
 TEST(OpenPageRequestedTab, RefusedWhenThePageCannotServeTheLoginGroup) {
   log::LogRecorder recorder;
   ModelFixture f;
-  const auto separate = LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+  const auto separate = separateGroup();
   f.model.loginGroups = [&](const std::string&) { return separate; };
   auto a = f.addLoaded("A", "https://a.example/");
   f.model.setActiveTab(a->id);

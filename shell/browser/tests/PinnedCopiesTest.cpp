@@ -8,8 +8,6 @@ namespace {
 
 using namespace testing;
 
-LoginGroup separateGroup() { return LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF")); }
-
 TEST(PinTab, MovesTheTabIntoThePinnedCopiesAtTheClampedIndex) {
   ModelFixture f;
   auto a = f.addLoaded("A", "https://a.example/");

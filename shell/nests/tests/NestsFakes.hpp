@@ -13,14 +13,11 @@
 #include "shell/nests/LoginStores.hpp"
 #include "shell/nests/NestWindow.hpp"
 #include "shell/storage/NestStorage.hpp"
+#include "shell/storage/tests/NumberedUuid.hpp"
 
 namespace velmora::nests::fakes {
 
-inline Uuid uuid(int n) {
-  char text[40];
-  std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-  return *Uuid::parse(text);
-}
+inline Uuid uuid(int n) { return velmora::testsupport::numberedUuid(n); }
 
 inline Nest nestOn(std::string id, std::string name, std::optional<int> separate = std::nullopt,
                    std::optional<int> kept = std::nullopt, bool keepsData = false) {

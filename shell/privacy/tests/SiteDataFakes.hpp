@@ -9,14 +9,11 @@
 #include "shell/base/Completion.hpp"
 #include "shell/privacy/SiteDataNests.hpp"
 #include "shell/privacy/SiteDataStores.hpp"
+#include "shell/storage/tests/NumberedUuid.hpp"
 
 namespace velmora::privacy::testing {
 
-inline Uuid uuid(int n) {
-  char text[37];
-  std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-  return *Uuid::parse(text);
-}
+inline Uuid uuid(int n) { return velmora::testsupport::numberedUuid(n); }
 inline LoginGroup separate(int n) { return LoginGroup::separate(uuid(n)); }
 
 inline std::string groupName(const LoginGroup& group) {

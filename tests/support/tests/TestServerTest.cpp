@@ -165,7 +165,7 @@ TEST(TestServer, NetworkFailures) {
   server.dropConnection("/cut");
   Client client;
   EXPECT_FALSE(client.get(server.url("/cut")).error.empty());
-  const Reply refused = client.get("http://127.0.0.1:" + std::to_string(TestServer::refusedPort()) + "/");
+  const Reply refused = client.get("http://127.0.0.1:" + std::to_string(server.refusedPort()) + "/");
   EXPECT_EQ(refused.errorCode, G_IO_ERROR_CONNECTION_REFUSED) << refused.error;
 }
 

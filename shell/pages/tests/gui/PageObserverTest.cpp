@@ -38,8 +38,7 @@ TEST_F(PageObserverTest, FailedLoadsShowTheCoresErrorPagesAndNeverFinish) {
     bool trust;
   };
   const Case cases[] = {
-      {"http://127.0.0.1:" + std::to_string(testsupport::TestServer::refusedPort()) + "/", vi::ErrorKind::noResponse,
-       false},
+      {"http://127.0.0.1:" + std::to_string(server.refusedPort()) + "/", vi::ErrorKind::noResponse, false},
       {"http://no-such-host.invalid/", vi::ErrorKind::notFound, false},
       {server.tlsUrl("/"), vi::ErrorKind::notPrivate, true},
   };
