@@ -480,9 +480,7 @@ bool BrowserApp::reopenInWindow(const sessions::ClosedTab& tab) {
   if (target == nullptr) target = preferred();
   if (target == nullptr) return false;
   target->controller->show();
-  sessions::reopenClosedTab(target->controller->model(), tab, target->controller->model().nestID());
-  target->controller->browser().showActivePage();
-  target->controller->browser().focusPage();
+  target->controller->browser().reopen(tab);
   return true;
 }
 

@@ -159,6 +159,13 @@ class BrowserViewController final : public browser::TabPages,
   // Back in the active tab; a tab left blank by it asks for an address in the command bar.
   void goBack();
 
+  // The tab after (or before) the active one in the sidebar's order, wrapping around, in front with
+  // the keyboard in its page.
+  void showAdjacentTab(velmora_interface::TabStep step);
+  // Brings a closed tab back in this window: a pinned one pinned again, any other in its own Nest
+  // while the Nests hold it (else in the Nest on screen), then in front with the keyboard in it.
+  void reopen(const sessions::ClosedTab& closed);
+
   // ---- Saving and printing the active tab's page (BrowserViewControllerSaving.cpp).
   // A web page of its own on screen, the view in a window, and no sheet on that window.
   bool canPrintPage();

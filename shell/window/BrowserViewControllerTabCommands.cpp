@@ -6,7 +6,9 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/sessions/ClosingTabs.hpp"
 #include "shell/window/BrowserViewController.hpp"
+#include "shell/window/ReopenNest.hpp"
 
 // The window's commands on one tab and on the active tab's page, the same whether the main menu,
 // a key or the sidebar's tab menu asks.
@@ -67,6 +69,26 @@ void BrowserViewController::goBack() {
   showActivePage();
   // A first load that failed went back to nothing: the blank tab asks for an address.
   if (blank) openCommandBar(CommandBarPurpose::thisTab);
+}
+
+void BrowserViewController::showAdjacentTab(velmora_interface::TabStep step) {
+  if (const auto next = core::adjacentTab(model_->shownTabIDs(), model_->activeTabID(), step)) model_->selectTab(*next);
+  showActivePage();
+  focusPage();
+}
+
+void BrowserViewController::reopen(const sessions::ClosedTab& closed) {
+  if (nests_) nests_->closePanel();
+  closeCommandBar(RestoresFocus::no);
+  if (closed.pinnedIndex && services_.pinnedTabs != nullptr) {
+    // A pinned tab comes back pinned, in every window.
+    services_.pinnedTabs->reopen(closed, pinnedWindow_->pinnedModel());
+  } else {
+    const bool kept = services_.nests != nullptr && services_.nests->nestName(closed.nest).has_value();
+    sessions::reopenClosedTab(*model_, closed, reopenNestID(closed.nest, kept, model_->nestID()));
+  }
+  showActivePage();
+  focusPage();
 }
 
 }  // namespace velmora::window

@@ -1,7 +1,5 @@
 #include "shell/window/BrowserWindowController.hpp"
 
-#include <algorithm>
-
 namespace velmora::window {
 
 std::unique_ptr<BrowserWindowController> BrowserWindowController::open(Gtk::Application* application,
@@ -59,23 +57,11 @@ void BrowserWindowController::applyTitle() {
   window_->applyTitle(title);
 }
 
-void BrowserWindowController::showTabAtOffset(int offset) {
-  auto& model = browser_->model();
-  const auto ids = model.shownTabIDs();
-  if (ids.empty()) return;
-  const auto active = model.activeTabID();
-  auto at = active ? std::find(ids.begin(), ids.end(), *active) : ids.end();
-  const auto count = static_cast<std::ptrdiff_t>(ids.size());
-  std::ptrdiff_t index = at == ids.end() ? 0 : (at - ids.begin() + offset + count) % count;
-  model.selectTab(ids[static_cast<std::size_t>(index)]);
-  browser_->showActivePage();
-  browser_->focusPage();
-}
-
 void BrowserWindowController::installActions() {
   BrowserViewController& browser = *browser_;
-  window_->add_action("show-next-tab", [this] { showTabAtOffset(1); });
-  window_->add_action("show-previous-tab", [this] { showTabAtOffset(-1); });
+  window_->add_action("show-next-tab", [&browser] { browser.showAdjacentTab(velmora_interface::TabStep::next); });
+  window_->add_action("show-previous-tab",
+                      [&browser] { browser.showAdjacentTab(velmora_interface::TabStep::previous); });
   window_->add_action("find-in-page", [&browser] { browser.findInPage(); });
   window_->add_action("find-next", [&browser] { browser.findNext(); });
   window_->add_action("find-previous", [&browser] { browser.findPrevious(); });

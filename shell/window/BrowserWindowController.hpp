@@ -40,7 +40,6 @@ class BrowserWindowController {
   BrowserWindowController(WindowServices services, WindowOpening opening);
   void installActions();
   void applyTitle();
-  void showTabAtOffset(int offset);
   bool closeRequested();
 
   std::unique_ptr<BrowserWindow> window_;

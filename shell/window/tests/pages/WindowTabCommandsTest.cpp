@@ -35,6 +35,16 @@ class ForgettingHistory final : public history::HistoryReports {
   std::vector<std::uint64_t> forgotten;
 };
 
+// Two Nests; any other id names a Nest that was deleted.
+class TwoNests final : public sidebar::SidebarNests {
+ public:
+  std::optional<std::string> nestName(const std::string& id) const override {
+    if (id == "NEST") return "Home";
+    if (id == "WORK") return "Work";
+    return std::nullopt;
+  }
+};
+
 class WindowTabCommandsTest : public WindowFixture {
  protected:
   browser::Url at(const std::string& path) { return *browser::Url::parse(server_.url(path)); }
@@ -59,6 +69,19 @@ class WindowTabCommandsTest : public WindowFixture {
     return text.value_or("");
   }
 };
+
+TEST_F(WindowTabCommandsTest, NextAndPreviousTabWrapAroundTheSidebarsOrder) {
+  auto& window = openPages({"/1", "/2", "/3"});
+  const auto ids = window.model().shownTabIDs();
+  ASSERT_EQ(ids.size(), 3U);
+  ASSERT_EQ(*window.model().activeTabID(), ids[0]);
+  window.window().activate_action("win.show-previous-tab");
+  EXPECT_EQ(*window.model().activeTabID(), ids[2]);
+  window.window().activate_action("win.show-next-tab");
+  EXPECT_EQ(*window.model().activeTabID(), ids[0]);
+  window.window().activate_action("win.show-next-tab");
+  EXPECT_EQ(*window.model().activeTabID(), ids[1]);
+}
 
 TEST_F(WindowTabCommandsTest, ZoomStepsLogTheLevelAndAnnounceItsWords) {
   auto& window = openPages({"/z"});
@@ -146,6 +169,61 @@ TEST_F(WindowTabCommandsTest, BackFromAnOrdinaryPageOpensNothing) {
   window.window().activate_action("win.go-back");
   EXPECT_TRUE(waitForLoad("/first"));
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(WindowTabCommandsTest, AClosedTabReopensInItsOwnNestOrInTheOneOnScreenWhenItsNestWentAway) {
+  TwoNests nests;
+  services_.nests = &nests;
+  std::vector<sessions::ClosedTab> kept;
+  services_.keepClosedTab = [&](sessions::ClosedTab tab) { kept.push_back(std::move(tab)); };
+  auto& window = openPages({"/kept", "/other"});
+  window.browser().closeTab(*window.model().activeTabID(), sidebar::SidebarWindow::WakesNext::yes,
+                            sidebar::SidebarWindow::RecordsClosed::yes);
+  ASSERT_EQ(kept.size(), 1U);
+  ASSERT_EQ(kept[0].nest, "NEST");
+
+  sessions::ClosedTab fromWork = kept[0];
+  fromWork.nest = "WORK";
+  window.browser().reopen(fromWork);
+  EXPECT_EQ(window.model().nestID(), "WORK");
+  ASSERT_TRUE(active());
+  EXPECT_EQ(active()->page.peek().url->text(), server_.url("/kept"));
+
+  sessions::ClosedTab fromGone = kept[0];
+  fromGone.nest = "GONE";
+  window.browser().reopen(fromGone);
+  EXPECT_EQ(window.model().nestID(), "WORK");
+  EXPECT_EQ(window.model().tabs().size(), 2U);
+  EXPECT_TRUE(waitForLoad("/kept"));
+}
+
+TEST_F(WindowTabCommandsTest, AClosedPinnedTabComesBackPinned) {
+  sidebar::PinnedTabs pinned(nullptr);
+  services_.pinnedTabs = &pinned;
+  std::vector<sessions::ClosedTab> kept;
+  services_.keepClosedTab = [&](sessions::ClosedTab tab) { kept.push_back(std::move(tab)); };
+  auto& window = openPages({"/pinned", "/loose"});
+  pinned.windows = [&window] { return std::vector<sidebar::PinnedWindow*>{&window.browser().pinnedWindow()}; };
+  const browser::TabId tab = *window.model().activeTabID();
+  bool done = false;
+  base::spawn([](sidebar::PinnedTabs& list, sidebar::PinnedModel& model, browser::TabId id,
+                 bool& finished) -> base::Task<void> {
+    co_await list.pin(id, model, std::nullopt);
+    finished = true;
+  }(pinned, window.browser().pinnedWindow().pinnedModel(), tab, done));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
+  ASSERT_EQ(pinned.list().size(), 1U);
+  const browser::TabId copy = *window.model().activeTabID();
+  ASSERT_TRUE(window.model().isPinnedCopy(copy));
+  window.browser().closeTab(copy, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::yes);
+  ASSERT_EQ(kept.size(), 1U);
+  ASSERT_TRUE(kept[0].pinnedIndex.has_value());
+  ASSERT_TRUE(pinned.list().empty());
+
+  window.browser().reopen(kept[0]);
+  ASSERT_EQ(pinned.list().size(), 1U);
+  EXPECT_EQ(pinned.list()[0].url, server_.url("/pinned"));
+  EXPECT_TRUE(window.model().isPinnedCopy(*window.model().activeTabID()));
 }
 
 }  // namespace
