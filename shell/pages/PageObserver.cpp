@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "shell/base/Log.hpp"
@@ -16,6 +17,13 @@ namespace velmora::pages {
 namespace vi = velmora_interface;
 
 namespace {
+
+// WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
+// empty page in its place. That is the engine's restricted-port failure, reported as such.
+bool refusedForItsPort(const std::optional<std::string>& asked, const char* committed) {
+  if (!asked || committed == nullptr || std::string_view(committed) != "about:blank") return false;
+  return asked->starts_with("http://") || asked->starts_with("https://");
+}
 
 NavigationKind navigationKind(WebKitNavigationType type) {
   switch (type) {
@@ -298,6 +306,13 @@ void PageObserver::onLoadChanged(int event) {
     case WEBKIT_LOAD_COMMITTED:
       stopTimer();
       insecureContent_ = false;
+      if (refusedForItsPort(provisionalUri_, webkit_web_view_get_uri(view))) {
+        loadFailed_ = true;
+        failProvisional(
+            translateLoadError(g_quark_to_string(WEBKIT_POLICY_ERROR), WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT),
+            provisionalUri_, std::nullopt);
+        return;
+      }
       commit();
       return;
     case WEBKIT_LOAD_FINISHED:

@@ -41,6 +41,8 @@ TEST_F(PageObserverTest, FailedLoadsShowTheCoresErrorPagesAndNeverFinish) {
       {"http://127.0.0.1:" + std::to_string(server.refusedPort()) + "/", vi::ErrorKind::noResponse, false},
       {"http://no-such-host.invalid/", vi::ErrorKind::notFound, false},
       {server.tlsUrl("/"), vi::ErrorKind::notPrivate, true},
+      // A restricted port: the engine puts an empty page in its place without a failure of its own.
+      {"http://127.0.0.1:7/", vi::ErrorKind::failed, false},
   };
   for (const Case& c : cases) {
     reports.failures.clear();
