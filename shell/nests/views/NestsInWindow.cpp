@@ -3,6 +3,7 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/messagedialog.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "shell/base/Log.hpp"
@@ -231,7 +232,8 @@ void NestsInWindow::scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& w
 }
 
 void NestsInWindow::installActions(Gio::ActionMap& actions) {
-  showNest_ = Gio::SimpleAction::create("show-nest", Glib::VARIANT_TYPE_INT32);
+  // Its state is the number of the Nest on screen, so the Nests menu marks that Nest's item.
+  showNest_ = Gio::SimpleAction::create("show-nest", Glib::VARIANT_TYPE_INT32, Glib::Variant<int>::create(0));
   showNest_->signal_activate().connect([this](const Glib::VariantBase& value) {
     const int number = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(value).get();
     const std::vector<std::string> ids = nests_.ids();
@@ -255,12 +257,19 @@ void NestsInWindow::installActions(Gio::ActionMap& actions) {
 }
 
 void NestsInWindow::updateActions() {
+  // Nothing of the window's own is offered while a page fills the screen.
+  const browser::TabRef active = model_.activeTab();
+  const bool free = !(active && active->isFullScreen.get());
   const bool several = nests_.list().size() > 1;
-  showNest_->set_enabled(!nests_.list().empty());
-  nextNest_->set_enabled(several);
-  previousNest_->set_enabled(several);
-  newNest_->set_enabled(nests_.isEditable());
-  editNests_->set_enabled(nests_.isEditable());
+  showNest_->set_enabled(free && !nests_.list().empty());
+  nextNest_->set_enabled(free && several);
+  previousNest_->set_enabled(free && several);
+  newNest_->set_enabled(free && nests_.isEditable());
+  editNests_->set_enabled(free && nests_.isEditable());
+  const std::vector<std::string> ids = nests_.ids();
+  const auto shown = std::find(ids.begin(), ids.end(), model_.nestID());
+  const int number = shown == ids.end() ? 0 : static_cast<int>(shown - ids.begin()) + 1;
+  showNest_->set_state(Glib::Variant<int>::create(number));
 }
 
 }  // namespace velmora::nests

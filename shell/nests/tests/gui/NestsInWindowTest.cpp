@@ -65,7 +65,7 @@ class NestsInWindowTest : public ::testing::Test {
       NestsInWindow::scrollIntoView(sidebar->tabList().scroller(), sidebar->nestHeader());
     };
     side = std::make_unique<NestsInWindow>(model, nests, *host, *window, kit::Shape::rounded, hooks);
-    auto actions = Gio::SimpleActionGroup::create();
+    actions = Gio::SimpleActionGroup::create();
     side->installActions(*actions);
     window->insert_action_group("win", actions);
     sidebar->onToggleSwitcher = [this](bool) { side->toggleSwitcher(); };
@@ -125,6 +125,7 @@ class NestsInWindowTest : public ::testing::Test {
   std::unique_ptr<Gtk::Window> window;
   std::unique_ptr<NestPanelHost> host;
   std::unique_ptr<NestsInWindow> side;
+  Glib::RefPtr<Gio::SimpleActionGroup> actions;
 };
 
 TEST_F(NestsInWindowTest, SwitchingNestsShowsTheirTabs) {
@@ -132,10 +133,17 @@ TEST_F(NestsInWindowTest, SwitchingNestsShowsTheirTabs) {
   EXPECT_TRUE(shows(homeTab));
   EXPECT_FALSE(shows(workTab));
 
+  // The Nests menu marks the Nest on screen: the action's state is its number.
+  const auto state = [this] {
+    auto action = actions->lookup_action("show-nest");
+    return Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(action->get_state_variant()).get();
+  };
+  EXPECT_EQ(state(), 1);
   // Alt+2 reaches the window as its "show-nest" action with the Nest's number.
   window->activate_action("win.show-nest", Glib::Variant<int>::create(2));
   settle();
   EXPECT_EQ(model.nestID(), "B");
+  EXPECT_EQ(state(), 2);
   EXPECT_EQ(headerName(), "Work");
   EXPECT_TRUE(shows(workTab));
   EXPECT_FALSE(shows(homeTab));
