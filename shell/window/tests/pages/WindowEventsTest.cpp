@@ -4,6 +4,7 @@
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/WindowSheets.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // Page events the window answers itself: the question before a form is sent again, the error
@@ -12,19 +13,6 @@ namespace velmora::window::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A command bar that only counts how often it was opened, and for what.
-class RecordingBar final : public CommandBarSlot {
- public:
-  explicit RecordingBar(std::vector<CommandBarPurpose>& opened) : opened_(opened) {}
-  void open(CommandBarPurpose purpose) override { opened_.push_back(purpose); }
-  void close(RestoresFocus) override {}
-  bool isOpen() const override { return false; }
-  Gtk::Widget* field() override { return nullptr; }
-
- private:
-  std::vector<CommandBarPurpose>& opened_;
-};
 
 class WindowEventsTest : public WindowFixture {
  protected:

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // The window's commands on a tab and on the active page, over real pages: what each changes, logs
@@ -13,18 +14,6 @@ namespace velmora::window::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-class RecordingBar final : public CommandBarSlot {
- public:
-  explicit RecordingBar(std::vector<CommandBarPurpose>& opened) : opened_(opened) {}
-  void open(CommandBarPurpose purpose) override { opened_.push_back(purpose); }
-  void close(RestoresFocus) override {}
-  bool isOpen() const override { return false; }
-  Gtk::Widget* field() override { return nullptr; }
-
- private:
-  std::vector<CommandBarPurpose>& opened_;
-};
 
 class ForgettingHistory final : public history::HistoryReports {
  public:
