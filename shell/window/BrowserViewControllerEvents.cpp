@@ -78,15 +78,8 @@ void BrowserViewController::errorPageAction(browser::TabId tab, browser::ErrorPa
       model_->reload();
       break;
     case browser::ErrorPage::Action::goBack:
-      if (model_->goBack()) {
-        // The first load failed and the tab went back to blank: its visit is forgotten and the
-        // command bar opens so that the user can type somewhere else.
-        if (services_.history) services_.history->forget(tab);
-        showActivePage();
-        openCommandBar(CommandBarPurpose::thisTab);
-      } else {
-        showActivePage();
-      }
+      // As the window's Back: a failed first load leaves a blank tab that asks for an address.
+      goBack();
       break;
     case browser::ErrorPage::Action::showDetails:
       showCertificate();
