@@ -62,19 +62,6 @@ class ManualTimers final : public WakeTimers {
   std::vector<std::shared_ptr<Entry>> started;
 };
 
-// A command bar that only records how often it was opened, and for what.
-class RecordingBar final : public CommandBarSlot {
- public:
-  explicit RecordingBar(std::vector<CommandBarPurpose>& opened) : opened_(opened) {}
-  void open(CommandBarPurpose purpose) override { opened_.push_back(purpose); }
-  void close(RestoresFocus) override {}
-  bool isOpen() const override { return false; }
-  Gtk::Widget* field() override { return nullptr; }
-
- private:
-  std::vector<CommandBarPurpose>& opened_;
-};
-
 class WindowFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()); }
