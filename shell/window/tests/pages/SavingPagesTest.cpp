@@ -13,6 +13,8 @@
 namespace velmora::window::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 std::string contents(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream read;
@@ -128,6 +130,19 @@ TEST_F(SavingPagesTest, ABlankTabIsNeitherSavedNorPrinted) {
   EXPECT_TRUE(panels_->proposed.empty());
   EXPECT_FALSE(std::filesystem::exists(panels_->printFile));
   EXPECT_TRUE(logs.messages("pages").empty());
+}
+
+TEST_F(SavingPagesTest, AnErrorPageIsNeitherSavedNorPrinted) {
+  server_.dropConnection("/cut");
+  auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/cut"))}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 20s));
+  panels_->printFile = folder_.path() / "error.pdf";
+  EXPECT_FALSE(window.browser().canPrintPage());
+  window.window().activate_action("win.save-page-as");
+  window.window().activate_action("win.print-page");
+  testsupport::spinFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(panels_->proposed.empty());
+  EXPECT_FALSE(std::filesystem::exists(panels_->printFile));
 }
 
 }  // namespace
