@@ -15,6 +15,7 @@ namespace velmora::requests {
 
 namespace {
 
+const kit::KitClassInit::Data kPromptClass{GTK_ACCESSIBLE_ROLE_GROUP, "velmora-permission-prompt", false};
 const kit::TypeStyle kSentenceStyle{kit::TypeStyle::Family::system, 13, 18};
 
 kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape shape, const char* identifier) {
@@ -39,6 +40,7 @@ bool onlyLockModifiers(Gdk::ModifierType state) {
 
 PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape shape)
     : Glib::ObjectBase("VelmoraPermissionPromptView"),
+      kit::KitClassInit(kPromptClass),
       clock_(clock),
       shape_(shape),
       panel_(kit::ColorToken::raised),
@@ -51,6 +53,8 @@ PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape 
   symbol_.set_pixel_size(16);
   symbol_.set_can_target(false);
   symbol_.add_css_class(kit::tokenClass(kit::ColorToken::ink));
+  // The sentence says what the symbol shows.
+  gtk_accessible_update_state(GTK_ACCESSIBLE(symbol_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
   // The sentence is the site's name and the core's words: plain text, never markup.
   kit::styleLabel(sentence_, kSentenceStyle, 400, kit::ColorToken::ink);
   sentence_.set_wrap(true);

@@ -12,6 +12,7 @@
 #include "shell/base/Clock.hpp"
 #include "shell/browser/PageRequestPrompts.hpp"
 #include "shell/kit/FillView.hpp"
+#include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/kit/TextButton.hpp"
 #include "shell/requests/PromptCardLayout.hpp"
@@ -23,8 +24,9 @@ namespace velmora::requests {
 // shows the active tab's first waiting request and reports the answer. Presses within half a second
 // of a new request are ignored, so a click meant for the page does not answer it; Escape denies at
 // once. Its frames come from `promptCardFrames`; Tab moves around its three controls and then on
-// through the window, wrapping round when nothing else in the window takes the focus.
-class PermissionPromptView : public Gtk::Widget, public kit::ShapeFollowing {
+// through the window, wrapping round when nothing else in the window takes the focus. Assistive
+// technologies meet it as a group named by the words' `name`.
+class PermissionPromptView : private kit::KitClassInit, public Gtk::Widget, public kit::ShapeFollowing {
  public:
   explicit PermissionPromptView(const base::Clock& clock, kit::Shape shape = kit::Shape::rounded);
   ~PermissionPromptView() override;

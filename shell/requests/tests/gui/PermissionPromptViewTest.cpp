@@ -95,6 +95,7 @@ TEST_F(PermissionPromptViewTest, TheCardIs320WideAndGrowsWithTheSentencesLines) 
   EXPECT_EQ(view.denyButton().get_name(), "permission.deny");
   EXPECT_EQ(view.allowButton().get_name(), "permission.allow");
   EXPECT_EQ(view.allowButton().title(), words.allow);
+  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(view.gobj())), GTK_ACCESSIBLE_ROLE_GROUP);
 }
 
 TEST_F(PermissionPromptViewTest, TabGoesRoundTheCardWhenNothingElseInTheWindowTakesIt) {
