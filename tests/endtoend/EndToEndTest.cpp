@@ -120,7 +120,13 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
   base::testing::TemporaryFolder home;
   testsupport::TestServer server;
-  server.page("/one", "<title>One</title><p>one");
+  // The first page signs in: a cookie the site's pages send back, in this run and the next.
+  server.handle("/one", [](const testsupport::Request&) {
+    testsupport::Response answer;
+    answer.body = "<title>One</title><p>one";
+    answer.headers.emplace_back("Set-Cookie", "login=ann; Path=/; Max-Age=86400; HttpOnly");
+    return answer;
+  });
   server.page("/two", "<title>Two</title><p>two");
   // The page's width in its own pixels, each time it changes: a zoomed-in page is narrower.
   // It also asks for a script that the shipped EasyList blocks.
@@ -185,6 +191,11 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     // The active tab, the address the second start handed over, loads again; the others rest.
     EXPECT_TRUE(spinUntil([&] { return server.hits("/three") > threeBefore; }, 60s)) << fileText(again);
     EXPECT_EQ(server.hits("/one"), oneBefore);
+    // The login outlived the quit.
+    const auto threes = server.requests("/three");
+    ASSERT_FALSE(threes.empty());
+    const auto cookie = threes.back().headers.find("cookie");
+    EXPECT_TRUE(cookie != threes.back().headers.end() && cookie->second == "login=ann");
     // The page opens at the zoom level its site was left at.
     EXPECT_TRUE(spinUntil([&] { return reportsZoomedIn(server, actualWidth, widthsBefore); }, 30s)) << fileText(again);
     // The lists were found, not compiled again, and were in place before the page loaded.
