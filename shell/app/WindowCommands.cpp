@@ -47,6 +47,10 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
       return enabled(facts.canZoomOut);
     case WindowCommand::actualSize:
       return enabled(facts.canZoomToActualSize);
+    case WindowCommand::moveToFolder:
+      return enabled(facts.hasTarget && !facts.targetIsPinnedCopy);
+    case WindowCommand::moveToNest:
+      return enabled(facts.hasTarget && !facts.targetIsPinnedCopy && facts.nests > 1);
     case WindowCommand::savePageAs:
     case WindowCommand::printPage:
       return enabled(facts.canPrintPage);

@@ -30,6 +30,9 @@ enum class WindowCommand {
   actualSize,
   savePageAs,
   printPage,
+  // The "Move to folder" and "Move to Nest" items that open their submenus.
+  moveToFolder,
+  moveToNest,
   toggleFullScreen,
   toggleSidebar,
   showNextNest,
@@ -40,7 +43,7 @@ enum class WindowCommand {
 };
 
 // What a window's menus read of its model at one moment. The target is the tab a tab command is
-// about: the active tab of the Nest on screen (the menus carry no tab of their own).
+// about: the tab a sidebar menu opened on, else the active tab of the Nest on screen.
 struct WindowFacts {
   bool activeTabInFullScreen = false;
   bool hasTarget = false;

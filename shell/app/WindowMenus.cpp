@@ -67,28 +67,37 @@ WindowMenus::WindowMenus(window::BrowserWindowController& controller, Services s
   fullScreen_ = controller_.window().property_fullscreened().signal_changed().connect([this] { refresh(); });
   // Saving and printing wait for the window's sheets to end.
   sheetsEnded_ = requests::WindowSheets::of(controller_.window()).signalEnded().connect([this] { refresh(); });
+  // The sidebar's tab menus follow the same rules for the tab they open on.
+  controller_.browser().setTabMenuCheck(
+      [this](sidebar::TabMenuItem item, browser::TabId tab) { return allowsTabItem(item, tab); });
 }
 
 WindowMenus::~WindowMenus() {
+  controller_.browser().setTabMenuCheck({});
   fullScreen_.disconnect();
   sheetsEnded_.disconnect();
 }
 
-WindowFacts WindowMenus::facts() const {
+WindowFacts WindowMenus::facts(std::optional<browser::TabId> about) const {
   const browser::BrowserModel& model = controller_.model();
   WindowFacts facts;
   const auto active = model.activeTabID();
-  const browser::TabRef tab = active ? model.tab(*active) : nullptr;
-  facts.activeTabInFullScreen = tab && tab->isFullScreen.get();
+  const browser::TabRef activeTab = active ? model.tab(*active) : nullptr;
+  facts.activeTabInFullScreen = activeTab && activeTab->isFullScreen.get();
+  if (activeTab) {
+    const auto& find = activeTab->find.get();
+    facts.hasFindWords = find && !find->words.empty();
+  }
+  // A tab that has gone is still the target; the model finds nothing for it.
+  const auto target = about ? about : active;
+  const browser::TabRef tab = target ? model.tab(*target) : nullptr;
   facts.hasTarget = tab != nullptr;
   if (tab) {
-    facts.targetHasAddress = model.pageURL(*active).has_value();
-    facts.otherTabs = model.otherTabIDs(*active).size();
-    facts.targetIsPinnedCopy = model.isPinnedCopy(*active);
-    facts.targetCanPin = model.canPin(*active);
-    facts.targetCanRest = model.canRest(*active);
-    const auto& find = tab->find.get();
-    facts.hasFindWords = find && !find->words.empty();
+    facts.targetHasAddress = model.pageURL(*target).has_value();
+    facts.otherTabs = model.otherTabIDs(*target).size();
+    facts.targetIsPinnedCopy = model.isPinnedCopy(*target);
+    facts.targetCanPin = model.canPin(*target);
+    facts.targetCanRest = model.canRest(*target);
   }
   for (const auto& shown : model.tabs())
     if (shown->restState.get() == browser::RestState::resting) facts.anyTabResting = true;
@@ -112,6 +121,23 @@ WindowFacts WindowMenus::facts() const {
     facts.nestsEditable = services_.nests->isEditable();
   }
   return facts;
+}
+
+bool WindowMenus::allowsTabItem(sidebar::TabMenuItem item, browser::TabId tab) const {
+  static constexpr std::pair<sidebar::TabMenuItem, WindowCommand> kCommands[] = {
+      {sidebar::TabMenuItem::restTab, WindowCommand::restTab},
+      {sidebar::TabMenuItem::pinTab, WindowCommand::pinTab},
+      {sidebar::TabMenuItem::duplicateTab, WindowCommand::duplicateTab},
+      {sidebar::TabMenuItem::moveToFolder, WindowCommand::moveToFolder},
+      {sidebar::TabMenuItem::moveToNest, WindowCommand::moveToNest},
+      {sidebar::TabMenuItem::copyAddress, WindowCommand::copyAddress},
+      {sidebar::TabMenuItem::closeTab, WindowCommand::closeTab},
+      {sidebar::TabMenuItem::closeOtherTabs, WindowCommand::closeOtherTabs},
+  };
+  for (const auto& [known, command] : kCommands) {
+    if (known == item) return validateWindowCommand(command, facts(tab)).enabled;
+  }
+  return true;
 }
 
 void WindowMenus::refresh() {

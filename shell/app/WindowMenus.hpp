@@ -33,7 +33,10 @@ class WindowMenus {
   WindowMenus(const WindowMenus&) = delete;
   WindowMenus& operator=(const WindowMenus&) = delete;
 
-  WindowFacts facts() const;
+  // The facts about the tab, or about the active tab without one.
+  WindowFacts facts(std::optional<browser::TabId> about = std::nullopt) const;
+  // Whether a sidebar tab menu's item may act on the tab now: the same rules as the window's menus.
+  bool allowsTabItem(sidebar::TabMenuItem item, browser::TabId tab) const;
   // Enables each command's action as the facts allow now.
   void refresh();
   // Fills the main menu's "Move to folder" and "Move to Nest" submenus for the active tab and

@@ -55,8 +55,10 @@ void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel&
     if (alive.expired()) return {};
     std::optional<std::string> figure;
     if (const auto found = model.tab(tab)) figure = found->memoryFigure.peek();
-    return tabMenu(tab, figure, shared->folderSubmenu(tab), shared->nestSubmenu(tab),
-                   [&shared](TabMenuItem item) { return shared->offers(item); });
+    return tabMenu(
+        tab, figure, shared->folderSubmenu(tab), shared->nestSubmenu(tab),
+        [&shared](TabMenuItem item) { return shared->offers(item); },
+        [&shared, tab](TabMenuItem item) { return shared->allows(item, tab); });
   };
   sidebar.makeFolderMenu = [alive](browser::FolderId folder) -> Glib::RefPtr<Gio::MenuModel> {
     if (alive.expired()) return {};

@@ -13,6 +13,11 @@ Glib::RefPtr<Gio::MenuItem> item(std::string_view title, const char* action, con
 
 Glib::VariantBase idTarget(std::uint64_t id) { return Glib::Variant<guint64>::create(id); }
 
+// An item whose action no one offers: GTK shows it disabled.
+Glib::RefPtr<Gio::MenuItem> unavailable(std::string_view title) {
+  return Gio::MenuItem::create(menuLabel(title), std::string(kSidebarActions) + ".unavailable");
+}
+
 }  // namespace
 
 std::string menuLabel(std::string_view text) {
@@ -36,30 +41,42 @@ std::string restTabTitle(const std::optional<std::string>& memoryFigure) {
 Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
                                 const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
-                                const std::function<bool(TabMenuItem)>& offered) {
+                                const std::function<bool(TabMenuItem)>& offered,
+                                const std::function<bool(TabMenuItem)>& enabled) {
   const auto offers = [&](TabMenuItem which) { return !offered || offered(which); };
+  const auto allows = [&](TabMenuItem which) { return !enabled || enabled(which); };
+  // An item the tab does not allow now shows disabled.
+  const auto item = [&](TabMenuItem which, std::string_view title, const char* action,
+                        const Glib::VariantBase& target) {
+    return allows(which) ? velmora::sidebar::item(title, action, target) : unavailable(title);
+  };
   auto menu = Gio::Menu::create();
   auto tabSection = Gio::Menu::create();
   if (offers(TabMenuItem::restTab))
-    tabSection->append_item(item(restTabTitle(memoryFigure), "rest-tab", idTarget(tab)));
-  if (offers(TabMenuItem::pinTab)) tabSection->append_item(item("Pin tab", "pin-tab", idTarget(tab)));
-  if (offers(TabMenuItem::duplicateTab)) tabSection->append_item(item("Duplicate tab", "duplicate-tab", idTarget(tab)));
+    tabSection->append_item(item(TabMenuItem::restTab, restTabTitle(memoryFigure), "rest-tab", idTarget(tab)));
+  if (offers(TabMenuItem::pinTab))
+    tabSection->append_item(item(TabMenuItem::pinTab, "Pin tab", "pin-tab", idTarget(tab)));
+  if (offers(TabMenuItem::duplicateTab))
+    tabSection->append_item(item(TabMenuItem::duplicateTab, "Duplicate tab", "duplicate-tab", idTarget(tab)));
   if (offers(TabMenuItem::moveToFolder)) {
-    tabSection->append_submenu("Move to folder", folderSubmenu ? folderSubmenu : Gio::Menu::create());
+    if (allows(TabMenuItem::moveToFolder)) {
+      tabSection->append_submenu("Move to folder", folderSubmenu ? folderSubmenu : Gio::Menu::create());
+    } else {
+      tabSection->append_item(unavailable("Move to folder"));
+    }
   }
   if (offers(TabMenuItem::moveToNest)) {
-    if (nestSubmenu && nestSubmenu->get_n_items() > 0) {
+    if (allows(TabMenuItem::moveToNest) && nestSubmenu && nestSubmenu->get_n_items() > 0) {
       tabSection->append_submenu("Move to Nest", nestSubmenu);
     } else {
-      auto unavailable = Gio::MenuItem::create("Move to Nest", std::string(kSidebarActions) + ".unavailable");
-      tabSection->append_item(unavailable);
+      tabSection->append_item(unavailable("Move to Nest"));
     }
   }
   if (tabSection->get_n_items() > 0) menu->append_section(tabSection);
 
   if (offers(TabMenuItem::copyAddress)) {
     auto copySection = Gio::Menu::create();
-    auto copy = item("Copy address", "copy-address", idTarget(tab));
+    auto copy = item(TabMenuItem::copyAddress, "Copy address", "copy-address", idTarget(tab));
     copy->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control><Shift>c"));
     copySection->append_item(copy);
     menu->append_section(copySection);
@@ -67,12 +84,12 @@ Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::stri
 
   auto closeSection = Gio::Menu::create();
   if (offers(TabMenuItem::closeTab)) {
-    auto close = item("Close tab", "close-tab", idTarget(tab));
+    auto close = item(TabMenuItem::closeTab, "Close tab", "close-tab", idTarget(tab));
     close->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create("<Control>w"));
     closeSection->append_item(close);
   }
   if (offers(TabMenuItem::closeOtherTabs)) {
-    closeSection->append_item(item("Close other tabs", "close-other-tabs", idTarget(tab)));
+    closeSection->append_item(item(TabMenuItem::closeOtherTabs, "Close other tabs", "close-other-tabs", idTarget(tab)));
   }
   if (closeSection->get_n_items() > 0) menu->append_section(closeSection);
   return menu;

@@ -38,11 +38,12 @@ enum class TabMenuItem {
 // The tab menu: Rest tab, Pin tab, Duplicate tab, Move to folder ▸, Move to Nest ▸ | Copy address |
 // Close tab, Close other tabs, without the items `offered` refuses (all by default). The submenus are
 // what the window fills in for the tab; an empty "Move to Nest" submenu shows as a disabled item (a
-// pinned tab, or a single Nest).
+// pinned tab, or a single Nest). An item `enabled` refuses shows disabled (all are enabled by default).
 Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
                                 const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
-                                const std::function<bool(TabMenuItem)>& offered = {});
+                                const std::function<bool(TabMenuItem)>& offered = {},
+                                const std::function<bool(TabMenuItem)>& enabled = {});
 // The folder menu: Rename folder, Delete folder.
 Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder);
 

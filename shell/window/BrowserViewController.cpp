@@ -96,6 +96,7 @@ void BrowserViewController::build() {
   // The sidebar's callbacks and menus go through the window's side of the sidebar; its tab menu offers
   // what the window can do so far.
   auto side = std::make_shared<sidebar::SidebarWindowHooks>();
+  sidebarSide_ = side;
   side->show = [weak](browser::TabId id) {
     auto self = weak.lock();
     if (!self) return;

@@ -23,6 +23,7 @@
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/sidebar/SidebarWindow.hpp"
+#include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/ErrorPageView.hpp"
 #include "shell/window/FindBarView.hpp"
@@ -162,6 +163,11 @@ class BrowserViewController final : public browser::TabPages,
   // The tab after (or before) the active one in the sidebar's order, wrapping around, in front with
   // the keyboard in its page.
   void showAdjacentTab(velmora_interface::TabStep step);
+  // Which items of the sidebar's tab menu may act on their tab now (the window's menu validation);
+  // unset, all may.
+  void setTabMenuCheck(std::function<bool(sidebar::TabMenuItem, browser::TabId)> check) {
+    if (sidebarSide_) sidebarSide_->allowsItem = std::move(check);
+  }
   // Brings a closed tab back in this window: a pinned one pinned again, any other in its own Nest
   // while the Nests hold it (else in the Nest on screen), then in front with the keyboard in it.
   void reopen(const sessions::ClosedTab& closed);
@@ -274,6 +280,8 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<PageControls> topBarControls_;
   std::unique_ptr<sidebar::SidebarViewController> sidebar_;
   std::unique_ptr<sidebar::ModelPinnedWindow> pinnedWindow_;
+  // The window's side of the sidebar, as its callbacks hold it.
+  std::shared_ptr<sidebar::SidebarWindowHooks> sidebarSide_;
   std::unique_ptr<TopBarView> topBar_;
   std::unique_ptr<PageArea> pageArea_;
   std::unique_ptr<LoadingBar> loadingBar_;

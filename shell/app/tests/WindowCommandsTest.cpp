@@ -92,6 +92,29 @@ TEST(WindowCommands, TheValidationTable) {
        WindowCommand::zoomOut,
        with([](auto& f) { f.canZoomIn = true; }),
        {false, std::nullopt}},
+      {"move a gone tab to a folder", WindowCommand::moveToFolder, {}, {false, std::nullopt}},
+      {"move to a folder", WindowCommand::moveToFolder, with(tab), {true, std::nullopt}},
+      {"move a pinned copy to a folder",
+       WindowCommand::moveToFolder,
+       with([&](auto& f) {
+         tab(f);
+         f.targetIsPinnedCopy = true;
+       }),
+       {false, std::nullopt}},
+      {"move to the only Nest",
+       WindowCommand::moveToNest,
+       with([&](auto& f) {
+         tab(f);
+         f.nests = 1;
+       }),
+       {false, std::nullopt}},
+      {"move to another Nest",
+       WindowCommand::moveToNest,
+       with([&](auto& f) {
+         tab(f);
+         f.nests = 2;
+       }),
+       {true, std::nullopt}},
       {"new tab", WindowCommand::other, {}, {true, std::nullopt}},
       {"new tab while a page fills the screen",
        WindowCommand::other,

@@ -86,6 +86,25 @@ TEST(SidebarMenusTest, TabMenuItemsCarryTheTab) {
   EXPECT_EQ(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(accel).get(), "<Control>w");
 }
 
+TEST(SidebarMenusTest, ItemsTheTabDoesNotAllowShowDisabled) {
+  Gio::init();
+  const auto menu = tabMenu(42, std::nullopt, {}, {}, {}, [](TabMenuItem item) {
+    return item != TabMenuItem::copyAddress && item != TabMenuItem::moveToFolder;
+  });
+  const auto action = [](const Glib::RefPtr<Gio::MenuModel>& section, int index) {
+    const Glib::VariantBase named =
+        section->get_item_attribute(index, Gio::MenuModel::Attribute::ACTION, Glib::VariantType("s"));
+    return named ? Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(named).get().raw() : std::string();
+  };
+  const auto tabSection = menu->get_item_link(0, Gio::MenuModel::Link::SECTION);
+  EXPECT_EQ(action(tabSection, 0), "sidebar.rest-tab");
+  // No one offers "sidebar.unavailable": GTK shows such an item disabled.
+  EXPECT_EQ(action(tabSection, 3), "sidebar.unavailable");
+  EXPECT_FALSE(tabSection->get_item_link(3, Gio::MenuModel::Link::SUBMENU));
+  EXPECT_EQ(action(menu->get_item_link(1, Gio::MenuModel::Link::SECTION), 0), "sidebar.unavailable");
+  EXPECT_EQ(action(menu->get_item_link(2, Gio::MenuModel::Link::SECTION), 0), "sidebar.close-tab");
+}
+
 TEST(SidebarMenusTest, ActionsReachTheHandlersWithTheirTargets) {
   Gio::init();
   auto handlers = std::make_shared<SidebarMenuHandlers>();
