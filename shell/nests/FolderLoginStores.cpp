@@ -1,5 +1,6 @@
 #include "shell/nests/FolderLoginStores.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "shell/base/Log.hpp"
@@ -8,8 +9,12 @@
 namespace velmora::nests {
 
 FolderLoginStores::FolderLoginStores(WebsiteDataKeeping keeping, WebsiteDataFolders folders, LoginSessions& sessions,
-                                     std::chrono::milliseconds retryWait)
-    : keeping_(keeping), folders_(std::move(folders)), sessions_(sessions), retryWait_(retryWait) {}
+                                     std::chrono::milliseconds retryWait, std::chrono::milliseconds settleWait)
+    : keeping_(keeping),
+      folders_(std::move(folders)),
+      sessions_(sessions),
+      retryWait_(retryWait),
+      settleWait_(settleWait) {}
 
 base::Task<std::vector<Uuid>> FolderLoginStores::storeIdentifiers() {
   if (keeping_ == WebsiteDataKeeping::inMemory) co_return std::vector<Uuid>{};
@@ -49,13 +54,28 @@ base::Task<void> FolderLoginStores::remove(std::vector<Uuid> groups) {
     log::nests.info("forgot {} login stores in memory", groups.size());
     co_return;
   }
-  long removed = 0;
+  std::vector<Uuid> removed;
   for (const Uuid& id : groups) {
     // The cached session goes first, so no new page opens in a store that is being removed.
     sessions_.forgetSession(LoginGroup::separate(id));
-    if (co_await removeStore(id, Retrying::yes)) ++removed;
+    if (co_await removeStore(id, Retrying::yes)) removed.push_back(id);
   }
-  log::nests.info("removed {} of {} login stores", removed, groups.size());
+  log::nests.info("removed {} of {} login stores", removed.size(), groups.size());
+  // The engine writes what it still held for a store (its disk cache, its storage records) a
+  // moment after letting the store go, which would bring a deleted Nest's data back until the next
+  // launch's sweep.
+  if (!removed.empty()) base::spawn(removeWhatCameBack(std::move(removed)), lifetime_);
+}
+
+base::Task<void> FolderLoginStores::removeWhatCameBack(std::vector<Uuid> groups) {
+  co_await base::sleepFor(settleWait_);
+  const std::vector<Uuid> present = folders_.identifiers();
+  long again = 0;
+  for (const Uuid& id : groups) {
+    if (std::find(present.begin(), present.end(), id) == present.end()) continue;
+    if (co_await removeStore(id, Retrying::no)) ++again;
+  }
+  if (again > 0) log::nests.info("removed {} login stores again that were written after they were let go", again);
 }
 
 void FolderLoginStores::forgetCachedStore(const Uuid& group) {

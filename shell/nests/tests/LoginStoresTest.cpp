@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/base/Sleep.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
 #include "shell/nests/tests/NestsFakes.hpp"
 
@@ -88,6 +89,27 @@ TEST_F(LoginStoresTest, RemoveCoversEveryRootAndCountsAMissingStoreAsRemoved) {
   EXPECT_FALSE(fs::exists(cache / uuid(7).text()));
   EXPECT_THAT(sessions_.forgotten, ElementsAre(LoginGroup::separate(uuid(7)), LoginGroup::separate(uuid(8))));
   EXPECT_THAT(log_.messages("nests"), ElementsAre("removed 2 of 2 login stores"));
+}
+
+// The engine may write a store's last records after letting it go: a removed store that comes back
+// is removed once more a moment later.
+TEST_F(LoginStoresTest, AStoreWrittenAgainAfterItsRemovalIsRemovedOnceMore) {
+  makeStore(data() / uuid(7).text());
+  makeStore(data() / uuid(8).text());
+  FolderLoginStores stores(WebsiteDataKeeping::onDisk, WebsiteDataFolders({data()}), sessions_,
+                           std::chrono::milliseconds(1), std::chrono::milliseconds(50));
+  base::runUntilDone(stores.remove({uuid(7)}));
+  ASSERT_FALSE(fs::exists(data() / uuid(7).text()));
+  // Written back by the engine after the removal.
+  makeStore(data() / uuid(7).text());
+  // The look again comes 50 ms after the removal.
+  base::runUntilDone([]() -> base::Task<void> { co_await base::sleepFor(std::chrono::milliseconds(200)); }());
+  EXPECT_FALSE(fs::exists(data() / uuid(7).text()));
+  // Another group's store is left as it is.
+  EXPECT_TRUE(fs::exists(data() / uuid(8).text() / "cookies.sqlite"));
+  EXPECT_THAT(log_.messages("nests"),
+              ElementsAre("removed 1 of 1 login stores",
+                          "removed 1 login stores again that were written after they were let go"));
 }
 
 // A root that cannot be opened as a folder fails every attempt, also for the superuser.
