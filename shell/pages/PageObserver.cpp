@@ -145,6 +145,9 @@ struct PageObserver::Signals {
     // A failure already reported for this load (a certificate failure) is not reported twice.
     if (observer->loadFailed_) return TRUE;
     observer->loadFailed_ = true;
+    if (event != WEBKIT_LOAD_COMMITTED &&
+        observer->handledDroppedConnection(error, uri != nullptr ? std::optional<std::string>(uri) : std::nullopt))
+      return TRUE;
     const LoadError translated = observer->processEnded_ ? processEndedError()
                                  : observer->timedOut_
                                      ? timedOutError()
@@ -245,6 +248,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
 
 PageObserver::~PageObserver() {
   stopTimer();
+  cancelReopening();
   WebKitWebView* v = view_.get();
   for (unsigned long id : handlers_) g_signal_handler_disconnect(v, id);
   g_signal_handler_disconnect(webkit_web_view_get_back_forward_list(v), historyHandler_);
@@ -274,7 +278,7 @@ browser::PageState PageObserver::pageState() {
   if (const char* title = webkit_web_view_get_title(view)) state.title = std::string(title);
   state.canGoBack = webkit_web_view_can_go_back(view);
   state.canGoForward = webkit_web_view_can_go_forward(view);
-  state.isLoading = webkit_web_view_is_loading(view) && !stoppedBeforeStart_;
+  state.isLoading = (webkit_web_view_is_loading(view) && !stoppedBeforeStart_) || reopenSource_ != 0;
   state.progress = webkit_web_view_get_estimated_load_progress(view);
   state.isProvisional = current != committedUrl_;
   state.hasOnlySecureContent = hasOnlySecureContent();
@@ -287,6 +291,11 @@ void PageObserver::onLoadChanged(int event) {
   WebKitWebView* view = view_.get();
   switch (static_cast<WebKitLoadEvent>(event)) {
     case WEBKIT_LOAD_STARTED: {
+      // A load of its own replaces any address still waiting to be opened again.
+      if (!std::exchange(reopening_, false)) {
+        cancelReopening();
+        reopened_ = 0;
+      }
       loadBegun_ = true;
       loadFailed_ = false;
       timedOut_ = false;
@@ -327,6 +336,13 @@ void PageObserver::onLoadChanged(int event) {
 }
 
 void PageObserver::loadStopped() {
+  if (reopenSource_ != 0) {
+    // Stopped while its address waited to be opened again: the load ends here, stopped.
+    cancelReopening();
+    pageState();
+    if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
+    return;
+  }
   if (loadBegun_ || stoppedBeforeStart_ || !webkit_web_view_is_loading(view_.get())) return;
   stoppedBeforeStart_ = true;
   provisionalUri_.reset();
@@ -360,6 +376,42 @@ void PageObserver::failProvisional(const LoadError& error, const std::optional<s
     if (callbacks_.onFailure) callbacks_.onFailure(failure);
   }
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(record ? LoadEnd::failed : LoadEnd::stopped);
+}
+
+bool PageObserver::handledDroppedConnection(const GError* error, const std::optional<std::string>& failingUri) {
+  // The engine's own cancellations (Stop, a new navigation) come as WebKit's network error; a
+  // cancelled operation of the network layer on a secure address that we did not stop is the
+  // refused connection. Our timer and the end of the web process keep their own errors.
+  if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) || timedOut_ || processEnded_) return false;
+  std::optional<std::string> address = failingUri;
+  if (!address || address->empty()) address = provisionalUri_;
+  if (!address || !lower(*address).starts_with("https://")) return false;
+  constexpr int maxReopenings = 3;
+  if (lastNavigationReopens_ && lastNavigationUri_ == *address && reopened_ < maxReopenings) {
+    ++reopened_;
+    reopenUri_ = *address;
+    log::pages.info("Opening an address again after its connection was dropped");
+    stopTimer();
+    // Not from inside the engine's signal: the failed load finishes first.
+    reopenSource_ = g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) {
+          auto* observer = static_cast<PageObserver*>(data);
+          observer->reopenSource_ = 0;
+          observer->reopening_ = true;
+          webkit_web_view_load_uri(observer->view_.get(), observer->reopenUri_.c_str());
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    return true;
+  }
+  failProvisional(translateLoadError(g_quark_to_string(G_TLS_ERROR), G_TLS_ERROR_MISC), address, std::nullopt);
+  return true;
+}
+
+void PageObserver::cancelReopening() {
+  if (reopenSource_ != 0) g_source_remove(reopenSource_);
+  reopenSource_ = 0;
 }
 
 void PageObserver::failAfterCommit(const LoadError& error) {
@@ -474,6 +526,12 @@ bool PageObserver::decideNavigation(WebKitPolicyDecision* decision, bool newWind
   }
   // 6.
   const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
+  if (!newWindow) {
+    lastNavigationUri_ = uri != nullptr ? uri : "";
+    lastNavigationReopens_ =
+        type != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && (method == nullptr || g_ascii_strcasecmp(method, "GET") == 0) &&
+        type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED && type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+  }
   if (!sendsFormAgain(navigationKind(type), method != nullptr ? method : "")) {
     webkit_policy_decision_use(decision);
     return true;

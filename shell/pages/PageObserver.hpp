@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "shell/base/Lifetime.hpp"
@@ -74,6 +75,12 @@ struct PageCallbacks {
 //
 // WebKitGTK has no request timeout: a load that has not committed `loadTimeout` after it started
 // is stopped and fails as timed out.
+//
+// The engine opens a connection to a page's server ahead of its load; when that connection's
+// certificate is refused, the load that took it over ends as a cancelled network operation, with
+// neither the certificate nor a failure of its own. Such a load, which nothing here stopped, is
+// opened again (a plain page request only), so the certificate failure comes with its own load;
+// when that is not possible, or keeps happening, the secure connection fails with its error page.
 class PageObserver {
  public:
   PageObserver(WebViewRef view, PageCallbacks callbacks,
@@ -118,6 +125,10 @@ class PageObserver {
   void startTimer();
   void stopTimer();
   bool hasOnlySecureContent() const;
+  // Whether a provisional failure is the engine's dropped connection (see the class comment), and
+  // if so opens the address again or fails it as a secure connection failure.
+  bool handledDroppedConnection(const GError* error, const std::optional<std::string>& failingUri);
+  void cancelReopening();
 
   WebViewRef view_;
   PageCallbacks callbacks_;
@@ -139,6 +150,16 @@ class PageObserver {
   bool timedOut_ = false;
   bool processEnded_ = false;
   bool insecureContent_ = false;
+  // The last navigation decided, and whether it may be asked again as it was (a GET that is no
+  // step in history).
+  std::string lastNavigationUri_;
+  bool lastNavigationReopens_ = false;
+  // Opening the address again after a dropped connection: the pending idle source, whether the
+  // next "started" is ours, and how often the current address was opened again.
+  unsigned int reopenSource_ = 0;
+  std::string reopenUri_;
+  bool reopening_ = false;
+  int reopened_ = 0;
   // The name last given for each sign-in challenge (host, port and realm); never the password.
   std::shared_ptr<std::map<std::string, std::string>> signInNames_ =
       std::make_shared<std::map<std::string, std::string>>();

@@ -42,14 +42,10 @@ class WindowEventsTest : public WindowFixture {
     ASSERT_EQ(server_.hits("/posted"), 1);
   }
 
-  // Opens the test server's TLS port in the active tab and waits for its error page. Now and then
-  // WebKitGTK ends a load refused for its certificate as a cancelled load instead of a certificate
-  // failure, and no error page comes: the address is then opened again, at most three times.
+  // Opens the test server's TLS port in the active tab and waits for its error page.
   ErrorPageView* openUntrusted(BrowserWindowController& window) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      window.model().openAddress(secure("/"), browser::TabChoice::current);
-      if (testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 5s)) break;
-    }
+    window.model().openAddress(secure("/"), browser::TabChoice::current);
+    testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 20s);
     return window.browser().errorPageView();
   }
 
