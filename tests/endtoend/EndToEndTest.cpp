@@ -121,12 +121,8 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
   base::testing::TemporaryFolder home;
   testsupport::TestServer server;
   // The first page signs in: a cookie the site's pages send back, in this run and the next.
-  server.handle("/one", [](const testsupport::Request&) {
-    testsupport::Response answer;
-    answer.body = "<title>One</title><p>one";
-    answer.headers.emplace_back("Set-Cookie", "login=ann; Path=/; Max-Age=86400; HttpOnly");
-    return answer;
-  });
+  server.respond("/one", {.body = "<title>One</title><p>one",
+                          .headers = {{"Set-Cookie", "login=ann; Path=/; Max-Age=86400; HttpOnly"}}});
   server.page("/two", "<title>Two</title><p>two");
   // The page's width in its own pixels, each time it changes: a zoomed-in page is narrower.
   // It also asks for a script that the shipped EasyList blocks.

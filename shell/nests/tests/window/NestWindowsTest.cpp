@@ -91,14 +91,12 @@ TEST_F(NestWindowsTest, SwitchingNestsShowsTheirTabsAndTheHeaderFollows) {
   visit("/sign-in");
   const browser::TabId bankTab = active()->id;
   auto& sidebar = window_->browser().sidebar();
-  testsupport::spinFor(100ms);
-  EXPECT_EQ(sidebar.nestHeader().label().get_text(), "Bank");
+  EXPECT_TRUE(testsupport::spinUntil([&] { return sidebar.nestHeader().label().get_text() == "Bank"; }));
   EXPECT_NE(sidebar.tabList().tabRow(bankTab), nullptr);
   EXPECT_EQ(sidebar.tabList().tabRow(homeTab), nullptr);
   window_->window().activate_action("win.show-previous-nest", Glib::VariantBase());
-  testsupport::spinFor(100ms);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return sidebar.nestHeader().label().get_text() == "Home"; }));
   EXPECT_EQ(window_->model().nestID(), "H");
-  EXPECT_EQ(sidebar.nestHeader().label().get_text(), "Home");
   EXPECT_NE(sidebar.tabList().tabRow(homeTab), nullptr);
 }
 

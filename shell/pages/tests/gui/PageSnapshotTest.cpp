@@ -20,7 +20,7 @@ TEST_F(PageSnapshotTest, ASnapshotIsAGreyJpegOfTheViewsSize) {
   PageWindow window(view, 412, 305);
   LoadRecorder loads(view.get());
   ASSERT_TRUE(loadAndWait(view.get(), server.url("/"), loads));
-  testsupport::spinFor(200ms);  // a frame drawn
+  ASSERT_TRUE(testsupport::spinUntil([&] { return gtk_widget_get_width(view.widget()) > 0; }));
   const int width = gtk_widget_get_width(view.widget());
   const int height = gtk_widget_get_height(view.widget());
   ASSERT_GT(width, 0);

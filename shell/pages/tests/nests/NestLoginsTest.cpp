@@ -20,12 +20,8 @@ class NestLoginsTest : public PagesGuiTest {
   void SetUp() override {
     PagesGuiTest::SetUp();
     onDisk = std::make_unique<WebViewFactory>(WebsiteStorage::onDisk, folder.path() / "website-data");
-    server.handle("/sign-in", [](const testsupport::Request&) {
-      testsupport::Response answer;
-      answer.body = "<title>in</title>";
-      answer.headers.emplace_back("Set-Cookie", "login=ann; Path=/; Max-Age=3600; HttpOnly");
-      return answer;
-    });
+    server.respond("/sign-in", {.body = "<title>in</title>",
+                                .headers = {{"Set-Cookie", "login=ann; Path=/; Max-Age=3600; HttpOnly"}}});
     server.page("/account", "<title>account</title>");
   }
 

@@ -44,12 +44,8 @@ class SiteDataStoresTest : public PagesGuiTest {
     PagesGuiTest::SetUp();
     onDisk = std::make_unique<WebViewFactory>(WebsiteStorage::onDisk, folder.path() / "website-data");
     stores = std::make_unique<WebKitSiteDataStores>(*onDisk, WebsiteStorage::onDisk, [] { return std::size_t{2}; });
-    server.handle("/set", [](const testsupport::Request&) {
-      testsupport::Response answer;
-      answer.body = "<title>set</title><script>localStorage.setItem('note', 'kept')</script>";
-      answer.headers.emplace_back("Set-Cookie", "login=ann; Path=/; Max-Age=3600");
-      return answer;
-    });
+    server.respond("/set", {.body = "<title>set</title><script>localStorage.setItem('note', 'kept')</script>",
+                            .headers = {{"Set-Cookie", "login=ann; Path=/; Max-Age=3600"}}});
     server.page("/check", "<title>check</title>");
   }
 

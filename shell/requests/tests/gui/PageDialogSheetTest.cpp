@@ -101,7 +101,7 @@ TEST_F(PageDialogSheetTest, WithdrawnOrClosedSheets) {
     Ended ended;
     sheet.show(parent, recordInto(ended));
     sheet.window().close();
-    testsupport::spinFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ended.calls > 0; }));
     EXPECT_EQ(ended.answer, expected);
   }
 }

@@ -407,7 +407,7 @@ TEST_F(BrowserWindowPagesTest, SidebarToggleIsKeptInTheSettings) {
   EXPECT_EQ(pageOrigin(), (std::pair{0.0, 44.0}));
   EXPECT_FALSE(again.browser().sidebar().view().get_visible());
   again.browser().findInPage();
-  testsupport::spinFor(100ms);
+  testsupport::spinUntil([&] { return pageOrigin() == std::pair{0.0, 88.0}; });
   EXPECT_EQ(pageOrigin(), (std::pair{0.0, 88.0}));
 }
 
