@@ -145,4 +145,18 @@ void WebViewFactory::setPagesInspectable(bool inspectable) {
   webkit_settings_set_enable_developer_extras(settings_.get(), inspectable ? TRUE : FALSE);
 }
 
+void WebViewFactory::setCaptureDevices(CaptureDevices devices) {
+  const gboolean mock = devices == CaptureDevices::standIns ? TRUE : FALSE;
+  webkit_settings_set_enable_mock_capture_devices(settings_.get(), mock);
+  // Without this feature the engine grants its stand-ins without asking, so the prompt would never
+  // be reached; with it they are asked for like the real devices.
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (std::string_view(webkit_feature_get_identifier(feature)) == "MockCaptureDevicesPromptEnabled")
+      webkit_settings_set_feature_enabled(settings_.get(), feature, mock);
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace velmora::pages

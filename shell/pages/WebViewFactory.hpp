@@ -24,6 +24,10 @@ namespace velmora::pages {
 // storage setting), in which case nothing of any login group outlives the run.
 enum class WebsiteStorage { onDisk, inMemory };
 
+// The camera and microphone pages meet: the machine's own, or the engine's stand-ins, which ask
+// through the permission prompt as real devices do. Only tests use the stand-ins.
+enum class CaptureDevices { real, standIns };
+
 // The user agent's application token.
 inline constexpr std::string_view userAgentToken = "Version/27.2 Safari/605.1.15";
 
@@ -77,6 +81,9 @@ class WebViewFactory {
   // The web inspector for every view, now and later.
   void setPagesInspectable(bool inspectable);
   bool pagesInspectable() const { return inspectable_; }
+
+  // The capture devices of every view, now and later; `real` unless a test says otherwise.
+  void setCaptureDevices(CaptureDevices devices);
 
   WebKitWebContext* context() const { return context_.get(); }
   WebKitSettings* settings() const { return settings_.get(); }

@@ -18,16 +18,7 @@ class PageRequestsTest : public PagesGuiTest {
  protected:
   void SetUp() override {
     PagesGuiTest::SetUp();
-    webkit_settings_set_enable_mock_capture_devices(factory->settings(), TRUE);
-    // The engine grants its mock devices without asking unless told to ask as for real ones.
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-      WebKitFeature* feature = webkit_feature_list_get(features, i);
-      if (std::string_view(webkit_feature_get_identifier(feature)) == "MockCaptureDevicesPromptEnabled") {
-        webkit_settings_set_feature_enabled(factory->settings(), feature, TRUE);
-      }
-    }
-    webkit_feature_list_unref(features);
+    factory->setCaptureDevices(CaptureDevices::standIns);
     view = factory->makeWebView(LoginGroup::shared());
     window = std::make_unique<PageWindow>(view);
     PageRequestCallbacks callbacks;

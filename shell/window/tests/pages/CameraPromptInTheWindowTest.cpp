@@ -1,0 +1,156 @@
+#include <gdk/gdkkeysyms.h>
+
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/storage/PermissionStoring.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+
+// A page asks for the camera on a click; the window's prompt card asks the user and the answer
+// reaches the page. The engine's stand-in camera asks as a real one does.
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using browser::PermissionAnswer;
+using browser::PermissionKind;
+
+// Remembered answers in memory: the encrypted store's own tests cover the real one.
+class MemoryPermissions final : public PermissionStoring {
+ public:
+  base::Task<StorageAnswer<RememberedAnswers>> rememberedPermissions(std::string site) override {
+    co_return answers[site];
+  }
+  void rememberPermission(std::string site, std::vector<velmora_interface::PermissionKind> kinds,
+                          velmora_interface::PermissionAnswer answer, StorageDate) override {
+    for (const auto kind : kinds) answers[site].emplace(kind, answer);
+    ++writes;
+  }
+  std::map<std::string, RememberedAnswers> answers;
+  int writes = 0;
+};
+
+// Any click on the page asks for the camera; the outcome lands in the page's title.
+constexpr const char* cameraPage =
+    "<title>camera</title><body style='margin:0;height:100vh'><script>"
+    "document.addEventListener('click', () => navigator.mediaDevices.getUserMedia({video: true}).then("
+    "s => document.title = 'stream ' + s.getVideoTracks().length + ' ' + Date.now(),"
+    "e => document.title = 'refused ' + e.name + ' ' + Date.now()));"
+    "</script>";
+
+class CameraPromptInTheWindowTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    standard_->views().setCaptureDevices(pages::CaptureDevices::standIns);
+    server_.page("/", cameraPage);
+  }
+
+  BrowserWindowController& openCameraPage() {
+    auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/"))}));
+    window.model().setPermissionStore(&store);
+    EXPECT_TRUE(waitForLoad("/"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return title() == "camera"; }));
+    EXPECT_TRUE(testsupport::focusWindow(window.window()));
+    return window;
+  }
+
+  // Opens the camera page again as a new document of the same site, and waits until it is ready.
+  bool openFreshPage() {
+    const std::string path = "/?" + std::to_string(++loads_);
+    window_->model().openAddress(*browser::Url::parse(server_.url(path)), browser::TabChoice::current);
+    return waitForLoad(path) && testsupport::spinUntil([&] { return title() == "camera"; });
+  }
+
+  std::string title() { return window_->window().get_title(); }
+  bool titleStartsWith(const std::string& start) {
+    return testsupport::spinUntil([&] { return title().starts_with(start); }, 20s);
+  }
+
+  // A user's click on the page, which makes it ask.
+  void clickPage() {
+    Gtk::Widget* page = window_->browser().shownPage();
+    ASSERT_NE(page, nullptr);
+    testsupport::clickAt(*page, page->get_width() / 2.0, page->get_height() / 2.0);
+  }
+
+  requests::PermissionPromptView* waitForCard() {
+    testsupport::spinUntil(
+        [&] {
+          auto* card = window_->browser().permissionPrompt();
+          return card != nullptr && card->get_mapped() && card->allowButton().get_width() > 0;
+        },
+        20s);
+    return window_->browser().permissionPrompt();
+  }
+
+  // A real click in the middle of one of the card's controls, once the card's half-second guard
+  // has passed on the window's clock.
+  void clickOn(Gtk::Widget& control) {
+    clock_.advance(600ms);
+    testsupport::clickAt(control, control.get_width() / 2.0, control.get_height() / 2.0);
+  }
+
+  std::string site() const { return velmora::core::siteKey("http", "127.0.0.1", server_.port()); }
+
+  MemoryPermissions store;
+  int loads_ = 0;
+};
+
+TEST_F(CameraPromptInTheWindowTest, AllowGivesThePageAStreamAndDenyARefusal) {
+  auto& window = openCameraPage();
+  for (const auto answer : {PermissionAnswer::allow, PermissionAnswer::deny}) {
+    SCOPED_TRACE(answer == PermissionAnswer::allow ? "allow" : "deny");
+    // The engine keeps a grant for the document: each answer is asked of a fresh one.
+    ASSERT_TRUE(openFreshPage());
+    clickPage();
+    requests::PermissionPromptView* card = waitForCard();
+    ASSERT_NE(card, nullptr) << title();
+    // The card is the active tab's, in the core's words for the site.
+    const auto prompt = window.model().activePermissionPrompt();
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_EQ(prompt->tab, active()->id);
+    EXPECT_EQ(prompt->request->site(), site());
+    const std::vector<PermissionKind> camera{PermissionKind::camera};
+    const auto words = velmora::core::promptWords(camera, site());
+    EXPECT_EQ(std::string(card->sentence().get_text()), words.host + " " + words.request);
+    EXPECT_EQ(card->symbolName(), "video");
+    // Nothing reaches the page before the user answers.
+    testsupport::spinFor(200ms);
+    EXPECT_EQ(title(), "camera");
+
+    clickOn(answer == PermissionAnswer::allow ? static_cast<Gtk::Widget&>(card->allowButton())
+                                              : static_cast<Gtk::Widget&>(card->denyButton()));
+    EXPECT_TRUE(titleStartsWith(answer == PermissionAnswer::allow ? "stream 1 " : "refused NotAllowedError "))
+        << title();
+    EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
+    EXPECT_EQ(store.writes, 0);
+  }
+}
+
+TEST_F(CameraPromptInTheWindowTest, ARememberedAnswerSettlesTheSitesNextRequestWithoutACard) {
+  auto& window = openCameraPage();
+  for (const auto answer : {PermissionAnswer::deny, PermissionAnswer::allow}) {
+    SCOPED_TRACE(answer == PermissionAnswer::allow ? "allow" : "deny");
+    store.answers.clear();
+    ASSERT_TRUE(openFreshPage());
+    clickPage();
+    requests::PermissionPromptView* card = waitForCard();
+    ASSERT_NE(card, nullptr) << title();
+    clickOn(card->rememberBox());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return card->rememberBox().get_active(); }));
+    clickOn(answer == PermissionAnswer::allow ? static_cast<Gtk::Widget&>(card->allowButton())
+                                              : static_cast<Gtk::Widget&>(card->denyButton()));
+    const std::string outcome = answer == PermissionAnswer::allow ? "stream 1 " : "refused NotAllowedError ";
+    ASSERT_TRUE(titleStartsWith(outcome)) << title();
+    EXPECT_EQ(store.answers[site()], (RememberedAnswers{{PermissionKind::camera, answer}}));
+
+    // A new page of the same site asks again and is answered from the store, with no card.
+    ASSERT_TRUE(openFreshPage());
+    clickPage();
+    EXPECT_TRUE(titleStartsWith(outcome)) << title();
+    EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
