@@ -1,14 +1,50 @@
 #include "shell/requests/SheetWindow.hpp"
 
+#include <gtkmm/application.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/shortcuttrigger.h>
 
 namespace velmora::requests {
+
+namespace {
+
+constexpr const char* quitAction = "app.quit";
+
+// A sheet is a window of its own outside the application, so the application's chords never reach
+// it. Only Quit is passed on to the browser window below: while the modal sheet shows, the
+// program's other windows take no input, so a command that opens or changes a window would act out
+// of reach, while quitting can finish from here (its own question about running downloads comes
+// first, over the sheet).
+void passQuitChord(Gtk::Window& sheet) {
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  Gtk::EventControllerKey* controller = keys.get();
+  keys->signal_key_pressed().connect(
+      [&sheet, controller](guint, guint, Gdk::ModifierType) {
+        Gtk::Window* parent = sheet.get_transient_for();
+        const auto application = parent != nullptr ? parent->get_application() : nullptr;
+        const auto event = controller->get_current_event();
+        if (!application || !event) return false;
+        for (const auto& accelerator : application->get_accels_for_action(quitAction)) {
+          const auto trigger = Gtk::ShortcutTrigger::parse_string(accelerator);
+          if (trigger && trigger->trigger(event, false) == Gdk::KeyMatch::EXACT) {
+            return parent->activate_action(quitAction);
+          }
+        }
+        return false;
+      },
+      false);
+  sheet.add_controller(keys);
+}
+
+}  // namespace
 
 void styleSheetWindow(Gtk::Window& window, const std::string& title) {
   window.set_modal(true);
   window.set_resizable(false);
   window.set_deletable(false);
   window.set_title(title);
+  passQuitChord(window);
 }
 
 std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent) {

@@ -13,7 +13,8 @@
 // What every sheet's window shares: GTK 4.8 has no sheets, so each is a modal window of our own.
 namespace velmora::requests {
 
-// A modal window that keeps its size and has no close button of its own, with the title.
+// A modal window that keeps its size and has no close button of its own, with the title. The
+// application's Quit chord works in it as in its browser window.
 void styleSheetWindow(Gtk::Window& window, const std::string& title);
 
 // Shows the sheet's window over its browser window and marks that window as having a sheet while

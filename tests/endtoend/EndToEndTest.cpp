@@ -269,5 +269,49 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
   EXPECT_TRUE(spinUntil([&] { return filesIn(downloads).empty(); }, 5s)) << filesIn(downloads).size();
 }
 
+// Ctrl+Q with a page's alert in front quits as it does from the window: the question about the
+// running download still comes first, shown over the alert, and "Stop and quit" ends the program.
+TEST(EndToEnd, QuittingWithAPagesAlertInFrontAsksAboutDownloadsFirstAndQuits) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  std::filesystem::create_directories(home / "Downloads");
+  testsupport::TestServer server;
+  server.page("/ask",
+              "<title>Ask</title><p>ask<script>setTimeout(() => location = '/long.bin', 200);"
+              "setTimeout(() => alert('Still here?'), 1500);</script>");
+  std::vector<std::string> chunks(600, std::string(64, 'x'));
+  server.stream("/long.bin", chunks, 100ms,
+                {.contentType = "application/octet-stream",
+                 .headers = {{"Content-Disposition", "attachment; filename=\"long.bin\""}}});
+  const auto log = home / "velmora.log";
+  // The alert's window is titled with the page's host and port.
+  const std::string page = server.url("/ask");
+  const std::string host = page.substr(page.find("://") + 3, page.find("/ask") - page.find("://") - 3);
+  const std::string alert = host + " says";
+  const std::string question = "Stop 1 download and quit?";
+
+  Program program(home.path(), keyring.address(), log, {page});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(spinUntil([&] { return fileText(log).find("Started a download") != std::string::npos; }, 60s))
+      << fileText(log);
+  ASSERT_TRUE(spinUntil([&] { return windowShown(alert); }, 30s)) << fileText(log);
+  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(pointAtWindow(alert));
+  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(pressKey(XK_q, Held::control));
+  ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
+  EXPECT_TRUE(windowShown(alert));
+  EXPECT_FALSE(program.exited());
+
+  ASSERT_TRUE(pointAtWindow(question));
+  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(pressKey(XK_Return));
+  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
+  EXPECT_EQ(program.status(), 0);
+  EXPECT_NE(fileText(log).find("quit: stopping 1 running downloads"), std::string::npos) << fileText(log);
+  EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <memory>
 #include <optional>
@@ -68,12 +69,15 @@ bool pointAtWindow(const std::string& title) {
   return true;
 }
 
-bool pressKey(unsigned long keySymbol) {
+bool pressKey(unsigned long keySymbol, Held held) {
   OpenDisplay display(XOpenDisplay(nullptr));
   if (!display) return false;
   const KeyCode code = XKeysymToKeycode(display.get(), keySymbol);
+  const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
+  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
   XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
   XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
+  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
   XFlush(display.get());
   return true;
 }

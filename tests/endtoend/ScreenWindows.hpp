@@ -11,7 +11,11 @@ bool windowShown(const std::string& title);
 // reach it; false when there is none.
 bool pointAtWindow(const std::string& title);
 
-// Presses and lets go of one key (an X key symbol such as XK_Escape) on the test display.
-bool pressKey(unsigned long keySymbol);
+// A modifier held down around a key.
+enum class Held { nothing, control };
+
+// Presses and lets go of one key (an X key symbol such as XK_Escape) on the test display, the
+// pointer staying where it is.
+bool pressKey(unsigned long keySymbol, Held held = Held::nothing);
 
 }  // namespace velmora
