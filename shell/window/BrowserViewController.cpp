@@ -269,6 +269,7 @@ void BrowserViewController::showActivePage() {
   if (active) {
     if (auto found = hosted_.find(*active); found != hosted_.end()) page = &found->second->widget();
   }
+  const bool arrived = page != nullptr && page != shownPage_;
   if (page != shownPage_) {
     if (shownPage_ != nullptr) pageArea_->remove(*shownPage_);
     shownPage_ = page;
@@ -277,6 +278,9 @@ void BrowserViewController::showActivePage() {
   refreshErrorPage();
   refreshRequestSheets();
   refreshWakingCover();
+  // A page that arrives while nothing in the window holds the keyboard takes it: a window can show
+  // before its first page exists (at the first start the content rules are still being compiled).
+  if (auto* window = root_->get_root(); arrived && window != nullptr && window->get_focus() == nullptr) focusPage();
 }
 
 void BrowserViewController::refreshErrorPage() {
@@ -376,7 +380,8 @@ void BrowserViewController::focusPage() {
 }
 
 void BrowserViewController::viewWillAppear() {
-  if (!std::exchange(hasAppeared_, true) && opening_.kind == WindowOpening::Kind::newTab) {
+  const bool firstTime = !std::exchange(hasAppeared_, true);
+  if (firstTime && opening_.kind == WindowOpening::Kind::newTab) {
     barOwed_ = !commandBar_;
     openCommandBar(CommandBarPurpose::newTab);
   }
@@ -384,6 +389,10 @@ void BrowserViewController::viewWillAppear() {
     commandBar_->field()->grab_focus();
   } else if (shownPage_ != nullptr) {
     shownPage_->grab_focus();
+  } else if (auto* window = root_->get_root(); firstTime && window != nullptr) {
+    // No page yet: the keyboard is kept for it (it takes it when it arrives) rather than left on the
+    // control GTK chose when the window was mapped.
+    window->unset_focus();
   }
 }
 

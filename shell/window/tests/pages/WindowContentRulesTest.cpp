@@ -5,6 +5,7 @@
 #include "shell/privacy/tests/FakeRuleStore.hpp"
 #include "shell/privacy/tests/TestRuleLists.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::window::testing {
 namespace {
@@ -76,6 +77,36 @@ TEST_F(WindowContentRulesTest, AStoreThatNeverAnswersHoldsTheRestoredPageOnlyUnt
   EXPECT_FALSE(rules->isReady());
   EXPECT_THAT(logs.messages("content-rules"),
               ::testing::Contains(::testing::HasSubstr("Content blocking settled without the Test list")));
+}
+
+// At the first start the window shows while the lists are still being made, before its first page
+// exists; that page takes the keyboard when it comes, unless the user has put it somewhere meanwhile.
+TEST_F(WindowContentRulesTest, TheFirstPageTakesTheKeyboardWhenItComesAfterTheWindowShowed) {
+  enum class Meanwhile { nothing, userFocusesTheNestHeader };
+  for (const Meanwhile meanwhile : {Meanwhile::nothing, Meanwhile::userFocusesTheNestHeader}) {
+    SCOPED_TRACE(static_cast<int>(meanwhile));
+    auto store = std::make_shared<privacy::testing::FakeRuleStore>();
+    store->gate.emplace();
+    auto rules = std::make_shared<privacy::ContentRules>(folder_.path() / "lists", store, clock_);
+    services_.contentRules = rules;
+    rules->start(ContentBlocking::on);
+    auto& window = open(WindowOpening::startPage());
+    ASSERT_TRUE(testsupport::focusWindow(window.window()));
+    ASSERT_EQ(window.browser().shownPage(), nullptr);
+    EXPECT_EQ(window.window().get_focus(), nullptr);
+    Gtk::Widget& header = window.browser().sidebar().nestHeader();
+    if (meanwhile == Meanwhile::userFocusesTheNestHeader) ASSERT_TRUE(header.grab_focus());
+
+    store->gate->finish();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage() != nullptr; }, 10s));
+    testsupport::spinFor(100ms);
+    if (meanwhile == Meanwhile::nothing) {
+      EXPECT_TRUE(window.browser().shownPage()->has_focus());
+    } else {
+      EXPECT_TRUE(header.has_focus());
+    }
+    window_.reset();
+  }
 }
 
 }  // namespace
