@@ -218,6 +218,26 @@ bool holds(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// "long.bin": a download of about a minute, streamed in small chunks.
+void serveLongDownload(testsupport::TestServer& server) {
+  std::vector<std::string> chunks(600, std::string(64, 'x'));
+  server.stream("/long.bin", chunks, 100ms,
+                {.contentType = "application/octet-stream",
+                 .headers = {{"Content-Disposition", "attachment; filename=\"long.bin\""}}});
+}
+
+// Answers the quit question on screen with "Stop and quit" (Return, its default button): the
+// program stops its one download, writes the session and ends well.
+void stopAndQuit(Program& program, const std::string& question, const std::filesystem::path& log) {
+  ASSERT_TRUE(pointAtWindow(question));
+  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(pressKey(XK_Return));
+  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
+  EXPECT_EQ(program.status(), 0);
+  EXPECT_NE(fileText(log).find("quit: stopping 1 running downloads"), std::string::npos) << fileText(log);
+  EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+}
+
 TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUserAgrees) {
   testsupport::PrivateSecretService keyring;
   ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
@@ -227,10 +247,7 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
   testsupport::TestServer server;
   // A page that starts a long download of its own once it has loaded.
   server.page("/start", "<title>Start</title><p>start<script>setTimeout(() => location = '/long.bin', 200);</script>");
-  std::vector<std::string> chunks(600, std::string(64, 'x'));
-  server.stream("/long.bin", chunks, 100ms,
-                {.contentType = "application/octet-stream",
-                 .headers = {{"Content-Disposition", "attachment; filename=\"long.bin\""}}});
+  serveLongDownload(server);
   const auto log = home / "velmora.log";
   const std::string question = "Stop 1 download and quit?";
 
@@ -259,13 +276,7 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
   // "Stop and quit" (Return, the default button) stops it, removes its partial file and quits.
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
-  ASSERT_TRUE(pointAtWindow(question));
-  spinUntil([] { return false; }, 300ms);
-  ASSERT_TRUE(pressKey(XK_Return));
-  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
-  EXPECT_EQ(program.status(), 0);
-  EXPECT_NE(fileText(log).find("quit: stopping 1 running downloads"), std::string::npos) << fileText(log);
-  EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+  stopAndQuit(program, question, log);
   EXPECT_TRUE(spinUntil([&] { return filesIn(downloads).empty(); }, 5s)) << filesIn(downloads).size();
 }
 
@@ -280,10 +291,7 @@ TEST(EndToEnd, QuittingWithAPagesAlertInFrontAsksAboutDownloadsFirstAndQuits) {
   server.page("/ask",
               "<title>Ask</title><p>ask<script>setTimeout(() => location = '/long.bin', 200);"
               "setTimeout(() => alert('Still here?'), 1500);</script>");
-  std::vector<std::string> chunks(600, std::string(64, 'x'));
-  server.stream("/long.bin", chunks, 100ms,
-                {.contentType = "application/octet-stream",
-                 .headers = {{"Content-Disposition", "attachment; filename=\"long.bin\""}}});
+  serveLongDownload(server);
   const auto log = home / "velmora.log";
   // The alert's window is titled with the page's host and port.
   const std::string page = server.url("/ask");
@@ -304,13 +312,7 @@ TEST(EndToEnd, QuittingWithAPagesAlertInFrontAsksAboutDownloadsFirstAndQuits) {
   EXPECT_TRUE(windowShown(alert));
   EXPECT_FALSE(program.exited());
 
-  ASSERT_TRUE(pointAtWindow(question));
-  spinUntil([] { return false; }, 300ms);
-  ASSERT_TRUE(pressKey(XK_Return));
-  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
-  EXPECT_EQ(program.status(), 0);
-  EXPECT_NE(fileText(log).find("quit: stopping 1 running downloads"), std::string::npos) << fileText(log);
-  EXPECT_NE(fileText(log).find("wrote the session before quitting"), std::string::npos) << fileText(log);
+  stopAndQuit(program, question, log);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "shell/downloads/Downloads.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/window/tests/pages/FindWithin.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -20,15 +21,6 @@ using namespace std::chrono_literals;
 
 browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
   return *browser::Url::parse(server.url(path));
-}
-
-template <class Found>
-Found* findWithin(Gtk::Widget& widget, const std::function<bool(Found&)>& matches) {
-  if (auto* found = dynamic_cast<Found*>(&widget); found && matches(*found)) return found;
-  for (Gtk::Widget* child = widget.get_first_child(); child != nullptr; child = child->get_next_sibling()) {
-    if (Found* inside = findWithin<Found>(*child, matches)) return inside;
-  }
-  return nullptr;
 }
 
 // The item titles of a menu as it shows them, sections and their separators flattened.
@@ -77,8 +69,7 @@ class PageMenuInTheWindowTest : public WindowFixture {
   }
 
   static void choose(Gtk::PopoverMenu& menu, const std::string& title) {
-    Gtk::Label* label =
-        findWithin<Gtk::Label>(menu, [&](Gtk::Label& found) { return std::string(found.get_text()) == title; });
+    Gtk::Label* label = labelWithin(menu, title);
     ASSERT_NE(label, nullptr) << title;
     testsupport::clickAt(*label, label->get_width() / 2.0, label->get_height() / 2.0);
   }
@@ -197,8 +188,7 @@ TEST_F(PageMenuInTheWindowTest, APlainPagesMenuHoldsTheWindowsCommandsAndReloads
             (std::vector<std::string>{"Back", "Forward", "Stop", "Reload page", "Save page as…", "Print…"}));
   // A web page of its own in a window without a sheet can be saved and printed.
   const auto sensitive = [&](const std::string& title) {
-    Gtk::Label* label =
-        findWithin<Gtk::Label>(*menu, [&](Gtk::Label& found) { return std::string(found.get_text()) == title; });
+    Gtk::Label* label = labelWithin(*menu, title);
     return label != nullptr && label->is_sensitive();
   };
   EXPECT_TRUE(sensitive("Reload page"));

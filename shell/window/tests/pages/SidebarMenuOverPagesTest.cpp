@@ -1,9 +1,9 @@
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 
-#include <functional>
 #include <string>
 
+#include "shell/window/tests/pages/FindWithin.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -13,14 +13,6 @@ namespace velmora::window::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-Gtk::Label* labelWithin(Gtk::Widget& widget, const std::string& text) {
-  if (auto* label = dynamic_cast<Gtk::Label*>(&widget); label && std::string(label->get_text()) == text) return label;
-  for (Gtk::Widget* child = widget.get_first_child(); child != nullptr; child = child->get_next_sibling()) {
-    if (Gtk::Label* inside = labelWithin(*child, text)) return inside;
-  }
-  return nullptr;
-}
 
 class SidebarMenuOverPagesTest : public WindowFixture {};
 
