@@ -23,6 +23,18 @@ namespace vi = velmora_interface;
 
 constexpr std::int64_t kDay = 86'400'000;
 
+// The four best pages of a search that reads every stored page, as hits.
+std::vector<vi::HistoryHit> bestFour(Facade& facade, const history::RankFilter& filter,
+                                     const history::CandidateOrder& order) {
+  auto pages = facade.locked([&](Engine& e) { return e.best_history(filter, order, 4); });
+  EXPECT_TRUE(pages);
+  std::vector<vi::HistoryHit> hits;
+  if (pages) {
+    for (const auto& page : *pages) hits.push_back({page.url, page.title, page.visits, page.last_visit_ms});
+  }
+  return hits;
+}
+
 std::vector<vi::HistoryHit> readEveryPage(Facade& facade, const std::string& query,
                                           const std::vector<std::string>& leaveOut) {
   const auto ranking = velmora_core::command_bar::make_query(query);
@@ -39,13 +51,7 @@ std::vector<vi::HistoryHit> readEveryPage(Facade& facade, const std::string& que
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  auto pages = facade.locked([&](Engine& e) { return e.best_history(filter, order, 4); });
-  EXPECT_TRUE(pages);
-  std::vector<vi::HistoryHit> hits;
-  if (pages) {
-    for (const auto& page : *pages) hits.push_back({page.url, page.title, page.visits, page.last_visit_ms});
-  }
-  return hits;
+  return bestFour(facade, filter, order);
 }
 
 std::vector<vi::HistoryHit> siteReadingEveryPage(Facade& facade, const std::string& url) {
@@ -61,13 +67,7 @@ std::vector<vi::HistoryHit> siteReadingEveryPage(Facade& facade, const std::stri
     if (auto c = b.last_visit_ms <=> a.last_visit_ms; c != 0) return c;
     return a.item_id <=> b.item_id;
   };
-  auto pages = facade.locked([&](Engine& e) { return e.best_history(filter, order, 4); });
-  EXPECT_TRUE(pages);
-  std::vector<vi::HistoryHit> hits;
-  if (pages) {
-    for (const auto& page : *pages) hits.push_back({page.url, page.title, page.visits, page.last_visit_ms});
-  }
-  return hits;
+  return bestFour(facade, filter, order);
 }
 
 history::DayPage pageReadingEveryPage(Facade& facade, const std::string& words) {
