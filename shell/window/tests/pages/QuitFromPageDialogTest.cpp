@@ -14,27 +14,37 @@ using namespace std::chrono_literals;
 
 class QuitFromPageDialogTest : public WindowFixture {
  protected:
+  // An application of the test's own with the program's chords, one for the whole run: a
+  // registered application stays on the session bus after the test lets it go, so a second one
+  // could not register.
+  static Gtk::Application& application() {
+    static const Glib::RefPtr<Gtk::Application> made = [] {
+      auto app = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
+      app->register_application();
+      installChords(*app);
+      return app;
+    }();
+    return *made;
+  }
+
   void SetUp() override {
     WindowFixture::SetUp();
-    // An application of the test's own, with the program's chords and a quit that only counts.
-    application_ = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
-    application_->register_application();
-    application_->add_action("quit", [this] { ++quits; });
-    installChords(*application_);
+    // Quitting only counts.
+    application().add_action("quit", [this] { ++quits; });
   }
 
   void TearDown() override {
     window_.reset();
+    application().remove_action("quit");
     WindowFixture::TearDown();
   }
 
   BrowserWindowController& openInApplication(const std::string& path) {
-    window_ = BrowserWindowController::open(application_.get(), services_,
+    window_ = BrowserWindowController::open(&application(), services_,
                                             WindowOpening::addresses({*browser::Url::parse(server_.url(path))}));
     return *window_;
   }
 
-  Glib::RefPtr<Gtk::Application> application_;
   int quits = 0;
 };
 
