@@ -84,14 +84,6 @@ class PageObserverTest : public PagesGuiTest {
                std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     observer = std::make_unique<PageObserver>(view, recordInto(reports), resubmission, timeout);
   }
-  // Observes a view of its own, in a window of its own.
-  void freshView() {
-    observer.reset();
-    window.reset();
-    view = factory->makeWebView(LoginGroup::shared());
-    window = std::make_unique<PageWindow>(view);
-    observe();
-  }
   // Loads and waits for the load's end as the observer reports it.
   void loadAndWaitForEnd(const std::string& uri) {
     reports.events.clear();

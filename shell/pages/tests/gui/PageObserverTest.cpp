@@ -31,6 +31,7 @@ TEST_F(PageObserverTest, AGoodLoadCommitsThenFinishes) {
 }
 
 TEST_F(PageObserverTest, FailedLoadsShowTheCoresErrorPagesAndNeverFinish) {
+  observe();
   struct Case {
     std::string uri;
     vi::ErrorKind kind;
@@ -44,9 +45,6 @@ TEST_F(PageObserverTest, FailedLoadsShowTheCoresErrorPagesAndNeverFinish) {
       {"http://127.0.0.1:7/", vi::ErrorKind::failed, false},
   };
   for (const Case& c : cases) {
-    // Each failure on a view of its own: on a busy machine the engine cancels the certificate
-    // check of a load that follows a failed one in the same view, and the load merely stops.
-    freshView();
     reports.failures.clear();
     loadAndWaitForEnd(c.uri);
     EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"})) << c.uri;
