@@ -84,9 +84,13 @@ class CameraPromptInTheWindowTest : public WindowFixture {
   }
 
   // A real click in the middle of one of the card's controls, once the card's half-second guard
-  // has passed on the window's clock.
+  // has passed on the window's clock. The pointer comes to it through a nearby point, as a hand
+  // moves it: a press right after a single jump from where a tab's page was swapped out under the
+  // still pointer is not delivered to the card.
   void clickOn(Gtk::Widget& control) {
     clock_.advance(600ms);
+    testsupport::moveTo(control, 2, 2);
+    testsupport::spinFor(50ms);
     testsupport::clickAt(control, control.get_width() / 2.0, control.get_height() / 2.0);
   }
 
@@ -150,6 +154,28 @@ TEST_F(CameraPromptInTheWindowTest, ARememberedAnswerSettlesTheSitesNextRequestW
     EXPECT_TRUE(titleStartsWith(outcome)) << title();
     EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
   }
+}
+
+TEST_F(CameraPromptInTheWindowTest, TheCardFollowsItsTabToTheBackAndFront) {
+  auto& window = openCameraPage();
+  const auto asking = active()->id;
+  clickPage();
+  ASSERT_NE(waitForCard(), nullptr);
+
+  // Another tab in front: the request waits in its tab and the card goes.
+  const auto other =
+      window.model().openTabs({*browser::Url::parse(server_.url("/other"))}, browser::Activation::activatesFirst);
+  ASSERT_EQ(other.size(), 1u);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().permissionPrompt() == nullptr; }));
+  EXPECT_EQ(window.model().tab(asking)->permissionRequests.peek().size(), 1u);
+
+  // Back in front: the same request's card again, and its answer reaches the page.
+  window.model().selectTab(asking);
+  requests::PermissionPromptView* card = waitForCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(window.model().activePermissionPrompt()->tab, asking);
+  clickOn(card->allowButton());
+  EXPECT_TRUE(titleStartsWith("stream 1 ")) << title();
 }
 
 }  // namespace
