@@ -1,6 +1,7 @@
-#include <gdk/gdkkeysyms.h>
+#include <cmath>
 
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/storage/PermissionStoring.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -73,24 +74,28 @@ class CameraPromptInTheWindowTest : public WindowFixture {
     testsupport::clickAt(*page, page->get_width() / 2.0, page->get_height() / 2.0);
   }
 
+  // The card, once shown and laid out in its place under the sidebar's address field: the window
+  // places it a frame after showing it, so a click aimed earlier can miss it.
   requests::PermissionPromptView* waitForCard() {
     testsupport::spinUntil(
         [&] {
           auto* card = window_->browser().permissionPrompt();
-          return card != nullptr && card->get_mapped() && card->allowButton().get_width() > 0;
+          if (card == nullptr || !card->get_mapped()) return false;
+          Gtk::Overlay& content = window_->browser().overlay();
+          Gtk::Widget& field = window_->browser().sidebarControls().addressField();
+          const auto frame = sidebar::boundsIn(*card, content);
+          const auto place = sidebar::boundsIn(field, content);
+          return frame && place && std::abs(frame->x - place->x) < 1 &&
+                 std::abs(frame->y - (place->y + place->height + 8)) < 1;
         },
         20s);
     return window_->browser().permissionPrompt();
   }
 
   // A real click in the middle of one of the card's controls, once the card's half-second guard
-  // has passed on the window's clock. The pointer comes to it through a nearby point, as a hand
-  // moves it: a press right after a single jump from where a tab's page was swapped out under the
-  // still pointer is not delivered to the card.
+  // has passed on the window's clock.
   void clickOn(Gtk::Widget& control) {
     clock_.advance(600ms);
-    testsupport::moveTo(control, 2, 2);
-    testsupport::spinFor(50ms);
     testsupport::clickAt(control, control.get_width() / 2.0, control.get_height() / 2.0);
   }
 
