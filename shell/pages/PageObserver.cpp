@@ -181,6 +181,7 @@ struct PageObserver::Signals {
     observer->pageState();
   }
   static void stateChanged(GObject*, GParamSpec*, gpointer data) { self(data)->pageState(); }
+  static void loadingChanged(GObject*, GParamSpec*, gpointer data) { self(data)->loadingChanged(); }
   static void historyChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
     self(data)->pageState();
   }
@@ -230,7 +231,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
   connect(v, "load-failed-with-tls-errors", G_CALLBACK(&Signals::tlsFailed));
   connect(v, "notify::uri", G_CALLBACK(&Signals::uriChanged));
   connect(v, "notify::title", G_CALLBACK(&Signals::stateChanged));
-  connect(v, "notify::is-loading", G_CALLBACK(&Signals::stateChanged));
+  connect(v, "notify::is-loading", G_CALLBACK(&Signals::loadingChanged));
   connect(v, "notify::estimated-load-progress", G_CALLBACK(&Signals::stateChanged));
   connect(v, "insecure-content-detected", G_CALLBACK(&Signals::insecureContent));
   connect(v, "web-process-terminated", G_CALLBACK(&Signals::processTerminated));
@@ -249,6 +250,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
 PageObserver::~PageObserver() {
   stopTimer();
   cancelReopening();
+  if (dropCheck_ != 0) g_source_remove(dropCheck_);
   WebKitWebView* v = view_.get();
   for (unsigned long id : handlers_) g_signal_handler_disconnect(v, id);
   g_signal_handler_disconnect(webkit_web_view_get_back_forward_list(v), historyHandler_);
@@ -298,6 +300,8 @@ void PageObserver::onLoadChanged(int event) {
       }
       loadBegun_ = true;
       loadFailed_ = false;
+      stoppedAfterStart_ = false;
+      loadCommitted_ = false;
       timedOut_ = false;
       processEnded_ = false;
       startTimer();
@@ -313,6 +317,7 @@ void PageObserver::onLoadChanged(int event) {
       if (const char* uri = webkit_web_view_get_uri(view)) provisionalUri_ = std::string(uri);
       return;
     case WEBKIT_LOAD_COMMITTED:
+      loadCommitted_ = true;
       stopTimer();
       insecureContent_ = false;
       if (refusedForItsPort(provisionalUri_, webkit_web_view_get_uri(view))) {
@@ -343,6 +348,7 @@ void PageObserver::loadStopped() {
     if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
     return;
   }
+  if (loadBegun_) stoppedAfterStart_ = true;
   if (loadBegun_ || stoppedBeforeStart_ || !webkit_web_view_is_loading(view_.get())) return;
   stoppedBeforeStart_ = true;
   provisionalUri_.reset();
@@ -387,26 +393,68 @@ bool PageObserver::handledDroppedConnection(const GError* error, const std::opti
   if (!address || address->empty()) address = provisionalUri_;
   if (!address || !lower(*address).starts_with("https://")) return false;
   constexpr int maxReopenings = 3;
-  if (lastNavigationReopens_ && lastNavigationUri_ == *address && reopened_ < maxReopenings) {
-    ++reopened_;
-    reopenUri_ = *address;
-    log::pages.info("Opening an address again after its connection was dropped");
-    stopTimer();
-    // Not from inside the engine's signal: the failed load finishes first.
-    reopenSource_ = g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) {
-          auto* observer = static_cast<PageObserver*>(data);
-          observer->reopenSource_ = 0;
-          observer->reopening_ = true;
-          webkit_web_view_load_uri(observer->view_.get(), observer->reopenUri_.c_str());
-          return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
-    return true;
-  }
+  if (reopens(*address, maxReopenings)) return true;
   failProvisional(translateLoadError(g_quark_to_string(G_TLS_ERROR), G_TLS_ERROR_MISC), address, std::nullopt);
   return true;
+}
+
+bool PageObserver::reopens(const std::string& address, int most) {
+  if (!lastNavigationReopens_ || lastNavigationUri_ != address || reopened_ >= most) return false;
+  ++reopened_;
+  reopenUri_ = address;
+  log::pages.info("Opening an address again after its load was dropped");
+  stopTimer();
+  // Not from inside the engine's signal: the dropped load finishes first.
+  reopenSource_ = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->reopenSource_ = 0;
+        observer->reopening_ = true;
+        webkit_web_view_load_uri(observer->view_.get(), observer->reopenUri_.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  return true;
+}
+
+void PageObserver::loadingChanged() {
+  pageState();
+  if (webkit_web_view_is_loading(view_.get()) || !loadBegun_ || loadFailed_ || dropCheck_ != 0) return;
+  // The engine says a load stopped before it reports how it ended: "finished" or a failure follows
+  // at once. Only a load still without either a moment later was dropped.
+  constexpr guint settle = 200;  // milliseconds
+  dropCheck_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, settle,
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->dropCheck_ = 0;
+        observer->endDroppedLoad();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void PageObserver::endDroppedLoad() {
+  if (webkit_web_view_is_loading(view_.get()) || !loadBegun_ || loadFailed_ || processEnded_ || reopenSource_ != 0)
+    return;
+  loadBegun_ = false;
+  loadFailed_ = true;
+  stopTimer();
+  const std::optional<std::string> address = provisionalUri_;
+  if (stoppedAfterStart_ || loadCommitted_) {
+    // Stopped by the user, or dropped after its page committed: the load ends where it is.
+    pageState();
+    if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
+    return;
+  }
+  if (address && reopens(*address, 1)) {
+    pageState();
+    return;
+  }
+  log::pages.info("A load was dropped without an answer");
+  failProvisional(translateLoadError(g_quark_to_string(G_IO_ERROR), G_IO_ERROR_CONNECTION_CLOSED), address,
+                  std::nullopt);
 }
 
 void PageObserver::cancelReopening() {

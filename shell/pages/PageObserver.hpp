@@ -81,6 +81,11 @@ struct PageCallbacks {
 // neither the certificate nor a failure of its own. Such a load, which nothing here stopped, is
 // opened again (a plain page request only), so the certificate failure comes with its own load;
 // when that is not possible, or keeps happening, the secure connection fails with its error page.
+//
+// Right after a load stopped before it began, the engine can also drop the next load once it has
+// started: no request, failure or "finished" follows, and the view just says it no longer loads.
+// A load that ends so without having been stopped is opened again once in the same way; when
+// that is not possible, or it is dropped again, it fails as a lost connection with its error page.
 class PageObserver {
  public:
   PageObserver(WebViewRef view, PageCallbacks callbacks,
@@ -129,6 +134,12 @@ class PageObserver {
   // if so opens the address again or fails it as a secure connection failure.
   bool handledDroppedConnection(const GError* error, const std::optional<std::string>& failingUri);
   void cancelReopening();
+  // Opens the address of a dropped load again from the main loop, when it was a plain page
+  // request and has been opened again fewer than `most` times; false when it may not be.
+  bool reopens(const std::string& address, int most);
+  // The view no longer loads: a begun load that neither failed nor finished has been dropped.
+  void loadingChanged();
+  void endDroppedLoad();
 
   WebViewRef view_;
   PageCallbacks callbacks_;
@@ -160,6 +171,11 @@ class PageObserver {
   std::string reopenUri_;
   bool reopening_ = false;
   int reopened_ = 0;
+  // The check, a moment after the view stopped loading, whether the begun load was dropped; and
+  // whether the user stopped the begun load (it is then never opened again).
+  unsigned int dropCheck_ = 0;
+  bool stoppedAfterStart_ = false;
+  bool loadCommitted_ = false;
   // The name last given for each sign-in challenge (host, port and realm); never the password.
   std::shared_ptr<std::map<std::string, std::string>> signInNames_ =
       std::make_shared<std::map<std::string, std::string>>();

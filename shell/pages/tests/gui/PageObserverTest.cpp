@@ -97,6 +97,29 @@ TEST_F(PageObserverTest, AStoppedLoadEndsWithoutAnErrorPageAndNoLongerLoading) {
   }
 }
 
+TEST_F(PageObserverTest, TheAddressOpenedAgainRightAfterAStopLoadsEveryTime) {
+  // The user stops a load before it began and opens the same address again at once. Under load
+  // the engine could drop that second load after it started, with no request, failure or end.
+  server.slow("/again", 150ms, "<title>Again</title>");
+  observe();
+  for (int round = 0; round < 20; ++round) {
+    reports.events.clear();
+    webkit_web_view_load_uri(view.get(), server.url("/again").c_str());
+    webkit_web_view_stop_loading(view.get());
+    observer->loadStopped();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); })) << round;
+    reports.events.clear();
+    reports.states.clear();
+    webkit_web_view_load_uri(view.get(), server.url("/again").c_str());
+    const bool ended = testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 30s);
+    ASSERT_TRUE(ended) << "round " << round << ": " << ::testing::PrintToString(reports.events) << ", loading "
+                       << webkit_web_view_is_loading(view.get());
+    EXPECT_TRUE(reports.failures.empty()) << round;
+    ASSERT_FALSE(reports.states.empty());
+    EXPECT_FALSE(reports.states.back().isLoading) << round;
+  }
+}
+
 TEST_F(PageObserverTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut) {
   server.slow("/slow", 5s, "<p>late");
   observe(browser::FormResubmission::asks, 300ms);
