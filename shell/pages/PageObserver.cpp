@@ -298,6 +298,7 @@ void PageObserver::onLoadChanged(int event) {
         cancelReopening();
         reopened_ = 0;
       }
+      if (dropCheck_ != 0) g_source_remove(std::exchange(dropCheck_, 0));
       loadBegun_ = true;
       loadFailed_ = false;
       stoppedAfterStart_ = false;
@@ -393,7 +394,10 @@ bool PageObserver::handledDroppedConnection(const GError* error, const std::opti
   if (!address || address->empty()) address = provisionalUri_;
   if (!address || !lower(*address).starts_with("https://")) return false;
   constexpr int maxReopenings = 3;
-  if (reopens(*address, maxReopenings)) return true;
+  if (reopens(*address, maxReopenings)) {
+    log::pages.info("Opening an address again after its connection was dropped");
+    return true;
+  }
   failProvisional(translateLoadError(g_quark_to_string(G_TLS_ERROR), G_TLS_ERROR_MISC), address, std::nullopt);
   return true;
 }
@@ -402,7 +406,6 @@ bool PageObserver::reopens(const std::string& address, int most) {
   if (!lastNavigationReopens_ || lastNavigationUri_ != address || reopened_ >= most) return false;
   ++reopened_;
   reopenUri_ = address;
-  log::pages.info("Opening an address again after its load was dropped");
   stopTimer();
   // Not from inside the engine's signal: the dropped load finishes first.
   reopenSource_ = g_idle_add_full(
@@ -449,6 +452,7 @@ void PageObserver::endDroppedLoad() {
     return;
   }
   if (address && reopens(*address, 1)) {
+    log::pages.info("Opening an address again after the engine dropped its load");
     pageState();
     return;
   }
