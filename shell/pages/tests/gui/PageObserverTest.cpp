@@ -99,10 +99,15 @@ TEST_F(PageObserverTest, AStoppedLoadEndsWithoutAnErrorPageAndNoLongerLoading) {
 
 TEST_F(PageObserverTest, TheAddressOpenedAgainRightAfterAStopLoadsEveryTime) {
   // The user stops a load before it began and opens the same address again at once. Under load
-  // the engine could drop that second load after it started, with no request, failure or end.
+  // the engine could drop that second load after it started, with no request, failure or end; it
+  // happened to the first loads of a new page, so every round takes a new one.
   server.slow("/again", 150ms, "<title>Again</title>");
-  observe();
   for (int round = 0; round < 20; ++round) {
+    observer.reset();
+    window.reset();
+    view = factory->makeWebView(LoginGroup::shared());
+    window = std::make_unique<PageWindow>(view);
+    observe();
     reports.events.clear();
     webkit_web_view_load_uri(view.get(), server.url("/again").c_str());
     webkit_web_view_stop_loading(view.get());
