@@ -30,6 +30,7 @@
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/StorageOpening.hpp"
 
 namespace velmora::app {
@@ -143,7 +144,8 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, defaults_);
   history_->start();
   const bool inMemory = StorageOpening::location(defaults_) == StorageLocation::memory;
-  const std::filesystem::path data = std::filesystem::path(Glib::get_user_data_dir()) / "velmora" / "website-data";
+  const std::filesystem::path data =
+      std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
 
   sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_->whenVelmoraOpens()),
                                                    [this] { return sessionWindows(); });

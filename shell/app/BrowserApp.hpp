@@ -83,10 +83,7 @@ class BrowserApp final : public LaunchHost {
   // Enables the application's commands and titles the reopen item for the models as they are now;
   // run before a menu shows and after each change the commands depend on.
   void validateCommands();
-  MainMenu& mainMenu() { return mainMenu_; }
   void reopenLastClosed();
-  std::string_view reopenTitle() const { return sessions_->closed().reopenTitle(); }
-  bool canReopen() const { return !sessions_->closed().empty(); }
   // The quit path: while downloads run the user is asked first, and "Keep downloading" changes
   // nothing; then the downloads stop, the session is written within its limit, the store drained
   // and closed, and the application's main loop ends. A second request while one runs does nothing.
@@ -95,16 +92,7 @@ class BrowserApp final : public LaunchHost {
   // A start with no addresses, here or handed over by another start.
   void activated();
 
-  AppSettings& settings() { return *settings_; }
-  sessions::Sessions& sessions() { return *sessions_; }
-  nests::Nests& nests() { return *nests_; }
-  privacy::SiteData& siteData() { return *siteData_; }
-  std::size_t windowCount() const { return windows_.size(); }
-  downloads::Downloads& downloads() { return *downloads_; }
-  memory::MemoryBudget& memoryBudget() { return *memoryBudget_; }
   memory::RestOffers& restOffers() { return *offers_; }
-  // The sampler once the launch started it, until the quit stops it.
-  memory::MemorySampler* sampler() { return sampler_.get(); }
 
   // ---- LaunchHost.
   base::Task<void> loadNests() override;

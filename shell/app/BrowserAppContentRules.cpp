@@ -6,6 +6,7 @@
 #include "shell/base/RunMode.hpp"
 #include "shell/pages/privacy/WebContentRuleStore.hpp"
 #include "shell/platform/ProgramFolder.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
 
 namespace velmora::app {
 
@@ -23,7 +24,8 @@ void BrowserApp::startContentRules() {
     std::error_code error;
     if (std::filesystem::is_directory(*folder / "content-rules", error)) lists = *folder / "content-rules";
   }
-  const std::filesystem::path compiled = std::filesystem::path(Glib::get_user_data_dir()) / "velmora" / "content-rules";
+  const std::filesystem::path compiled =
+      std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "content-rules";
   contentRules_ =
       std::make_shared<privacy::ContentRules>(std::move(lists), pages::WebContentRuleStore::open(compiled), clock_);
   const bool testHost = base::runModeFromEnvironment() == base::RunMode::testHost;

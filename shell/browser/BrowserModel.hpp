@@ -130,6 +130,8 @@ class BrowserModel {
   std::vector<TabRef> tabsInNest(const std::string& nestID) const;
   // The tabs of these Nests' lists, in the given order.
   std::vector<TabRef> tabsInNests(const std::vector<std::string>& nestIDs) const;
+  // Every tab of the window: the pinned copies, then each Nest's list in `listOrder`.
+  std::vector<TabRef> allTabs() const;
   std::optional<TabId> activeTabID() const;
   // The active tab; null without one or when its id names no tab.
   TabRef activeTab() const;
@@ -357,8 +359,6 @@ class BrowserModel {
   std::optional<std::string> addressTextOf(const TabRef& tab) const;
   TabList* mutableList(const std::string& nestID);
   std::vector<TabId> pinnedIDs() const;
-  // Every tab of the window: the pinned copies, then each Nest's list in `listOrder`.
-  std::vector<TabRef> allTabs() const;
   void stampLeaving(std::optional<TabId> id);
   TabRef openNewTab(const Url& url, Activation activation);
   void makePage(const TabRef& tab);

@@ -74,11 +74,8 @@ TabRef BrowserModel::openPageRequestedTab(
     log::pages.error("Opened no tab: the page's window couldn't be made in its login group");
     return nullptr;
   }
-  host->hostPage(page, opened->id, FormResubmission::asks, PageMadeFor::pageRequest);
-  host->showActivePage();
-  opened->setNavigator(std::move(page));
+  attachOpenedPage(opened, std::move(page), PageMadeFor::pageRequest);
   opened->openedByPage = true;
-  opened->hasOpeningPage = true;
   if (*nest == nestID_.peek() && activeTabID() == opener) {
     setActiveTab(opened->id);
     opened->returnsToOpener = true;

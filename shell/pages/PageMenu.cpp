@@ -162,13 +162,17 @@ void PageMenu::rework(const vi::PageMenuContext& context) {
   }
 }
 
+bool PageMenu::forwardable(std::optional<std::uint32_t> forward) const {
+  return forward && *forward < original_.size() && original_[*forward].item &&
+         isStock(original_[*forward].engine.action);
+}
+
 WebKitContextMenuItem* PageMenu::makeOwnItem(const vi::PageMenuEntry::Velmora& entry) {
   auto own = std::make_unique<OwnItem>(OwnItem{this, Role{entry.command, entry.forward, entry.enabled}, nullptr});
   WebKitContextMenuItem* item = nullptr;
   const bool forwards =
       entry.command == vi::PageMenuCommand::openInNewTab || entry.command == vi::PageMenuCommand::download;
-  if (forwards && entry.forward && *entry.forward < original_.size() && original_[*entry.forward].item &&
-      isStock(original_[*entry.forward].engine.action)) {
+  if (forwards && forwardable(entry.forward)) {
     // The engine's own new-window item under our title: the engine opens its new window, which
     // the page's requests turn into a tab or a download by the mark this item leaves first.
     item = webkit_context_menu_item_new_from_stock_action_with_label(
@@ -256,8 +260,7 @@ void PageMenu::chose(const Role& role) {
       return;
     case vi::PageMenuCommand::openInNewTab:
     case vi::PageMenuCommand::download: {
-      const bool usable = role.forward && *role.forward < original_.size() && original_[*role.forward].item &&
-                          isStock(original_[*role.forward].engine.action);
+      const bool usable = forwardable(role.forward);
       if (!usable) return;
       const bool download = role.command == vi::PageMenuCommand::download;
       log::pages.info("Page menu: {}", download ? "download" : "open in a new tab");

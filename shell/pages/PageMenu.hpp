@@ -66,6 +66,8 @@ class PageMenu : public std::enable_shared_from_this<PageMenu> {
 
   PageMenu(PageMenuOpening opening, PageMenuActions actions);
   void rework(const velmora_interface::PageMenuContext& context);
+  // The original item an own item stands for is there and is one of the engine's stock actions.
+  bool forwardable(std::optional<std::uint32_t> forward) const;
   WebKitContextMenuItem* makeOwnItem(const velmora_interface::PageMenuEntry::Velmora& entry);
   void retitleSubmenu(WebKitContextMenuItem* item);
   void readWords();

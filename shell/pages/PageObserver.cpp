@@ -142,6 +142,7 @@ struct PageObserver::Signals {
   static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, char* uri, GError* error, gpointer data) {
     PageObserver* observer = self(data);
     observer->stopTimer();
+    observer->cancelDropCheck();
     // A failure already reported for this load (a certificate failure) is not reported twice.
     if (observer->loadFailed_) return TRUE;
     observer->loadFailed_ = true;
@@ -250,7 +251,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
 PageObserver::~PageObserver() {
   stopTimer();
   cancelReopening();
-  if (dropCheck_ != 0) g_source_remove(dropCheck_);
+  cancelDropCheck();
   WebKitWebView* v = view_.get();
   for (unsigned long id : handlers_) g_signal_handler_disconnect(v, id);
   g_signal_handler_disconnect(webkit_web_view_get_back_forward_list(v), historyHandler_);
@@ -298,7 +299,7 @@ void PageObserver::onLoadChanged(int event) {
         cancelReopening();
         reopened_ = 0;
       }
-      if (dropCheck_ != 0) g_source_remove(std::exchange(dropCheck_, 0));
+      cancelDropCheck();
       loadBegun_ = true;
       loadFailed_ = false;
       stoppedAfterStart_ = false;
@@ -333,6 +334,7 @@ void PageObserver::onLoadChanged(int event) {
     case WEBKIT_LOAD_FINISHED:
       loadBegun_ = false;
       stopTimer();
+      cancelDropCheck();
       // WebKitGTK ends a failed load with "finished" too; the failure already said how it ended.
       if (loadFailed_) return;
       cancelsFormResubmission = false;
@@ -419,6 +421,10 @@ bool PageObserver::reopens(const std::string& address, int most) {
       },
       this, nullptr);
   return true;
+}
+
+void PageObserver::cancelDropCheck() {
+  if (dropCheck_ != 0) g_source_remove(std::exchange(dropCheck_, 0));
 }
 
 void PageObserver::loadingChanged() {

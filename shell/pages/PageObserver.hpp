@@ -134,6 +134,8 @@ class PageObserver {
   // if so opens the address again or fails it as a secure connection failure.
   bool handledDroppedConnection(const GError* error, const std::optional<std::string>& failingUri);
   void cancelReopening();
+  // A load that ended or failed needs no check for being dropped.
+  void cancelDropCheck();
   // Opens the address of a dropped load again from the main loop, when it was a plain page
   // request and has been opened again fewer than `most` times; false when it may not be.
   bool reopens(const std::string& address, int most);

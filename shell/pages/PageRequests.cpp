@@ -49,10 +49,14 @@ class Held {
 
 void refScriptDialog(WebKitScriptDialog* dialog) { webkit_script_dialog_ref(dialog); }
 void closeScriptDialog(WebKitScriptDialog* dialog) { webkit_script_dialog_close(dialog); }
-void refObject(WebKitFileChooserRequest* o) { g_object_ref(o); }
-void unrefObject(WebKitFileChooserRequest* o) { g_object_unref(o); }
-void refPermission(WebKitPermissionRequest* o) { g_object_ref(o); }
-void unrefPermission(WebKitPermissionRequest* o) { g_object_unref(o); }
+template <class T>
+void refObject(T* o) {
+  g_object_ref(o);
+}
+template <class T>
+void unrefObject(T* o) {
+  g_object_unref(o);
+}
 
 browser::SecurityOrigin originOf(const char* uri) {
   if (!uri || !*uri) return {};
@@ -93,7 +97,8 @@ struct PageRequests::Signals {
     const auto port = static_cast<std::uint16_t>(std::clamp<std::int64_t>(origin.port, 0, 65535));
     std::string site = velmora::core::siteKey(origin.scheme, origin.host, port);
     auto held = std::make_shared<Held<WebKitPermissionRequest>>(request, &webkit_permission_request_deny,
-                                                                &refPermission, &unrefPermission);
+                                                                &refObject<WebKitPermissionRequest>,
+                                                                &unrefObject<WebKitPermissionRequest>);
     self->callbacks_.onRequest(std::make_shared<browser::PermissionRequest>(
         std::move(site), std::move(asked), [held](browser::PermissionAnswer answer) {
           held->finish([answer](WebKitPermissionRequest* r) {
@@ -146,7 +151,8 @@ struct PageRequests::Signals {
     // WebKitGTK's file chooser names no folder choice: a field always asks for files.
     browser::FileRequest::Wants wants{webkit_file_chooser_request_get_select_multiple(request) != FALSE, false};
     auto held = std::make_shared<Held<WebKitFileChooserRequest>>(request, &webkit_file_chooser_request_cancel,
-                                                                 &refObject, &unrefObject);
+                                                                 &refObject<WebKitFileChooserRequest>,
+                                                                 &unrefObject<WebKitFileChooserRequest>);
     auto asked = std::make_shared<browser::FileRequest>(
         wants, self->pageOrigin(), [held](const std::optional<std::vector<browser::Url>>& files) {
           held->finish([&](WebKitFileChooserRequest* r) {

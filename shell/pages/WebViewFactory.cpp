@@ -97,10 +97,7 @@ WebViewRef WebViewFactory::makeWebView(const LoginGroup& group) {
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session", session,
                                    "settings", settings_.get(), "user-content-manager", content.get(), nullptr));
-  ManagerRuleTarget::join(content.get(), contentRules_);
-  remember(view);
-  followProcessReports(view);
-  return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+  return prepared(view, content.get());
 }
 
 std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* opener, const LoginGroup& group) {
@@ -109,7 +106,11 @@ std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* o
   base::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                             "user-content-manager", content.get(), nullptr));
-  ManagerRuleTarget::join(content.get(), contentRules_);
+  return prepared(view, content.get());
+}
+
+WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManager* content) {
+  ManagerRuleTarget::join(content, contentRules_);
   remember(view);
   followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));

@@ -105,6 +105,8 @@ class WebViewFactory {
   GdkRGBA background_{1, 1, 1, 1};
   // Every view made, held weakly: a view leaves when it is freed.
   std::vector<std::unique_ptr<GWeakRef, void (*)(GWeakRef*)>> views_;
+  // Every new view: content rules, the background colour, process reports; the floating reference sunk.
+  WebViewRef prepared(WebKitWebView* view, struct _WebKitUserContentManager* content);
   void remember(WebKitWebView* view);
 };
 

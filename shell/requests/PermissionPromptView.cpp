@@ -42,7 +42,6 @@ PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape 
     : Glib::ObjectBase("VelmoraPermissionPromptView"),
       kit::KitClassInit(kPromptClass),
       clock_(clock),
-      shape_(shape),
       panel_(kit::ColorToken::raised),
       tile_(kit::ColorToken::sidebar),
       deny_("", buttonOptions(kit::TextButton::Style::outlined, shape, "permission.deny")),
@@ -110,7 +109,6 @@ PermissionPromptView::~PermissionPromptView() {
 }
 
 void PermissionPromptView::follow(kit::Shape shape) {
-  shape_ = shape;
   panel_.stylePanel(shape, kit::Tokens::Radius::radiusLg);
   tile_.cornerRadius = shape == kit::Shape::flat ? 0 : 6;
   panel_.queue_draw();

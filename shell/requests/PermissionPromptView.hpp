@@ -68,7 +68,6 @@ class PermissionPromptView : private kit::KitClassInit, public Gtk::Widget, publ
   Gtk::Widget& ringControl(int position);
 
   const base::Clock& clock_;
-  kit::Shape shape_;
   kit::FillView panel_;
   kit::FillView tile_;
   Gtk::Image symbol_;

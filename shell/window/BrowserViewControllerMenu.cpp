@@ -50,7 +50,7 @@ void BrowserViewController::openPageMenu(browser::TabId tab, const pages::PageMe
   auto found = model_->tab(tab);
   // Nothing of the page's own but copying while it fills the screen.
   const bool shown = !(found && found->isFullScreen.get());
-  const bool canSave = shown && model_->showsWebPage() && toplevel() != nullptr && !windowHasSheet();
+  const bool canSave = shown && canPrintPage();
   // Offered only where the window has the commands the items send.
   auto* commands = dynamic_cast<Gio::ActionMap*>(toplevel());
   const auto has = [commands](const char* name) { return commands != nullptr && commands->lookup_action(name); };

@@ -1,7 +1,5 @@
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -165,20 +163,6 @@ class RandomRun {
     return broken.str();
   }
 
-  std::string stats() const {
-    std::size_t tabs = 0, pages = 0, resting = 0, folders = 0;
-    for (const auto& [nest, list] : f_.model.lists()) {
-      folders += list.folders().size();
-      for (const auto& t : list.tabs()) {
-        ++tabs;
-        pages += t->hasPage();
-        resting += t->restState.peek() == RestState::resting;
-      }
-    }
-    return fmt::format("tabs {} pages {} resting {} folders {} pinned {} lists {} ever {}", tabs, pages, resting,
-                       folders, f_.model.pinnedCopies().size(), f_.model.lists().size(), everSeen_.size());
-  }
-
   void noteSeen() {
     for (const auto& [nest, list] : f_.model.lists()) {
       for (const auto& t : list.tabs()) everSeen_.insert(t->id);
@@ -302,7 +286,6 @@ TEST(ModelInvariants, HoldAfterEveryStepOfRandomSequences) {
       const std::string op = run.step();
       const std::string broken = run.check();
       run.noteSeen();
-      if (std::getenv("VELMORA_MODEL_STATS") && i == 299) std::printf("%s\n", run.stats().c_str());
       ASSERT_TRUE(broken.empty()) << "seed " << seed << " (replay with VELMORA_MODEL_SEED=" << seed << "), step " << i
                                   << " " << op << ": " << broken;
     }

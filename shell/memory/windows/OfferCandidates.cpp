@@ -2,13 +2,6 @@
 
 namespace velmora::memory {
 
-std::vector<browser::TabRef> windowTabs(const browser::BrowserModel& model) {
-  std::vector<browser::TabRef> tabs = model.pinnedCopies();
-  const auto listed = model.tabsInNests(model.listOrder());
-  tabs.insert(tabs.end(), listed.begin(), listed.end());
-  return tabs;
-}
-
 bool pageInUse(const browser::Tab& tab) {
   if (tab.isFullScreen.peek()) return true;
   const auto& page = tab.navigator();
@@ -25,7 +18,7 @@ std::vector<OfferCandidate> gatherCandidates(const std::vector<OfferWindow*>& wi
     const browser::BrowserModel& model = window->model();
     // The active tabs of the Nests not on screen are background tabs.
     const auto active = model.activeTabID();
-    for (const auto& tab : windowTabs(model)) {
+    for (const auto& tab : model.allTabs()) {
       OfferCandidate candidate;
       candidate.id = tab->id;
       candidate.hasPage = tab->hasLivePage();
@@ -45,7 +38,7 @@ std::vector<OfferCandidate> gatherCandidates(const std::vector<OfferWindow*>& wi
 int restingTabCount(const std::vector<OfferWindow*>& windows) {
   int resting = 0;
   for (OfferWindow* window : windows) {
-    for (const auto& tab : windowTabs(window->model()))
+    for (const auto& tab : window->model().allTabs())
       if (tab->restState.peek() == browser::RestState::resting) ++resting;
   }
   return resting;

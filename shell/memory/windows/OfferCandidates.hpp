@@ -8,10 +8,6 @@
 
 namespace velmora::memory {
 
-// A window's tabs as the rest offers see them: its pinned copies, then every Nest's tabs in the
-// window's list order.
-std::vector<browser::TabRef> windowTabs(const browser::BrowserModel& model);
-
 // Whether a background tab's page counts as in use: it captures (camera, microphone or screen,
 // muted too), shows full screen, plays audio, or cannot answer the question.
 bool pageInUse(const browser::Tab& tab);

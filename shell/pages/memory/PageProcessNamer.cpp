@@ -21,8 +21,7 @@ memory::NamedProcesses namePageProcesses(const std::vector<const browser::Browse
   };
   for (const browser::BrowserModel* window : windows) {
     if (window == nullptr) continue;
-    for (const browser::TabRef& tab : window->pinnedCopies()) add(tab);
-    for (const browser::TabRef& tab : window->tabsInNests(window->listOrder())) add(tab);
+    for (const browser::TabRef& tab : window->allTabs()) add(tab);
   }
   return namePageProcesses(views);
 }

@@ -17,8 +17,7 @@ namespace velmora::pages {
 //   ManagerRuleTarget::join(manager, rules);        // right after making the web view
 //   ManagerRuleTarget::pause(view);                 // "Reload without content blockers"
 //   ManagerRuleTarget::attach(view);                // the page is resumed
-class ManagerRuleTarget final : public privacy::ContentRuleTarget,
-                                public std::enable_shared_from_this<ManagerRuleTarget> {
+class ManagerRuleTarget final : public privacy::ContentRuleTarget {
  public:
   // The manager takes part in content blocking from now on.
   static void join(WebKitUserContentManager* manager, const std::shared_ptr<privacy::ContentRules>& rules);

@@ -24,8 +24,6 @@ class WebContentRuleStore final : public privacy::ContentRuleStore {
   base::Task<std::optional<std::string>> remove(std::string identifier) override;
   std::optional<std::int64_t> compiledSize(const std::string& identifier) const override;
 
-  const std::filesystem::path& folder() const { return folder_; }
-
  private:
   WebContentRuleStore(std::filesystem::path folder, WebKitUserContentFilterStore* store);
 
