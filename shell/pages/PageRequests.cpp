@@ -187,9 +187,9 @@ struct PageRequests::Signals {
       if (*purpose == MenuWindow::newTab) {
         if (link && self->callbacks_.onMenuOpen) self->callbacks_.onMenuOpen(*link);
       } else if (uri) {
-        WebKitDownload* download = webkit_web_view_download_uri(view, uri);
-        if (download && self->callbacks_.onMenuDownload) self->callbacks_.onMenuDownload(download);
-        if (download) g_object_unref(download);
+        // The download reaches the window as the view's own: the session reports every download
+        // a view starts.
+        if (WebKitDownload* download = webkit_web_view_download_uri(view, uri)) g_object_unref(download);
       }
       return nullptr;
     }

@@ -15,8 +15,6 @@
 #include "shell/pages/WebViewRef.hpp"
 #include "shell/storage/LoginGroup.hpp"
 
-typedef struct _WebKitDownload WebKitDownload;
-
 namespace velmora::pages {
 
 class WebViewFactory;
@@ -43,8 +41,6 @@ struct PageRequestCallbacks {
   std::function<void(const browser::AppLinkRequest&)> onAppLink;
   // The page menu's new tab for a link.
   std::function<void(const browser::Url&)> onMenuOpen;
-  // The page menu's download started.
-  std::function<void(WebKitDownload*)> onMenuDownload;
 };
 
 // Turns what one hosted page asks of its window into request objects: camera and microphone,

@@ -35,14 +35,6 @@ void BrowserViewController::addMenuCallbacks(pages::PageCallbacks& callbacks, br
       self->showOpenedTab(opened);
     }
   };
-  callbacks.requests.onMenuDownload = [weak, tab](WebKitDownload* download) {
-    auto self = weak.lock();
-    if (!self || !self->services_.download) return;
-    auto found = self->model_->tab(tab);
-    const std::optional<browser::Url> page = found ? found->page.get().url : std::nullopt;
-    // Chosen from a page that had committed: the tab stays whatever the download does.
-    self->services_.download(download, page, true);
-  };
 }
 
 void BrowserViewController::openPageMenu(browser::TabId tab, const pages::PageMenuOpening& opening) {
