@@ -120,6 +120,14 @@ std::shared_ptr<const icu::DateFormat> makeFormatter(const char* skeleton, const
   return formatter;
 }
 
+std::shared_ptr<const icu::DateFormat> makeShortTimeFormatter(const HistoryCalendar& calendar) {
+  std::shared_ptr<icu::DateFormat> formatter(
+      icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, calendar.locale()));
+  if (!formatter) throw std::runtime_error("time formatter");
+  formatter->setCalendar(calendar.calendar());
+  return formatter;
+}
+
 std::string formatDate(const icu::DateFormat& formatter, StorageDate date) {
   icu::UnicodeString text;
   formatter.format(toUDate(date), text);

@@ -62,6 +62,8 @@ class HistoryDayNamer {
 
 // A formatter for the pattern the locale prefers for the skeleton, in the calendar's time zone.
 std::shared_ptr<const icu::DateFormat> makeFormatter(const char* skeleton, const HistoryCalendar& calendar);
+// The locale's short time of day ("9:41 AM", "09:41"), in the calendar's time zone.
+std::shared_ptr<const icu::DateFormat> makeShortTimeFormatter(const HistoryCalendar& calendar);
 // The formatter's text for the date, as UTF-8.
 std::string formatDate(const icu::DateFormat& formatter, StorageDate date);
 

@@ -1,0 +1,163 @@
+#include "shell/updates/engine/ArchiveUnpacker.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fmt/format.h>
+
+#include <memory>
+#include <vector>
+
+namespace velmora::updates {
+namespace {
+
+struct ReadFree {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteFree {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+
+UpdateError unsafe(std::string why) { return UpdateError::engine(UpdateErrorCode::unsafeArchive, std::move(why)); }
+
+std::string errorText(archive* a) {
+  const char* text = archive_error_string(a);
+  return text != nullptr ? text : "unknown error";
+}
+
+// The path's parts; none when one is "..".
+std::optional<std::vector<std::string_view>> parts(std::string_view path) {
+  std::vector<std::string_view> list;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == path.npos ? path.npos : slash - start);
+    if (part == "..") return std::nullopt;
+    if (!part.empty() && part != ".") list.push_back(part);
+    if (slash == path.npos) break;
+    start = slash + 1;
+  }
+  return list;
+}
+
+}  // namespace
+
+std::optional<std::string> safeEntryPath(std::string_view name) {
+  if (name.empty() || name.front() == '/') return std::nullopt;
+  for (char c : name)
+    if (c == '\0' || c == '\\') return std::nullopt;
+  const auto list = parts(name);
+  if (!list) return std::nullopt;
+  std::string joined;
+  for (std::string_view part : *list) {
+    if (!joined.empty()) joined += '/';
+    joined += part;
+  }
+  return joined;
+}
+
+bool linkStaysInside(std::string_view entry, std::string_view target) {
+  if (target.empty() || target.front() == '/') return false;
+  const auto base = parts(entry);
+  if (!base || base->empty()) return false;
+  // The link's folder, then the target's parts walked from there.
+  std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(base->size()) - 1;
+  std::size_t start = 0;
+  while (start <= target.size()) {
+    const std::size_t slash = target.find('/', start);
+    const std::string_view part = target.substr(start, slash == target.npos ? target.npos : slash - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    if (slash == target.npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::expected<void, UpdateError> unpackArchive(const std::filesystem::path& archivePath,
+                                               const std::filesystem::path& destination) {
+  std::error_code error;
+  const std::filesystem::path into = std::filesystem::canonical(destination, error);
+  if (error) return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no folder to unpack into"));
+
+  std::unique_ptr<archive, ReadFree> in(archive_read_new());
+  archive_read_support_format_tar(in.get());
+  archive_read_support_filter_gzip(in.get());
+  archive_read_support_filter_xz(in.get());
+  archive_read_support_filter_zstd(in.get());
+  if (archive_read_open_filename(in.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
+    return std::unexpected(unsafe("not an archive: " + errorText(in.get())));
+
+  std::unique_ptr<archive, WriteFree> out(archive_write_disk_new());
+  // Our own checks come first; libarchive's refuse anything that still tries to leave the folder
+  // (through a link, or with ".."). Owners are never set, and without the "perm" option no
+  // set-user-id bit survives and the user's umask applies.
+  archive_write_disk_set_options(
+      out.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
+
+  std::uint64_t total = 0;
+  std::size_t count = 0;
+  archive_entry* entry = nullptr;
+  while (true) {
+    const int next = archive_read_next_header(in.get(), &entry);
+    if (next == ARCHIVE_EOF) break;
+    if (next != ARCHIVE_OK) return std::unexpected(unsafe("unreadable archive: " + errorText(in.get())));
+    if (++count > mostArchiveEntries) return std::unexpected(unsafe("too many entries"));
+    const char* name = archive_entry_pathname(entry);
+    const std::optional<std::string> path = name != nullptr ? safeEntryPath(name) : std::nullopt;
+    if (!path) return std::unexpected(unsafe(fmt::format("an entry leaves its folder: {}", name ? name : "?")));
+    if (archive_entry_hardlink(entry) != nullptr) return std::unexpected(unsafe("a hard link: " + *path));
+    const mode_t type = archive_entry_filetype(entry);
+    mode_t mode = archive_entry_perm(entry) & 0755;
+    if (type == AE_IFDIR) {
+      mode |= 0700;
+    } else if (type == AE_IFREG) {
+      mode |= 0600;
+      const la_int64_t size = archive_entry_size(entry);
+      if (size < 0) return std::unexpected(unsafe("an entry without a size: " + *path));
+      total += static_cast<std::uint64_t>(size);
+      if (total > largestUnpackedSize) return std::unexpected(unsafe("the archive unpacks too large"));
+    } else if (type == AE_IFLNK) {
+      const char* target = archive_entry_symlink(entry);
+      if (target == nullptr || !linkStaysInside(*path, target))
+        return std::unexpected(unsafe("a link leads out of its folder: " + *path));
+    } else {
+      return std::unexpected(unsafe("not a file, folder or link: " + *path));
+    }
+    if (path->empty()) {
+      if (type != AE_IFDIR) return std::unexpected(unsafe("the top is not a folder"));
+      continue;
+    }
+    archive_entry_set_perm(entry, mode);
+    archive_entry_set_pathname(entry, (into / *path).c_str());
+    if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
+      return std::unexpected(unsafe(fmt::format("{}: {}", *path, errorText(out.get()))));
+    if (type == AE_IFREG) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      std::uint64_t written = 0;
+      while (true) {
+        const int read = archive_read_data_block(in.get(), &block, &size, &offset);
+        if (read == ARCHIVE_EOF) break;
+        if (read != ARCHIVE_OK) return std::unexpected(unsafe("unreadable archive: " + errorText(in.get())));
+        written += size;
+        if (written > static_cast<std::uint64_t>(archive_entry_size(entry)))
+          return std::unexpected(unsafe("an entry is longer than it says: " + *path));
+        if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK)
+          return std::unexpected(
+              UpdateError::engine(UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get()))));
+      }
+    }
+    if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
+      return std::unexpected(
+          UpdateError::engine(UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get()))));
+  }
+  if (archive_write_close(out.get()) != ARCHIVE_OK)
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, errorText(out.get())));
+  return {};
+}
+
+}  // namespace velmora::updates

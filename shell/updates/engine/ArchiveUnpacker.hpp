@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/updates/engine/UpdateError.hpp"
+
+namespace velmora::updates {
+
+// The limits of one update archive: more than this is refused as unsafe.
+inline constexpr std::uint64_t largestUnpackedSize = 2ULL * 1024 * 1024 * 1024;
+inline constexpr std::size_t mostArchiveEntries = 50000;
+
+// The entry's path relative to the folder it unpacks into, without a leading "./"; the empty text
+// for the folder itself; none for a path that is absolute, climbs with "..", or is not plain text.
+std::optional<std::string> safeEntryPath(std::string_view name);
+
+// Whether a symbolic link at `entry` (a safe entry path) pointing to `target` stays inside the
+// folder: a relative target that never climbs above the folder's top.
+bool linkStaysInside(std::string_view entry, std::string_view target);
+
+// Unpacks a tar archive (plain, gzip, xz or zstd) into `destination`, an empty folder of ours.
+// Only folders, regular files and links that stay inside are accepted; anything else (a device,
+// a pipe, a hard link, a path out of the folder, a link leading out) refuses the whole archive
+// before it is written. Modes keep at most rwxr-xr-x: nothing set-user-id, nothing others can
+// write. On failure the caller removes the destination; nothing in it is used.
+std::expected<void, UpdateError> unpackArchive(const std::filesystem::path& archive,
+                                               const std::filesystem::path& destination);
+
+}  // namespace velmora::updates

@@ -1,0 +1,41 @@
+#include "shell/updates/engine/InstallPlace.hpp"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "shell/platform/ProgramFolder.hpp"
+#include "shell/updates/engine/VersionOrder.hpp"
+
+namespace velmora::updates {
+
+InstallPlace InstallPlace::of(const std::filesystem::path& program, uid_t owner) {
+  InstallPlace place;
+  if (!program.is_absolute()) return place;
+  // <root>/<version>/lib/velmora/velmora
+  const std::filesystem::path version = program.parent_path().parent_path().parent_path();
+  if (version.empty() || version == version.root_path()) return place;
+  if (version / programInVersion != program) return place;
+  const std::string name = version.filename().string();
+  if (!isBuildVersion(name)) return place;
+  const std::filesystem::path root = version.parent_path();
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::read_symlink(root / currentLink, error);
+  if (error || current != std::filesystem::path(name)) return place;
+  struct stat info {};
+  if (::lstat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != owner) return place;
+  place.root = root;
+  place.versionFolder = name;
+  struct statvfs volume {};
+  const bool readOnlyVolume = ::statvfs(root.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+  place.status = readOnlyVolume || ::access(root.c_str(), W_OK) != 0 ? Status::readOnly : Status::installed;
+  return place;
+}
+
+InstallPlace InstallPlace::ofRunningProgram() {
+  const std::optional<std::filesystem::path> folder = platform::programFolder();
+  if (!folder) return {};
+  return of(*folder / "velmora", ::geteuid());
+}
+
+}  // namespace velmora::updates

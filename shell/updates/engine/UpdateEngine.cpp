@@ -1,0 +1,335 @@
+#include "shell/updates/engine/UpdateEngine.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "shell/base/Completion.hpp"
+#include "shell/base/GioThread.hpp"
+#include "shell/base/Log.hpp"
+#include "shell/base/Sleep.hpp"
+#include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/UpdateFeed.hpp"
+#include "shell/updates/engine/UpdateSignature.hpp"
+
+namespace velmora::updates {
+namespace {
+
+// The schedule looks at the wall clock at least this often, so a sleeping computer's lost time
+// does not delay a check by a whole day.
+constexpr std::chrono::milliseconds scheduleGlance = std::chrono::hours(1);
+
+// A file of ours, written whole or not at all.
+class ArchiveFile {
+ public:
+  explicit ArchiveFile(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) {}
+  ~ArchiveFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool write(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool finish() {
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    return synced && closed;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes a staging folder when it goes out of scope.
+class StagingFolder {
+ public:
+  explicit StagingFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  ~StagingFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+UpdateError engineError(UpdateErrorCode code, std::string message) {
+  return UpdateError::engine(code, std::move(message));
+}
+
+// Waits for the driver's one answer.
+base::Task<UpdateChoice> answerOf(std::function<void(std::function<void(UpdateChoice)>)> show) {
+  auto answer = std::make_shared<std::optional<UpdateChoice>>();
+  base::Completion answered;
+  std::function<void(UpdateChoice)> reply = [answer, answered](UpdateChoice choice) mutable {
+    if (*answer) return;
+    *answer = choice;
+    answered.finish();
+  };
+  show(reply);
+  co_await answered;
+  co_return **answer;
+}
+
+bool isRegularFile(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+UpdateEngine::UpdateEngine(Setup setup)
+    : build_(std::move(setup.build)),
+      place_(std::move(setup.place)),
+      preferences_(setup.preferences),
+      driver_(setup.driver),
+      delegate_(setup.delegate),
+      clock_(setup.clock),
+      quit_(std::move(setup.quit)),
+      firstCheckDelay_(setup.firstCheckDelay),
+      transfer_("Velmora/" + build_.buildVersion, std::move(setup.testTrust)),
+      folders_(place_.root) {}
+
+UpdateEngine::~UpdateEngine() {
+  if (downloadCancel_) g_cancellable_cancel(downloadCancel_.get());
+}
+
+void UpdateEngine::setHttpHeaders(std::vector<std::pair<std::string, std::string>> fields) {
+  transfer_.setHeaders(std::move(fields));
+}
+
+std::expected<void, UpdateError> UpdateEngine::start() {
+  if (!build_.publicKey) {
+    log::updates.notice("updates: this build has no update key, so it offers no updates");
+    return std::unexpected(engineError(UpdateErrorCode::noKey, "this build has no update key"));
+  }
+  started_ = true;
+  startedAt_ = clock_.continuous();
+  if (place_.status == InstallPlace::Status::installed) folders_.sweepStaging();
+  updateCanCheck();
+  schedule();
+  return {};
+}
+
+void UpdateEngine::updateCanCheck() { canCheck_.set(started_ && !busy_); }
+
+void UpdateEngine::setChecksAutomatically(bool on) {
+  preferences_.setChecksAutomatically(on);
+  schedule();
+}
+
+void UpdateEngine::schedule() {
+  scheduleLifetime_.reset();
+  if (!started_ || place_.status != InstallPlace::Status::installed || !preferences_.checksAutomatically()) return;
+  scheduleLifetime_ = std::make_unique<base::Lifetime>();
+  base::spawn(scheduleLoop(), *scheduleLifetime_);
+}
+
+base::Task<void> UpdateEngine::scheduleLoop() {
+  std::optional<StorageDate> lastAttempt;
+  while (true) {
+    const StorageDate now = dateFromMilliseconds(clock_.wallMilliseconds());
+    const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.continuous() - startedAt_);
+    const auto earliest = std::max(firstCheckDelay_ - sinceStart, std::chrono::milliseconds{0});
+    std::optional<StorageDate> last = preferences_.lastCheck();
+    if (lastAttempt && (!last || *lastAttempt > *last)) last = lastAttempt;
+    const std::chrono::milliseconds delay = nextCheckDelay(now, last, earliest);
+    if (delay > scheduleGlance) {
+      co_await base::sleepFor(scheduleGlance);
+      continue;
+    }
+    co_await base::sleepFor(delay);
+    lastAttempt = dateFromMilliseconds(clock_.wallMilliseconds());
+    checkInBackground();
+  }
+}
+
+void UpdateEngine::checkForUpdates() {
+  if (!canCheck_.peek()) return;
+  begin(Asked::byUser);
+}
+
+void UpdateEngine::checkInBackground() {
+  if (!canCheck_.peek()) return;
+  begin(Asked::bySchedule);
+}
+
+void UpdateEngine::begin(Asked asked) {
+  busy_ = true;
+  updateCanCheck();
+  base::spawn(cycle(asked), lifetime_);
+}
+
+base::Task<void> UpdateEngine::cycle(Asked asked) {
+  delegate_.mayCheck();
+  const std::optional<UpdateError> outcome = co_await steps(asked);
+  if (outcome && asked == Asked::byUser && !outcome->is(UpdateErrorCode::noUpdate) &&
+      !outcome->is(UpdateErrorCode::cancelled))
+    driver_.showUpdateError(*outcome);
+  if (outcome && !outcome->is(UpdateErrorCode::noUpdate))
+    log::updates.notice("updates: the cycle stopped: {}", outcome->message);
+  busy_ = false;
+  updateCanCheck();
+  delegate_.cycleFinished(outcome ? &*outcome : nullptr);
+}
+
+base::Task<UpdateChoice> UpdateEngine::askReady(UpdateItem item) {
+  UpdateUserDriver& driver = driver_;
+  std::function<void(std::function<void(UpdateChoice)>)> show =
+      [&driver, item](std::function<void(UpdateChoice)> reply) { driver.showReadyToInstall(item, std::move(reply)); };
+  co_return co_await answerOf(show);
+}
+
+base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
+  const bool byUser = asked == Asked::byUser;
+  if (place_.status == InstallPlace::Status::readOnly)
+    co_return engineError(UpdateErrorCode::readOnlyPlace, "the program's folder cannot be written");
+  if (place_.status == InstallPlace::Status::notInstalled)
+    co_return engineError(UpdateErrorCode::notInstalled, "the program is not installed for this user");
+
+  if (waiting_) {
+    // An update is already unpacked: nothing to fetch; the user may install it now.
+    if (byUser) {
+      const UpdateItem item = *waiting_;
+      const UpdateChoice choice = co_await askReady(item);
+      delegate_.userChoice(choice, item, UpdateStage::installing);
+      if (choice == UpdateChoice::install && quit_) quit_();
+    }
+    co_return std::nullopt;
+  }
+
+  const std::string feedAddress = build_.feedAddress;
+  auto text = co_await transfer_.fetch(feedAddress, largestFeed, UpdateErrorCode::feedUnavailable);
+  if (!text) co_return text.error();
+  auto feed = UpdateFeed::parse(*text);
+  if (!feed) co_return engineError(UpdateErrorCode::feedUnreadable, feed.error());
+  if (feed->leftOut > 0) log::updates.notice("updates: the feed has {} items the engine can't use", feed->leftOut);
+  delegate_.feedLoaded();
+  preferences_.setLastCheck(dateFromMilliseconds(clock_.wallMilliseconds()));
+
+  const std::optional<std::string> skipped = byUser ? std::nullopt : preferences_.skippedVersion();
+  const std::optional<UpdateItem> found = newestAbove(feed->items, build_.buildVersion, skipped);
+  if (!found) {
+    delegate_.noUpdate();
+    if (byUser) driver_.showUpToDate();
+    co_return engineError(UpdateErrorCode::noUpdate, "no newer version");
+  }
+  const UpdateItem item = *found;
+  delegate_.foundUpdate(item);
+
+  const bool silent = !byUser && preferences_.downloadsAutomatically();
+  if (!silent) {
+    UpdateUserDriver& driver = driver_;
+    std::function<void(std::function<void(UpdateChoice)>)> show =
+        [&driver, item](std::function<void(UpdateChoice)> reply) { driver.showUpdateFound(item, std::move(reply)); };
+    const UpdateChoice choice = co_await answerOf(show);
+    delegate_.userChoice(choice, item, UpdateStage::notDownloaded);
+    if (choice == UpdateChoice::skip) preferences_.setSkippedVersion(item.buildVersion);
+    if (choice != UpdateChoice::install) co_return std::nullopt;
+  }
+  co_return co_await fetchAndInstall(item, !silent);
+}
+
+base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item, bool showWindows) {
+  auto made = folders_.makeStaging();
+  if (!made) co_return made.error();
+  const StagingFolder staging(*made);
+  const std::filesystem::path archivePath = staging.path() / "update.archive";
+  const std::filesystem::path tree = staging.path() / "tree";
+
+  delegate_.willDownload(item, item.archiveUrl);
+  downloadCancel_.reset(g_cancellable_new());
+  GCancellable* cancel = downloadCancel_.get();
+  if (showWindows) {
+    std::weak_ptr<const void> alive = lifetime_.token();
+    std::function<void()> stop = [alive, cancel] {
+      if (!alive.expired()) g_cancellable_cancel(cancel);
+    };
+    driver_.showDownloadStarted(item, stop);
+  }
+  ArchiveFile file(archivePath);
+  if (!file.isOpen()) {
+    const UpdateError failure = engineError(UpdateErrorCode::installFailed, std::strerror(errno));
+    delegate_.downloadFailed(item, failure);
+    co_return failure;
+  }
+  ArchiveHash hash;
+  std::function<bool(const std::string&)> sink = [&file, &hash](const std::string& piece) {
+    hash.add(std::span(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));
+    return file.write(piece);
+  };
+  UpdateUserDriver& driver = driver_;
+  const std::uint64_t length = item.length;
+  std::function<void(std::uint64_t)> progress = [&driver, showWindows, length](std::uint64_t received) {
+    if (showWindows) driver.showDownloadProgress(received, length);
+  };
+  const std::string address = item.archiveUrl;
+  auto downloaded = co_await transfer_.download(address, length, sink, progress, cancel);
+  downloadCancel_.reset();
+  if (downloaded && !file.finish())
+    downloaded = std::unexpected(engineError(UpdateErrorCode::installFailed, "the archive could not be saved"));
+  if (downloaded && !signatureHolds(item, hash.finish(), *build_.publicKey))
+    downloaded = std::unexpected(engineError(
+        UpdateErrorCode::badSignature, "the signature does not hold for this archive, version, address and length"));
+  if (!downloaded) {
+    if (downloaded.error().is(UpdateErrorCode::cancelled))
+      delegate_.downloadCancelled(item);
+    else
+      delegate_.downloadFailed(item, downloaded.error());
+    co_return downloaded.error();
+  }
+  delegate_.downloaded(item);
+
+  if (showWindows) driver_.showUnpacking();
+  std::error_code error;
+  std::filesystem::create_directory(tree, error);
+  if (error) co_return engineError(UpdateErrorCode::installFailed, "no folder to unpack into");
+  auto unpack = [archivePath, tree] { return unpackArchive(archivePath, tree); };
+  const std::expected<void, UpdateError> unpacked = co_await base::inGioThread(unpack);
+  if (!unpacked) co_return unpacked.error();
+  if (!isRegularFile(tree / programInVersion))
+    co_return engineError(UpdateErrorCode::notAVelmoraTree, "the archive holds no program");
+  if (auto placed = folders_.placeVersion(tree, item.buildVersion); !placed) co_return placed.error();
+
+  waiting_ = item;
+  log::updates.notice("updates: version {} is ready and goes in place at quit", item.buildVersion);
+  if (delegate_.willInstallOnQuit(item)) co_return std::nullopt;
+  if (showWindows) {
+    const UpdateChoice choice = co_await askReady(item);
+    delegate_.userChoice(choice, item, UpdateStage::installing);
+    if (choice == UpdateChoice::install && quit_) quit_();
+  }
+  co_return std::nullopt;
+}
+
+bool UpdateEngine::installAtQuit() {
+  if (!waiting_) return false;
+  const std::string version = waiting_->buildVersion;
+  waiting_.reset();
+  if (auto switched = folders_.switchTo(version); !switched) {
+    log::updates.error("updates: version {} wasn't installed: {}", version, switched.error().message);
+    return false;
+  }
+  log::updates.notice("updates: version {} is installed", version);
+  return true;
+}
+
+}  // namespace velmora::updates

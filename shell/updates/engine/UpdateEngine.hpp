@@ -1,0 +1,108 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/base/Clock.hpp"
+#include "shell/base/GlibPtr.hpp"
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/updates/engine/InstallPlace.hpp"
+#include "shell/updates/engine/UpdateBuildSettings.hpp"
+#include "shell/updates/engine/UpdateFramework.hpp"
+#include "shell/updates/engine/UpdateFrameworkDelegate.hpp"
+#include "shell/updates/engine/UpdateItem.hpp"
+#include "shell/updates/engine/UpdatePreferences.hpp"
+#include "shell/updates/engine/UpdateSchedule.hpp"
+#include "shell/updates/engine/UpdateTransfer.hpp"
+#include "shell/updates/engine/UpdateUserDriver.hpp"
+#include "shell/updates/engine/VersionFolders.hpp"
+
+namespace velmora::updates {
+
+// The program's own update engine. A cycle loads the feed over HTTPS, picks the newest version
+// above the running one, and (after asking, unless automatic installation is on and the check was
+// automatic) downloads its archive into a private staging folder. Before anything is unpacked the
+// archive must have exactly the declared length and a valid Ed25519 signature over its SHA-256
+// together with the item's versions, address and length, checked with the key built into the
+// program. It then unpacks safely into a fresh folder of that version, and at quit the link
+// "current" switches to it in one rename, after which the old version's folder is removed.
+// Nothing from the archive ever runs before that. Main thread only.
+class UpdateEngine final : public UpdateFramework {
+ public:
+  struct Setup {
+    UpdateBuildSettings build;
+    InstallPlace place;
+    UpdatePreferences& preferences;
+    UpdateUserDriver& driver;
+    UpdateFrameworkDelegate& delegate;
+    const base::Clock& clock;
+    // Quits the program, for "install now" in the ready window.
+    std::function<void()> quit;
+    // How soon after start the first automatic check may run.
+    std::chrono::milliseconds firstCheckDelay = launchDelay;
+    // Tests only: a certificate to trust for a local server.
+    std::optional<UpdateTransfer::TestTrust> testTrust;
+  };
+
+  explicit UpdateEngine(Setup setup);
+  ~UpdateEngine() override;
+  UpdateEngine(const UpdateEngine&) = delete;
+  UpdateEngine& operator=(const UpdateEngine&) = delete;
+
+  // UpdateFramework
+  void setHttpHeaders(std::vector<std::pair<std::string, std::string>> fields) override;
+  std::optional<StorageDate> lastCheckDate() const override { return preferences_.lastCheck(); }
+  std::expected<void, UpdateError> start() override;
+  const base::Observable<bool>& canCheck() const override { return canCheck_; }
+  bool checksAutomatically() const override { return preferences_.checksAutomatically(); }
+  void setChecksAutomatically(bool on) override;
+  bool downloadsAutomatically() const override { return preferences_.downloadsAutomatically(); }
+  void setDownloadsAutomatically(bool on) override { preferences_.setDownloadsAutomatically(on); }
+  void checkForUpdates() override;
+  std::string feedAddress() const override { return build_.feedAddress; }
+  bool installAtQuit() override;
+
+  // The update unpacked and waiting for the quit, if any.
+  const std::optional<UpdateItem>& waiting() const { return waiting_; }
+  // Whether a cycle runs now.
+  bool isBusy() const { return busy_; }
+  // Runs one automatic check now, as the schedule does (tests and the schedule).
+  void checkInBackground();
+
+ private:
+  enum class Asked : std::uint8_t { byUser, bySchedule };
+
+  base::Task<void> cycle(Asked asked);
+  base::Task<std::optional<UpdateError>> steps(Asked asked);
+  base::Task<std::optional<UpdateError>> fetchAndInstall(UpdateItem item, bool showWindows);
+  base::Task<UpdateChoice> askReady(UpdateItem item);
+  void begin(Asked asked);
+  void updateCanCheck();
+  void schedule();
+  base::Task<void> scheduleLoop();
+
+  UpdateBuildSettings build_;
+  InstallPlace place_;
+  UpdatePreferences& preferences_;
+  UpdateUserDriver& driver_;
+  UpdateFrameworkDelegate& delegate_;
+  const base::Clock& clock_;
+  std::function<void()> quit_;
+  std::chrono::milliseconds firstCheckDelay_;
+  UpdateTransfer transfer_;
+  VersionFolders folders_;
+  base::Observable<bool> canCheck_{false};
+  bool started_ = false;
+  bool busy_ = false;
+  std::optional<UpdateItem> waiting_;
+  base::GObjectPtr<GCancellable> downloadCancel_;
+  std::chrono::nanoseconds startedAt_{};
+  std::unique_ptr<base::Lifetime> scheduleLifetime_;
+  base::Lifetime lifetime_;
+};
+
+}  // namespace velmora::updates

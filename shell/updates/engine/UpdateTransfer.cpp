@@ -1,0 +1,209 @@
+#include "shell/updates/engine/UpdateTransfer.hpp"
+
+#include <fmt/format.h>
+#include <libsoup/soup.h>
+
+#include "shell/base/GioAsync.hpp"
+
+namespace velmora::updates {
+namespace {
+
+constexpr int mostRedirects = 5;
+constexpr gsize pieceSize = 64 * 1024;
+constexpr guint secondsWithoutProgress = 60;
+
+void cancelOther(GCancellable*, gpointer other) { g_cancellable_cancel(G_CANCELLABLE(other)); }
+
+// Forwards a cancellation of `outer` (when there is one) to a call's own cancellable while it runs.
+class CancelLink {
+ public:
+  explicit CancelLink(GCancellable* outer) : outer_(outer) {}
+  ~CancelLink() {
+    if (outer_ != nullptr && id_ != 0) g_cancellable_disconnect(outer_, id_);
+  }
+  CancelLink(const CancelLink&) = delete;
+  CancelLink& operator=(const CancelLink&) = delete;
+
+  void link(GCancellable* inner) {
+    if (outer_ != nullptr)
+      id_ = g_cancellable_connect(outer_, G_CALLBACK(cancelOther), g_object_ref(inner), g_object_unref);
+  }
+
+ private:
+  GCancellable* outer_;
+  gulong id_ = 0;
+};
+
+gboolean acceptTrusted(SoupMessage*, GTlsCertificate* peer, GTlsCertificateFlags, gpointer trusted) {
+  return g_tls_certificate_is_same(peer, G_TLS_CERTIFICATE(trusted));
+}
+
+bool isRedirect(guint status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+UpdateError failed(UpdateErrorCode code, std::string message) { return UpdateError::engine(code, std::move(message)); }
+
+UpdateError fromError(UpdateErrorCode code, const GError& error, GTlsCertificateFlags flags) {
+  if (g_error_matches(&error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    return failed(UpdateErrorCode::cancelled, "the transfer was stopped");
+  UpdateError cause = UpdateError::fromGError(error, flags);
+  return UpdateError::engine(code, cause.message, cause);
+}
+
+}  // namespace
+
+struct UpdateTransfer::Opened {
+  base::GObjectPtr<SoupMessage> message;
+  base::GObjectPtr<GInputStream> body;
+};
+
+namespace {
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriUnref>;
+
+UriPtr parseHttps(const char* text, GUri* base) {
+  GUri* uri = base != nullptr ? g_uri_parse_relative(base, text, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr)
+                              : g_uri_parse(text, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+  if (uri == nullptr) return nullptr;
+  UriPtr held(uri);
+  const char* host = g_uri_get_host(uri);
+  if (g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") != 0 || host == nullptr || *host == '\0') return nullptr;
+  return held;
+}
+}  // namespace
+
+UpdateTransfer::UpdateTransfer(std::string userAgent, std::optional<TestTrust> trust)
+    : session_(soup_session_new_with_options("user-agent", userAgent.c_str(), "timeout", secondsWithoutProgress,
+                                             "idle-timeout", secondsWithoutProgress, nullptr)) {
+  // The archive's bytes are checked as they arrive: nothing may decode them on the way.
+  soup_session_remove_feature_by_type(session_.get(), SOUP_TYPE_CONTENT_DECODER);
+  if (trust) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(trust->certificatePem.c_str(), -1, &error);
+    if (certificate == nullptr) {
+      g_error_free(error);
+    } else {
+      trusted_.reset(certificate);
+    }
+  }
+}
+
+UpdateTransfer::~UpdateTransfer() = default;
+
+base::Task<std::expected<UpdateTransfer::Opened, UpdateError>> UpdateTransfer::open(std::string address,
+                                                                                    UpdateErrorCode failure,
+                                                                                    GCancellable* cancel) {
+  UriPtr uri = parseHttps(address.c_str(), nullptr);
+  if (!uri) co_return std::unexpected(failed(failure, "refused an address that is not https"));
+  for (int hop = 0; hop <= mostRedirects; ++hop) {
+    base::GObjectPtr<SoupMessage> message(soup_message_new_from_uri("GET", uri.get()));
+    soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+    SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
+    for (const auto& [name, value] : headers_) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    if (trusted_) g_signal_connect(message.get(), "accept-certificate", G_CALLBACK(acceptTrusted), trusted_.get());
+
+    CancelLink link(cancel);
+    SoupSession* session = session_.get();
+    SoupMessage* sent = message.get();
+    auto start = [session, sent, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+      link.link(cancellable);
+      soup_session_send_async(session, sent, G_PRIORITY_DEFAULT, cancellable, callback, data);
+    };
+    base::AsyncResult result = co_await base::gioCall(start);
+    GError* error = nullptr;
+    base::GObjectPtr<GInputStream> body(soup_session_send_finish(session, result.get(), &error));
+    if (!body) {
+      const base::GErrorPtr held(error);
+      co_return std::unexpected(fromError(failure, *held, soup_message_get_tls_peer_certificate_errors(sent)));
+    }
+    const guint status = soup_message_get_status(sent);
+    if (isRedirect(status)) {
+      const char* location = soup_message_headers_get_one(soup_message_get_response_headers(sent), "Location");
+      if (location == nullptr) co_return std::unexpected(failed(failure, "a redirect without an address"));
+      uri = parseHttps(location, uri.get());
+      if (!uri) co_return std::unexpected(failed(failure, "refused a redirect to an address that is not https"));
+      continue;
+    }
+    if (status != SOUP_STATUS_OK)
+      co_return std::unexpected(failed(failure, fmt::format("the server answered {}", status)));
+    co_return Opened{std::move(message), std::move(body)};
+  }
+  co_return std::unexpected(failed(failure, "too many redirects"));
+}
+
+base::Task<std::expected<std::string, UpdateError>> UpdateTransfer::fetch(std::string address, std::size_t limit,
+                                                                          UpdateErrorCode failure) {
+  auto opened = co_await open(std::move(address), failure, nullptr);
+  if (!opened) co_return std::unexpected(opened.error());
+  std::string text;
+  while (true) {
+    GInputStream* body = opened->body.get();
+    auto start = [body](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+      g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
+    };
+    base::AsyncResult result = co_await base::gioCall(start);
+    GError* error = nullptr;
+    GBytes* piece = g_input_stream_read_bytes_finish(body, result.get(), &error);
+    if (piece == nullptr) {
+      const base::GErrorPtr held(error);
+      co_return std::unexpected(fromError(failure, *held, static_cast<GTlsCertificateFlags>(0)));
+    }
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(piece, &size));
+    if (size > 0) text.append(data, size);
+    g_bytes_unref(piece);
+    if (size == 0) break;
+    if (text.size() > limit) co_return std::unexpected(failed(failure, "the answer is too large"));
+  }
+  co_return text;
+}
+
+base::Task<std::expected<void, UpdateError>> UpdateTransfer::download(std::string address, std::uint64_t length,
+                                                                      std::function<bool(const std::string&)> sink,
+                                                                      std::function<void(std::uint64_t)> progress,
+                                                                      GCancellable* cancel) {
+  constexpr UpdateErrorCode failure = UpdateErrorCode::downloadFailed;
+  auto opened = co_await open(std::move(address), failure, cancel);
+  if (!opened) co_return std::unexpected(opened.error());
+  SoupMessageHeaders* headers = soup_message_get_response_headers(opened->message.get());
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+      static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers)) != length)
+    co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the server sends another length than the feed"));
+  std::uint64_t received = 0;
+  std::string piece;
+  while (true) {
+    CancelLink link(cancel);
+    GInputStream* body = opened->body.get();
+    auto start = [body, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+      link.link(cancellable);
+      g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
+    };
+    base::AsyncResult result = co_await base::gioCall(start);
+    GError* error = nullptr;
+    GBytes* bytes = g_input_stream_read_bytes_finish(body, result.get(), &error);
+    if (bytes == nullptr) {
+      const base::GErrorPtr held(error);
+      co_return std::unexpected(fromError(failure, *held, static_cast<GTlsCertificateFlags>(0)));
+    }
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    piece.assign(data != nullptr ? data : "", size);
+    g_bytes_unref(bytes);
+    if (size == 0) break;
+    received += size;
+    if (received > length)
+      co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the archive is longer than the feed says"));
+    if (!sink(piece))
+      co_return std::unexpected(failed(UpdateErrorCode::installFailed, "the archive could not be saved"));
+    progress(received);
+  }
+  if (received != length)
+    co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the archive is shorter than the feed says"));
+  g_input_stream_close(opened->body.get(), nullptr, nullptr);
+  co_return std::expected<void, UpdateError>{};
+}
+
+}  // namespace velmora::updates

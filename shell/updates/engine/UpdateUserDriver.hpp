@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "shell/updates/engine/UpdateChoice.hpp"
+#include "shell/updates/engine/UpdateError.hpp"
+#include "shell/updates/engine/UpdateItem.hpp"
+
+namespace velmora::updates {
+
+// The update engine's own windows. The engine calls these only for cycles that may show windows:
+// every check the user asked for, and automatic checks that find an update while automatic
+// installation is off. Each `reply` is called once, on the main thread.
+class UpdateUserDriver {
+ public:
+  virtual ~UpdateUserDriver() = default;
+
+  // "A new version is available": install, later, or skip this version.
+  virtual void showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
+  // The download runs; `cancel` stops it.
+  virtual void showDownloadStarted(const UpdateItem& item, std::function<void()> cancel) = 0;
+  virtual void showDownloadProgress(std::uint64_t received, std::uint64_t expected) = 0;
+  // The archive is checked and being unpacked.
+  virtual void showUnpacking() = 0;
+  // Ready: `install` quits now and starts the new version, `later` installs it at the next quit.
+  virtual void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
+  // A check the user asked for found nothing newer.
+  virtual void showUpToDate() = 0;
+  // A cycle the user started failed.
+  virtual void showUpdateError(const UpdateError& error) = 0;
+  // Closes whatever the driver shows.
+  virtual void dismiss() = 0;
+};
+
+}  // namespace velmora::updates

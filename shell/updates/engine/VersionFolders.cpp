@@ -1,0 +1,96 @@
+#include "shell/updates/engine/VersionFolders.hpp"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "shell/base/Log.hpp"
+#include "shell/updates/engine/InstallPlace.hpp"
+#include "shell/updates/engine/VersionOrder.hpp"
+
+namespace velmora::updates {
+namespace {
+
+constexpr std::string_view stagingPrefix = ".staging-";
+
+UpdateError installFailed(std::string what) {
+  return UpdateError::engine(UpdateErrorCode::installFailed, what + ": " + std::strerror(errno));
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() const {
+  std::string pattern = (root_ / (std::string(stagingPrefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(installFailed("no staging folder"));
+  return std::filesystem::path(pattern);
+}
+
+void VersionFolders::sweepStaging() const {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(stagingPrefix) && entry.is_directory(error) && !entry.is_symlink(error))
+      std::filesystem::remove_all(entry.path(), error);
+  }
+}
+
+std::optional<std::string> VersionFolders::current() const {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(root_ / currentLink, error);
+  if (error) return std::nullopt;
+  const std::string name = target.string();
+  if (!isBuildVersion(name)) return std::nullopt;
+  return name;
+}
+
+std::expected<void, UpdateError> VersionFolders::placeVersion(const std::filesystem::path& tree,
+                                                              const std::string& version) const {
+  if (!isBuildVersion(version))
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "not a version: " + version));
+  const std::filesystem::path folder = root_ / version;
+  std::error_code error;
+  if (current() == version)
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "that version is in use"));
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0) std::filesystem::remove_all(folder, error);
+  if (::renameat2(AT_FDCWD, tree.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0)
+    return std::unexpected(installFailed("the new version could not be put in place"));
+  syncFolder(root_);
+  return {};
+}
+
+std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& version) const {
+  struct stat info {};
+  const std::filesystem::path folder = root_ / version;
+  if (!isBuildVersion(version) || ::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no such version: " + version));
+  const std::optional<std::string> before = current();
+  const std::filesystem::path link = root_ / fmt::format(".current-{}", ::getpid());
+  ::unlink(link.c_str());
+  if (::symlink(version.c_str(), link.c_str()) != 0) return std::unexpected(installFailed("no new link"));
+  if (::rename(link.c_str(), (root_ / currentLink).c_str()) != 0) {
+    const UpdateError failure = installFailed("the link could not be switched");
+    ::unlink(link.c_str());
+    return std::unexpected(failure);
+  }
+  syncFolder(root_);
+  if (before && *before != version) {
+    std::error_code error;
+    std::filesystem::remove_all(root_ / *before, error);
+    if (error) log::updates.error("updates: version {} wasn't removed: {}", *before, error.message());
+  }
+  return {};
+}
+
+}  // namespace velmora::updates

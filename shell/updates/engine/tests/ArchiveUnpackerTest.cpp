@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/tests/TestArchive.hpp"
+
+namespace velmora::updates {
+namespace {
+
+using testing::TestEntry;
+using Type = TestEntry::Type;
+
+TEST(ArchiveUnpackerTest, EntryPaths) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"a/b", "a/b"},
+      {"./a//b/", "a/b"},
+      {"./", ""},
+      {".", ""},
+      {"/etc/passwd", std::nullopt},
+      {"../x", std::nullopt},
+      {"a/../../x", std::nullopt},
+      {"a/..", std::nullopt},
+      {"", std::nullopt},
+      {"a\\b", std::nullopt},
+  };
+  for (const auto& [name, path] : cases) EXPECT_EQ(safeEntryPath(name), path) << name;
+}
+
+TEST(ArchiveUnpackerTest, LinkTargets) {
+  struct Case {
+    const char* entry;
+    const char* target;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"bin/velmora", "../lib/velmora/velmora", true},
+      {"a", "b", true},
+      {"a/b/c", "../../d", true},
+      {"a/b", "../../x", false},
+      {"a", "../x", false},
+      {"a", "/etc/passwd", false},
+      {"a", "", false},
+      {"a/b", "c/../../..", false},
+      {"a/b", "./../c", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(linkStaysInside(c.entry, c.target), c.inside) << c.entry << " -> " << c.target;
+}
+
+class UnpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velmora-unpack-XXXXXX";
+    top_ = ::mkdtemp(pattern);
+    std::filesystem::create_directory(top_ / "into");
+  }
+  void TearDown() override { std::filesystem::remove_all(top_); }
+
+  std::expected<void, UpdateError> unpack(const std::string& bytes) {
+    std::ofstream(top_ / "a.tar.xz", std::ios::binary) << bytes;
+    return unpackArchive(top_ / "a.tar.xz", top_ / "into");
+  }
+
+  std::filesystem::path top_;
+};
+
+TEST_F(UnpackTest, UnpacksAProgramTreeWithoutRaisingPrivileges) {
+  ASSERT_TRUE(unpack(testing::makeArchive(testing::programTree("0.4.0"))));
+  struct stat info {};
+  ASSERT_EQ(::lstat((top_ / "into/lib/velmora/velmora").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & S_ISUID, 0u);  // the archive asked for set-user-id
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+  ASSERT_EQ(::lstat((top_ / "into/bin/velmora").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(std::filesystem::read_symlink(top_ / "into/bin/velmora"), "../lib/velmora/velmora");
+}
+
+TEST_F(UnpackTest, RefusesEntriesThatLeaveOrAreNotPlain) {
+  struct Case {
+    const char* name;
+    TestEntry entry;
+  };
+  const Case cases[] = {
+      {"climbs", {"../x", Type::file, "escaped"}},
+      {"climbs later", {"lib/../../x", Type::file, "escaped"}},
+      {"absolute",
+       {(std::string("/tmp/velmora-unpack-escape-") + std::to_string(::getpid())).c_str(), Type::file, "x"}},
+      {"link out", {"lib/out", Type::link, "../../outside"}},
+      {"absolute link", {"lib/out", Type::link, "/etc"}},
+      {"device", {"lib/null", Type::device}},
+      {"pipe", {"lib/pipe", Type::pipe}},
+      {"hard link", {"lib/hard", Type::hardLink, "/etc/passwd"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TestEntry> entries = testing::programTree("0.4.0");
+    entries.push_back(c.entry);
+    const auto unpacked = unpack(testing::makeArchive(entries));
+    ASSERT_FALSE(unpacked);
+    EXPECT_TRUE(unpacked.error().is(UpdateErrorCode::unsafeArchive)) << unpacked.error().message;
+    EXPECT_FALSE(std::filesystem::exists(top_ / "x"));
+    EXPECT_FALSE(std::filesystem::exists(std::string("/tmp/velmora-unpack-escape-") + std::to_string(::getpid())));
+    std::filesystem::remove_all(top_ / "into");
+    std::filesystem::create_directory(top_ / "into");
+  }
+}
+
+TEST_F(UnpackTest, AFileThroughAnEarlierLinkIsRefused) {
+  // The link itself stays inside, but a file written through it would land elsewhere.
+  std::filesystem::create_directory(top_ / "elsewhere");
+  const auto unpacked = unpack(testing::makeArchive({{"lib", Type::link, "."}, {"lib/x", Type::file, "x"}}));
+  EXPECT_FALSE(unpacked);
+  const auto outside = unpack(testing::makeArchive({{"up", Type::link, "a/.."}, {"up/../../x", Type::file, "x"}}));
+  EXPECT_FALSE(outside);
+  EXPECT_FALSE(std::filesystem::exists(top_ / "x"));
+}
+
+TEST_F(UnpackTest, RefusesWhatIsNotAnArchive) {
+  const auto unpacked = unpack("plainly not an archive");
+  ASSERT_FALSE(unpacked);
+  EXPECT_TRUE(unpacked.error().is(UpdateErrorCode::unsafeArchive));
+}
+
+}  // namespace
+}  // namespace velmora::updates

@@ -1,0 +1,89 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "shell/updates/engine/UpdateFeed.hpp"
+
+namespace velmora::updates {
+namespace {
+
+std::string signature64() {
+  const std::string bytes(64, '\x11');
+  char* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string out = text;
+  g_free(text);
+  return out;
+}
+
+std::string item(const std::string& version, const std::string& url = "https://dl.velmora.app/v.tar.xz",
+                 const std::string& length = "1234", const std::string& signature = signature64(),
+                 const std::string& display = "") {
+  std::string text = "<item><title>Velmora</title><velmora:version>" + version + "</velmora:version>";
+  if (!display.empty()) text += "<velmora:shortVersionString>" + display + "</velmora:shortVersionString>";
+  text += "<enclosure url=\"" + url + "\" length=\"" + length + "\" type=\"application/x-xz\" velmora:edSignature=\"" +
+          signature + "\"/></item>";
+  return text;
+}
+
+std::string feed(const std::string& items) {
+  return "<?xml version=\"1.0\"?><rss version=\"2.0\" "
+         "xmlns:velmora=\"urn:velmora:update:1\"><channel><title>V</title>" +
+         items + "</channel></rss>";
+}
+
+TEST(UpdateFeedTest, ReadsItemsAndLeavesOutIncompleteOnes) {
+  const auto parsed =
+      UpdateFeed::parse(feed(item("0.4.0", "https://dl.velmora.app/a.tar.xz", "99", signature64(), "0.4") +
+                             item("0.5.0", "http://dl.velmora.app/plain.tar.xz") +  // not https
+                             item("0.6.0", "https://dl.velmora.app/b", "0") +       // no length
+                             item("0.7.0", "https://dl.velmora.app/b", "-4") +
+                             item("0.8.0", "https://dl.velmora.app/b", "5", "c2hvcnQ=") +  // 5 bytes
+                             item("0.9.x") + item("  1.0.0\n")));
+  ASSERT_TRUE(parsed) << parsed.error();
+  ASSERT_EQ(parsed->items.size(), 2u);
+  EXPECT_EQ(parsed->items[0].buildVersion, "0.4.0");
+  EXPECT_EQ(parsed->items[0].displayVersion, "0.4");
+  EXPECT_EQ(parsed->items[0].archiveUrl, "https://dl.velmora.app/a.tar.xz");
+  EXPECT_EQ(parsed->items[0].length, 99u);
+  EXPECT_EQ(parsed->items[0].signature, std::string(64, '\x11'));
+  EXPECT_EQ(parsed->items[1].buildVersion, "1.0.0");    // white space around the text is dropped
+  EXPECT_EQ(parsed->items[1].displayVersion, "1.0.0");  // the build version when there is no other
+  EXPECT_EQ(parsed->leftOut, 5u);
+}
+
+TEST(UpdateFeedTest, RefusesWhatIsNotAFeed) {
+  const char* cases[] = {
+      "",
+      "not xml",
+      "<html><body/></html>",
+      "<rss version=\"2.0\"/>",
+      // An external entity is never fetched or substituted.
+      "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM "
+      "\"file:///etc/passwd\">]><rss><channel>&x;</channel></rss>x",
+  };
+  for (const char* text : cases) EXPECT_FALSE(UpdateFeed::parse(text)) << text;
+  EXPECT_FALSE(UpdateFeed::parse(std::string(largestFeed + 1, ' ')));
+}
+
+TEST(UpdateFeedTest, TheNewestAboveTheRunningVersion) {
+  const std::vector<UpdateItem> items = {
+      {.buildVersion = "0.4.0"}, {.buildVersion = "0.10.0"}, {.buildVersion = "0.3.0"}};
+  struct Case {
+    std::string running;
+    std::optional<std::string_view> skipped;
+    std::optional<std::string> newest;
+  };
+  const Case cases[] = {
+      {"0.3.0", std::nullopt, "0.10.0"},
+      {"0.3.0", "0.10.0", "0.4.0"},
+      {"0.10.0", std::nullopt, std::nullopt},  // equal is not newer
+      {"1.0", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},  // an unknown running version takes nothing
+  };
+  for (const Case& c : cases) {
+    const auto found = newestAbove(items, c.running, c.skipped);
+    EXPECT_EQ(found ? std::optional<std::string>(found->buildVersion) : std::nullopt, c.newest) << c.running;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::updates

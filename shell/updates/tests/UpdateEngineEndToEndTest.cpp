@@ -1,0 +1,456 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "shell/base/LogRecorder.hpp"
+#include "shell/connections/tests/FakeConnectionStorage.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/updates/Updater.hpp"
+#include "shell/updates/engine/UpdateEngine.hpp"
+#include "shell/updates/engine/tests/TestArchive.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/TestServer.hpp"
+
+// The update engine end to end, as the program runs it: the real updater, model and traffic log,
+// against the shared local server's HTTPS port, installing into a folder of versions in /tmp.
+namespace velmora::updates {
+namespace {
+
+namespace fs = std::filesystem;
+namespace vi = velmora_interface;
+using A = UpdatesActivity;
+using testing::makeArchive;
+using testing::programTree;
+using testing::TestEntry;
+using testsupport::spinUntil;
+using testsupport::TestServer;
+
+class MemoryPreferences final : public UpdatePreferences {
+ public:
+  bool checksAutomatically() const override { return checks; }
+  void setChecksAutomatically(bool on) override { checks = on; }
+  bool downloadsAutomatically() const override { return downloads; }
+  void setDownloadsAutomatically(bool on) override { downloads = on; }
+  std::optional<StorageDate> lastCheck() const override { return last; }
+  void setLastCheck(StorageDate date) override { last = date; }
+  std::optional<std::string> skippedVersion() const override { return skipped; }
+  void setSkippedVersion(const std::string& version) override { skipped = version; }
+
+  bool checks = true;
+  bool downloads = false;
+  std::optional<StorageDate> last;
+  std::optional<std::string> skipped;
+};
+
+// Answers every question as the test says, and notes what it was asked to show.
+class ScriptedDriver final : public UpdateUserDriver {
+ public:
+  void showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
+    shown.push_back("found " + item.displayVersion);
+    reply(onFound);
+  }
+  void showDownloadStarted(const UpdateItem&, std::function<void()> cancel) override {
+    shown.push_back("download");
+    stop = std::move(cancel);
+  }
+  void showDownloadProgress(std::uint64_t received, std::uint64_t expected) override {
+    lastProgress = {received, expected};
+  }
+  void showUnpacking() override { shown.push_back("unpacking"); }
+  void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
+    shown.push_back("ready " + item.displayVersion);
+    reply(onReady);
+  }
+  void showUpToDate() override { shown.push_back("up to date"); }
+  void showUpdateError(const UpdateError& error) override { shown.push_back("error " + std::to_string(error.code)); }
+  void dismiss() override {}
+
+  UpdateChoice onFound = UpdateChoice::install;
+  UpdateChoice onReady = UpdateChoice::later;
+  std::vector<std::string> shown;
+  std::pair<std::uint64_t, std::uint64_t> lastProgress;
+  std::function<void()> stop;
+};
+
+struct KeyPair {
+  UpdateKey publicKey{};
+  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret{};
+  KeyPair() { crypto_sign_keypair(publicKey.data(), secret.data()); }
+};
+
+// A feed item for an archive, signed with the key (the release tool's work).
+UpdateItem signedItem(const KeyPair& key, std::string version, std::string url, const std::string& archive) {
+  UpdateItem item{
+      .buildVersion = version, .displayVersion = version, .archiveUrl = std::move(url), .length = archive.size()};
+  ArchiveHash hash;
+  hash.add(std::span(reinterpret_cast<const unsigned char*>(archive.data()), archive.size()));
+  const std::string message = signedMessage(item, hash.finish());
+  item.signature.resize(crypto_sign_BYTES);
+  crypto_sign_detached(reinterpret_cast<unsigned char*>(item.signature.data()), nullptr,
+                       reinterpret_cast<const unsigned char*>(message.data()), message.size(), key.secret.data());
+  return item;
+}
+
+std::string feedOf(const std::vector<UpdateItem>& items) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
+      "xmlns:velmora=\"urn:velmora:update:1\"><channel><title>Velmora</title>";
+  for (const UpdateItem& item : items) {
+    char* signature = g_base64_encode(reinterpret_cast<const guchar*>(item.signature.data()), item.signature.size());
+    text += "<item><title>Velmora " + item.displayVersion + "</title><velmora:version>" + item.buildVersion +
+            "</velmora:version><velmora:shortVersionString>" + item.displayVersion +
+            "</velmora:shortVersionString><enclosure url=\"" + item.archiveUrl + "\" length=\"" +
+            std::to_string(item.length) + "\" type=\"application/x-xz\" velmora:edSignature=\"" + signature +
+            "\"/></item>";
+    g_free(signature);
+  }
+  return text + "</channel></rss>";
+}
+
+class UpdateEngineEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(sodium_init(), 0);
+    char pattern[] = "/tmp/velmora-install-XXXXXX";
+    top_ = ::mkdtemp(pattern);
+    root_ = top_ / "lib-velmora";
+    fs::create_directories(root_ / "0.3.0/lib/velmora");
+    std::ofstream(root_ / "0.3.0" / programInVersion) << "0.3.0";
+    fs::create_directory_symlink("0.3.0", root_ / "current");
+  }
+  void TearDown() override { fs::remove_all(top_); }
+
+  // The updater and engine of a program 0.3.0 installed in root_.
+  void makeUpdater() {
+    updater_ = std::make_unique<Updater>(
+        log_, model_, InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+        [this](UpdateFrameworkDelegate& delegate) {
+          auto made = std::make_unique<UpdateEngine>(
+              UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
+                                            .displayVersion = "0.3.0",
+                                            .feedAddress = server_.tlsUrl("/appcast.xml"),
+                                            .publicKey = key_.publicKey},
+                                  .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+                                  .preferences = preferences_,
+                                  .driver = driver_,
+                                  .delegate = delegate,
+                                  .clock = clock_,
+                                  .quit = [this] { ++quits_; },
+                                  .firstCheckDelay = std::chrono::hours(1),
+                                  .testTrust = UpdateTransfer::TestTrust{server_.certificatePem()}});
+          engine_ = made.get();
+          return made;
+        },
+        clock_);
+    updater_->start();
+    ASSERT_TRUE(model_.canCheck().peek());
+  }
+
+  // One check the user asked for, run to its end.
+  void checkNow() {
+    model_.actions()->checkForUpdates();
+    ASSERT_TRUE(engine_->isBusy());
+    ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+    spinUntil([&] { return !updater_->recorder().hasOpenCheck() && !updater_->recorder().hasOpenDownload(); });
+    testsupport::spinFor(std::chrono::milliseconds(10));
+  }
+
+  void serveFeed(const std::vector<UpdateItem>& items) {
+    server_.respond("/appcast.xml", {.contentType = "application/rss+xml", .body = feedOf(items)});
+  }
+  void serveArchive(const std::string& path, std::string bytes) {
+    server_.respond(path, {.contentType = "application/x-xz", .body = std::move(bytes)});
+  }
+
+  // The folder of versions holds only 0.3.0, in use, and nothing was written outside it.
+  void expectNothingInstalled() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"0.3.0", "current"}));
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+    EXPECT_FALSE(engine_->waiting());
+    EXPECT_FALSE(engine_->installAtQuit());
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+    EXPECT_FALSE(fs::exists(top_ / "x"));
+    EXPECT_FALSE(fs::exists(root_ / "x"));
+  }
+
+  std::vector<vi::ConnectionOutcome> outcomes() const {
+    std::vector<vi::ConnectionOutcome> list;
+    for (const auto& ended : storage_.ended) list.push_back(ended.outcome);
+    return list;
+  }
+
+  log::LogRecorder lines_;
+  base::ManualClock clock_{1'700'000'000'000};
+  TestServer server_{TestServer::Tls::On};
+  KeyPair key_;
+  fs::path top_;
+  fs::path root_;
+  MemoryPreferences preferences_;
+  ScriptedDriver driver_;
+  connections::testing::FakeConnectionStorage storage_;
+  connections::TrafficLog log_{storage_, core::connectionInventory(), {}, connections::LogContents::real, clock_};
+  UpdatesModel model_{"0.3.0", clock_, history::HistoryCalendar::current()};
+  std::unique_ptr<Updater> updater_;
+  UpdateEngine* engine_ = nullptr;
+  int quits_ = 0;
+};
+
+const vi::ConnectionOutcome doneOutcome{vi::ConnectionOutcome::Done{}};
+vi::ConnectionOutcome failedOutcome(vi::ConnectionFailure failure) { return {vi::ConnectionOutcome::Failed{failure}}; }
+
+TEST_F(UpdateEngineEndToEndTest, FindsDownloadsChecksUnpacksAndSwitchesAtQuit) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.2.0", server_.tlsUrl("/v/old.tar.xz"), "old"),
+             signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
+  makeUpdater();
+  checkNow();
+
+  EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "download", "unpacking", "ready 0.4.0"}));
+  EXPECT_EQ(driver_.lastProgress, std::make_pair<std::uint64_t>(archive.size(), archive.size()));
+  EXPECT_EQ(model_.activity().peek(), A::ready("0.4.0"));
+  EXPECT_EQ(model_.statusLine(), "Velmora 0.4.0 installs the next time Velmora opens.");
+  EXPECT_TRUE(updater_->updateWaiting());
+  // The check and the download, each ended as done, the download with its length.
+  EXPECT_EQ(storage_.started, (std::vector<std::string>{"update-check 127.0.0.1", "update-download 127.0.0.1"}));
+  EXPECT_EQ(outcomes(), (std::vector<vi::ConnectionOutcome>{doneOutcome, doneOutcome}));
+  EXPECT_EQ(storage_.ended[1].received, static_cast<std::int64_t>(archive.size()));
+  ASSERT_EQ(server_.requests("/appcast.xml").size(), 1u);
+  EXPECT_EQ(server_.requests("/appcast.xml")[0].headers.at("accept-language"), "*");
+  EXPECT_EQ(server_.requests("/appcast.xml")[0].headers.at("user-agent"), "Velmora/0.3.0");
+
+  // Unpacked beside the running version; nothing changes until the quit.
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.4.0" / programInVersion));
+  EXPECT_TRUE(fs::exists(root_ / "0.3.0" / programInVersion));
+
+  updater_->quitting();
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+  EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
+  std::ifstream version(root_ / "current/lib/velmora/VERSION");
+  std::string text;
+  std::getline(version, text);
+  EXPECT_EQ(text, "0.4.0");
+  EXPECT_EQ(fs::read_symlink(root_ / "current/bin/velmora"), "../lib/velmora/velmora");
+}
+
+TEST_F(UpdateEngineEndToEndTest, NothingNewerIsUpToDate) {
+  serveFeed({signedItem(key_, "0.3.0", server_.tlsUrl("/v/same.tar.xz"), "same"),
+             signedItem(key_, "0.2.9", server_.tlsUrl("/v/older.tar.xz"), "older")});
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"up to date"});
+  EXPECT_EQ(model_.activity().peek(), A::upToDate());
+  EXPECT_TRUE(model_.statusLine().starts_with("Up to date. Checked today at "));
+  EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{doneOutcome});
+  EXPECT_EQ(server_.hits("/v/same.tar.xz"), 0);
+  expectNothingInstalled();
+}
+
+// Every refusal: nothing is installed, the card says so, and the connections show how they ended.
+TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
+  const std::string good = makeArchive(programTree("0.4.0"));
+  auto withEntry = [](TestEntry extra) {
+    std::vector<TestEntry> entries = programTree("0.4.0");
+    entries.push_back(std::move(extra));
+    return makeArchive(entries);
+  };
+  const std::string absolute = "/tmp/velmora-update-escape-" + std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    std::string served;                                  // what the server sends as the archive
+    std::function<UpdateItem(const std::string&)> item;  // the feed's item, for the archive's address
+    UpdateErrorCode error;
+  };
+  KeyPair stranger;
+  const std::vector<Case> cases = {
+      {"a wrong signature", good, [&](const std::string& url) { return signedItem(stranger, "0.4.0", url, good); },
+       UpdateErrorCode::badSignature},
+      {"one changed byte",
+       [&] {
+         std::string b = good;
+         b[b.size() / 2] ^= 0x01;
+         return b;
+       }(),
+       [&](const std::string& url) { return signedItem(key_, "0.4.0", url, good); }, UpdateErrorCode::badSignature},
+      {"a wrong length", good,
+       [&](const std::string& url) {
+         UpdateItem item = signedItem(key_, "0.4.0", url, good);
+         item.length += 1;
+         return item;
+       },
+       UpdateErrorCode::wrongLength},
+      {"an old signed archive as a newer version", makeArchive(programTree("0.2.0")),
+       [&](const std::string& url) {
+         UpdateItem old = signedItem(key_, "0.2.0", url, makeArchive(programTree("0.2.0")));
+         old.buildVersion = old.displayVersion = "0.5.0";
+         return old;
+       },
+       UpdateErrorCode::badSignature},
+      {"an entry ../x", withEntry({"../x", TestEntry::Type::file, "x"}), nullptr, UpdateErrorCode::unsafeArchive},
+      {"an absolute path", withEntry({absolute, TestEntry::Type::file, "x"}), nullptr, UpdateErrorCode::unsafeArchive},
+      {"a link out of its folder", withEntry({"lib/out", TestEntry::Type::link, "../../../x"}), nullptr,
+       UpdateErrorCode::unsafeArchive},
+      {"a device file", withEntry({"lib/null", TestEntry::Type::device}), nullptr, UpdateErrorCode::unsafeArchive},
+      {"no program", makeArchive({{"README", TestEntry::Type::file, "x"}}), nullptr, UpdateErrorCode::notAVelmoraTree},
+  };
+  makeUpdater();
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/v/" + std::to_string(++round) + ".tar.xz";
+    serveArchive(path, c.served);
+    const std::string url = server_.tlsUrl(path);
+    serveFeed({c.item ? c.item(url) : signedItem(key_, "0.4.0", url, c.served)});
+    driver_.shown.clear();
+    storage_.ended.clear();
+    checkNow();
+    EXPECT_EQ(driver_.shown.back(), "error " + std::to_string(static_cast<int>(c.error)));
+    EXPECT_EQ(model_.activity().peek(), A::failed());
+    EXPECT_TRUE(model_.statusLine().starts_with("Couldn't check for updates."));
+    EXPECT_FALSE(updater_->updateWaiting());
+    const bool refusedBeforeUnpacking =
+        c.error == UpdateErrorCode::badSignature || c.error == UpdateErrorCode::wrongLength;
+    EXPECT_EQ(outcomes(),
+              (std::vector<vi::ConnectionOutcome>{
+                  doneOutcome, refusedBeforeUnpacking ? failedOutcome(vi::ConnectionFailure::other) : doneOutcome}));
+    expectNothingInstalled();
+    EXPECT_FALSE(fs::exists(absolute));
+  }
+}
+
+TEST_F(UpdateEngineEndToEndTest, RefusesRedirectsToPlainHttp) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/plain.tar.xz", archive);
+  server_.redirect("/v/moved.tar.xz", server_.url("/v/plain.tar.xz"));
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/moved.tar.xz"), archive)});
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(server_.hits("/v/plain.tar.xz"), 0);  // the plain address is never asked
+  EXPECT_EQ(driver_.shown.back(), "error 2001");
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));  // a transfer that failed may work next time
+  EXPECT_EQ(outcomes(), (std::vector<vi::ConnectionOutcome>{doneOutcome, failedOutcome(vi::ConnectionFailure::other)}));
+  expectNothingInstalled();
+
+  // The feed itself moved to plain HTTP: the check fails.
+  server_.redirect("/appcast.xml", server_.url("/appcast.xml"));
+  storage_.ended.clear();
+  model_.setActivity(A::idle());
+  checkNow();
+  EXPECT_EQ(model_.activity().peek(), A::failed());
+  EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{failedOutcome(vi::ConnectionFailure::other)});
+  // A redirect to another https address is followed.
+  server_.respond("/feed2.xml", {.body = feedOf({signedItem(key_, "0.3.0", server_.tlsUrl("/v/x"), "x")})});
+  server_.redirect("/appcast.xml", server_.tlsUrl("/feed2.xml"));
+  checkNow();
+  EXPECT_EQ(model_.activity().peek(), A::upToDate());
+}
+
+TEST_F(UpdateEngineEndToEndTest, AnUntrustedServerIsNotPrivate) {
+  serveFeed({});
+  makeUpdater();
+  engine_ = nullptr;
+  // The same server, but an engine that does not trust its certificate.
+  updater_ = std::make_unique<Updater>(
+      log_, model_, InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+      [this](UpdateFrameworkDelegate& delegate) {
+        auto made = std::make_unique<UpdateEngine>(
+            UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
+                                          .displayVersion = "0.3.0",
+                                          .feedAddress = server_.tlsUrl("/appcast.xml"),
+                                          .publicKey = key_.publicKey},
+                                .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+                                .preferences = preferences_,
+                                .driver = driver_,
+                                .delegate = delegate,
+                                .clock = clock_,
+                                .quit = [] {}});
+        engine_ = made.get();
+        return made;
+      },
+      clock_);
+  updater_->start();
+  storage_.ended.clear();
+  checkNow();
+  EXPECT_EQ(model_.activity().peek(), A::failed());
+  EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{failedOutcome(vi::ConnectionFailure::notPrivate)});
+  EXPECT_EQ(server_.hits("/appcast.xml"), 0);
+}
+
+TEST_F(UpdateEngineEndToEndTest, AnAutomaticCheckInstallsWithoutAsking) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/a.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/a.tar.xz"), archive)});
+  preferences_.downloads = true;
+  makeUpdater();
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+  EXPECT_TRUE(driver_.shown.empty());
+  EXPECT_EQ(model_.activity().peek(), A::ready("0.4.0"));
+  EXPECT_TRUE(updater_->updateWaiting());
+  EXPECT_TRUE(fs::is_directory(root_ / "0.4.0"));
+  // A check the user asks for now offers the waiting update without fetching anything.
+  const int feedHits = server_.hits("/appcast.xml");
+  driver_.onReady = UpdateChoice::install;
+  checkNow();
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"ready 0.4.0"});
+  EXPECT_EQ(server_.hits("/appcast.xml"), feedHits);
+  EXPECT_EQ(quits_, 1);
+  updater_->quitting();
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+}
+
+TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  server_.stream("/v/slow.tar.xz", {archive.substr(0, 10), archive.substr(10)}, std::chrono::seconds(20));
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/slow.tar.xz"), archive)});
+  makeUpdater();
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return driver_.lastProgress.first == 10; }));
+  driver_.stop();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  EXPECT_FALSE(updater_->updateWaiting());
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
+  EXPECT_EQ(storage_.ended[1].outcome, vi::ConnectionOutcome{vi::ConnectionOutcome::Stopped{}});
+  expectNothingInstalled();
+}
+
+TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
+  updater_ = std::make_unique<Updater>(
+      log_, model_, InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+      [this](UpdateFrameworkDelegate& delegate) {
+        auto made = std::make_unique<UpdateEngine>(
+            UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
+                                          .displayVersion = "0.3.0",
+                                          .feedAddress = server_.tlsUrl("/appcast.xml")},
+                                .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+                                .preferences = preferences_,
+                                .driver = driver_,
+                                .delegate = delegate,
+                                .clock = clock_,
+                                .quit = [] {},
+                                .firstCheckDelay = std::chrono::milliseconds(0)});
+        engine_ = made.get();
+        return made;
+      },
+      clock_);
+  updater_->start();
+  EXPECT_FALSE(model_.canCheck().peek());
+  model_.actions()->checkForUpdates();
+  testsupport::spinFor(std::chrono::milliseconds(50));
+  EXPECT_FALSE(engine_->isBusy());
+  EXPECT_EQ(server_.requests().size(), 0u);
+  EXPECT_EQ(lines_.messages("updates"),
+            (std::vector<std::string>{"updates: this build has no update key, so it offers no updates",
+                                      "updates: the update engine didn't start: error 1006"}));
+}
+
+}  // namespace
+}  // namespace velmora::updates
