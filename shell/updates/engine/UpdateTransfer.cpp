@@ -134,28 +134,42 @@ base::Task<std::expected<UpdateTransfer::Opened, UpdateError>> UpdateTransfer::o
   co_return std::unexpected(failed(failure, "too many redirects"));
 }
 
+namespace {
+
+// The next piece of a body; empty at its end.
+base::Task<std::expected<std::string, UpdateError>> readPiece(GInputStream* body, UpdateErrorCode failure,
+                                                              GCancellable* cancel) {
+  CancelLink link(cancel);
+  auto start = [body, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+    link.link(cancellable);
+    g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
+  };
+  base::AsyncResult result = co_await base::gioCall(start);
+  GError* error = nullptr;
+  GBytes* bytes = g_input_stream_read_bytes_finish(body, result.get(), &error);
+  if (bytes == nullptr) {
+    const base::GErrorPtr held(error);
+    co_return std::unexpected(fromError(failure, *held, static_cast<GTlsCertificateFlags>(0)));
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string piece(data != nullptr ? data : "", size);
+  g_bytes_unref(bytes);
+  co_return piece;
+}
+
+}  // namespace
+
 base::Task<std::expected<std::string, UpdateError>> UpdateTransfer::fetch(std::string address, std::size_t limit,
                                                                           UpdateErrorCode failure) {
   auto opened = co_await open(std::move(address), failure, nullptr);
   if (!opened) co_return std::unexpected(opened.error());
   std::string text;
   while (true) {
-    GInputStream* body = opened->body.get();
-    auto start = [body](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-      g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
-    };
-    base::AsyncResult result = co_await base::gioCall(start);
-    GError* error = nullptr;
-    GBytes* piece = g_input_stream_read_bytes_finish(body, result.get(), &error);
-    if (piece == nullptr) {
-      const base::GErrorPtr held(error);
-      co_return std::unexpected(fromError(failure, *held, static_cast<GTlsCertificateFlags>(0)));
-    }
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(piece, &size));
-    if (size > 0) text.append(data, size);
-    g_bytes_unref(piece);
-    if (size == 0) break;
+    auto piece = co_await readPiece(opened->body.get(), failure, nullptr);
+    if (!piece) co_return std::unexpected(piece.error());
+    if (piece->empty()) break;
+    text += *piece;
     if (text.size() > limit) co_return std::unexpected(failed(failure, "the answer is too large"));
   }
   co_return text;
@@ -173,30 +187,15 @@ base::Task<std::expected<void, UpdateError>> UpdateTransfer::download(std::strin
       static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers)) != length)
     co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the server sends another length than the feed"));
   std::uint64_t received = 0;
-  std::string piece;
   while (true) {
-    CancelLink link(cancel);
-    GInputStream* body = opened->body.get();
-    auto start = [body, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-      link.link(cancellable);
-      g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
-    };
-    base::AsyncResult result = co_await base::gioCall(start);
-    GError* error = nullptr;
-    GBytes* bytes = g_input_stream_read_bytes_finish(body, result.get(), &error);
-    if (bytes == nullptr) {
-      const base::GErrorPtr held(error);
-      co_return std::unexpected(fromError(failure, *held, static_cast<GTlsCertificateFlags>(0)));
-    }
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    piece.assign(data != nullptr ? data : "", size);
-    g_bytes_unref(bytes);
-    if (size == 0) break;
+    auto piece = co_await readPiece(opened->body.get(), failure, cancel);
+    if (!piece) co_return std::unexpected(piece.error());
+    if (piece->empty()) break;
+    const std::size_t size = piece->size();
     received += size;
     if (received > length)
       co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the archive is longer than the feed says"));
-    if (!sink(piece))
+    if (!sink(*piece))
       co_return std::unexpected(failed(UpdateErrorCode::installFailed, "the archive could not be saved"));
     progress(received);
   }

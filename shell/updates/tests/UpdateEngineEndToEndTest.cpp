@@ -123,34 +123,43 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(top_); }
 
+  enum class Trust { testServer, systemOnly };
+  enum class Key { built, none };
+
   // The updater and engine of a program 0.3.0 installed in root_.
-  void makeUpdater() {
+  void makeUpdater(Trust trust = Trust::testServer, Key key = Key::built) {
+    std::optional<UpdateTransfer::TestTrust> testTrust;
+    if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{server_.certificatePem()};
+    std::optional<UpdateKey> publicKey;
+    if (key == Key::built) publicKey = key_.publicKey;
+    const InstallPlace place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid());
+    engine_ = nullptr;
     updater_ = std::make_unique<Updater>(
-        log_, model_, InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
-        [this](UpdateFrameworkDelegate& delegate) {
+        log_, model_, place,
+        [this, testTrust, publicKey, place](UpdateFrameworkDelegate& delegate) {
           auto made = std::make_unique<UpdateEngine>(
               UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
                                             .displayVersion = "0.3.0",
                                             .feedAddress = server_.tlsUrl("/appcast.xml"),
-                                            .publicKey = key_.publicKey},
-                                  .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+                                            .publicKey = publicKey},
+                                  .place = place,
                                   .preferences = preferences_,
                                   .driver = driver_,
                                   .delegate = delegate,
                                   .clock = clock_,
                                   .quit = [this] { ++quits_; },
                                   .firstCheckDelay = std::chrono::hours(1),
-                                  .testTrust = UpdateTransfer::TestTrust{server_.certificatePem()}});
+                                  .testTrust = testTrust});
           engine_ = made.get();
           return made;
         },
         clock_);
     updater_->start();
-    ASSERT_TRUE(model_.canCheck().peek());
   }
 
   // One check the user asked for, run to its end.
   void checkNow() {
+    ASSERT_TRUE(model_.canCheck().peek());
     model_.actions()->checkForUpdates();
     ASSERT_TRUE(engine_->isBusy());
     ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
@@ -354,28 +363,8 @@ TEST_F(UpdateEngineEndToEndTest, RefusesRedirectsToPlainHttp) {
 
 TEST_F(UpdateEngineEndToEndTest, AnUntrustedServerIsNotPrivate) {
   serveFeed({});
-  makeUpdater();
-  engine_ = nullptr;
-  // The same server, but an engine that does not trust its certificate.
-  updater_ = std::make_unique<Updater>(
-      log_, model_, InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
-      [this](UpdateFrameworkDelegate& delegate) {
-        auto made = std::make_unique<UpdateEngine>(
-            UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
-                                          .displayVersion = "0.3.0",
-                                          .feedAddress = server_.tlsUrl("/appcast.xml"),
-                                          .publicKey = key_.publicKey},
-                                .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
-                                .preferences = preferences_,
-                                .driver = driver_,
-                                .delegate = delegate,
-                                .clock = clock_,
-                                .quit = [] {}});
-        engine_ = made.get();
-        return made;
-      },
-      clock_);
-  updater_->start();
+  // The same server, but an engine that trusts only the system's certificates.
+  makeUpdater(Trust::systemOnly);
   storage_.ended.clear();
   checkNow();
   EXPECT_EQ(model_.activity().peek(), A::failed());
@@ -423,25 +412,7 @@ TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
 }
 
 TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
-  updater_ = std::make_unique<Updater>(
-      log_, model_, InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
-      [this](UpdateFrameworkDelegate& delegate) {
-        auto made = std::make_unique<UpdateEngine>(
-            UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
-                                          .displayVersion = "0.3.0",
-                                          .feedAddress = server_.tlsUrl("/appcast.xml")},
-                                .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
-                                .preferences = preferences_,
-                                .driver = driver_,
-                                .delegate = delegate,
-                                .clock = clock_,
-                                .quit = [] {},
-                                .firstCheckDelay = std::chrono::milliseconds(0)});
-        engine_ = made.get();
-        return made;
-      },
-      clock_);
-  updater_->start();
+  makeUpdater(Trust::testServer, Key::none);
   EXPECT_FALSE(model_.canCheck().peek());
   model_.actions()->checkForUpdates();
   testsupport::spinFor(std::chrono::milliseconds(50));
