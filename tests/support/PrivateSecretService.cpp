@@ -33,18 +33,40 @@ PrivateSecretService::PrivateSecretService() {
   address_ = line;
   g_free(line);
   g_subprocess_launcher_setenv(launcher_, "DBUS_SESSION_BUS_ADDRESS", address_.c_str(), TRUE);
-
-  // --unlock makes the login keyring with the password read from standard input.
-  keyring_ = g_subprocess_launcher_spawn(launcher_, nullptr, "gnome-keyring-daemon", "--foreground", "--unlock",
-                                         "--components=secrets", nullptr);
-  if (keyring_ == nullptr) return;
-  GOutputStream* in = g_subprocess_get_stdin_pipe(keyring_);
-  g_output_stream_write_all(in, "velmora-test", 12, nullptr, nullptr, nullptr);
-  g_output_stream_close(in, nullptr, nullptr);
-
   // Every later session-bus connection of this process goes to the private bus.
   setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-  ready_ = waitForService();
+  ready_ = startKeyring(Unlocking::withPassword);
+}
+
+bool PrivateSecretService::startKeyring(Unlocking unlocking) {
+  // --unlock makes the login keyring (or unlocks the one on disk) with the password read from
+  // standard input.
+  keyring_ = unlocking == Unlocking::withPassword
+                 ? g_subprocess_launcher_spawn(launcher_, nullptr, "gnome-keyring-daemon", "--foreground", "--unlock",
+                                               "--components=secrets", nullptr)
+                 : g_subprocess_launcher_spawn(launcher_, nullptr, "gnome-keyring-daemon", "--foreground",
+                                               "--components=secrets", nullptr);
+  if (keyring_ == nullptr) return false;
+  GOutputStream* in = g_subprocess_get_stdin_pipe(keyring_);
+  if (unlocking == Unlocking::withPassword)
+    g_output_stream_write_all(in, password.data(), password.size(), nullptr, nullptr, nullptr);
+  g_output_stream_close(in, nullptr, nullptr);
+  return waitForService();
+}
+
+void PrivateSecretService::stopKeyring() {
+  if (keyring_ == nullptr) return;
+  g_subprocess_send_signal(keyring_, SIGTERM);
+  g_subprocess_wait(keyring_, nullptr, nullptr);
+  g_clear_object(&keyring_);
+}
+
+bool PrivateSecretService::restartLocked(const std::string& prompterName) {
+  if (!ready_) return false;
+  stopKeyring();
+  g_subprocess_launcher_setenv(launcher_, "GNOME_KEYRING_TEST_PROMPTER", prompterName.c_str(), TRUE);
+  ready_ = startKeyring(Unlocking::none);
+  return ready_;
 }
 
 PrivateSecretService::~PrivateSecretService() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 
@@ -20,7 +21,17 @@ class PrivateSecretService {
   PrivateSecretService(const PrivateSecretService&) = delete;
   PrivateSecretService& operator=(const PrivateSecretService&) = delete;
 
+  // The login keyring's password.
+  static constexpr std::string_view password = "velmora-test";
+
   bool ready() const { return ready_; }
+
+  // Stops the daemon and starts it again over the same keyring files without unlocking them, as on
+  // a desktop whose login left the keyring locked. The daemon asks the prompter that owns
+  // `prompterName` on the private bus for passwords; with a name no one owns, no prompt can be
+  // shown. This process's cached connection to the service is the caller's to drop. Answers
+  // whether the daemon is back.
+  bool restartLocked(const std::string& prompterName);
   // The bus's address, for programs started with an environment of their own.
   const std::string& address() const { return address_; }
   // The folder the daemon uses as its home; programs may share it.
@@ -28,6 +39,9 @@ class PrivateSecretService {
   std::filesystem::path runtime() const { return folder_ / "run"; }
 
  private:
+  enum class Unlocking { withPassword, none };
+  bool startKeyring(Unlocking unlocking);
+  void stopKeyring();
   bool waitForService();
 
   base::testing::TemporaryFolder folder_;
