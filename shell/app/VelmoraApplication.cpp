@@ -4,6 +4,7 @@
 
 #include "shell/app/BrowserApp.hpp"
 #include "shell/kit/ShippedFonts.hpp"
+#include "shell/platform/ProgramFolder.hpp"
 #include "shell/window/BrowserWindow.hpp"
 
 namespace velmora {
@@ -28,7 +29,11 @@ Glib::RefPtr<VelmoraApplication> VelmoraApplication::create() {
 
 void VelmoraApplication::on_startup() {
   // Before the first text is measured, so the type styles find the shipped typefaces.
-  kit::registerShippedFonts(VELMORA_FONTS_DIR);
+  // An installed program has its typefaces beside it; one run from the build uses the source's.
+  std::filesystem::path fonts = VELMORA_FONTS_DIR;
+  if (auto folder = platform::programFolder(); folder && std::filesystem::is_directory(*folder / "fonts"))
+    fonts = *folder / "fonts";
+  kit::registerShippedFonts(fonts);
   Gtk::Application::on_startup();
   browser_ = std::make_unique<app::BrowserApp>(*this);
   installActions();

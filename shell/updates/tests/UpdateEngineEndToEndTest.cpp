@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "shell/base/LogRecorder.hpp"
@@ -131,7 +132,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
     std::optional<UpdateTransfer::TestTrust> testTrust;
     if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{server_.certificatePem()};
     std::optional<UpdateKey> publicKey;
-    if (key == Key::built) publicKey = key_.publicKey;
+    if (key == Key::built) publicKey = releaseKey_.value_or(key_.publicKey);
     const InstallPlace place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid());
     engine_ = nullptr;
     updater_ = std::make_unique<Updater>(
@@ -208,6 +209,8 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   std::unique_ptr<Updater> updater_;
   UpdateEngine* engine_ = nullptr;
   int quits_ = 0;
+  // The key of a release the test made with the release tool, in place of `key_`.
+  std::optional<UpdateKey> releaseKey_;
 };
 
 const vi::ConnectionOutcome doneOutcome{vi::ConnectionOutcome::Done{}};
@@ -409,6 +412,76 @@ TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
   ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
   EXPECT_EQ(storage_.ended[1].outcome, vi::ConnectionOutcome{vi::ConnectionOutcome::Stopped{}});
   expectNothingInstalled();
+}
+
+// Runs a program with its arguments; answers what it printed, or fails the test.
+std::string run(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  char* out = nullptr;
+  char* err = nullptr;
+  int status = 0;
+  GError* error = nullptr;
+  const bool ran =
+      g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status, &error);
+  std::string printed = out != nullptr ? out : "";
+  const std::string complaint = err != nullptr ? err : (error != nullptr ? error->message : "");
+  g_free(out);
+  g_free(err);
+  if (error != nullptr) g_error_free(error);
+  EXPECT_TRUE(ran && g_spawn_check_wait_status(status, nullptr)) << argv[0] << ": " << complaint;
+  return printed;
+}
+
+// The release tool's archive and feed, made from an installed tree with a throwaway key, are what
+// the engine installs.
+TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
+  const char* source = std::getenv("VELMORA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path tree = top_ / "tree";
+  fs::create_directories(tree / "lib/velmora");
+  fs::create_directories(tree / "bin");
+  std::ofstream(tree / "lib/velmora/velmora") << "#!/bin/sh\n";
+  fs::permissions(tree / "lib/velmora/velmora", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  std::ofstream(tree / "lib/velmora/version") << "build=0.4.1\ndisplay=0.4 (spring)\n";
+  fs::create_symlink("../lib/velmora/velmora", tree / "bin/velmora");
+  const std::string key = (top_ / "release-key.pem").string();
+  run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
+  const std::string printed = run({std::string(source) + "/scripts/release-update", "--tree", tree.string(), "--key",
+                                   key, "--url-base", server_.tlsUrl("/v"), "--out", (top_ / "out").string()});
+  const auto at = printed.find("public key: ");
+  ASSERT_NE(at, std::string::npos) << printed;
+  releaseKey_ = updateKeyFromBase64(printed.substr(at + 12, printed.find('\n', at) - at - 12));
+  ASSERT_TRUE(releaseKey_);
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  serveArchive("/v/velmora-0.4.1.tar.xz", read(top_ / "out/velmora-0.4.1.tar.xz"));
+  server_.respond("/appcast.xml", {.body = read(top_ / "out/appcast.xml")});
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(driver_.shown,
+            (std::vector<std::string>{"found 0.4 (spring)", "download", "unpacking", "ready 0.4 (spring)"}));
+  updater_->quitting();
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.1");
+  EXPECT_EQ(fs::read_symlink(root_ / "current/bin/velmora"), "../lib/velmora/velmora");
+  EXPECT_EQ(read(root_ / "current/lib/velmora/version"), "build=0.4.1\ndisplay=0.4 (spring)\n");
+  EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
+  // The release tool refuses a key that is not Ed25519.
+  const std::string rsa = (top_ / "rsa.pem").string();
+  run({"openssl", "genpkey", "-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:1024", "-out", rsa});
+  const std::string script = std::string(source) + "/scripts/release-update";
+  const std::string out2 = (top_ / "out2").string();
+  const char* argv[] = {script.c_str(), "--tree",     tree.c_str(), "--key",      rsa.c_str(),
+                        "--url-base",   "https://x/", "--out",      out2.c_str(), nullptr};
+  const auto quiet = static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+  int status = 0;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, quiet, nullptr, nullptr, nullptr, nullptr,
+                           &status, nullptr));
+  EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
+  EXPECT_FALSE(fs::exists(top_ / "out2"));
 }
 
 TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
