@@ -11,6 +11,8 @@ endfunction()
 function(velmora_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER found EXCLUDE REGEX "/tests/")
+  # A tool folder holds programs of their own (build-time tools), each with its own main.
+  list(FILTER found EXCLUDE REGEX "/tool/")
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

@@ -91,9 +91,44 @@ void BM_ReadTreeWithTwentyWebViews(benchmark::State& state) {
   state.counters["processes"] = static_cast<double>(processes);
 }
 // The argument is the number of threads that read the processes' figures: one, and the default.
+// The CPU time is the whole process's, helper readers included.
 BENCHMARK(BM_ReadTreeWithTwentyWebViews)
     ->Arg(1)
     ->Arg(static_cast<int>(velmora::memory::ProcessTree::defaultReaders()))
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+// The sampler's reading of a second in which nothing moved: the tree walked from what the last
+// listing knew, each member's counters read, no proportional figure read in full (each process is
+// read in full again only every few seconds, or when its shared memory moves). Together with the
+// full reading above this gives the sampler's cost per second: this + full / the figures' age.
+void BM_IncrementalReadingWithTwentyWebViews(benchmark::State& state) {
+  if (!testsupport::ensureGtk()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  static OpenViews* views = new OpenViews;
+  if (!views->ready) {
+    state.SkipWithError("the web views did not all report their processes");
+    return;
+  }
+  const memory::NamedProcesses named = views->named();
+  memory::ProcessTree tree("/proc", ::geteuid(), memory::ProcessTree::defaultReaders(),
+                           memory::FigureReading::incremental);
+  (void)tree.measure(::getpid(), named);
+  std::size_t fullReadings = 0;
+  std::size_t processes = 0;
+  for (auto _ : state) {
+    auto [read, failure] = tree.measure(::getpid(), named);
+    auto figures = memory::MemoryFigures::make(read, memory::BudgetSetting{0, 16ull << 30});
+    fullReadings += tree.lastFullReadings();
+    processes = read.processes.size();
+    benchmark::DoNotOptimize(figures);
+  }
+  state.counters["processes"] = static_cast<double>(processes);
+  state.counters["read in full"] =
+      benchmark::Counter(static_cast<double>(fullReadings), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IncrementalReadingWithTwentyWebViews)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

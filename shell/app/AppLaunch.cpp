@@ -1,5 +1,6 @@
 #include "shell/app/AppLaunch.hpp"
 
+#include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 
 namespace velmora::app {
@@ -14,10 +15,14 @@ AppLaunch::AppLaunch(LaunchHost& host, const base::Clock& clock, LinkKind kind, 
     : host_(host), clock_(clock), kind_(std::move(kind)), openable_(std::move(openable)) {}
 
 base::Task<void> AppLaunch::runTail() {
+  base::logLaunchStage("launch tail began");
   co_await host_.loadNests();
+  base::logLaunchStage("Nests loaded");
   co_await host_.loadSiteZoom();
   co_await host_.loadPinnedTabs();
+  base::logLaunchStage("zoom levels and pinned tabs loaded");
   auto restored = co_await host_.restoreSession();
+  base::logLaunchStage("session restored");
   host_.followNests();
   hasLaunched_ = true;
   const auto count = static_cast<std::int64_t>(restored.size());
@@ -28,6 +33,7 @@ base::Task<void> AppLaunch::runTail() {
     host_.makeWindow(WindowRequest::addresses(launchURLs_));
   }
   launchURLs_.clear();
+  base::logLaunchStage("windows made");
   host_.activate();
   host_.startSetupIfDue();
   host_.logLaunchTime(count == 0 ? 1 : count);

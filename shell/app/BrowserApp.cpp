@@ -7,19 +7,15 @@
 #include <gtkmm/filefilter.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "shell/app/HistoryClearing.hpp"
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/app/Standins.hpp"
 #include "shell/app/WindowVoice.hpp"
 #include "shell/base/Follow.hpp"
+#include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/interface/CoreOperations.hpp"
@@ -61,28 +57,6 @@ std::optional<kit::Appearance> appearanceFor(Theme theme) {
   return std::nullopt;
 }
 
-// Whole milliseconds since this process started, from the kernel's record of its start.
-std::optional<std::int64_t> millisecondsSinceProcessStart() {
-  timespec now{};
-  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return std::nullopt;
-  std::ifstream stat("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The command name in parentheses may hold spaces; the start time is the 20th field after it.
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  for (int index = 3; index <= 22 && fields >> field; ++index) {
-    if (index != 22) continue;
-    const long ticks = sysconf(_SC_CLK_TCK);
-    if (ticks <= 0) return std::nullopt;
-    const double started = std::stod(field) / static_cast<double>(ticks);
-    const double nowSeconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-    return static_cast<std::int64_t>(std::llround((nowSeconds - started) * 1000));
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> BrowserApp::SidebarNames::nestName(const std::string& nestID) const {
@@ -109,6 +83,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   appearance_ = std::make_unique<kit::ApplicationAppearance>(Gtk::Settings::get_default(), desktop_);
   followSettings();
   log::app.notice("launch: core {}", core::coreVersion());
+  base::logLaunchStage("settings read, core checked");
   downloads_ = std::make_unique<downloads::Downloads>(settings_->userDownloads(), clock_);
   downloads_->setFolderForNextDownload([this] { return settings_->nextDownloadFolder(); });
   // A download's start, end or failure is spoken, at low priority, in the window the user is in.
@@ -140,7 +115,9 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 
   startContentRules();
   Standins::startUpdates();
+  base::logLaunchStage("content rules and updates started");
   storage_ = StorageOpening::openAtLaunch(defaults_);
+  base::logLaunchStage("store opening");
   history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, defaults_);
   history_->start();
   const bool inMemory = StorageOpening::location(defaults_) == StorageLocation::memory;
@@ -194,6 +171,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
     for (auto& open : windows_) windows.push_back(open.pins);
     return windows;
   };
+  base::logLaunchStage("models made");
 }
 
 BrowserApp::~BrowserApp() {
@@ -384,7 +362,7 @@ void BrowserApp::activated() {
 void BrowserApp::startSetupIfDue() { Standins::startSetupIfDue(); }
 
 void BrowserApp::logLaunchTime(std::int64_t windows) {
-  if (const auto ms = millisecondsSinceProcessStart())
+  if (const auto ms = base::millisecondsSinceProcessStart())
     log::sessions.notice("opened {} windows {} ms after launch", windows, *ms);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/base/RunMode.hpp"
 #include "shell/pages/privacy/WebContentRuleStore.hpp"
 #include "shell/platform/ProgramFolder.hpp"
+#include "shell/privacy/LayeredRuleStore.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 
 namespace velmora::app {
@@ -17,8 +18,8 @@ browser::ContentBlocking blockingOf(bool on) {
 }  // namespace
 
 void BrowserApp::startContentRules() {
-  // The lists the build converted lie beside the program; the compiled ones are kept with the
-  // user's data.
+  // The lists the build converted lie beside the program, compiled by the same engine; what the
+  // engine here refuses of those is compiled into a store kept with the user's data.
   std::optional<std::filesystem::path> lists;
   if (auto folder = platform::programFolder()) {
     std::error_code error;
@@ -26,8 +27,11 @@ void BrowserApp::startContentRules() {
   }
   const std::filesystem::path compiled =
       std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "content-rules";
-  contentRules_ =
-      std::make_shared<privacy::ContentRules>(std::move(lists), pages::WebContentRuleStore::open(compiled), clock_);
+  std::shared_ptr<privacy::ContentRuleStore> store;
+  if (auto own = pages::WebContentRuleStore::open(compiled))
+    store = std::make_shared<privacy::LayeredRuleStore>(
+        lists ? pages::WebContentRuleStore::openShipped(*lists / "compiled") : nullptr, std::move(own));
+  contentRules_ = std::make_shared<privacy::ContentRules>(std::move(lists), std::move(store), clock_);
   const bool testHost = base::runModeFromEnvironment() == base::RunMode::testHost;
   contentRules_->start(testHost ? browser::ContentBlocking::off : blockingOf(settings_->contentBlocking()));
   if (testHost) return;

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "shell/app/BrowserApp.hpp"
+#include "shell/base/LaunchStage.hpp"
 #include "shell/kit/ShippedFonts.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/window/BrowserWindow.hpp"
@@ -35,6 +36,7 @@ void VelmoraApplication::on_startup() {
     fonts = *folder / "fonts";
   kit::registerShippedFonts(fonts);
   Gtk::Application::on_startup();
+  base::logLaunchStage("GTK started");
   browser_ = std::make_unique<app::BrowserApp>(*this);
   installActions();
   window::installChords(*this);

@@ -1,7 +1,14 @@
+#include <glib.h>
+
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/CoreAdapters.hpp"
 
 namespace velmora::browser {
+
+namespace {
+// The program's own pages load nothing from the web, so they have nothing to wait for.
+bool isOwnPage(const Url& url) { return g_ascii_strcasecmp(url.scheme().c_str(), "velmora") == 0; }
+}  // namespace
 
 void BrowserModel::makePage(const TabRef& tab) {
   auto host = pages();
@@ -30,7 +37,7 @@ void BrowserModel::load(const Url& url, const TabRef& tab) {
     if (auto host = pages()) host->resumeContentBlockers(tab->id);
   }
   if (activeTabID() == tab->id) setAddressText(url.text());
-  if (!tab->navigator() && waitsForRules_) {
+  if (!tab->navigator() && waitsForRules_ && !isOwnPage(url)) {
     // A first load waits for the rule lists, so that no page loads before its blockers exist.
     std::erase_if(rulesWaitingLoads_, [&](const auto& waiting) { return waiting.first == tab->id; });
     rulesWaitingLoads_.emplace_back(tab->id, url);

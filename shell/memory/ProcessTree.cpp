@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "shell/memory/ProcText.hpp"
+
 namespace velmora::memory {
 namespace {
 
@@ -37,38 +39,13 @@ std::expected<std::string, int> readSmallFile(const std::filesystem::path& path)
   return text;
 }
 
-// The text after "Key:" on the line that starts with it, without surrounding blanks.
-std::optional<std::string_view> field(std::string_view text, std::string_view key) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ':') {
-      std::string_view value = line.substr(key.size() + 1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-      return value;
-    }
-    at = end + 1;
-  }
-  return std::nullopt;
-}
-
-template <typename Number>
-std::optional<Number> leadingNumber(std::string_view text) {
-  Number value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end == text.data()) return std::nullopt;
-  return value;
-}
-
 struct Status {
   std::string name;
   std::int32_t parent = 0;
   uid_t effectiveUser = 0;
   // The last number of "NSpid:": the process's id in its own pid namespace.
   std::optional<std::int32_t> pidInNamespace;
+  std::optional<ProcessCounters> counters;
 };
 
 std::optional<std::int32_t> lastNumber(std::string_view list) {
@@ -78,9 +55,9 @@ std::optional<std::int32_t> lastNumber(std::string_view list) {
 }
 
 std::optional<Status> parseStatus(std::string_view text) {
-  auto name = field(text, "Name");
-  auto parent = field(text, "PPid");
-  auto users = field(text, "Uid");
+  auto name = procField(text, "Name");
+  auto parent = procField(text, "PPid");
+  auto users = procField(text, "Uid");
   if (!name || !parent || !users) return std::nullopt;
   auto parentPid = leadingNumber<std::int32_t>(*parent);
   // "Uid:" lists the real, effective, saved and file-system user ids.
@@ -91,8 +68,8 @@ std::optional<Status> parseStatus(std::string_view text) {
   auto effective = leadingNumber<uid_t>(rest);
   if (!effective) return std::nullopt;
   std::optional<std::int32_t> inNamespace;
-  if (auto ids = field(text, "NSpid")) inNamespace = lastNumber(*ids);
-  return Status{std::string(*name), *parentPid, *effective, inNamespace};
+  if (auto ids = procField(text, "NSpid")) inNamespace = lastNumber(*ids);
+  return Status{std::string(*name), *parentPid, *effective, inNamespace, countersFromStatus(text)};
 }
 
 bool contains(const std::vector<std::int32_t>& list, std::int32_t pid) {
@@ -126,7 +103,7 @@ std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
   bool found = false;
   std::uint64_t kilobytes = 0;
   for (std::string_view key : {"Pss_Anon", "Pss_Shmem", "SwapPss"}) {
-    auto value = field(text, key);
+    auto value = procField(text, key);
     if (!value) continue;
     auto number = leadingNumber<std::uint64_t>(*value);
     if (!number) continue;
@@ -137,27 +114,55 @@ std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
   return kilobytes * 1024;
 }
 
-std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID) const {
+bool ProcessTree::readsStatusAgain(std::int32_t pid, const Listed& listed) const {
+  return lastMembers_.contains(pid) || lastMembers_.contains(listed.parent);
+}
+
+std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID) {
   std::error_code error;
   std::filesystem::directory_iterator entries(root_, error);
   if (error) return std::unexpected(ReadError{std::string(listCall), errnoDetail(error.value())});
 
+  // A process id seen in a listing a moment ago still names the same process: the kernel hands out
+  // ids in turn and would have to go round all of them in between. After a longer pause nothing
+  // listed is trusted.
+  const auto now = std::chrono::steady_clock::now();
+  if (!listedAt_ || now - *listedAt_ > listingLifetime) {
+    listed_.clear();
+    lastMembers_.clear();
+  }
+  listedAt_ = now;
+
   // Children of each process of this user, with their names. A process whose status cannot be
   // read (it ended, or it is not ours to read) cannot be placed in the tree and is passed over.
   std::unordered_map<std::int32_t, std::vector<Member>> children;
+  std::unordered_set<std::int32_t> present;
   for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
     if (error) break;
     std::string entryName = entries->path().filename().string();
     auto pid = leadingNumber<std::int32_t>(entryName);
     if (!pid || std::to_string(*pid) != entryName) continue;
-    auto text = readSmallFile(entries->path() / "status");
-    if (!text) continue;
-    auto status = parseStatus(*text);
-    if (!status || status->effectiveUser != user_) continue;
-    children[status->parent].push_back(Member{*pid, std::move(status->name), status->pidInNamespace});
+    auto known = listed_.find(*pid);
+    if (known == listed_.end() || readsStatusAgain(*pid, known->second)) {
+      auto text = readSmallFile(entries->path() / "status");
+      auto status = text ? parseStatus(*text) : std::nullopt;
+      if (!status) {
+        if (known != listed_.end()) listed_.erase(known);
+        continue;
+      }
+      Listed fresh{status->parent, status->effectiveUser,
+                   Member{*pid, std::move(status->name), status->pidInNamespace, status->counters}};
+      known = listed_.insert_or_assign(*pid, std::move(fresh)).first;
+    }
+    present.insert(*pid);
+    if (known->second.user != user_) continue;
+    children[known->second.parent].push_back(known->second.member);
   }
+  std::erase_if(listed_, [&](const auto& entry) { return !present.contains(entry.first); });
 
-  std::vector<Member> found{Member{appPID, {}, {}}};
+  Member app{appPID, {}, {}, {}};
+  if (auto self = listed_.find(appPID); self != listed_.end()) app.counters = self->second.member.counters;
+  std::vector<Member> found{std::move(app)};
   std::vector<std::int32_t> seen{appPID};
   std::deque<std::int32_t> waiting{appPID};
   while (!waiting.empty()) {
@@ -174,10 +179,11 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
       found.push_back(std::move(child));
     }
   }
+  lastMembers_ = std::unordered_set<std::int32_t>(seen.begin(), seen.end());
   return found;
 }
 
-std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::int32_t appPID) const {
+std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::int32_t appPID) {
   auto walked = walk(appPID);
   if (!walked) return std::unexpected(walked.error());
   std::vector<std::int32_t> pids;
@@ -227,15 +233,56 @@ std::vector<std::expected<std::string, int>> ProcessTree::readRollups(const std:
 
 std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID,
                                                                      std::vector<std::int32_t> webKitNamed,
-                                                                     std::map<std::uint64_t, std::int32_t> tabs) const {
+                                                                     std::map<std::uint64_t, std::int32_t> tabs) {
   return measure(appPID, NamedProcesses{std::move(webKitNamed), std::move(tabs), {}});
 }
 
-std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID, NamedProcesses named) const {
+std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member>& members,
+                                                        std::optional<ReadError>& failure) {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<std::int32_t> due;
+  for (const Member& member : members) {
+    if (member.pid < 1) continue;
+    if (reading_ == FigureReading::full || figures_.isDue(member.pid, member.counters, now)) due.push_back(member.pid);
+  }
+  const std::vector<std::expected<std::string, int>> rollups = readRollups(due);
+  lastFullReadings_ = due.size();
+
+  std::vector<MemoryRead::Process> processes;
+  std::size_t next = 0;
+  for (const Member& member : members) {
+    if (member.pid < 1) continue;
+    if (next < due.size() && due[next] == member.pid) {
+      const auto& text = rollups[next++];
+      if (!text) {
+        // A process that ended between listing and measuring is neither counted nor reported.
+        if (text.error() == ENOENT || text.error() == ESRCH) continue;
+        processes.push_back({member.pid, std::nullopt});
+        failure = ReadError{std::string(measureCall), errnoDetail(text.error())};
+        continue;
+      }
+      auto footprint = footprintFromRollup(*text);
+      if (!footprint) failure = ReadError{std::string(measureCall), "no Pss lines"};
+      if (footprint && member.counters && reading_ == FigureReading::incremental)
+        figures_.record(member.pid, *footprint, *member.counters, now);
+      processes.push_back({member.pid, footprint});
+      continue;
+    }
+    processes.push_back({member.pid, figures_.footprint(member.pid, *member.counters)});
+  }
+  if (reading_ == FigureReading::incremental) {
+    std::vector<std::int32_t> alive;
+    for (const auto& process : processes) alive.push_back(process.pid);
+    figures_.keepOnly(alive);
+  }
+  return processes;
+}
+
+std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID, NamedProcesses named) {
   MemoryRead read;
   read.appPID = appPID;
   std::optional<ReadError> failure;
-  std::vector<std::int32_t> toMeasure;
+  std::vector<Member> toMeasure;
   if (auto walked = walk(appPID)) {
     // A web process's report is believed only for a descendant found here, and only for figures.
     if (!named.reported.empty()) {
@@ -243,33 +290,21 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
       for (const auto& [tab, identity] : named.reported)
         if (auto pid = matchReportedProcess(places, identity)) named.tabs.try_emplace(tab, *pid);
     }
-    for (const Member& member : *walked) toMeasure.push_back(member.pid);
-    read.coalition = toMeasure;
+    std::vector<std::int32_t> coalition;
+    for (const Member& member : *walked) coalition.push_back(member.pid);
+    read.coalition = std::move(coalition);
+    toMeasure = std::move(*walked);
   } else {
+    // Without a listing there are no counters either: every named process is read in full.
     failure = walked.error();
-    toMeasure.push_back(appPID);
+    std::vector<std::int32_t> pids{appPID};
     for (std::int32_t pid : named.helpers)
-      if (!contains(toMeasure, pid)) toMeasure.push_back(pid);
+      if (!contains(pids, pid)) pids.push_back(pid);
     for (const auto& [tab, pid] : named.tabs)
-      if (!contains(toMeasure, pid)) toMeasure.push_back(pid);
+      if (!contains(pids, pid)) pids.push_back(pid);
+    for (std::int32_t pid : pids) toMeasure.push_back(Member{pid, {}, {}, {}});
   }
-
-  std::erase_if(toMeasure, [](std::int32_t pid) { return pid < 1; });
-  const std::vector<std::expected<std::string, int>> rollups = readRollups(toMeasure);
-  for (std::size_t i = 0; i < toMeasure.size(); ++i) {
-    const std::int32_t pid = toMeasure[i];
-    const auto& text = rollups[i];
-    if (!text) {
-      // A process that ended between listing and measuring is neither counted nor reported.
-      if (text.error() == ENOENT || text.error() == ESRCH) continue;
-      read.processes.push_back({pid, std::nullopt});
-      failure = ReadError{std::string(measureCall), errnoDetail(text.error())};
-      continue;
-    }
-    auto footprint = footprintFromRollup(*text);
-    if (!footprint) failure = ReadError{std::string(measureCall), "no Pss lines"};
-    read.processes.push_back({pid, footprint});
-  }
+  read.processes = figuresOf(toMeasure, failure);
   read.webKitNamed = std::move(named.helpers);
   read.tabs = std::move(named.tabs);
   return {std::move(read), std::move(failure)};

@@ -3,16 +3,21 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "shell/memory/MemoryRead.hpp"
 #include "shell/memory/NamedProcesses.hpp"
+#include "shell/memory/ProcessCounters.hpp"
+#include "shell/memory/ProportionalFigures.hpp"
 #include "shell/memory/ReadError.hpp"
 #include "shell/memory/ReportedProcessMatch.hpp"
 
@@ -29,13 +34,20 @@ ChildKind childKind(std::string_view name);
 // bytes. Answers nothing when none of the three lines is present.
 std::optional<std::uint64_t> footprintFromRollup(std::string_view text);
 
+// How a reading gets each process's proportional figure: read in full every time, or read in full
+// only when the process is new, its shared memory moved or its figure grew old, and otherwise moved
+// by its own cheap counters (see ProportionalFigures).
+enum class FigureReading { full, incremental };
+
 // Reads the browser's processes under a /proc folder (a parameter so that tests can hand it a fake
-// tree). Touches no shell state: call it on a worker thread, never on the main thread.
+// tree). Touches no shell state: call it on a worker thread, never on the main thread, and from one
+// thread at a time: it remembers what earlier readings found.
 class ProcessTree {
  public:
   // `readers`: how many threads at most read the processes' figures at once.
-  ProcessTree(std::filesystem::path procRoot, uid_t user, unsigned readers = defaultReaders())
-      : root_(std::move(procRoot)), user_(user), readers_(std::max(readers, 1u)) {}
+  ProcessTree(std::filesystem::path procRoot, uid_t user, unsigned readers = defaultReaders(),
+              FigureReading reading = FigureReading::full, ProportionalPolicy policy = {})
+      : root_(std::move(procRoot)), user_(user), readers_(std::max(readers, 1u)), reading_(reading), figures_(policy) {}
 
   // Up to four, as far as the machine has cores.
   static unsigned defaultReaders();
@@ -43,35 +55,60 @@ class ProcessTree {
   // The application and its descendants of the same user, walking through the web engine's
   // helpers and their sandbox launchers but not into programs started for the user. The
   // application comes first.
-  std::expected<std::vector<std::int32_t>, ReadError> members(std::int32_t appPID) const;
+  std::expected<std::vector<std::int32_t>, ReadError> members(std::int32_t appPID);
 
   // One reading: the members, each with its footprint. A process that ended is not listed; one
   // that cannot be read is listed without a figure and its failure is answered. When the tree
   // cannot be listed, the application and the named processes are measured and the read is an
   // estimate. `tabs` and `webKitNamed` are passed through to the read.
   std::pair<MemoryRead, std::optional<ReadError>> measure(std::int32_t appPID, std::vector<std::int32_t> webKitNamed,
-                                                          std::map<std::uint64_t, std::int32_t> tabs) const;
+                                                          std::map<std::uint64_t, std::int32_t> tabs);
   // The same reading, where tabs may also be named by their web process's own report: each report
   // becomes the tab's process only when it matches exactly one web process of the tree. Without a
   // tree (an estimate) reports are not used: nothing could vouch for them.
-  std::pair<MemoryRead, std::optional<ReadError>> measure(std::int32_t appPID, NamedProcesses named) const;
+  std::pair<MemoryRead, std::optional<ReadError>> measure(std::int32_t appPID, NamedProcesses named);
+
+  // How many processes the last reading read in full; for benchmarks and tests.
+  std::size_t lastFullReadings() const { return lastFullReadings_; }
 
  private:
   struct Member {
     std::int32_t pid = 0;
     std::string name;
     std::optional<std::int32_t> pidInNamespace;
+    std::optional<ProcessCounters> counters;
   };
-  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID) const;
+  // What a process's status said when it was last read.
+  struct Listed {
+    std::int32_t parent = 0;
+    uid_t user = 0;
+    Member member;
+  };
+  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID);
+  // Whether the status of a listed process must be read again: it is one of the browser's own or
+  // a child of one (whose name may have changed since, when it started another program).
+  bool readsStatusAgain(std::int32_t pid, const Listed& listed) const;
+  std::vector<MemoryRead::Process> figuresOf(const std::vector<Member>& members, std::optional<ReadError>& failure);
   std::vector<ProcessPlace> webProcessPlaces(const std::vector<Member>& members) const;
   // Each process's smaps_rollup text or the errno of its failure, in the order given.
   std::vector<std::expected<std::string, int>> readRollups(const std::vector<std::int32_t>& pids) const;
 
   static constexpr std::size_t minimumPerReader = 8;
 
+  // A listing older than this is not trusted to know which process a process id stands for.
+  static constexpr std::chrono::seconds listingLifetime{5};
+
   std::filesystem::path root_;
   uid_t user_;
   unsigned readers_;
+  FigureReading reading_;
+  ProportionalFigures figures_;
+  // Every process of the last listing, so that a reading reads the status of new processes and of
+  // the browser's own, not of every process of the machine.
+  std::unordered_map<std::int32_t, Listed> listed_;
+  std::unordered_set<std::int32_t> lastMembers_;
+  std::optional<std::chrono::steady_clock::time_point> listedAt_;
+  std::size_t lastFullReadings_ = 0;
 };
 
 }  // namespace velmora::memory

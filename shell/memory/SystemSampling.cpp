@@ -41,7 +41,11 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
 }
 
 MemorySampler::Measure systemMeasure() {
-  return [](NamedProcesses named) { return ProcessTree("/proc", ::geteuid()).measure(::getpid(), std::move(named)); };
+  // One tree for the run, so that each reading reads in full only what moved since the last one.
+  // The sampler never runs two reads at once, and every read runs on its one worker.
+  auto tree =
+      std::make_shared<ProcessTree>("/proc", ::geteuid(), ProcessTree::defaultReaders(), FigureReading::incremental);
+  return [tree](NamedProcesses named) { return tree->measure(::getpid(), std::move(named)); };
 }
 
 }  // namespace velmora::memory

@@ -30,7 +30,8 @@ class GLibSampleTimer final : public SampleTimer {
 // worker must outlive the sampler's reads or be shut down first (a dropped job answers nothing).
 MemorySampler::RunInBackground onWorker(base::WorkerThread& worker);
 
-// Measures this process's tree under /proc.
+// Measures this process's tree under /proc, reading each process's proportional figures in full
+// only when it is new, its shared memory moved or its figure is a few seconds old.
 MemorySampler::Measure systemMeasure();
 
 }  // namespace velmora::memory

@@ -90,41 +90,23 @@ base::Task<void> ContentRules::load(Reason reason, std::int64_t generation, std:
     fail(manifest.error(), generation);
     co_return;
   }
+  // Every list is found, or compiled when the store has nothing usable under its identifier, at the
+  // same time as the others: the engine compiles each on a queue of its own, so the lists together
+  // take as long as the longest one.
+  auto gathering = std::make_shared<Gathering>();
+  gathering->outcomes.assign(manifest->size(), std::unexpected(std::string()));
+  gathering->waiting = manifest->size();
+  for (std::size_t i = 0; i < manifest->size(); ++i)
+    base::spawn(loadList((*manifest)[i], folder, store, reason, start, gathering, i), lifetime_);
+  if (!manifest->empty()) co_await gathering->done;
   std::vector<CompiledList> result;
-  for (const ContentRuleListEntry& entry : *manifest) {
-    const std::chrono::nanoseconds listStart = clock_.continuous();
-    auto answered = std::make_shared<bool>(false);
-    if (!settled_) base::spawn(settleUnlessAnswered(answered, entry.name), lifetime_);
-    StoreAnswer found = co_await store->lookUp(entry.identifier);
-    *answered = true;
-    if (found && *found) {
-      result.push_back(*found);
-      log::contentRules.notice("Found the {} list, {} rules, in {} ms, {} ms after {}", entry.name, entry.rules,
-                               millisecondsSince(listStart), millisecondsSince(start), reasonText(reason));
-      continue;
-    }
-    auto text = RuleListText::read(folder / entry.file, entry.name);
-    if (!text) {
-      fail(text.error(), generation);
+  // The first list in the manifest's order that failed ends the load.
+  for (auto& outcome : gathering->outcomes) {
+    if (!outcome) {
+      fail(outcome.error(), generation);
       co_return;
     }
-    auto compiling = std::make_shared<bool>(false);
-    if (!settled_) base::spawn(settleUnlessAnswered(compiling, entry.name), lifetime_);
-    StoreAnswer compiled = co_await store->compile(entry.identifier, *text);
-    *compiling = true;
-    if (!compiled) {
-      fail(compiled.error(), generation);
-      co_return;
-    }
-    if (!*compiled) {
-      fail(ContentRulesError{ContentRulesError::Kind::noList, entry.name}.description(), generation);
-      co_return;
-    }
-    result.push_back(*compiled);
-    const std::optional<std::int64_t> size = store->compiledSize(entry.identifier);
-    const std::string sizeText = size ? fmt::format(", {} MB on disk", *size / 1'048'576) : std::string();
-    log::contentRules.notice("Compiled the {} list, {} rules, in {} ms{}, {} ms after {}", entry.name, entry.rules,
-                             millisecondsSince(listStart), sizeText, millisecondsSince(start), reasonText(reason));
+    result.push_back(std::move(*outcome));
   }
   if (generation_ != generation) {
     log::contentRules.notice("Dropped the lists: content blocking turned off meanwhile");
@@ -141,6 +123,44 @@ base::Task<void> ContentRules::load(Reason reason, std::int64_t generation, std:
   std::vector<std::string> shipped;
   for (const ContentRuleListEntry& entry : *manifest) shipped.push_back(entry.identifier);
   co_await removeOldLists(store, std::move(shipped));
+}
+
+base::Task<void> ContentRules::loadList(ContentRuleListEntry entry, std::filesystem::path folder,
+                                        std::shared_ptr<ContentRuleStore> store, Reason reason,
+                                        std::chrono::nanoseconds start, std::shared_ptr<Gathering> gathering,
+                                        std::size_t index) {
+  gathering->outcomes[index] =
+      co_await findOrCompile(std::move(entry), std::move(folder), std::move(store), reason, start);
+  if (--gathering->waiting == 0) gathering->done.finish();
+}
+
+base::Task<std::expected<CompiledList, std::string>> ContentRules::findOrCompile(
+    ContentRuleListEntry entry, std::filesystem::path folder, std::shared_ptr<ContentRuleStore> store, Reason reason,
+    std::chrono::nanoseconds start) {
+  const std::chrono::nanoseconds listStart = clock_.continuous();
+  auto answered = std::make_shared<bool>(false);
+  if (!settled_) base::spawn(settleUnlessAnswered(answered, entry.name), lifetime_);
+  StoreAnswer found = co_await store->lookUp(entry.identifier);
+  *answered = true;
+  if (found && *found) {
+    log::contentRules.notice("Found the {} list, {} rules, in {} ms, {} ms after {}", entry.name, entry.rules,
+                             millisecondsSince(listStart), millisecondsSince(start), reasonText(reason));
+    co_return *found;
+  }
+  auto text = RuleListText::read(folder / entry.file, entry.name);
+  if (!text) co_return std::unexpected(text.error());
+  auto compiling = std::make_shared<bool>(false);
+  if (!settled_) base::spawn(settleUnlessAnswered(compiling, entry.name), lifetime_);
+  StoreAnswer compiled = co_await store->compile(entry.identifier, *text);
+  *compiling = true;
+  if (!compiled) co_return std::unexpected(compiled.error());
+  if (!*compiled)
+    co_return std::unexpected(ContentRulesError{ContentRulesError::Kind::noList, entry.name}.description());
+  const std::optional<std::int64_t> size = store->compiledSize(entry.identifier);
+  const std::string sizeText = size ? fmt::format(", {} MB on disk", *size / 1'048'576) : std::string();
+  log::contentRules.notice("Compiled the {} list, {} rules, in {} ms{}, {} ms after {}", entry.name, entry.rules,
+                           millisecondsSince(listStart), sizeText, millisecondsSince(start), reasonText(reason));
+  co_return *compiled;
 }
 
 base::Task<std::expected<std::vector<ContentRuleListEntry>, std::string>> ContentRules::readManifest(

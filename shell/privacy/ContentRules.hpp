@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/base/Clock.hpp"
+#include "shell/base/Completion.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/Task.hpp"
@@ -27,7 +28,8 @@ namespace velmora::privacy {
 // lists that no longer ship. Windows built before the outcome is known wait for it to settle.
 // Every outcome is a line in the log category "content-rules". Main thread only.
 //
-// The store is asked one list at a time. When it has not answered a lookup or a compile within
+// The store is asked for every list at once, and compiles the ones it does not hold side by side.
+// When it has not answered a lookup or a compile within
 // `settleBound`, blocking settles without that list so that no window waits for its pages any
 // longer; the list still goes to every attached page once the store answers.
 //
@@ -69,8 +71,24 @@ class ContentRules final : public browser::ContentRules {
   enum class Reason { launch, turningOn };
   using Targets = std::vector<std::weak_ptr<ContentRuleTarget>>;
 
+  // The lists of one load as they come in, in the manifest's order.
+  struct Gathering {
+    std::vector<std::expected<CompiledList, std::string>> outcomes;
+    std::size_t waiting = 0;
+    base::Completion done;
+  };
+
   bool prepare(Reason reason);
   base::Task<void> load(Reason reason, std::int64_t generation, std::chrono::nanoseconds start);
+  base::Task<void> loadList(ContentRuleListEntry entry, std::filesystem::path folder,
+                            std::shared_ptr<ContentRuleStore> store, Reason reason, std::chrono::nanoseconds start,
+                            std::shared_ptr<Gathering> gathering, std::size_t index);
+  // The list from the store, or compiled into it when the store has nothing usable; the error text
+  // of a failure.
+  base::Task<std::expected<CompiledList, std::string>> findOrCompile(ContentRuleListEntry entry,
+                                                                     std::filesystem::path folder,
+                                                                     std::shared_ptr<ContentRuleStore> store,
+                                                                     Reason reason, std::chrono::nanoseconds start);
   base::Task<std::expected<std::vector<ContentRuleListEntry>, std::string>> readManifest(std::filesystem::path file);
   base::Task<void> settleUnlessAnswered(std::shared_ptr<bool> answered, std::string name);
   base::Task<void> removeOldLists(std::shared_ptr<ContentRuleStore> store, std::vector<std::string> shipped);

@@ -152,10 +152,10 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     ASSERT_TRUE(pressZoomInKeys());
     EXPECT_TRUE(spinUntil([&] { return reportsZoomedIn(server, actualWidth); }, 30s)) << fileText(log);
 
-    // The first start compiled the shipped lists, which are kept for the next.
-    EXPECT_TRUE(
-        spinUntil([&] { return fileText(log).find("Compiled the EasyPrivacy list") != std::string::npos; }, 60s))
+    // The first start found the lists compiled when the program was built and compiled nothing.
+    EXPECT_TRUE(spinUntil([&] { return fileText(log).find("Found the EasyPrivacy list") != std::string::npos; }, 60s))
         << fileText(log);
+    EXPECT_EQ(fileText(log).find("Compiled the"), std::string::npos) << fileText(log);
 
     spinUntil([] { return false; }, 1s);
     ASSERT_TRUE(pressQuitKeys());

@@ -160,5 +160,16 @@ TEST(ContentRules, NewPagesAndFirstLoadsWaitForTheRuleLists) {
                                      "page: open https://a.example/"}));
 }
 
+TEST(ContentRules, TheProgramsOwnPagesDoNotWaitForTheRuleLists) {
+  struct UnsettledRules : ContentRules {
+    bool isSettled() const override { return false; }
+    void whenSettled(std::function<void()>) override {}
+  };
+  ModelFixture f;
+  f.model.setContentRules(std::make_shared<UnsettledRules>());
+  f.model.openAddresses({url("velmora://welcome"), url("https://a.example/")});
+  EXPECT_EQ(f.pages->calls, (Strings{"group 1", "make shared", "host 1", "show", "page: open velmora://welcome"}));
+}
+
 }  // namespace
 }  // namespace velmora::browser

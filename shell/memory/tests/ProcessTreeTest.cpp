@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -32,9 +38,7 @@ class FakeProc {
            Rollup rollupState = Rollup::readable) {
     auto dir = folder_.path() / std::to_string(pid);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "status") << "Name:\t" << name << "\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t" << pid
-                                  << "\nPid:\t" << pid << "\nPPid:\t" << parent << "\nUid:\t" << user << '\t' << user
-                                  << '\t' << user << '\t' << user << '\n';
+    writeStatus(pid, name, parent, user, std::nullopt);
     if (rollupState == Rollup::readable) std::ofstream(dir / "smaps_rollup") << rollup(anonKb, 2, 3);
     // A folder in place of the file fails to read with an error other than "ended", also as root.
     if (rollupState == Rollup::unreadable) std::filesystem::create_directories(dir / "smaps_rollup");
@@ -46,10 +50,27 @@ class FakeProc {
     std::filesystem::create_symlink("pid:[" + std::to_string(inode) + "]", dir / "ns" / "pid");
     if (idInside) std::ofstream(dir / "status", std::ios::app) << "NSpid:\t" << pid << '\t' << *idInside << '\n';
   }
+  // Rewrites a process's status, with the memory counters when given (in kB: anon, shmem, swap).
+  void writeStatus(std::int32_t pid, std::string_view name, std::int32_t parent, uid_t user,
+                   std::optional<std::array<int, 3>> countersKb) {
+    std::ofstream status(folder_.path() / std::to_string(pid) / "status");
+    status << "Name:\t" << name << "\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t" << pid << "\nPid:\t" << pid
+           << "\nPPid:\t" << parent << "\nUid:\t" << user << '\t' << user << '\t' << user << '\t' << user << '\n';
+    if (countersKb)
+      status << "RssAnon:\t" << (*countersKb)[0] << " kB\nRssFile:\t100 kB\nRssShmem:\t" << (*countersKb)[1]
+             << " kB\nVmSwap:\t" << (*countersKb)[2] << " kB\n";
+  }
+  void writeRollup(std::int32_t pid, int anonKb, int shmemKb) {
+    std::ofstream(folder_.path() / std::to_string(pid) / "smaps_rollup") << rollup(anonKb, shmemKb, 0);
+  }
+  void remove(std::int32_t pid) { std::filesystem::remove_all(folder_.path() / std::to_string(pid)); }
   void addOther(std::string_view name) { std::filesystem::create_directories(folder_.path() / name); }
 
   ProcessTree tree(unsigned readers = ProcessTree::defaultReaders()) const {
     return ProcessTree(folder_.path(), us, readers);
+  }
+  ProcessTree incremental(ProportionalPolicy policy = {}) const {
+    return ProcessTree(folder_.path(), us, 1, FigureReading::incremental, policy);
   }
   const std::filesystem::path& path() const { return folder_.path(); }
 
@@ -193,6 +214,152 @@ TEST(ProcessTreeTest, ReadsTheRunningProgramsOwnTree) {
   ASSERT_FALSE(read.processes.empty());
   EXPECT_EQ(read.processes.front().pid, ::getpid());
   EXPECT_GT(read.processes.front().footprint.value_or(0), 0u);
+}
+
+std::optional<std::uint64_t> footprintOf(const MemoryRead& read, std::int32_t pid) {
+  for (const auto& process : read.processes)
+    if (process.pid == pid) return process.footprint;
+  return std::nullopt;
+}
+
+TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedMemoryMoved) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.writeRollup(app, 1000, 0);
+  proc.add(201, "WebKitWebProces", app, us);
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 4000, 0});
+  proc.writeRollup(201, 5000, 2000);
+  ProcessTree tree = proc.incremental();
+
+  auto [first, firstFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 2u);
+  EXPECT_EQ(footprintOf(first, 201), 7000u * 1024);
+
+  // The web process's own memory grows by 3000 kB; its proportional figure is not read again.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 4000, 0});
+  proc.writeRollup(201, 1, 1);
+  auto [second, secondFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 0u);
+  EXPECT_EQ(footprintOf(second, 201), 10000u * 1024);
+
+  // Its shared memory moves: it is read in full again. A new process is read in full too.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 6000, 0});
+  proc.writeRollup(201, 8000, 3000);
+  proc.add(202, "WebKitWebProces", app, us, 700);
+  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{700, 0, 0});
+  auto [third, thirdFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 2u);
+  EXPECT_EQ(footprintOf(third, 201), 11000u * 1024);
+  EXPECT_EQ(footprintOf(third, 202), (700u + 2 + 3) * 1024);
+  EXPECT_FALSE(thirdFailure.has_value());
+
+  // With no age allowed every process is read in full every time.
+  ProcessTree always = proc.incremental(ProportionalPolicy{std::chrono::milliseconds(0), 1u << 20});
+  (void)always.measure(app, {}, {});
+  (void)always.measure(app, {}, {});
+  EXPECT_EQ(always.lastFullReadings(), 3u);
+}
+
+TEST(ProcessTreeTest, ALaterWalkFindsNewProcessesAndChildrenThatBecameHelpers) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  // Just forked by the application: still under the application's name until it starts WebKit's
+  // sandbox launcher.
+  proc.add(102, "velmora", app, us);
+  proc.add(110, "bash", 1, us);
+  ProcessTree tree = proc.tree();
+  EXPECT_THAT(*tree.members(app), ElementsAre(app));
+
+  proc.writeStatus(102, "bwrap", app, us, std::nullopt);
+  proc.add(103, "WebKitWebProces", 102, us);
+  proc.remove(110);
+  EXPECT_THAT(*tree.members(app), ElementsAre(app, 102, 103));
+
+  proc.remove(103);
+  EXPECT_THAT(*tree.members(app), ElementsAre(app, 102));
+}
+
+// Children of this test named like web processes, each of which grows its own memory when told to.
+class GrowingChildren {
+ public:
+  static constexpr std::size_t step = 24u << 20;
+
+  explicit GrowingChildren(int count) {
+    for (int i = 0; i < count; ++i) {
+      int toChild[2];
+      int fromChild[2];
+      if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::prctl(PR_SET_NAME, "WebKitWebProces");
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        char command = 0;
+        while (::read(toChild[0], &command, 1) == 1) {
+          void* block = ::mmap(nullptr, step, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          if (block != MAP_FAILED) std::memset(block, 1 + i, step);
+          (void)!::write(fromChild[1], "k", 1);
+        }
+        ::_exit(0);
+      }
+      ::close(toChild[0]);
+      ::close(fromChild[1]);
+      children_.push_back({pid, toChild[1], fromChild[0]});
+    }
+  }
+  ~GrowingChildren() {
+    for (const Child& child : children_) {
+      ::close(child.command);
+      ::close(child.answer);
+      ::kill(child.pid, SIGKILL);
+      ::waitpid(child.pid, nullptr, 0);
+    }
+  }
+  std::size_t size() const { return children_.size(); }
+  void grow() {
+    for (const Child& child : children_) {
+      char answer = 0;
+      ASSERT_EQ(::write(child.command, "g", 1), 1);
+      ASSERT_EQ(::read(child.answer, &answer, 1), 1);
+    }
+  }
+
+ private:
+  struct Child {
+    pid_t pid;
+    int command;
+    int answer;
+  };
+  std::vector<Child> children_;
+};
+
+std::uint64_t total(const MemoryRead& read) {
+  std::uint64_t sum = 0;
+  for (const auto& process : read.processes) sum += process.footprint.value_or(0);
+  return sum;
+}
+
+TEST(ProcessTreeTest, TheIncrementalFigureStaysWithinThreePercentOfAFullReading) {
+  GrowingChildren children(3);
+  ASSERT_EQ(children.size(), 3u);
+  children.grow();
+  ProcessTree incremental("/proc", ::geteuid(), 1, FigureReading::incremental);
+  auto [before, beforeFailure] = incremental.measure(::getpid(), {}, {});
+  ASSERT_EQ(before.processes.size(), 4u);
+  const std::uint64_t first = total(before);
+
+  children.grow();
+  children.grow();
+  auto [after, afterFailure] = incremental.measure(::getpid(), {}, {});
+  // The children's counters moved but not their shared memory: none of them was read in full.
+  EXPECT_LE(incremental.lastFullReadings(), 1u);
+  auto [full, fullFailure] = ProcessTree("/proc", ::geteuid(), 1).measure(::getpid(), {}, {});
+  const double exact = static_cast<double>(total(full));
+  const double cheap = static_cast<double>(total(after));
+  // The children grew by far more than the margin, so a figure that did not follow them would fail.
+  ASSERT_GT(exact - static_cast<double>(first), 0.1 * exact);
+  EXPECT_NEAR(cheap, exact, 0.03 * exact);
 }
 
 TEST(ProcessTreeTest, SortsChildrenIntoBrowserHelpersAndUserPrograms) {

@@ -48,6 +48,12 @@ std::shared_ptr<WebContentRuleStore> WebContentRuleStore::open(const std::filesy
       new WebContentRuleStore(folder, webkit_user_content_filter_store_new(folder.c_str())));
 }
 
+std::shared_ptr<WebContentRuleStore> WebContentRuleStore::openShipped(const std::filesystem::path& folder) {
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return nullptr;
+  return std::shared_ptr<WebContentRuleStore>(
+      new WebContentRuleStore(folder, webkit_user_content_filter_store_new(folder.c_str())));
+}
+
 WebContentRuleStore::WebContentRuleStore(std::filesystem::path folder, WebKitUserContentFilterStore* store)
     : folder_(std::move(folder)), store_(store) {}
 
@@ -62,7 +68,10 @@ base::Task<privacy::StoreAnswer> WebContentRuleStore::lookUp(std::string identif
 
 base::Task<privacy::StoreAnswer> WebContentRuleStore::compile(std::string identifier,
                                                               std::shared_ptr<const privacy::RuleListText> text) {
-  WebKitUserContentFilterStore* store = store_.get();
+  // A store object of its own for each compile: WebKit compiles one list after another on each
+  // store's queue, and the lists of one load are to compile side by side.
+  const base::GObjectPtr<WebKitUserContentFilterStore> compiler(webkit_user_content_filter_store_new(folder_.c_str()));
+  WebKitUserContentFilterStore* store = compiler.get();
   const char* id = identifier.c_str();
   // The mapped file goes to WebKit as it is; the bytes keep the mapping until the compile ends.
   const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(text->bytes(), &g_bytes_unref);

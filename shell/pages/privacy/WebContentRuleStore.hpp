@@ -16,6 +16,9 @@ class WebContentRuleStore final : public privacy::ContentRuleStore {
  public:
   // The store in the folder, made (0700) when missing; none when it cannot be made.
   static std::shared_ptr<WebContentRuleStore> open(const std::filesystem::path& folder);
+  // The lists compiled when the program was built, in a folder beside it, only to be looked up;
+  // none when there is no such folder.
+  static std::shared_ptr<WebContentRuleStore> openShipped(const std::filesystem::path& folder);
 
   base::Task<privacy::StoreAnswer> lookUp(std::string identifier) override;
   base::Task<privacy::StoreAnswer> compile(std::string identifier,

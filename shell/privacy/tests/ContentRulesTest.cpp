@@ -8,6 +8,7 @@
 #include "shell/base/tests/MainLoopTurns.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/privacy/ContentRules.hpp"
+#include "shell/privacy/LayeredRuleStore.hpp"
 #include "shell/privacy/tests/FakeRuleStore.hpp"
 
 namespace velmora::privacy {
@@ -56,7 +57,7 @@ struct Rules {
   std::vector<std::string> lines() const { return log.messages("content-rules"); }
 };
 
-TEST(ContentRulesTest, FirstLaunchCompilesEachListInOrderGivesThemToPagesAndRemovesOldLists) {
+TEST(ContentRulesTest, FirstLaunchCompilesEachListGivesThemToPagesInOrderAndRemovesOldLists) {
   Rules f;
   f.store->stored = {{"easylist-0", "old"}};
   f.store->sizes = {{"easylist-1", 3 * 1'048'576 + 5}};
@@ -98,6 +99,43 @@ TEST(ContentRulesTest, LaterLaunchFindsTheCompiledListsAndCompilesNothing) {
   EXPECT_THAT(f.store->calls, ElementsAre("lookUp easylist-1", "lookUp easyprivacy-1", "storedIdentifiers"));
   EXPECT_THAT(f.lines(), ElementsAre("Found the EasyList list, 2 rules, in 0 ms, 0 ms after launch",
                                      "Found the EasyPrivacy list, 1 rules, in 0 ms, 0 ms after launch"));
+}
+
+TEST(ContentRulesTest, ListsTheStoreDoesNotHoldCompileSideBySide) {
+  Rules f;
+  f.store->compileGate = base::Completion();
+  f.rules->start(ContentBlocking::on);
+  // Both compiles are under way before either has answered.
+  ASSERT_TRUE(base::testing::turnUntil([&] { return f.store->compiling == 2; }));
+  EXPECT_FALSE(f.rules->isSettled());
+  f.store->compileGate->finish();
+  f.finish();
+  EXPECT_TRUE(f.rules->isReady());
+  EXPECT_THAT(f.store->calls, ElementsAre("lookUp easylist-1", "compile easylist-1", "lookUp easyprivacy-1",
+                                          "compile easyprivacy-1", "storedIdentifiers"));
+}
+
+TEST(ContentRulesTest, ListsCompiledWithTheProgramAreFoundFirstAndNeverRemoved) {
+  Rules f;
+  auto shipped = std::make_shared<FakeRuleStore>();
+  // The shipped EasyPrivacy was compiled by another version of the engine, which refuses it.
+  shipped->stored = {{"easylist-1", ""}, {"easyprivacy-1", ""}, {"easylist-0", ""}};
+  shipped->lookupFails = {"easyprivacy-1"};
+  f.store->stored = {{"easylist-0", "old"}};
+  f.store->sizes = {{"easyprivacy-1", 2 * 1'048'576}};
+  f.rules =
+      std::make_unique<ContentRules>(f.folder.path(), std::make_shared<LayeredRuleStore>(shipped, f.store), f.clock);
+  auto page = std::make_shared<FakeTarget>();
+  f.rules->attach(page);
+  f.rules->start(ContentBlocking::on);
+  f.finish();
+  EXPECT_THAT(page->lists, ElementsAre("easylist-1", "easyprivacy-1"));
+  EXPECT_THAT(shipped->calls, ElementsAre("lookUp easylist-1", "lookUp easyprivacy-1"));
+  EXPECT_THAT(f.store->calls,
+              ElementsAre("lookUp easyprivacy-1", "compile easyprivacy-1", "storedIdentifiers", "remove easylist-0"));
+  EXPECT_THAT(f.lines(), ElementsAre("Found the EasyList list, 2 rules, in 0 ms, 0 ms after launch",
+                                     "Compiled the EasyPrivacy list, 1 rules, in 0 ms, 2 MB on disk, 0 ms after launch",
+                                     "Removed an old list, easylist-0"));
 }
 
 TEST(ContentRulesTest, AFailedLookupCompilesTheListInstead) {

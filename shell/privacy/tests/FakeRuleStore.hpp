@@ -36,6 +36,9 @@ class FakeRuleStore final : public ContentRuleStore {
   std::vector<std::string> calls;
   // While set and not finished, every lookup and compile waits for it.
   std::optional<base::Completion> gate;
+  // While set and not finished, every compile waits for it; counts the compiles under way.
+  std::optional<base::Completion> compileGate;
+  int compiling = 0;
 
   bool holds(const std::string& id) const {
     for (const auto& [held, text] : stored)
@@ -59,6 +62,12 @@ class FakeRuleStore final : public ContentRuleStore {
     if (gate) {
       base::Completion waiting = *gate;
       co_await waiting;
+    }
+    if (compileGate) {
+      ++compiling;
+      base::Completion waiting = *compileGate;
+      co_await waiting;
+      --compiling;
     }
     if (clock_ != nullptr) clock_->advance(compileTime);
     if (compileFails.contains(identifier)) co_return std::unexpected(std::string("the rules didn't compile"));

@@ -79,7 +79,7 @@ TEST_F(WindowContentRulesTest, AStoreThatNeverAnswersHoldsTheRestoredPageOnlyUnt
               ::testing::Contains(::testing::HasSubstr("Content blocking settled without the Test list")));
 }
 
-// At the first start the window shows while the lists are still being made, before its first page
+// When the engine must compile the lists at a start, the window shows before the first web page
 // exists; that page takes the keyboard when it comes, unless the user has put it somewhere meanwhile.
 TEST_F(WindowContentRulesTest, TheFirstPageTakesTheKeyboardWhenItComesAfterTheWindowShowed) {
   enum class Meanwhile { nothing, userFocusesTheNestHeader };
@@ -90,7 +90,7 @@ TEST_F(WindowContentRulesTest, TheFirstPageTakesTheKeyboardWhenItComesAfterTheWi
     auto rules = std::make_shared<privacy::ContentRules>(folder_.path() / "lists", store, clock_);
     services_.contentRules = rules;
     rules->start(ContentBlocking::on);
-    auto& window = open(WindowOpening::startPage());
+    auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/page"))}));
     ASSERT_TRUE(testsupport::focusWindow(window.window()));
     ASSERT_EQ(window.browser().shownPage(), nullptr);
     EXPECT_EQ(window.window().get_focus(), nullptr);
@@ -107,6 +107,21 @@ TEST_F(WindowContentRulesTest, TheFirstPageTakesTheKeyboardWhenItComesAfterTheWi
     }
     window_.reset();
   }
+}
+
+// The program's own pages load nothing from the web: the start page shows at once, while the lists
+// are still on their way.
+TEST_F(WindowContentRulesTest, TheStartPageDoesNotWaitForTheLists) {
+  auto store = std::make_shared<privacy::testing::FakeRuleStore>();
+  store->gate.emplace();
+  auto rules = std::make_shared<privacy::ContentRules>(folder_.path() / "lists", store, clock_);
+  services_.contentRules = rules;
+  rules->start(ContentBlocking::on);
+  auto& window = open(WindowOpening::startPage());
+  EXPECT_NE(window.browser().shownPage(), nullptr);
+  EXPECT_FALSE(rules->isSettled());
+  store->gate->finish();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return rules->isSettled(); }, 10s));
 }
 
 }  // namespace

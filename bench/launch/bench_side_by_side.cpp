@@ -1,0 +1,365 @@
+// Velmora side by side with the floor (one GTK 4 window of web-view tabs, bench/launch/floor.cpp)
+// and, when it is installed, a peer browser on the same engine, in interleaved rounds on this
+// machine. Each round gives every program a brand-new home and measures, in this order:
+//   first   the very first start to a loaded page (the page's load event reaches the local server)
+//   launch  a second start with the profile the first one made, to a loaded page
+//   tabs    the footprint of the program's process tree and of its main process with 1 and with N
+//           tabs, the pages opened one by one by handing each address to the running program
+//   idle    the main process's CPU time over a quiet stretch with those N tabs open
+// Footprints are proportional (Pss_Anon + Pss_Shmem + SwapPss), read as Velmora's sampler reads
+// them. Run it on a display of its own; it starts its own session bus and keyring:
+//   scripts/with-display build/release/bench/launch/bench_side_by_side --rounds 5
+// Options: --rounds N (5), --tabs N (20), --idle-seconds N (20), --peer PATH (epiphany when found),
+// --no-peer, --velmora PATH, --floor PATH, --skip-tabs.
+#include <gio/gio.h>
+#include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/memory/ProcessTree.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/PrivateSecretService.hpp"
+#include "tests/support/TestServer.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using velmora::testsupport::spinFor;
+using velmora::testsupport::spinUntil;
+using velmora::testsupport::TestServer;
+
+struct Options {
+  int rounds = 5;
+  int tabs = 20;
+  int idleSeconds = 20;
+  std::string velmora = VELMORA_APP_PATH;
+  std::string floor = FLOOR_PATH;
+  std::string peer;
+  bool measureTabs = true;
+};
+
+enum class Kind { floor, velmora, peer };
+
+struct Program {
+  Kind kind;
+  std::string name;
+  std::string path;
+};
+
+// A program's figures of one round.
+struct Round {
+  double first = 0;
+  double launch = 0;
+  double total1 = 0, totalN = 0, main1 = 0, mainN = 0;
+  double idleCpu = 0;
+};
+
+double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+// The doc-like page every tab loads; its load event calls back with the page's token.
+std::string docPage(const std::string& token, int number) {
+  std::ostringstream html;
+  html << "<!doctype html><meta charset=utf-8><title>Guide " << number << "</title>"
+       << "<style>body{font:16px/1.5 sans-serif;max-width:50em;margin:2em auto}code{background:#eee}"
+       << "table{border-collapse:collapse}td{border:1px solid #ccc;padding:4px}</style><h1>Chapter " << number
+       << "</h1>";
+  for (int section = 0; section < 12; ++section) {
+    html << "<h2>Section " << section << "</h2><p>";
+    for (int word = 0; word < 120; ++word) html << "word" << (word * 7 + section) % 97 << ' ';
+    html << "<code>call(" << section << ")</code></p><table>";
+    for (int row = 0; row < 4; ++row) html << "<tr><td>key " << row << "<td>value " << row * section << "</tr>";
+    html << "</table>";
+  }
+  html << "<script>addEventListener('load',()=>fetch('/beacon?t=" << token << "'))</script>";
+  return html.str();
+}
+
+class Runner {
+ public:
+  Runner(const Options& options, TestServer& server, const std::string& bus)
+      : options_(options), server_(server), bus_(bus) {
+    server_.handle("/page", [](const velmora::testsupport::Request& request) {
+      std::string token = request.query;
+      int number = 0;
+      if (auto at = token.find("n="); at != std::string::npos) number = std::atoi(token.c_str() + at + 2);
+      return velmora::testsupport::Response{200, "text/html; charset=utf-8", docPage(token, number), {}, {}};
+    });
+  }
+
+  Round run(const Program& program, int round) {
+    Round figures;
+    char* made = g_dir_make_tmp("velmora-side-by-side-XXXXXX", nullptr);
+    const std::filesystem::path home = made;
+    g_free(made);
+
+    figures.first = startToLoadedPage(program, home, round, "first");
+    quit(program);
+    figures.launch = startToLoadedPage(program, home, round, "launch");
+    if (options_.measureTabs && figures.launch > 0) measureTabs(program, home, round, figures);
+    quit(program);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return figures;
+  }
+
+ private:
+  std::string address(const Program& program, int round, const std::string& step, int number) {
+    return server_.url("/page?n=" + std::to_string(number) + "&t=" + program.name + "-" + std::to_string(round) + "-" +
+                       step + "-" + std::to_string(number));
+  }
+  bool loaded(const std::string& url) {
+    const std::string token = url.substr(url.find("n="));
+    for (const auto& request : server_.requests("/beacon"))
+      if (request.query == "t=" + token.substr(token.find("t=") + 2)) return true;
+    return false;
+  }
+
+  GSubprocess* spawn(const Program& program, const std::filesystem::path& home, const std::string& url) {
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
+    g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
+    g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), TRUE);
+    g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
+    g_subprocess_launcher_set_stderr_file_path(launcher, (home / (program.name + ".log")).c_str());
+    std::vector<std::string> args{program.path};
+    if (program.kind == Kind::peer) args.push_back("--profile=" + (home / "peer").string());
+    args.push_back(url);
+    std::vector<const char*> argv;
+    for (const auto& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+    g_object_unref(launcher);
+    if (process == nullptr) {
+      std::fprintf(stderr, "couldn't start %s: %s\n", program.path.c_str(), error->message);
+      g_clear_error(&error);
+    }
+    return process;
+  }
+
+  // Seconds from the start to the page's load event; 0 when it did not come within a minute.
+  double startToLoadedPage(const Program& program, const std::filesystem::path& home, int round,
+                           const std::string& step) {
+    const std::string url = address(program, round, step, 0);
+    const auto start = Clock::now();
+    main_ = spawn(program, home, url);
+    if (main_ == nullptr) return 0;
+    if (!spinUntil([&] { return loaded(url); }, 60s)) {
+      std::fprintf(stderr, "%s: no loaded page within a minute (%s)\n", program.name.c_str(), step.c_str());
+      return 0;
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  void measureTabs(const Program& program, const std::filesystem::path& home, int round, Round& figures) {
+    const std::int32_t pid = mainPid();
+    spinFor(3s);
+    measure(pid, figures.total1, figures.main1);
+    for (int n = 1; n < options_.tabs; ++n) {
+      const std::string url = address(program, round, "tab", n);
+      GSubprocess* opener = spawn(program, home, url);
+      if (!spinUntil([&] { return loaded(url); }, 60s))
+        std::fprintf(stderr, "%s: tab %d never loaded\n", program.name.c_str(), n);
+      if (opener != nullptr) {
+        g_subprocess_wait(opener, nullptr, nullptr);
+        g_object_unref(opener);
+      }
+      spinFor(1s);
+    }
+    spinFor(5s);
+    measure(pid, figures.totalN, figures.mainN);
+    const double before = cpuSeconds(pid);
+    spinFor(std::chrono::seconds(options_.idleSeconds));
+    figures.idleCpu = 100.0 * (cpuSeconds(pid) - before) / options_.idleSeconds;
+  }
+
+  std::int32_t mainPid() const {
+    const char* id = main_ != nullptr ? g_subprocess_get_identifier(main_) : nullptr;
+    return id != nullptr ? std::atoi(id) : 0;
+  }
+
+  static void measure(std::int32_t pid, double& total, double& main) {
+    velmora::memory::ProcessTree tree("/proc", ::geteuid());
+    auto [read, failure] = tree.measure(pid, velmora::memory::NamedProcesses{});
+    std::uint64_t sum = 0;
+    for (const auto& process : read.processes) {
+      sum += process.footprint.value_or(0);
+      if (process.pid == pid) main = megabytes(process.footprint.value_or(0));
+    }
+    total = megabytes(sum);
+  }
+
+  static double cpuSeconds(std::int32_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+      if (index >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+
+  void quit(const Program& program) {
+    if (main_ == nullptr) return;
+    bool asked = false;
+    if (program.kind != Kind::peer) {
+      GDBusConnection* bus =
+          g_dbus_connection_new_for_address_sync(bus_.c_str(),
+                                                 GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                 nullptr, nullptr, nullptr);
+      const char* name = program.kind == Kind::velmora ? "org.velmora.Velmora" : "org.velmora.BenchFloor";
+      const char* path = program.kind == Kind::velmora ? "/org/velmora/Velmora" : "/org/velmora/BenchFloor";
+      if (bus != nullptr) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, name, path, "org.gtk.Actions", "Activate",
+                                                      g_variant_new("(sava{sv})", "quit", nullptr, nullptr), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        asked = reply != nullptr;
+        if (reply != nullptr) g_variant_unref(reply);
+        g_object_unref(bus);
+      }
+    }
+    if (!asked) g_subprocess_send_signal(main_, SIGTERM);
+    if (!spinUntil(
+            [&] {
+              return g_subprocess_get_if_exited(main_) || g_subprocess_get_if_signaled(main_) ||
+                     ::kill(mainPid(), 0) != 0;
+            },
+            20s))
+      g_subprocess_force_exit(main_);
+    g_subprocess_wait(main_, nullptr, nullptr);
+    g_clear_object(&main_);
+  }
+
+  const Options& options_;
+  TestServer& server_;
+  std::string bus_;
+  GSubprocess* main_ = nullptr;
+};
+
+double median(std::vector<double> values) {
+  std::erase(values, 0.0);
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool noPeer = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (arg == "--rounds")
+      options.rounds = std::max(1, std::atoi(next().c_str()));
+    else if (arg == "--tabs")
+      options.tabs = std::max(2, std::atoi(next().c_str()));
+    else if (arg == "--idle-seconds")
+      options.idleSeconds = std::max(1, std::atoi(next().c_str()));
+    else if (arg == "--velmora")
+      options.velmora = next();
+    else if (arg == "--floor")
+      options.floor = next();
+    else if (arg == "--peer")
+      options.peer = next();
+    else if (arg == "--no-peer")
+      noPeer = true;
+    else if (arg == "--skip-tabs")
+      options.measureTabs = false;
+    else {
+      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
+    options.peer = "/usr/bin/epiphany";
+  if (noPeer) options.peer.clear();
+  if (g_getenv("DISPLAY") == nullptr && g_getenv("WAYLAND_DISPLAY") == nullptr) {
+    std::fprintf(stderr, "no display: run it under scripts/with-display\n");
+    return 2;
+  }
+
+  velmora::testsupport::PrivateSecretService keyring;
+  if (!keyring.ready()) {
+    std::fprintf(stderr, "the private keyring did not start\n");
+    return 1;
+  }
+  TestServer server(TestServer::Tls::Off);
+  std::vector<Program> programs{{Kind::floor, "floor", options.floor}, {Kind::velmora, "velmora", options.velmora}};
+  if (!options.peer.empty()) programs.push_back({Kind::peer, "peer", options.peer});
+  Runner runner(options, server, keyring.address());
+
+  std::map<std::string, std::vector<Round>> rounds;
+  for (int round = 0; round < options.rounds; ++round) {
+    for (const Program& program : programs) {
+      Round figures = runner.run(program, round);
+      std::printf(
+          "round %d %-8s first %.2f s  launch %.2f s  footprint %.0f -> %.0f MB  main %.0f -> %.0f MB  idle %.2f %%\n",
+          round + 1, program.name.c_str(), figures.first, figures.launch, figures.total1, figures.totalN, figures.main1,
+          figures.mainN, figures.idleCpu);
+      std::fflush(stdout);
+      rounds[program.name].push_back(figures);
+    }
+  }
+
+  auto column = [&](const std::string& name, auto field) {
+    std::vector<double> values;
+    for (const Round& round : rounds[name]) values.push_back(field(round));
+    return median(values);
+  };
+  std::printf("\nmedians of %d rounds, %d tabs\n%-46s", options.rounds, options.tabs, "measure");
+  for (const Program& program : programs) std::printf("%12s", program.name.c_str());
+  std::printf("\n");
+  auto row = [&](const char* title, auto field, const char* format) {
+    std::printf("%-46s", title);
+    for (const Program& program : programs) std::printf(format, column(program.name, field));
+    std::printf("\n");
+  };
+  const double extra = options.tabs - 1;
+  row(
+      "first start to a loaded page (s)", [](const Round& r) { return r.first; }, "%12.2f");
+  row(
+      "launch to a loaded page, second start (s)", [](const Round& r) { return r.launch; }, "%12.2f");
+  if (options.measureTabs) {
+    row(
+        "footprint per extra tab (MB)", [&](const Round& r) { return (r.totalN - r.total1) / extra; }, "%12.1f");
+    row(
+        "footprint of the tree, 1 tab (MB)", [](const Round& r) { return r.total1; }, "%12.0f");
+    row(
+        "footprint of the tree, N tabs (MB)", [](const Round& r) { return r.totalN; }, "%12.0f");
+    row(
+        "main process footprint, 1 tab (MB)", [](const Round& r) { return r.main1; }, "%12.0f");
+    row(
+        "main process footprint, N tabs (MB)", [](const Round& r) { return r.mainN; }, "%12.0f");
+    row(
+        "idle CPU of the main process, N tabs (%)", [](const Round& r) { return r.idleCpu; }, "%12.2f");
+  }
+  const double floorFirst = column("floor", [](const Round& r) { return r.first; });
+  const double floorLaunch = column("floor", [](const Round& r) { return r.launch; });
+  if (floorFirst > 0 && floorLaunch > 0)
+    std::printf("velmora / floor: first start x%.2f, launch x%.2f\n",
+                column("velmora", [](const Round& r) { return r.first; }) / floorFirst,
+                column("velmora", [](const Round& r) { return r.launch; }) / floorLaunch);
+  return 0;
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "shell/memory/ProcessCounters.hpp"
+#include "shell/memory/ProportionalFigures.hpp"
+
+namespace velmora::memory {
+namespace {
+
+using std::chrono::milliseconds;
+constexpr std::uint64_t MiB = 1ull << 20;
+
+TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  const ProportionalPolicy policy{milliseconds(5000), MiB};
+  const ProportionalFigure last{100 * MiB, {80 * MiB, 10 * MiB, 0}, t0};
+  struct Case {
+    const char* what;
+    std::optional<ProportionalFigure> last;
+    std::optional<ProcessCounters> now;
+    milliseconds later;
+    bool due;
+  };
+  const Case cases[] = {
+      {"never read", std::nullopt, ProcessCounters{1, 1, 1}, milliseconds(0), true},
+      {"no counters now", last, std::nullopt, milliseconds(10), true},
+      {"nothing moved", last, last.counters, milliseconds(1000), false},
+      {"its own memory grew", last, ProcessCounters{200 * MiB, 10 * MiB, 0}, milliseconds(1000), false},
+      {"shared memory moved a little", last, ProcessCounters{80 * MiB, 10 * MiB + MiB, 0}, milliseconds(1000), false},
+      {"shared memory grew", last, ProcessCounters{80 * MiB, 12 * MiB, 0}, milliseconds(1000), true},
+      {"shared memory shrank", last, ProcessCounters{80 * MiB, 8 * MiB, 0}, milliseconds(1000), true},
+      {"just under the age", last, last.counters, milliseconds(4999), false},
+      {"old", last, last.counters, milliseconds(5000), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(needsFullReading(c.last, c.now, t0 + c.later, policy), c.due) << c.what;
+}
+
+TEST(ProportionalFiguresTest, MovesTheLastFigureByThePrivateMemory) {
+  const ProportionalFigure last{100 * MiB, {80 * MiB, 10 * MiB, 4 * MiB}, {}};
+  struct Case {
+    ProcessCounters now;
+    std::uint64_t footprint;
+  };
+  const Case cases[] = {
+      {{80 * MiB, 10 * MiB, 4 * MiB}, 100 * MiB},
+      {{90 * MiB, 10 * MiB, 4 * MiB}, 110 * MiB},
+      // Swapping out moves memory from one counter to the other and changes nothing.
+      {{76 * MiB, 10 * MiB, 8 * MiB}, 100 * MiB},
+      {{70 * MiB, 10 * MiB, 4 * MiB}, 90 * MiB},
+      // Shared memory stays at its last proportional share.
+      {{80 * MiB, 11 * MiB, 4 * MiB}, 100 * MiB},
+      // Never below nothing.
+      {{0, 0, 0}, 16 * MiB},
+  };
+  for (const Case& c : cases) EXPECT_EQ(movedFootprint(last, c.now), c.footprint) << c.now.anon;
+  const ProportionalFigure small{MiB, {80 * MiB, 0, 0}, {}};
+  EXPECT_EQ(movedFootprint(small, {0, 0, 0}), 0u);
+}
+
+TEST(ProportionalFiguresTest, RemembersOnlyTheProcessesStillThere) {
+  ProportionalFigures figures(ProportionalPolicy{milliseconds(5000), MiB});
+  const auto t0 = std::chrono::steady_clock::now();
+  figures.record(1, 10 * MiB, {5 * MiB, 0, 0}, t0);
+  figures.record(2, 20 * MiB, {5 * MiB, 0, 0}, t0);
+  EXPECT_FALSE(figures.isDue(1, ProcessCounters{6 * MiB, 0, 0}, t0));
+  EXPECT_EQ(figures.footprint(1, {6 * MiB, 0, 0}), 11 * MiB);
+  const std::int32_t kept[] = {2};
+  figures.keepOnly(kept);
+  EXPECT_TRUE(figures.isDue(1, ProcessCounters{5 * MiB, 0, 0}, t0));
+  EXPECT_EQ(figures.footprint(1, {5 * MiB, 0, 0}), std::nullopt);
+  EXPECT_EQ(figures.footprint(2, {5 * MiB, 0, 0}), 20 * MiB);
+}
+
+TEST(ProportionalFiguresTest, ReadsTheCountersOfAStatusText) {
+  EXPECT_EQ(countersFromStatus("Name:\tx\nRssAnon:\t  100 kB\nRssFile:\t 5 kB\nRssShmem:\t 20 kB\nVmSwap:\t 3 kB\n"),
+            (ProcessCounters{100 * 1024, 20 * 1024, 3 * 1024}));
+  // A kernel thread has no memory lines.
+  EXPECT_EQ(countersFromStatus("Name:\tkworker/0:1\nPPid:\t2\n"), std::nullopt);
+  EXPECT_EQ(countersFromStatus("RssAnon:\tx kB\nRssShmem:\t1 kB\nVmSwap:\t0 kB\n"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmora::memory
