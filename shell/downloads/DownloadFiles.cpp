@@ -1,10 +1,7 @@
 #include "shell/downloads/DownloadFiles.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace velmora::downloads {
 
@@ -23,20 +20,6 @@ bool isUsableDownloadFolder(const std::filesystem::path& folder) {
   struct stat attributes {};
   if (::stat(folder.c_str(), &attributes) != 0 || !S_ISDIR(attributes.st_mode)) return false;
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-Creation createExclusively(const std::filesystem::path& file) {
-  // O_EXCL with O_CREAT refuses any existing entry, symbolic links included, dangling or not.
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (descriptor < 0) return errno == EEXIST || errno == ELOOP ? Creation::taken : Creation::failed;
-  ::close(descriptor);
-  return Creation::created;
-}
-
-void removePlainFile(const std::filesystem::path& file) {
-  struct stat attributes {};
-  if (::lstat(file.c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return;
-  ::unlink(file.c_str());
 }
 
 }  // namespace velmora::downloads

@@ -17,13 +17,4 @@ bool isPlainFileName(std::string_view name);
 // followed) that this process may write to.
 bool isUsableDownloadFolder(const std::filesystem::path& folder);
 
-enum class Creation { created, taken, failed };
-
-// Creates an empty file at the path, only when nothing exists there yet: an existing file or a
-// symbolic link (even a dangling one) is never opened or written through.
-Creation createExclusively(const std::filesystem::path& file);
-
-// Removes the file when it is still a plain file (not a link or folder); errors are ignored.
-void removePlainFile(const std::filesystem::path& file);
-
 }  // namespace velmora::downloads

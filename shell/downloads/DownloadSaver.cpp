@@ -1,8 +1,6 @@
 #include "shell/downloads/DownloadSaver.hpp"
 
-#include <sys/stat.h>
-
-#include <system_error>
+#include <cerrno>
 
 #include "shell/base/Log.hpp"
 #include "shell/downloads/DownloadFiles.hpp"
@@ -12,9 +10,15 @@ namespace velmora::downloads {
 
 namespace {
 
-// How often a name found free may turn out taken at creation (another program made the file in
-// between) before the saver gives up.
-constexpr int creationAttempts = 8;
+// How often the name of a finished file may turn out taken (another program made a file of that
+// name while the download ran) before the saver gives up.
+constexpr int placementAttempts = 8;
+
+// A transfer that ended before the length its response declared: the connection was lost.
+constexpr std::string_view lostConnectionDomain = "NSURLErrorDomain";
+constexpr std::int64_t lostConnectionCode = -1005;
+// A finished file that could not be put in place, by the system's error number.
+constexpr std::string_view fileErrorDomain = "NSPOSIXErrorDomain";
 
 }  // namespace
 
@@ -34,27 +38,29 @@ std::optional<std::filesystem::path> DownloadSaver::chooseDestination(std::strin
     downloads_->dropStarting(*this);
     return std::nullopt;
   }
-  for (int attempt = 0; attempt < creationAttempts; ++attempt) {
-    const auto candidate = downloads_->freeFile(suggested, folder, downloadFileExists);
-    if (!candidate) break;
-    const Creation creation = createExclusively(*candidate);
-    if (creation == Creation::taken) continue;
-    if (creation == Creation::failed) {
-      log::downloads.error("Could not create a download's file");
-      break;
-    }
-    createdFile_ = true;
-    file_ = *candidate;
-    phase_ = Phase::running;
-    const std::optional<std::uint64_t> expected =
-        expectedLength >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(expectedLength)) : std::nullopt;
-    id_ = downloads_->start(*this, *file_, Downloads::host(source, page_), expected);
-    return file_;
+  downloads_->checkFolder(folder);
+  const auto candidate = downloads_->freeFile(suggested, folder, downloadFileExists);
+  if (!candidate) {
+    phase_ = Phase::ended;
+    log::downloads.error("No free name for a download");
+    downloads_->dropStarting(*this);
+    return std::nullopt;
   }
-  phase_ = Phase::ended;
-  log::downloads.error("No free name for a download");
-  downloads_->dropStarting(*this);
-  return std::nullopt;
+  auto work = DownloadWorkFolder::make(folder);
+  if (!work) {
+    phase_ = Phase::ended;
+    log::downloads.error("Could not make a download's private folder: error {}", work.error());
+    downloads_->dropStarting(*this);
+    return std::nullopt;
+  }
+  work_ = std::move(*work);
+  suggested_ = suggested;
+  file_ = *candidate;
+  phase_ = Phase::running;
+  const std::optional<std::uint64_t> expected =
+      expectedLength >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(expectedLength)) : std::nullopt;
+  id_ = downloads_->start(*this, *file_, Downloads::host(source, page_), expected);
+  return work_->file();
 }
 
 void DownloadSaver::relayProgress(std::uint64_t completed, std::int64_t total) {
@@ -73,13 +79,41 @@ void DownloadSaver::finished() {
     return;
   }
   // A finish that arrives while a stop is under way keeps the whole file: it is shown finished.
-  createdFile_ = false;
-  std::uint64_t bytes = download_->receivedBytes();
-  struct stat attributes {};
-  if (file_ && ::lstat(file_->c_str(), &attributes) == 0 && S_ISREG(attributes.st_mode)) {
-    bytes = static_cast<std::uint64_t>(attributes.st_size);
+  const std::optional<std::uint64_t> written = work_ ? work_->writtenSize() : std::nullopt;
+  if (!written) {
+    endFailed(fileErrorDomain, ENOENT);
+    return;
   }
-  downloads_->finish(*id_, bytes);
+  // The engine reports a connection closed early as a finish; a declared length tells them apart.
+  const std::optional<std::uint64_t> declared = download_->declaredLength();
+  if (declared && *written != *declared) {
+    log::downloads.error("A download ended at {} of the {} bytes its response declared", *written, *declared);
+    endFailed(lostConnectionDomain, lostConnectionCode);
+    return;
+  }
+  if (const int error = place(); error != 0) {
+    endFailed(fileErrorDomain, error);
+    return;
+  }
+  work_.reset();
+  downloads_->finish(*id_, *written, *file_);
+}
+
+int DownloadSaver::place() {
+  const std::filesystem::path folder = file_->parent_path();
+  std::filesystem::path target = *file_;
+  for (int attempt = 0; attempt < placementAttempts; ++attempt) {
+    const int error = work_->moveTo(target.filename().string());
+    if (error != EEXIST) {
+      if (error == 0) file_ = target;
+      return error;
+    }
+    // Taken while the download ran: the next free name, skipping running downloads' names.
+    const auto next = downloads_->freeFile(suggested_, folder, downloadFileExists);
+    if (!next) return EEXIST;
+    target = *next;
+  }
+  return EEXIST;
 }
 
 void DownloadSaver::failed(std::string_view domain, std::int64_t code) {
@@ -87,12 +121,17 @@ void DownloadSaver::failed(std::string_view domain, std::int64_t code) {
   if (phase_ == Phase::ended) return;
   const auto self = shared_from_this();
   phase_ = Phase::ended;
-  removePartialFile();
   if (id_) {
-    downloads_->fail(*id_, domain, code);
+    endFailed(domain, code);
   } else {
+    removePartialFile();
     downloads_->dropStarting(*this);
   }
+}
+
+void DownloadSaver::endFailed(std::string_view domain, std::int64_t code) {
+  removePartialFile();
+  downloads_->fail(*id_, domain, code);
 }
 
 void DownloadSaver::stop() {
@@ -101,10 +140,6 @@ void DownloadSaver::stop() {
   download_->cancel();
 }
 
-void DownloadSaver::removePartialFile() {
-  if (!createdFile_ || !file_) return;
-  createdFile_ = false;
-  removePlainFile(*file_);
-}
+void DownloadSaver::removePartialFile() { work_.reset(); }
 
 }  // namespace velmora::downloads

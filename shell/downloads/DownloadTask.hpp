@@ -8,7 +8,7 @@ class DownloadTask {
   virtual ~DownloadTask() = default;
   // Stops the download; the end comes back to the list through `Downloads::fail`.
   virtual void stop() = 0;
-  // Removes the destination file now, but only when this download created it.
+  // Removes now what this download has written so far, with the private folder it wrote into.
   virtual void removePartialFile() = 0;
 };
 

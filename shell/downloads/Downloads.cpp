@@ -8,6 +8,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/downloads/DownloadFiles.hpp"
 #include "shell/downloads/DownloadSaver.hpp"
+#include "shell/downloads/DownloadWorkFolder.hpp"
 #include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::downloads {
@@ -88,7 +89,7 @@ void Downloads::progress(int id, std::uint64_t received, std::optional<std::uint
   items_.set(std::move(items));
 }
 
-void Downloads::finish(int id, std::uint64_t bytes) {
+void Downloads::finish(int id, std::uint64_t bytes, std::optional<std::filesystem::path> file) {
   const auto task = tasks_.extract(id);  // the saver reporting stays alive until this returns
   lastKept_.erase(id);
   auto items = items_.peek();
@@ -96,6 +97,10 @@ void Downloads::finish(int id, std::uint64_t bytes) {
   if (item == nullptr) return;
   item->state = DownloadState::finished;
   item->received = bytes;
+  if (file && *file != item->file) {
+    item->name = file->filename().string();
+    item->file = std::move(*file);
+  }
   const std::string name = item->name;
   items_.set(std::move(items));
   log::downloads.notice("Finished a download");
@@ -177,6 +182,13 @@ velmora_interface::DownloadsSummary Downloads::summary() const {
 }
 
 std::filesystem::path Downloads::folderForNextDownload() const { return folderForNextDownload_(); }
+
+void Downloads::checkFolder(const std::filesystem::path& folder) {
+  if (!checkedFolders_.insert(folder).second) return;
+  if (const int swept = DownloadWorkFolder::sweepStale(folder); swept > 0) {
+    log::downloads.notice("Removed {} unfinished downloads left by an earlier run", swept);
+  }
+}
 
 std::optional<std::filesystem::path> Downloads::freeFile(std::string_view suggested,
                                                          const std::optional<std::filesystem::path>& folder,

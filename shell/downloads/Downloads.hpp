@@ -54,7 +54,9 @@ class Downloads {
   int start(DownloadSaver& saver, const std::filesystem::path& file, std::string host,
             std::optional<std::uint64_t> expected);
   void progress(int id, std::uint64_t received, std::optional<std::uint64_t> expected, std::chrono::nanoseconds at);
-  void finish(int id, std::uint64_t bytes);
+  // `file` is where the finished file was put, when that differs from the place given at start
+  // (its name was taken while the download ran).
+  void finish(int id, std::uint64_t bytes, std::optional<std::filesystem::path> file = std::nullopt);
   void fail(int id, std::string_view domain, std::int64_t code);
   // A saver that found no destination, or whose download failed before it had one.
   void dropStarting(const DownloadSaver& saver);
@@ -70,6 +72,9 @@ class Downloads {
 
   // The destination rule.
   std::filesystem::path folderForNextDownload() const;
+  // Once per folder and run, before its first download: removes the private folders that
+  // downloads of a run that crashed left there.
+  void checkFolder(const std::filesystem::path& folder);
   std::optional<std::filesystem::path> freeFile(std::string_view suggested,
                                                 const std::optional<std::filesystem::path>& folder,
                                                 const ExistenceTest& exists) const;
@@ -89,6 +94,7 @@ class Downloads {
   std::map<int, std::shared_ptr<DownloadSaver>> tasks_;
   std::set<std::shared_ptr<DownloadSaver>> starting_;
   std::map<int, std::chrono::nanoseconds> lastKept_;
+  std::set<std::filesystem::path> checkedFolders_;
   int lastId_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora::downloads {
 
@@ -15,6 +16,9 @@ class EngineDownload {
   virtual void cancel() = 0;
   // The bytes received so far.
   virtual std::uint64_t receivedBytes() const = 0;
+  // The length the response declared for the bytes as they are written: none when it declared
+  // none, or declared the length of an encoded form that the engine decodes.
+  virtual std::optional<std::uint64_t> declaredLength() const = 0;
 };
 
 }  // namespace velmora::downloads

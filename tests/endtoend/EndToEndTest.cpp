@@ -214,8 +214,11 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-bool holds(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+// Whether the engine is writing: one hidden private folder and nothing under the file's own name
+// until the download has finished.
+bool writesPrivately(const std::filesystem::path& folder) {
+  const std::vector<std::string> names = filesIn(folder);
+  return names.size() == 1 && names[0].starts_with(".velmora-downloads-");
 }
 
 // "long.bin": a download of about a minute, streamed in small chunks.
@@ -255,8 +258,7 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(spinUntil([&] { return fileText(log).find("Started a download") != std::string::npos; }, 60s))
       << fileText(log);
-  // The engine writes beside the file it was given until the download ends.
-  EXPECT_TRUE(holds(filesIn(downloads), "long.bin"));
+  EXPECT_TRUE(writesPrivately(downloads)) << filesIn(downloads).size();
 
   // "Keep downloading" (Escape) keeps the program and its download.
   spinUntil([] { return false; }, 1s);
@@ -271,7 +273,7 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
       << fileText(log);
   EXPECT_FALSE(program.waitForExit(2s));
   EXPECT_EQ(fileText(log).find("Stopped a download"), std::string::npos) << fileText(log);
-  EXPECT_TRUE(holds(filesIn(downloads), "long.bin"));
+  EXPECT_TRUE(writesPrivately(downloads)) << filesIn(downloads).size();
 
   // "Stop and quit" (Return, the default button) stops it, removes its partial file and quits.
   ASSERT_TRUE(pressQuitKeys());

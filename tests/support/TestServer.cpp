@@ -28,13 +28,14 @@ std::string hostName(TestServer::Host host) { return host == TestServer::Host::L
 
 // What one path of the table does.
 struct TestServer::Entry {
-  enum class Kind { Answer, Drop, SignIn, Computed, Stream };
+  enum class Kind { Answer, Drop, SignIn, Computed, Stream, CutShort };
   Kind kind = Kind::Answer;
   Response response;
   Credential credential;
   std::function<Response(const Request&)> handler;
   std::vector<std::string> chunks;
   std::chrono::milliseconds interval{0};
+  std::uint64_t declaredLength = 0;
 };
 
 struct TestServer::Impl {
@@ -172,6 +173,22 @@ struct TestServer::Impl {
     tick(streaming);  // the first chunk at once
   }
 
+  // Writes the answer on the bare connection, so that the head can promise more than the body
+  // holds, and closes it. The client reads in another process, so a blocking write ends.
+  static void cutShort(SoupServerMessage* message, const Entry& entry) {
+    GIOStream* stream = soup_server_message_steal_connection(message);
+    if (stream == nullptr) return;
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: " + entry.response.contentType +
+                       "\r\nContent-Length: " + std::to_string(entry.declaredLength) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : entry.response.headers) head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    GOutputStream* out = g_io_stream_get_output_stream(stream);
+    g_output_stream_write_all(out, head.data(), head.size(), nullptr, nullptr, nullptr);
+    g_output_stream_write_all(out, entry.response.body.data(), entry.response.body.size(), nullptr, nullptr, nullptr);
+    g_io_stream_close(stream, nullptr, nullptr);
+    g_object_unref(stream);
+  }
+
   static void callback(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     Request request = readRequest(message);
@@ -195,6 +212,10 @@ struct TestServer::Impl {
       case Entry::Kind::Stream:
         self->owner->requests_.push_back(std::move(request));
         self->streamChunks(message, entry);
+        return;
+      case Entry::Kind::CutShort:
+        self->owner->requests_.push_back(std::move(request));
+        cutShort(message, entry);
         return;
       case Entry::Kind::Drop: {
         self->owner->requests_.push_back(std::move(request));
@@ -336,6 +357,11 @@ void TestServer::stream(std::string path, std::vector<std::string> chunks, std::
                         Response head) {
   impl_->table[std::move(path)] = Entry{
       .kind = Entry::Kind::Stream, .response = std::move(head), .chunks = std::move(chunks), .interval = interval};
+}
+
+void TestServer::cutShort(std::string path, Response response, std::uint64_t declaredLength) {
+  impl_->table[std::move(path)] =
+      Entry{.kind = Entry::Kind::CutShort, .response = std::move(response), .declaredLength = declaredLength};
 }
 
 void TestServer::handle(std::string path, std::function<Response(const Request&)> handler) {

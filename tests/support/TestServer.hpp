@@ -26,6 +26,7 @@
 //   server.dropConnection("/cut");
 //   server.signIn("/private", {.realm = "Test", .user = "ann", .password = "secret"}, "<p>in");
 //   server.attachment("/file.bin", "report.pdf", "%PDF-1.4 ...", "application/pdf");
+//   server.cutShort("/cut.bin", {.body = std::string(1000, 'x')}, 5000);  // 1000 of 5000 bytes
 //   webkit_web_view_load_uri(view, server.url("/").c_str());
 //   spinUntil([&] { return server.hits("/") == 1; });
 //   webkit_web_view_load_uri(view, server.tlsUrl("/").c_str());  // self-signed, made at run time
@@ -110,6 +111,10 @@ class TestServer {
   // from `head`; its body and delay are not used.
   void stream(std::string path, std::vector<std::string> chunks, std::chrono::milliseconds interval,
               Response head = {});
+  // A status line and headers declaring a Content-Length of `declaredLength`, then only the
+  // response's body, and the connection closes: a transfer cut short. The content type and headers
+  // come from `response`; its status and delay are not used.
+  void cutShort(std::string path, Response response, std::uint64_t declaredLength);
   // Any answer computed from the request.
   void handle(std::string path, std::function<Response(const Request&)> handler);
 

@@ -13,6 +13,7 @@ class FakeEngineDownload final : public EngineDownload {
   struct Shared {
     int cancels = 0;
     std::uint64_t received = 0;
+    std::optional<std::uint64_t> declared;
     std::function<void()> onCancel;
   };
   explicit FakeEngineDownload(Shared& shared) : shared_(shared) {}
@@ -21,6 +22,7 @@ class FakeEngineDownload final : public EngineDownload {
     if (shared_.onCancel) shared_.onCancel();
   }
   std::uint64_t receivedBytes() const override { return shared_.received; }
+  std::optional<std::uint64_t> declaredLength() const override { return shared_.declared; }
 
  private:
   Shared& shared_;

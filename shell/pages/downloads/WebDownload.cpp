@@ -20,10 +20,23 @@ class WebEngineDownload final : public downloads::EngineDownload {
 
   void cancel() override { webkit_download_cancel(download_); }
   std::uint64_t receivedBytes() const override { return webkit_download_get_received_data_length(download_); }
+  std::optional<std::uint64_t> declaredLength() const override;
 
  private:
   WebKitDownload* download_;
 };
+
+std::optional<std::uint64_t> WebEngineDownload::declaredLength() const {
+  WebKitURIResponse* response = webkit_download_get_response(download_);
+  SoupMessageHeaders* headers = response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (headers == nullptr || soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH) {
+    return std::nullopt;
+  }
+  // The engine writes decoded bytes; a declared length of an encoded body does not count them.
+  const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+  if (encoding != nullptr && g_ascii_strcasecmp(encoding, "identity") != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+}
 
 constexpr const char* kRelayKey = "velmora-download-relay";
 
@@ -59,8 +72,8 @@ gboolean decideDestination(WebKitDownload* download, gchar* suggested, gpointer 
     webkit_download_cancel(download);
     return TRUE;
   }
-  // The saver created the empty file exclusively; the engine writes into that file.
-  webkit_download_set_allow_overwrite(download, TRUE);
+  // The file is in a new private folder of the saver's: nothing is there to overwrite.
+  webkit_download_set_allow_overwrite(download, FALSE);
   webkit_download_set_destination(download, file->c_str());
   return TRUE;
 }
