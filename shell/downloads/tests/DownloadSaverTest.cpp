@@ -40,11 +40,21 @@ class SaverTest : public ::testing::Test {
                                      std::optional<browser::Url> page = url("https://page.example/a")) {
     return downloads.add(std::make_unique<FakeEngineDownload>(engine), std::move(page));
   }
+  // A download whose engine has written `bytes` so far into the file the saver answered.
+  std::shared_ptr<DownloadSaver> writing(FakeEngineDownload::Shared& engine, std::string_view name,
+                                         std::string_view bytes, std::int64_t expected = -1) {
+    auto saver = add(engine);
+    written = saver->chooseDestination(name, std::nullopt, expected);
+    EXPECT_TRUE(written);
+    if (written) write(*written, bytes);
+    return saver;
+  }
 
   base::testing::TemporaryFolder folder;
   base::ManualClock clock;
   Downloads downloads{folder.path(), clock};
   log::LogRecorder recorder;
+  std::optional<std::filesystem::path> written;
 };
 
 TEST_F(SaverTest, TheEngineWritesIntoAPrivateFolderAndTheNameIsOnlyReserved) {
@@ -149,10 +159,8 @@ TEST(DownloadHost, FollowsTheSourceKind) {
 
 TEST_F(SaverTest, AFailureRemovesEverythingTheDownloadWrote) {
   FakeEngineDownload::Shared engine;
-  auto saver = add(engine);
-  const auto written = saver->chooseDestination("a.txt", std::nullopt, -1);
+  auto saver = writing(engine, "a.txt", "part");
   ASSERT_TRUE(written);
-  write(*written, "part");
   write(written->string() + ".wkdownload~", "backup");
   saver->failed("NSURLErrorDomain", -1005);
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
@@ -172,10 +180,8 @@ TEST_F(SaverTest, AFailureBeforeTheDestinationOnlyLeavesStarting) {
 TEST_F(SaverTest, AFinishMovesTheWholeFileOntoItsNameAndALaterFailureIsIgnored) {
   FakeEngineDownload::Shared engine;
   engine.received = 3;
-  auto saver = add(engine);
-  const auto written = saver->chooseDestination("a.txt", std::nullopt, 5);
+  auto saver = writing(engine, "a.txt", "hello", 5);
   ASSERT_TRUE(written);
-  write(*written, "hello");
   saver->finished();
   saver->failed("NSURLErrorDomain", -1005);
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"a.txt"});
@@ -203,10 +209,8 @@ TEST_F(SaverTest, AFinishThatDiffersFromTheDeclaredLengthFailsAsALostConnection)
     recorder.clear();
     FakeEngineDownload::Shared engine;
     engine.declared = c.declared;
-    auto saver = add(engine);
-    const auto written = saver->chooseDestination("cut.bin", std::nullopt, -1);
+    auto saver = writing(engine, "cut.bin", "12345");
     ASSERT_TRUE(written);
-    write(*written, "12345");
     saver->finished();
     EXPECT_EQ(downloads.items().peek()[0].state, c.state);
     const auto lines = recorder.messages("downloads");
@@ -222,10 +226,8 @@ TEST_F(SaverTest, AFinishThatDiffersFromTheDeclaredLengthFailsAsALostConnection)
 
 TEST_F(SaverTest, ANameTakenWhileTheDownloadRanGoesToTheNextFreeName) {
   FakeEngineDownload::Shared engine;
-  auto saver = add(engine);
-  const auto written = saver->chooseDestination("a.txt", std::nullopt, -1);
+  auto saver = writing(engine, "a.txt", "served");
   ASSERT_TRUE(written);
-  write(*written, "served");
   // Someone else takes the reserved name and the next one (with a link) while the engine writes.
   write(folder / "a.txt", "someone else's");
   std::filesystem::create_symlink(folder / "elsewhere.txt", folder / "a 2.txt");
@@ -243,10 +245,8 @@ TEST_F(SaverTest, ANameTakenWhileTheDownloadRanGoesToTheNextFreeName) {
 
 TEST_F(SaverTest, StoppingCancelsAndTheCancelRemovesThePartialFile) {
   FakeEngineDownload::Shared engine;
-  auto saver = add(engine);
-  const auto written = saver->chooseDestination("a.txt", std::nullopt, 10);
+  auto saver = writing(engine, "a.txt", "part", 10);
   ASSERT_TRUE(written);
-  write(*written, "part");
   engine.onCancel = [&] { saver->failed("NSURLErrorDomain", -999); };
   recorder.clear();
   downloads.stop(1);
@@ -259,10 +259,8 @@ TEST_F(SaverTest, StoppingCancelsAndTheCancelRemovesThePartialFile) {
 
 TEST_F(SaverTest, AFinishDuringAStopKeepsTheFileAndShowsFinished) {
   FakeEngineDownload::Shared engine;
-  auto saver = add(engine);
-  const auto written = saver->chooseDestination("a.txt", std::nullopt, 5);
+  auto saver = writing(engine, "a.txt", "hello", 5);
   ASSERT_TRUE(written);
-  write(*written, "hello");
   engine.onCancel = [&] { saver->finished(); };
   downloads.stopAllRunning();
   EXPECT_EQ(read(folder / "a.txt"), "hello");
