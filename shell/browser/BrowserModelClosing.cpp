@@ -148,7 +148,7 @@ TabRef BrowserModel::closeTab(TabId id, WakeNext wake) {
 
   if (closing->hasPage()) {
     closing->setNavigator(nullptr);
-    if (auto host = pages()) host->removePage(id);
+    if (auto host = pages()) host->removePage(id, VisitRecord::forgotten);
   }
 
   for (const auto& change : pending) {
@@ -222,7 +222,7 @@ base::Task<RestedPage> BrowserModel::takeRestState(TabRef tab) {
 void BrowserModel::dropPageForRest(const TabRef& tab, RestedPage kept) {
   endPageRequests(tab);
   tab->setNavigator(nullptr);
-  if (auto host = pages()) host->removePage(tab->id);
+  if (auto host = pages()) host->removePage(tab->id, VisitRecord::kept);
   wakingLoads_.erase(tab->id);
   tab->restedPage = std::move(kept);
   tab->memoryFigure.set(std::nullopt);

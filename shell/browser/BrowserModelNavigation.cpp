@@ -100,7 +100,7 @@ void BrowserModel::blankTab(const TabRef& tab) {
   endPageRequests(tab);
   if (tab->navigator()) {
     tab->setNavigator(nullptr);
-    if (auto host = pages()) host->removePage(tab->id);
+    if (auto host = pages()) host->removePage(tab->id, VisitRecord::forgotten);
   }
   tab->page.set(PageState{});
   tab->address.set(std::nullopt);

@@ -17,6 +17,10 @@ namespace velmora::browser {
 enum class FormResubmission { asks, cancelsFirst };
 // Whether the web view was made for a page's own window request.
 enum class PageMadeFor { tab, pageRequest };
+// Whether the history recorder forgets the tab with its page: it does when the tab closes or turns
+// blank, so its next address counts as a new visit; a resting tab keeps its record, so waking it
+// records no fresh visit.
+enum class VisitRecord { forgotten, kept };
 
 // The window as its browser model sees it: the operations through which the model has the window
 // host, show, capture and drop the pages of its tabs. The model holds it weakly. Every operation
@@ -39,7 +43,7 @@ class TabPages {
   virtual std::optional<Bytes> interactionState(TabId tab) = 0;
   // Drops the tab's page: observer and handler forgotten, a wake in progress ended, full-screen
   // media closed, loading stopped, the view out of the window.
-  virtual void removePage(TabId tab) = 0;
+  virtual void removePage(TabId tab, VisitRecord record) = 0;
   // The interaction state and a JPEG image of the page (no image while it shows the stopped page);
   // nothing of either without a page. Resumes on the main thread.
   virtual base::Task<RestedPage> restState(TabId tab) = 0;

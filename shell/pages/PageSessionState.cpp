@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "shell/pages/WebPage.hpp"
+
 namespace velmora::pages {
 
 namespace {
@@ -45,5 +47,7 @@ bool restoreSessionState(WebKitWebView* view, std::span<const std::uint8_t> stat
   webkit_web_view_go_to_back_forward_list_item(view, current);
   return true;
 }
+
+bool WebPage::restoreState(const browser::Bytes& state) { return restoreSessionState(view_.get(), state); }
 
 }  // namespace velmora::pages

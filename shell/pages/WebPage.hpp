@@ -43,6 +43,9 @@ class WebPage : public browser::PageNavigator {
   // The find bar closed: the engine stops marking the matches, and the next find starts afresh.
   void endFind();
   void setZoom(double level) override;
+  // Puts back the engine's serialised session state and goes to its current item
+  // (PageSessionState.cpp).
+  bool restoreState(const browser::Bytes& state) override;
   // WebKitGTK has no pinch magnification apart from the zoom.
   void resetMagnification() override {}
   bool isMagnified() const override { return false; }

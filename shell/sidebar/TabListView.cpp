@@ -63,7 +63,12 @@ TabListView::TabListView(kit::Shape shape, std::string newTabKeys)
   document_.setEmptyState(emptyState_);
   document_.setPlaceholder(placeholder_);
   document_.onRowsMoved = [this] { queueHoverRefresh(); };
-  scroller_.get_vadjustment()->signal_value_changed().connect([this] { refreshHover(); });
+  scroller_.get_vadjustment()->signal_value_changed().connect([this] {
+    refreshHover();
+    // However the list scrolls under a still pointer during a drag (the wheel, auto-scroll), the
+    // placeholder follows the place now under the pointer, so a release drops where it shows.
+    if (drag_ && drag_->isTracking) updateTarget(drag_->pointer);
+  });
   // No row stays hovered while the window is in the background; one under a still pointer is hovered
   // again when the window comes back.
   signal_realize().connect([this] {
@@ -272,11 +277,13 @@ std::optional<Point> TabListView::toDocument(Point windowPoint) const {
   if (window == nullptr) return std::nullopt;
   graphene_point_t in, out;
   graphene_point_init(&in, static_cast<float>(windowPoint.x), static_cast<float>(windowPoint.y));
-  if (!gtk_widget_compute_point(const_cast<GtkWidget*>(window->gobj()), const_cast<GtkWidget*>(document_.gobj()), &in,
-                                &out)) {
+  // Through the scroller, which stays put, and the scrolled offsets: the document's own place in
+  // the window follows a scroll only at the next layout, and a drag must see the scroll at once.
+  auto& scroller = const_cast<Gtk::ScrolledWindow&>(scroller_);
+  if (!gtk_widget_compute_point(const_cast<GtkWidget*>(window->gobj()), GTK_WIDGET(scroller.gobj()), &in, &out)) {
     return std::nullopt;
   }
-  return Point{out.x, out.y};
+  return Point{out.x + scroller.get_hadjustment()->get_value(), out.y + scroller.get_vadjustment()->get_value()};
 }
 
 void TabListView::startDrag(const RowItem& item, SidebarRowView& source, Point start) {

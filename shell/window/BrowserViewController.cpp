@@ -519,6 +519,10 @@ void BrowserViewController::tearDown() {
   certificateSheet_.reset();
   closeCommandBar(RestoresFocus::no);
   if (nests_) nests_->closePanel();
+  // The recorder's table would otherwise keep a record for every tab of every window ever closed.
+  if (services_.history) {
+    for (const auto& tab : model_->allTabs()) services_.history->forget(tab->id);
+  }
   // Wake limits end with their records, and no wake is logged.
   wakes_.clear();
   trackers_.clear();

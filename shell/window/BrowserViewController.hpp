@@ -82,7 +82,7 @@ class BrowserViewController final : public browser::TabPages,
   void hostPage(std::shared_ptr<browser::PageNavigator> page, browser::TabId tab,
                 browser::FormResubmission resubmission, browser::PageMadeFor madeFor) override;
   std::optional<browser::Bytes> interactionState(browser::TabId tab) override;
-  void removePage(browser::TabId tab) override;
+  void removePage(browser::TabId tab, browser::VisitRecord record) override;
   base::Task<browser::RestedPage> restState(browser::TabId tab) override;
   std::shared_ptr<browser::PageNavigator> wakePage(browser::TabId tab, const browser::RestedPage& kept) override;
   void reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) override;

@@ -97,10 +97,10 @@ std::optional<browser::Bytes> BrowserViewController::interactionState(browser::T
   return found->second->interactionState();
 }
 
-void BrowserViewController::removePage(browser::TabId tab) {
+void BrowserViewController::removePage(browser::TabId tab, browser::VisitRecord record) {
   wakes_.erase(tab);
   // The tab's next address, if it has one, counts as a new visit.
-  if (services_.history) services_.history->forget(tab);
+  if (services_.history && record == browser::VisitRecord::forgotten) services_.history->forget(tab);
   const auto found = hosted_.find(tab);
   if (found == hosted_.end()) return;
   std::unique_ptr<HostedPage> page = std::move(found->second);

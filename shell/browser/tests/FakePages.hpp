@@ -95,8 +95,8 @@ class FakePages : public TabPages, public PageFactory {
     hosted[tab] = std::static_pointer_cast<FakeNavigator>(page);
   }
   std::optional<Bytes> interactionState(TabId) override { return captured.state; }
-  void removePage(TabId tab) override {
-    calls.push_back("remove " + std::to_string(tab));
+  void removePage(TabId tab, VisitRecord record) override {
+    calls.push_back("remove " + std::to_string(tab) + (record == VisitRecord::kept ? " keepsVisit" : ""));
     hosted.erase(tab);
   }
   base::Task<RestedPage> restState(TabId tab) override {

@@ -14,7 +14,10 @@ TEST(RestTab, ActiveTabHandsTheFrontToTheNextAwakeTab) {
   auto b = f.addResting("A", "https://b.example/");
   auto c = f.addLoaded("A", "https://c.example/");
   f.model.setActiveTab(a->id);
+  f.pages->calls.clear();
   EXPECT_TRUE(base::runUntilDone(f.model.restTab(a->id, RestWhen::always)));
+  // Resting drops the page but not the tab's visit record: waking it records no fresh visit.
+  EXPECT_EQ(f.pages->calls, (Strings{"restState 1", "remove 1 keepsVisit"}));
   EXPECT_EQ(f.model.activeTabID(), c->id);  // the resting one is passed over
   EXPECT_EQ(a->restState.peek(), RestState::resting);
   EXPECT_EQ(a->restedPage, f.pages->captured);
@@ -68,7 +71,7 @@ TEST(RestTab, WakingTabKeepsWhatItHeldWithoutAskingTheWindow) {
   f.model.wakeTab(b);
   f.pages->calls.clear();
   EXPECT_TRUE(base::runUntilDone(f.model.restTab(b->id, RestWhen::always)));
-  EXPECT_EQ(f.pages->calls, Strings{"remove 2"});
+  EXPECT_EQ(f.pages->calls, Strings{"remove 2 keepsVisit"});
   EXPECT_EQ(b->restedPage, (RestedPage{Bytes{7}, std::nullopt}));
 }
 

@@ -148,6 +148,44 @@ TEST_F(SidebarGuiTest, EscapeReleaseOutsideAndANestChangeCancelADrag) {
   EXPECT_EQ(list().emptyHeading().get_text(), "No tabs in Work");
 }
 
+TEST_F(SidebarGuiTest, AWheelScrollDuringADragMovesThePlaceholderAndTheReleaseDropsThere) {
+  std::vector<TabRef> tabs;
+  for (int i = 0; i < 30; ++i) tabs.push_back(add("tab" + std::to_string(i)));
+  open(400);
+  std::vector<DropPlace> drops;
+  sidebar->onDrop = [&](const DragItem&, const DropPlace& place) { drops.push_back(place); };
+  // Points of the sidebar, which stays where it is while the row is lifted.
+  Gtk::Widget& view = sidebar->view();
+  const auto row = rowIn(*list().tabRow(tabs[1]->id), view);
+  testsupport::moveTo(view, 60, row.y + 15);
+  testsupport::pressButton();
+  // The button goes up whatever happens below, so no later test starts with it held.
+  std::shared_ptr<void> release(nullptr, [&](void*) {
+    if (list().dragTracks()) testsupport::releaseButton();
+  });
+  testsupport::moveTo(view, 60, row.y + 30);
+  testsupport::moveTo(view, 60, row.y + 45);
+  ASSERT_TRUE(list().dragTracks());
+  settle();
+  const auto before = list().dragSession()->place();
+  auto adjustment = list().scroller().get_vadjustment();
+  ASSERT_EQ(adjustment->get_value(), 0);
+
+  // The wheel turns under a pointer that does not move.
+  for (int notch = 0; notch < 3; ++notch) {
+    testsupport::pressButton(5);
+    testsupport::releaseButton(5);
+  }
+  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 100; }, 2s));
+  settle();
+  ASSERT_TRUE(list().dragTracks());
+  const auto after = list().dragSession()->place();
+  EXPECT_NE(after, before);
+  testsupport::releaseButton();
+  ASSERT_EQ(drops.size(), 1U);
+  EXPECT_EQ(std::optional<DropPlace>(drops[0]), after);
+}
+
 TEST_F(SidebarGuiTest, TheTabMenuActsOnItsOwnTab) {
   add("alpha");
   const auto b = add("beta");
@@ -316,6 +354,32 @@ TEST_F(SidebarPartsTest, RemovingTheDraggedRowCancelsTheDrag) {
   EXPECT_EQ(drops, 0);
   EXPECT_EQ(list().tabRow(b->id), nullptr);
   EXPECT_EQ(list().document().rows().size(), 2U);
+}
+
+// The list scrolling under a pointer that does not move (no motion event follows): the placeholder
+// follows the place now under the pointer, and a release there drops at that place.
+TEST_F(SidebarPartsTest, AListScrolledUnderAStillDragMovesThePlaceholder) {
+  std::vector<browser::TabRef> tabs;
+  for (int i = 0; i < 30; ++i) tabs.push_back(add("tab" + std::to_string(i)));
+  open(400);
+  std::vector<browser::DropPlace> drops;
+  sidebar->onDrop = [&](const browser::DragItem&, const browser::DropPlace& place) { drops.push_back(place); };
+  TabRowView& row = *list().tabRow(tabs[1]->id);
+  const auto frame = *boundsIn(row, *window);
+  const Point start{frame.x + 60, frame.y + 15};
+  list().startDrag({RowItem::Kind::tab, tabs[1]->id}, row, start);
+  const Point still{start.x, start.y + 30};
+  list().dragMoved(still);
+  ASSERT_TRUE(list().dragTracks());
+  const auto before = list().dragSession()->place();
+
+  list().scrollList(200);
+  ASSERT_EQ(list().scroller().get_vadjustment()->get_value(), 200);
+  const auto after = list().dragSession()->place();
+  EXPECT_NE(after, before);
+  list().dragReleased(still);
+  ASSERT_EQ(drops.size(), 1U);
+  EXPECT_EQ(std::optional<browser::DropPlace>(drops[0]), after);
 }
 
 TEST_F(SidebarPartsTest, ClicksWhileRenamingAFolder) {

@@ -72,6 +72,8 @@ TEST_F(BrowserWindowPagesTest, CommittedPagesAndTheirTitlesReachHistoryAndAClose
   server_.page("/b", "<title>B</title>");
   RecordingReports reports;
   services_.history = &reports;
+  // The window closes (and forgets its tabs there) before the recorder goes.
+  std::shared_ptr<void> closesFirst(nullptr, [this](void*) { window_.reset(); });
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/a")}));
   ASSERT_TRUE(waitForLoad("/a"));
   window.model().openAddress(urlOf(server_, "/b"), browser::TabChoice::current);

@@ -130,6 +130,8 @@ TEST_F(WindowTabCommandsTest, DuplicateBringsTheCopyToTheFrontAndCloseOthersKeep
 TEST_F(WindowTabCommandsTest, BackFromAFailedFirstLoadLeavesABlankTabThatAsksForAnAddress) {
   ForgettingHistory history;
   services_.history = &history;
+  // The window closes (and forgets its tabs there) before the recorder goes.
+  std::shared_ptr<void> closesFirst(nullptr, [this](void*) { window_.reset(); });
   server_.dropConnection("/cut");
   auto& window = open(WindowOpening::addresses({at("/cut")}));
   std::vector<CommandBarPurpose> opened;
@@ -184,6 +186,27 @@ TEST_F(WindowTabCommandsTest, AClosedTabReopensInItsOwnNestOrInTheOneOnScreenWhe
   EXPECT_EQ(window.model().nestID(), "WORK");
   EXPECT_EQ(window.model().tabs().size(), 2U);
   EXPECT_TRUE(waitForLoad("/kept"));
+}
+
+TEST_F(WindowTabCommandsTest, AReopenedTabComesBackWithItsBackHistory) {
+  std::vector<sessions::ClosedTab> kept;
+  services_.keepClosedTab = [&](sessions::ClosedTab tab) { kept.push_back(std::move(tab)); };
+  server_.page("/second", "<title>second</title><p>page");
+  auto& window = openPages({"/first", "/other"});
+  window.model().openAddress(at("/second"), browser::TabChoice::current);
+  ASSERT_TRUE(waitForLoad("/second"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->page.peek().canGoBack; }));
+  window.browser().closeTab(*window.model().activeTabID(), sidebar::SidebarWindow::WakesNext::yes,
+                            sidebar::SidebarWindow::RecordsClosed::yes);
+  ASSERT_EQ(kept.size(), 1U);
+  ASSERT_TRUE(kept[0].state.has_value());
+  server_.forgetRequests();
+
+  window.browser().reopen(kept[0]);
+  ASSERT_TRUE(waitForLoad("/second"));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return active()->page.peek().canGoBack; }));
+  window.window().activate_action("win.go-back");
+  EXPECT_TRUE(waitForLoad("/first"));
 }
 
 TEST_F(WindowTabCommandsTest, AClosedPinnedTabComesBackPinned) {
