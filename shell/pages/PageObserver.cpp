@@ -119,6 +119,15 @@ class HeldChallenge {
   bool answered_ = false;
 };
 
+// The platform's default handling of a sign-in nobody is asked for.
+void answerByDefault(WebKitAuthenticationRequest* request) {
+  WebKitCredential* kept = webkit_authentication_request_is_retry(request)
+                               ? nullptr
+                               : webkit_authentication_request_get_proposed_credential(request);
+  webkit_authentication_request_authenticate(request, kept);
+  if (kept != nullptr) webkit_credential_free(kept);
+}
+
 vi::ChallengeMethod challengeMethod(WebKitAuthenticationScheme scheme) {
   switch (scheme) {
     case WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC:
@@ -656,7 +665,11 @@ bool PageObserver::authenticate(WebKitAuthenticationRequest* request) {
       webkit_authentication_request_authenticate(request, nullptr);
       return true;
     case vi::SignInDecision::default_:
-      return false;
+      // What the platform does by default, without asking anyone: a credential the engine keeps for
+      // this protection space on a first attempt, else on without one. Handing the request back to
+      // WebKitGTK instead would show its own dialog inside the page, outside the window's sheets.
+      answerByDefault(request);
+      return true;
     case vi::SignInDecision::ask:
       break;
   }

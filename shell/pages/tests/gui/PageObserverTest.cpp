@@ -170,6 +170,27 @@ TEST_F(PageObserverTest, SignInIsAskedForTheSameSiteOnlyAndKeptForTheSession) {
   EXPECT_EQ(reports.count("end:finished"), 1);
 }
 
+// A proxy's sign-in is not one the sheet asks for: it goes on without a credential, as the
+// platform's own handling does, and never through the engine's own dialog inside the page.
+TEST_F(PageObserverTest, AProxySignInGoesOnWithoutACredentialAndShowsNoDialog) {
+  server.respond(
+      "/behind-proxy",
+      {.status = 407, .body = "<title>refused</title>", .headers = {{"Proxy-Authenticate", "Basic realm=\"Proxy\""}}});
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(server.url("").c_str(), nullptr);
+  webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(view.get()),
+                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+  webkit_network_proxy_settings_free(proxy);
+  observe();
+  loadAndWaitForEnd("http://proxied.test/behind-proxy");
+  EXPECT_GE(server.hits("/behind-proxy"), 1);
+  EXPECT_EQ(server.requests("/behind-proxy").back().headers.count("proxy-authorization"), 0U);
+  EXPECT_TRUE(reports.signIns.empty());
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view.get())); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    EXPECT_STRNE(G_OBJECT_TYPE_NAME(child), "WebKitAuthenticationDialog");
+  }
+}
+
 TEST_F(PageObserverTest, AFrameInsideThePageStartsNoDownload) {
   server.attachment("/file", "report.txt", "plain words", "text/plain");
   server.page("/framed", "<title>framed</title><iframe src='/file'></iframe>");
