@@ -12,6 +12,7 @@
 
 #include "interface/types/ImportRecords.hpp"
 #include "interface/types/PageRecords.hpp"
+#include "shell/base/Clock.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/ObservationPoint.hpp"
@@ -79,6 +80,8 @@ class BrowserModel {
   void setPermissionStore(PermissionStoring* store) { permissions_ = store; }
   // The wall clock for stored zoom levels.
   std::function<StorageDate()> now = [] { return std::chrono::system_clock::now(); };
+  // The continuous clock that times the pages' dialog runs; the system's when none. Outlives the model.
+  const base::Clock* clock = nullptr;
   const std::shared_ptr<PageFactory>& pageFactory() const { return pageFactory_; }
   // The login group whose website data a Nest's pages use; shared for every Nest until set.
   std::function<LoginGroup(const std::string& nestID)> loginGroups;
@@ -376,6 +379,9 @@ class BrowserModel {
   LoginGroup loginGroupOfTab(TabId id) const;
   // The tab, when it may take a request: the window is open and the tab has a page.
   TabRef requestingTab(TabId id) const;
+  // The site a JavaScript dialog's run is counted for; empty for a page without a host.
+  static std::string dialogSite(const PageDialog& dialog);
+  std::chrono::nanoseconds continuousNow() const;
   std::optional<std::string> nestShowing(TabId id) const;
 
   std::shared_ptr<TabCounters> counters_;

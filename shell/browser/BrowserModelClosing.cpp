@@ -95,8 +95,7 @@ void BrowserModel::endPageRequests(const TabRef& tab) {
   tab->pageAnswers.clear();
   declinePermissionRequests(tab);
   cancelDialogs(tab);
-  tab->dialogsThisPage = 0;
-  tab->blocksDialogs = false;
+  // The tab's dialog run outlives the page: a dialog of the next page decides whether it goes on.
   tab->declinesAppLinks = false;
   endFileRequest(tab->id, FileRequestScope::tab);
 }

@@ -30,6 +30,16 @@ bool isKind(const PageDialog& dialog) {
 
 }  // namespace
 
+std::string BrowserModel::dialogSite(const PageDialog& dialog) {
+  if (dialog.host().empty()) return {};
+  return velmora::core::siteKey(dialog.scheme(), dialog.host(), clampedPort(dialog.port()));
+}
+
+std::chrono::nanoseconds BrowserModel::continuousNow() const {
+  if (clock != nullptr) return clock->continuous();
+  return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 TabRef BrowserModel::requestingTab(TabId id) const {
   if (isClosed_) return nullptr;
   TabRef found = tab(id);
@@ -117,12 +127,17 @@ void BrowserModel::receiveDialog(std::shared_ptr<PageDialog> dialog, TabId id) {
     replyToDialog(*dialog, PageDialog::CancelAnswer{}, DialogReason::pageLeaving);
     return;
   }
-  if (asking->blocksDialogs) {
+  const auto now = continuousNow();
+  DialogRun run = dialogRunFor(asking->dialogRun, dialogSite(*dialog), pageSerial(id), now);
+  run.lastAt = now;
+  if (run.blocks) {
+    asking->dialogRun = std::move(run);
     replyToDialog(*dialog, PageDialog::CancelAnswer{}, DialogReason::dialogsBlocked);
     return;
   }
-  ++asking->dialogsThisPage;
-  dialog->offersBlock = asking->dialogsThisPage > 1;
+  ++run.count;
+  dialog->offersBlock = run.count > 1;
+  asking->dialogRun = std::move(run);
   auto queue = asking->dialogs.peek();
   queue.push_back(std::move(dialog));
   asking->dialogs.set(std::move(queue));
@@ -208,8 +223,11 @@ void BrowserModel::answerDialog(const std::shared_ptr<PageDialog>& dialog, const
   if (isKind<PageDialog::OpenApp>(*dialog) && std::holds_alternative<PageDialog::CancelAnswer>(answer)) {
     holder->declinesAppLinks = true;
   }
+  // The run's window counts from the user's answer: a page that asks again right after it, even
+  // from a reload, is the same run.
+  if (isPageScript(*dialog) && holder->dialogRun) holder->dialogRun->lastAt = continuousNow();
   if (block == DialogBlock::block && isPageScript(*dialog)) {
-    holder->blocksDialogs = true;
+    if (holder->dialogRun) holder->dialogRun->blocks = true;
     std::vector<std::shared_ptr<PageDialog>> kept;
     std::vector<std::shared_ptr<PageDialog>> blocked;
     for (const auto& queued : rest) (isPageScript(*queued) ? blocked : kept).push_back(queued);

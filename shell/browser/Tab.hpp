@@ -10,6 +10,7 @@
 #include "interface/types/TabRecords.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/browser/AddressDisplay.hpp"
+#include "shell/browser/DialogRun.hpp"
 #include "shell/browser/FindState.hpp"
 #include "shell/browser/NotifyingValue.hpp"
 #include "shell/browser/PageDialog.hpp"
@@ -63,8 +64,8 @@ class Tab {
   // Not observed.
   // Answers given on the current page, per site key and kind.
   std::map<std::string, std::map<PermissionKind, PermissionAnswer>> pageAnswers;
-  int dialogsThisPage = 0;
-  bool blocksDialogs = false;
+  // The JavaScript dialogs the tab's pages asked for in a row, across reloads.
+  std::optional<DialogRun> dialogRun;
   bool declinesAppLinks = false;
   double zoom = 1.0;
   std::optional<std::string> zoomSite;

@@ -1,8 +1,10 @@
 #include "shell/pages/PageRequests.hpp"
 
+#include <glibmm/main.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
@@ -47,8 +49,61 @@ class Held {
   void (*unref_)(T*);
 };
 
-void refScriptDialog(WebKitScriptDialog* dialog) { webkit_script_dialog_ref(dialog); }
-void closeScriptDialog(WebKitScriptDialog* dialog) { webkit_script_dialog_close(dialog); }
+// A script dialog held for its answer. The engine releases the dialog it asks with once its
+// handler returns, and a dialog closed before then is released twice: an answer, or a release
+// without one, that comes while the engine still asks (a page whose dialogs are blocked is answered
+// at once) is carried out on the main loop's next turn, the dialog held until then.
+class HeldScriptDialog {
+ public:
+  // Sets the answer on the dialog; the dialog is closed afterwards.
+  using Reply = std::function<void(WebKitScriptDialog*)>;
+
+  explicit HeldScriptDialog(WebKitScriptDialog* dialog)
+      : dialog_(webkit_script_dialog_ref(dialog)), asking_(std::make_shared<bool>(true)) {
+    std::weak_ptr<bool> asking = asking_;
+    Glib::signal_idle().connect_once([asking] {
+      if (auto flag = asking.lock()) *flag = false;
+    });
+  }
+  HeldScriptDialog(const HeldScriptDialog&) = delete;
+  HeldScriptDialog& operator=(const HeldScriptDialog&) = delete;
+  // Let go without an answer: the dialog closes as cancelled.
+  ~HeldScriptDialog() { finish(nullptr); }
+
+  // Answers once; later calls do nothing.
+  void finish(Reply reply) {
+    if (dialog_ == nullptr) return;
+    WebKitScriptDialog* dialog = std::exchange(dialog_, nullptr);
+    if (*asking_) {
+      Glib::signal_idle().connect_once([dialog, reply = std::move(reply)] { settle(dialog, reply); });
+      return;
+    }
+    settle(dialog, reply);
+  }
+
+ private:
+  static void settle(WebKitScriptDialog* dialog, const Reply& reply) {
+    if (reply) reply(dialog);
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+  }
+
+  WebKitScriptDialog* dialog_;
+  std::shared_ptr<bool> asking_;
+};
+
+// The origin a blank page inherited from the page that opened it, kept on its web view.
+constexpr const char* kOpenerOrigin = "velmora-opener-origin";
+
+void rememberOpenerOrigin(WebKitWebView* view, const browser::SecurityOrigin& origin) {
+  g_object_set_data_full(G_OBJECT(view), kOpenerOrigin, new browser::SecurityOrigin(origin),
+                         [](gpointer data) { delete static_cast<browser::SecurityOrigin*>(data); });
+}
+
+const browser::SecurityOrigin* openerOriginOf(WebKitWebView* view) {
+  return static_cast<const browser::SecurityOrigin*>(g_object_get_data(G_OBJECT(view), kOpenerOrigin));
+}
+
 template <class T>
 void refObject(T* o) {
   g_object_ref(o);
@@ -122,11 +177,10 @@ struct PageRequests::Signals {
       kind = PageDialog::Prompt{text ? text : ""};
     }
     const char* message = webkit_script_dialog_get_message(dialog);
-    auto held = std::make_shared<Held<WebKitScriptDialog>>(dialog, &closeScriptDialog, &refScriptDialog,
-                                                           &webkit_script_dialog_unref);
+    auto held = std::make_shared<HeldScriptDialog>(dialog);
     auto asked = std::make_shared<PageDialog>(
-        kind, self->pageOrigin(), message ? message : "", [held, type](const PageDialog::Answer& answer) {
-          held->finish([&](WebKitScriptDialog* d) {
+        kind, self->askingOrigin(), message ? message : "", [held, type](const PageDialog::Answer& answer) {
+          held->finish([answer, type](WebKitScriptDialog* d) {
             const bool confirmed = !std::holds_alternative<PageDialog::CancelAnswer>(answer);
             if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
               webkit_script_dialog_confirm_set_confirmed(d, confirmed);
@@ -136,7 +190,6 @@ struct PageRequests::Signals {
                 webkit_script_dialog_prompt_set_text(d, text->text.value_or("").c_str());
               }
             }
-            webkit_script_dialog_close(d);
           });
         });
     if (self->callbacks_.onDialog) {
@@ -154,7 +207,7 @@ struct PageRequests::Signals {
                                                                  &refObject<WebKitFileChooserRequest>,
                                                                  &unrefObject<WebKitFileChooserRequest>);
     auto asked = std::make_shared<browser::FileRequest>(
-        wants, self->pageOrigin(), [held](const std::optional<std::vector<browser::Url>>& files) {
+        wants, self->askingOrigin(), [held](const std::optional<std::vector<browser::Url>>& files) {
           held->finish([&](WebKitFileChooserRequest* r) {
             std::vector<std::string> paths;
             for (const auto& file : files.value_or(std::vector<browser::Url>{})) {
@@ -234,13 +287,17 @@ GtkWidget* PageRequests::open() {
   if (!callbacks_.onOpen || views_ == nullptr) return nullptr;
   WebViewFactory* views = views_;
   WebKitWebView* opener = view_.get();
+  // A blank window speaks for the page that opened it: its dialogs name this page's origin.
+  const browser::SecurityOrigin origin = askingOrigin();
   // The engine takes the new view's page as the opened window only while this request runs, so
   // the view is made here, in the tab's login group the window chooses.
-  auto page = callbacks_.onOpen([views, opener](const LoginGroup& group) -> std::shared_ptr<browser::PageNavigator> {
-    auto view = views->makePageOpenedWebView(opener, group);
-    if (!view) return nullptr;
-    return std::make_shared<WebPage>(*std::move(view));
-  });
+  auto page =
+      callbacks_.onOpen([views, opener, origin](const LoginGroup& group) -> std::shared_ptr<browser::PageNavigator> {
+        auto view = views->makePageOpenedWebView(opener, group);
+        if (!view) return nullptr;
+        rememberOpenerOrigin(view->get(), origin);
+        return std::make_shared<WebPage>(*std::move(view));
+      });
   WebPage* web = WebPage::of(page.get());
   // The tab's page keeps the view for as long as the tab shows it.
   return web != nullptr ? web->view().widget() : nullptr;
@@ -251,5 +308,15 @@ PageRequests::~PageRequests() {
 }
 
 browser::SecurityOrigin PageRequests::pageOrigin() const { return originOf(webkit_web_view_get_uri(view_.get())); }
+
+browser::SecurityOrigin PageRequests::askingOrigin() const {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  browser::SecurityOrigin own = originOf(uri);
+  if (!own.host.empty()) return own;
+  // A blank document has the origin of the page that made it; the engine names neither.
+  const bool blank = uri == nullptr || *uri == '\0' || std::string_view(uri).starts_with("about:");
+  const browser::SecurityOrigin* opener = openerOriginOf(view_.get());
+  return blank && opener != nullptr ? *opener : own;
+}
 
 }  // namespace velmora::pages

@@ -48,7 +48,8 @@ struct PageRequestCallbacks {
 // can be decided on the spot (an internal page gets no camera, microphone or screen; a screen
 // capture is refused); everything else goes to the window through the callbacks.
 //
-// WebKitGTK names no asking frame: the origin of the page's top-level document stands for it.
+// WebKitGTK names no asking frame: the origin of the page's top-level document stands for it, and
+// for a blank document opened by another page, the opener's.
 class PageRequests {
  public:
   // New windows a page asks for are made through `views`; without it the page gets none.
@@ -67,6 +68,9 @@ class PageRequests {
   friend struct Signals;
 
   browser::SecurityOrigin pageOrigin() const;
+  // The origin whose words a question of the page carries: the page's own, or for a blank page
+  // opened by another page, the opener's (which the blank document inherited).
+  browser::SecurityOrigin askingOrigin() const;
   // A new window the page asked for: the window's new tab's web view, or none.
   GtkWidget* open();
 

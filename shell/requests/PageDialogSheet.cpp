@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include "shell/requests/SheetWindow.hpp"
 
@@ -10,6 +11,10 @@ namespace velmora::requests {
 namespace vi = velmora_interface;
 
 namespace {
+
+// The most room the page's text takes before it scrolls, in pixels.
+constexpr int kMessageMaxWidth = 480;
+constexpr int kMessageMaxHeight = 320;
 
 struct Texts {
   std::string heading;
@@ -40,11 +45,25 @@ Texts textsOf(const browser::PageDialogPrompt::Words& words) {
 
 PageDialogSheet::PageDialogSheet(const browser::PageDialogPrompt& prompt) : dialog_(prompt.dialog) {
   const Texts texts = textsOf(prompt.words);
-  styleSheetWindow(window_, texts.heading);
+  // A page's question holds only its tab: the user can always close the tab or turn to another.
+  styleSheetWindow(window_, texts.heading, SheetHold::tab);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
   box->set_margin(20);
   appendSheetLabel(*box, texts.heading, "heading");
-  if (!texts.message.empty()) appendSheetLabel(*box, texts.message);
+  if (!texts.message.empty()) {
+    // However long the page's text, the sheet keeps a size that fits the screen, its buttons in
+    // reach: a longer text scrolls.
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller->set_propagate_natural_width(true);
+    scroller->set_propagate_natural_height(true);
+    scroller->set_max_content_width(kMessageMaxWidth);
+    scroller->set_max_content_height(kMessageMaxHeight);
+    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    appendSheetLabel(*inner, texts.message);
+    scroller->set_child(*inner);
+    box->append(*scroller);
+  }
 
   if (const auto* asked = std::get_if<browser::PageDialog::Prompt>(&dialog_->kind())) {
     field_ = std::make_unique<Gtk::Entry>();

@@ -13,9 +13,15 @@
 // What every sheet's window shares: GTK 4.8 has no sheets, so each is a modal window of our own.
 namespace velmora::requests {
 
-// A modal window that keeps its size and has no close button of its own, with the title. The
-// application's Quit chord works in it as in its browser window.
-void styleSheetWindow(Gtk::Window& window, const std::string& title);
+// What a sheet holds while it shows. `window`: the browser window takes no input (the window's own
+// questions). `tab`: only the asking tab waits; the browser window keeps taking input, so that the
+// user can always close the tab or turn to another, and the chord that closes the tab works in the
+// sheet as in the window (a page's questions).
+enum class SheetHold { window, tab };
+
+// A window that keeps its size and has no close button of its own, with the title, modal when it
+// holds the window. The application's Quit chord works in it as in its browser window.
+void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold hold = SheetHold::window);
 
 // Shows the sheet's window over its browser window and marks that window as having a sheet while
 // the answer lives.
@@ -26,7 +32,8 @@ std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::
 void endOnEscapeOrClose(Gtk::Window& window, std::function<void()> end);
 
 // A wrapping label appended to the box, left-aligned, showing text from outside as it is (never
-// read as markup), with an optional style class.
+// read as markup), with an optional style class. A word longer than a line breaks between its
+// characters, so that no text widens the sheet past its line length.
 Gtk::Label& appendSheetLabel(Gtk::Box& box, const std::string& text, const char* cssClass = nullptr);
 
 }  // namespace velmora::requests

@@ -1,6 +1,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "shell/base/Clock.hpp"
 #include "shell/base/Completion.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/base/LogRecorder.hpp"
@@ -226,21 +227,88 @@ TEST(PermissionFlow, StorageFailuresAreLoggedUnlessTheStoreIsClosed) {
 
 TEST(DialogFlow, TheBlockOfferComesFromTheSecondDialogOfAPage) {
   RequestsFixture f;
+  base::ManualClock clock;
+  f.model.clock = &clock;
   auto first = f.got.dialog(PageDialog::Alert{});
   f.model.receiveDialog(first, f.front->id);
   EXPECT_FALSE(first->offersBlock);
   EXPECT_EQ(f.model.dialogWords()->dialog, first);
   EXPECT_FALSE(std::get<vi::DialogWordsRecord>(f.model.dialogWords()->words).block);
   f.model.answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+  // Also long after the first, on the same page.
+  clock.advance(std::chrono::hours(1));
   auto second = f.got.dialog(PageDialog::Alert{});
   f.model.receiveDialog(second, f.front->id);
   EXPECT_TRUE(second->offersBlock);
   EXPECT_TRUE(std::get<vi::DialogWordsRecord>(f.model.dialogWords()->words).block);
-  f.model.pageCommitted(f.front->id);
-  auto afterCommit = f.got.dialog(PageDialog::Alert{});
-  f.model.receiveDialog(afterCommit, f.front->id);
-  EXPECT_FALSE(afterCommit->offersBlock);
+  f.model.answerDialog(second, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
   EXPECT_EQ(f.got.dialogs.size(), 2u);
+}
+
+// A page that reloads after each dialog goes on counting, so that its user can block it; a
+// new page counts afresh once the run has rested, or when it is another site's.
+TEST(DialogFlow, TheCountGoesOnAcrossTheSitesNewPagesThatFollowQuickly) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds pause;  // between the answer and the next page's dialog
+    std::int64_t nextPort;            // the next page's port: 443 is the same site
+    bool offered;
+  };
+  const Case cases[] = {
+      {"a reload right away", std::chrono::milliseconds(0), 443, true},
+      {"a reload within the window", std::chrono::seconds(10), 443, true},
+      {"a reload after the window", std::chrono::milliseconds(10001), 443, false},
+      {"another site right away", std::chrono::milliseconds(0), 8443, false},
+  };
+  for (const auto& c : cases) {
+    RequestsFixture f;
+    base::ManualClock clock;
+    f.model.clock = &clock;
+    auto first = f.got.dialog(PageDialog::Alert{});
+    f.model.receiveDialog(first, f.front->id);
+    // The user takes their time; the window counts from the answer.
+    clock.advance(std::chrono::minutes(5));
+    f.model.answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+    f.model.pageCommitted(f.front->id);
+    clock.advance(c.pause);
+    auto next = f.got.dialog(PageDialog::Alert{}, c.nextPort);
+    f.model.receiveDialog(next, f.front->id);
+    EXPECT_EQ(next->offersBlock, c.offered) << c.name;
+    // Another tab of the same site counts on its own.
+    auto elsewhere = f.got.dialog(PageDialog::Alert{});
+    f.model.receiveDialog(elsewhere, f.back->id);
+    EXPECT_FALSE(elsewhere->offersBlock) << c.name;
+  }
+}
+
+// The user's block holds for the reloads that follow it quickly, and ends with the run.
+TEST(DialogFlow, ABlockHoldsAcrossQuickReloads) {
+  RequestsFixture f;
+  base::ManualClock clock;
+  f.model.clock = &clock;
+  auto first = f.got.dialog(PageDialog::Alert{});
+  f.model.receiveDialog(first, f.front->id);
+  f.model.answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+  f.model.pageCommitted(f.front->id);
+  auto second = f.got.dialog(PageDialog::Alert{});
+  f.model.receiveDialog(second, f.front->id);
+  f.model.answerDialog(second, PageDialog::ConfirmAnswer{}, DialogBlock::block);
+  for (int reload = 0; reload < 3; ++reload) {
+    f.model.pageCommitted(f.front->id);
+    clock.advance(std::chrono::seconds(5));
+    f.model.receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
+    EXPECT_TRUE(f.front->dialogs.peek().empty()) << reload;
+  }
+  EXPECT_EQ(f.got.dialogs.size(), 5u);
+  EXPECT_EQ(f.recorder.messages("pages").back(),
+            "Alert cancelled by at once, the page's dialogs blocked, for a.example");
+  // Once the page has been quiet for the window, its next page asks again, without the offer.
+  f.model.pageCommitted(f.front->id);
+  clock.advance(std::chrono::seconds(11));
+  auto later = f.got.dialog(PageDialog::Alert{});
+  f.model.receiveDialog(later, f.front->id);
+  EXPECT_EQ(f.front->dialogs.peek(), std::vector<std::shared_ptr<PageDialog>>{later});
+  EXPECT_FALSE(later->offersBlock);
 }
 
 TEST(DialogFlow, BlockingCancelsQueuedScriptDialogsButNotSignIn) {
@@ -309,7 +377,7 @@ TEST(DialogFlow, AppLinkRule) {
   f.model.receiveAppLink(f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")}), url("zoommtg://y"),
                          LinkActivation::clicked, f.front->id);
   EXPECT_EQ(f.got.dialogs.size(), 2u);
-  EXPECT_FALSE(f.front->blocksDialogs);
+  EXPECT_FALSE(f.front->dialogRun && f.front->dialogRun->blocks);
   EXPECT_EQ(f.recorder.messages("links").back(),
             "link to an app: not opened by at once, the page's links to apps declined, for a.example");
 }

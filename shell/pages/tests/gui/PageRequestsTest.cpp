@@ -85,6 +85,22 @@ TEST_F(PageRequestsTest, ADialogLetGoWithoutAnswerReleasesThePage) {
   EXPECT_TRUE(titleBecomes("false"));
 }
 
+// A window that answers at once, as it does for a page whose dialogs the user blocked, answers
+// while the engine is still asking: the engine must get the answer only after it has let go.
+TEST_F(PageRequestsTest, DialogsAnsweredWhileTheEngineAsksReachThePage) {
+  PageRequestCallbacks callbacks;
+  int asked = 0;
+  callbacks.onDialog = [&asked](std::shared_ptr<PageDialog> d) {
+    ++asked;
+    d->answer(PageDialog::CancelAnswer{});
+  };
+  requests = std::make_unique<PageRequests>(view, std::move(callbacks), browser::PageMadeFor::tab, clock);
+  runLater(
+      "let n = 0; for (let i = 0; i < 300; i++) { alert('x'); if (!confirm('y')) n++; } document.title = 'done ' + n");
+  EXPECT_TRUE(titleBecomes("done 300")) << title();
+  EXPECT_EQ(asked, 600);
+}
+
 TEST_F(PageRequestsTest, CameraAndMicrophoneReachTheWindow) {
   for (const auto answer : {browser::PermissionAnswer::allow, browser::PermissionAnswer::deny}) {
     permissions.clear();

@@ -53,7 +53,7 @@ TEST_F(PageDialogSheetTest, APromptAnswersItsTextAndTheBlockBox) {
   PageDialogSheet sheet(prompt(PageDialog::Prompt{"ann"}, true));
   Ended ended;
   sheet.show(parent, recordInto(ended));
-  EXPECT_TRUE(sheet.window().get_modal());
+  EXPECT_FALSE(sheet.window().get_modal());
   EXPECT_EQ(sheet.window().get_transient_for(), &parent);
   ASSERT_NE(sheet.field(), nullptr);
   EXPECT_EQ(std::string(sheet.field()->get_text()), "ann");

@@ -485,7 +485,8 @@ TEST_F(PageDialogsInTheWindowTest, APageQuestionBecomesASheetAndItsAnswerReaches
   auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/ask"))}));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 20s));
   auto* sheet = window.browser().dialogSheet();
-  EXPECT_TRUE(sheet->window().get_modal());
+  // It holds only its tab: the window stays open to the user, who can always close the tab.
+  EXPECT_FALSE(sheet->window().get_modal());
   EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
   EXPECT_EQ(sheet->blockBox(), nullptr);
   const auto first = sheet->dialog();

@@ -1,0 +1,105 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/application.h>
+
+#include "shell/app/WindowMenus.hpp"
+#include "shell/base/LogRecorder.hpp"
+#include "shell/window/BrowserWindow.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+
+// A page that asks again with every load must never hold the user: its tab closes by the window's
+// Ctrl+W and by its close button in the sidebar while its dialog shows, and the dialog is answered
+// as cancelled.
+namespace velmora::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TabWithDialogClosingTest : public window::testing::WindowFixture {
+ protected:
+  // An application of the test's own with the program's chords, one for the whole run: a registered
+  // application stays on the session bus after the test lets it go, so a second one could not
+  // register.
+  static Gtk::Application& application() {
+    static const Glib::RefPtr<Gtk::Application> made = [] {
+      auto app = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
+      app->register_application();
+      window::installChords(*app);
+      return app;
+    }();
+    return *made;
+  }
+
+  void SetUp() override {
+    WindowFixture::SetUp();
+    server_.page("/trap",
+                 "<title>trap</title><script>onload = () => setTimeout(() => {"
+                 "alert('x'); location.reload(); }, 0);</script>");
+    server_.page("/calm", "<title>calm</title>");
+  }
+
+  void TearDown() override {
+    menus_.reset();
+    WindowFixture::TearDown();
+  }
+
+  // A window on the trap and a calm page behind it, with the window's menus; waits for the
+  // trap's sheet.
+  window::BrowserWindowController& openTrap() {
+    window_ = window::BrowserWindowController::open(
+        &application(), services_,
+        window::WindowOpening::addresses(
+            {*browser::Url::parse(server_.url("/trap")), *browser::Url::parse(server_.url("/calm"))}));
+    menus_ = std::make_unique<WindowMenus>(*window_, WindowMenus::Services{});
+    trap_ = window_->model().activeTabID().value_or(0);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window_->browser().dialogSheet() != nullptr; }, 20s));
+    return *window_;
+  }
+
+  bool trapClosed() const { return window_->model().tab(trap_) == nullptr; }
+
+  std::unique_ptr<WindowMenus> menus_;
+  browser::TabId trap_ = 0;
+};
+
+TEST_F(TabWithDialogClosingTest, ControlWClosesTheTabWhileItsDialogShows) {
+  for (const bool inSheet : {true, false}) {
+    SCOPED_TRACE(inSheet ? "the keyboard in the sheet" : "the keyboard in the window");
+    log::LogRecorder recorder;
+    auto& window = openTrap();
+    requests::PageDialogSheet* sheet = window.browser().dialogSheet();
+    ASSERT_NE(sheet, nullptr);
+    const auto dialog = sheet->dialog();
+    ASSERT_TRUE(testsupport::focusWindow(inSheet ? sheet->window() : window.window()));
+
+    testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }, 3s));
+    EXPECT_TRUE(dialog->isAnswered());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() == nullptr; }, 2s));
+    EXPECT_EQ(window.model().tabs().size(), 1U);
+    const auto lines = recorder.messages("pages");
+    EXPECT_EQ(
+        std::ranges::count_if(
+            lines, [](const std::string& line) { return line.starts_with("Alert cancelled by the page leaving"); }),
+        1);
+    menus_.reset();
+    window_.reset();
+  }
+}
+
+TEST_F(TabWithDialogClosingTest, TheCloseButtonInTheSidebarClosesTheTabWhileItsDialogShows) {
+  auto& window = openTrap();
+  requests::PageDialogSheet* sheet = window.browser().dialogSheet();
+  ASSERT_NE(sheet, nullptr);
+  const auto dialog = sheet->dialog();
+  sidebar::TabRowView* row = window.browser().sidebar().tabList().tabRow(trap_);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  testsupport::clickAt(row->closeButton(), 11, 11);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }, 3s));
+  EXPECT_TRUE(dialog->isAnswered());
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() == nullptr; }, 2s));
+}
+
+}  // namespace
+}  // namespace velmora::app
