@@ -1,5 +1,6 @@
 #include "shell/storage/DatabaseFiles.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <stdio.h>
@@ -8,6 +9,12 @@
 
 #include <array>
 #include <cerrno>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "shell/storage/Uuid.hpp"
 
 namespace velmora::database_files {
 
@@ -44,6 +51,73 @@ int renameNoReplace(int folder, const char* from, const char* to) {
   // File systems without the flag: a hard link fails on an existing name just the same.
   if (::linkat(folder, from, folder, to, 0) != 0) return errno;
   if (::unlinkat(folder, from, 0) != 0) return errno;
+  return 0;
+}
+
+// A descriptor closed on every path.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder's parent path and its own name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The separate groups' store names in the open website-data folder: real folders whose name is an
+// identifier in its canonical spelling.
+std::expected<std::vector<std::string>, int> storeNames(int websiteData) {
+  int copy = ::dup(websiteData);
+  if (copy < 0) return std::unexpected(errno);
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(copy));
+  if (!dir) {
+    int code = errno;
+    ::close(copy);
+    return std::unexpected(code);
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir.get())) {
+    std::string name = entry->d_name;
+    std::optional<Uuid> id = Uuid::parse(name);
+    struct stat info {};
+    if (id && id->text() == name && ::fstatat(websiteData, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(info.st_mode)) {
+      names.push_back(std::move(name));
+    }
+    errno = 0;
+  }
+  if (errno != 0) return std::unexpected(errno);
+  return names;
+}
+
+// Renames a folder between two open folders without replacing anything at the target.
+int renameFolderNoReplace(int from, const char* name, int to) {
+  if (::renameat2(from, name, to, name, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag: a folder is never linked, so the name is checked first.
+  struct stat info {};
+  if (::fstatat(to, name, &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (::renameat(from, name, to, name) != 0) return errno;
   return 0;
 }
 
@@ -89,9 +163,7 @@ std::string movedAsideName(const std::tm& m) {
 }
 
 std::expected<void, FileError> moveAside(const std::string& databasePath, std::string_view movedName) {
-  std::size_t slash = databasePath.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : databasePath.substr(0, slash == 0 ? 1 : slash);
-  std::string base = slash == std::string::npos ? databasePath : databasePath.substr(slash + 1);
+  auto [folder, base] = splitPath(databasePath);
   if (movedName.empty() || movedName.find('/') != std::string_view::npos) {
     return std::unexpected(FileError::fromErrno(EINVAL));
   }
@@ -112,6 +184,43 @@ std::expected<void, FileError> moveAside(const std::string& databasePath, std::s
   }
   ::close(dir);
   return {};
+}
+
+std::string loginStoresAsideName(std::string_view movedName) {
+  if (movedName.ends_with(".db")) movedName.remove_suffix(3);
+  return std::string(movedName) + "-website-data";
+}
+
+std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& databasePath,
+                                                           std::string_view asideName) {
+  if (asideName.empty() || asideName.find('/') != std::string_view::npos || asideName == "." || asideName == "..") {
+    return std::unexpected(FileError::fromErrno(EINVAL));
+  }
+  Descriptor folder(::open(splitPath(databasePath).first.c_str(), folderFlags));
+  if (!folder.valid()) return std::unexpected(FileError::fromErrno(errno));
+  Descriptor websiteData(::openat(folder.get(), std::string(websiteDataName).c_str(), folderFlags));
+  if (!websiteData.valid()) {
+    if (errno == ENOENT) return 0;
+    return std::unexpected(FileError::fromErrno(errno));
+  }
+  auto names = storeNames(websiteData.get());
+  if (!names) return std::unexpected(FileError::fromErrno(names.error()));
+  if (names->empty()) return 0;
+
+  const std::string aside(asideName);
+  if (::mkdirat(folder.get(), aside.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(FileError::fromErrno(errno));
+  }
+  Descriptor target(::openat(folder.get(), aside.c_str(), folderFlags));
+  if (!target.valid()) return std::unexpected(FileError::fromErrno(errno));
+  std::size_t moved = 0;
+  for (const std::string& name : *names) {
+    if (int code = renameFolderNoReplace(websiteData.get(), name.c_str(), target.get()); code != 0) {
+      return std::unexpected(FileError::fromErrno(code));
+    }
+    ++moved;
+  }
+  return moved;
 }
 
 }  // namespace velmora::database_files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <expected>
 #include <string>
@@ -8,11 +9,14 @@
 #include "shell/storage/FileError.hpp"
 
 // Where the database lives and how an unreadable one is moved aside. The folder is
-// "<data home>/velmora" (mode 0700) holding "velmora.db" and its "-wal" and "-shm" files (0600).
+// "<data home>/velmora" (mode 0700) holding "velmora.db" and its "-wal" and "-shm" files (0600),
+// and "website-data" with the login stores: "shared", and one folder per separate login group
+// named by the group's identifier, which only the database names.
 namespace velmora::database_files {
 
 inline constexpr std::string_view folderName = "velmora";
 inline constexpr std::string_view fileName = "velmora.db";
+inline constexpr std::string_view websiteDataName = "website-data";
 
 // "<dataHome>/velmora".
 std::string folderPath(std::string_view dataHome);
@@ -34,5 +38,16 @@ std::string movedAsideName(const std::tm& localMoment);
 // moved-aside name with the same suffix in the same folder. A name already taken is never
 // replaced: that move fails with EEXIST and ends the operation; files moved before stay moved.
 std::expected<void, FileError> moveAside(const std::string& databasePath, std::string_view movedName);
+
+// The moved-aside name without its ".db", followed by "-website-data": the folder beside a
+// moved-aside database that keeps the login stores it names.
+std::string loginStoresAsideName(std::string_view movedName);
+
+// Moves every separate group's login store (a real folder in "website-data" named by an identifier
+// in its canonical spelling) into the folder `asideName` beside the database, made with mode 0700
+// for the first one. The shared store, links and other names stay; nothing is followed, and a name
+// already taken is never replaced. Answers how many moved; the first failure ends the operation,
+// stores moved before stay moved.
+std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& databasePath, std::string_view asideName);
 
 }  // namespace velmora::database_files

@@ -70,9 +70,26 @@ void openInMemory(StoreSlot& storage, const StorageOpeningPlan& plan) {
   log::storage.info("storage: opened in memory");
 }
 
-// Moves the database aside and makes way for a new one; the reason goes into the log line.
+// Moves the separate groups' login stores out of the new database's way, into a folder named like
+// the moved-aside database: no group of a new database names them, so the launch's sweep would
+// remove every one, and the old database could then be put back only without its logins.
+std::optional<OpeningError> keepLoginStoresAside(const std::string& path, const std::string& movedName,
+                                                 std::string_view because) {
+  const std::string aside = files::loginStoresAsideName(movedName);
+  auto kept = files::keepLoginStoresAside(path, aside);
+  if (!kept) return kept.error();
+  if (*kept > 0) {
+    log::storage.notice("storage: kept {} login stores aside in {}: {}", *kept, aside, because);
+  }
+  return std::nullopt;
+}
+
+// Moves the database aside, its login stores first, and makes way for a new one; the reason goes
+// into the log line.
 std::optional<OpeningError> moveAside(const std::string& path, const StorageOpening::MovedNameSource& movedName) {
-  if (auto moved = files::moveAside(path, movedName()); !moved) return moved.error();
+  const std::string name = movedName();
+  if (auto failed = keepLoginStoresAside(path, name, "they belong to the database moved aside")) return failed;
+  if (auto moved = files::moveAside(path, name); !moved) return moved.error();
   return std::nullopt;
 }
 
@@ -104,6 +121,13 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   if (keyIsNew && files::exists(*path)) {
     if (auto failed = moveAside(*path, movedName)) return closeForLaunch(*failed);
     movedBecause = "it had no key";
+  }
+
+  if (!movedBecause && !files::exists(*path)) {
+    // A new database in place of one that is gone: the login stores on disk belong to that one.
+    if (auto failed = keepLoginStoresAside(*path, movedName(), "the database that names them is missing")) {
+      return closeForLaunch(*failed);
+    }
   }
 
   auto opened = storage.openFile(*path, key, plan.now);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/tests/FileContents.hpp"
@@ -106,6 +108,76 @@ TEST(DatabaseFilesTest, ANameAlreadyTakenIsNeverReplaced) {
   EXPECT_EQ(readFile(temp / "velmora-unreadable-z.db-wal"), "new wal");
   EXPECT_EQ(readFile(db), "new main");
   EXPECT_EQ(readFile(temp / "velmora-unreadable-z.db"), "earlier main");
+}
+
+TEST(DatabaseFilesTest, LoginStoresAsideNameStandsBesideTheMovedDatabase) {
+  EXPECT_EQ(files::loginStoresAsideName("velmora-unreadable-2026-01-02-030405.db"),
+            "velmora-unreadable-2026-01-02-030405-website-data");
+  EXPECT_EQ(files::loginStoresAsideName("other"), "other-website-data");
+}
+
+constexpr const char* storeA = "0F6E1D4C-2B3A-4998-8877-665544332211";
+constexpr const char* storeB = "A1B2C3D4-E5F6-4789-8ABC-DEF012345678";
+
+// The separate groups' stores move, with everything inside them; what is not such a store stays.
+TEST(DatabaseFilesTest, KeepLoginStoresAsideMovesOnlyTheSeparateGroupsFolders) {
+  namespace fs = std::filesystem;
+  TemporaryFolder temp;
+  const fs::path data = temp / "website-data";
+  const fs::path aside = temp / "velmora-unreadable-z-website-data";
+  fs::create_directories(data / storeA / "cache");
+  writeFile(data / storeA / "cookies.sqlite", "logins of A");
+  fs::create_directories(data / storeB);
+  fs::create_directories(data / "shared");
+  writeFile(data / "shared" / "cookies.sqlite", "shared logins");
+  fs::create_directories(data / "a1b2c3d4-e5f6-4789-8abc-def012345678");
+  fs::create_directories(temp / "outside");
+  fs::create_directory_symlink(temp / "outside", data / "11111111-2222-4333-8444-555555555555");
+  writeFile(data / "22222222-2222-4333-8444-555555555555", "a file named like a store");
+
+  auto kept = files::keepLoginStoresAside((temp / "velmora.db").string(), "velmora-unreadable-z-website-data");
+  ASSERT_TRUE(kept) << kept.error().text();
+  EXPECT_EQ(*kept, 2u);
+  EXPECT_EQ(modeOf(aside), 0700u);
+  EXPECT_EQ(readFile(aside / storeA / "cookies.sqlite"), "logins of A");
+  EXPECT_TRUE(fs::is_directory(aside / storeA / "cache"));
+  EXPECT_TRUE(fs::is_directory(aside / storeB));
+  EXPECT_FALSE(fs::exists(data / storeA));
+  EXPECT_FALSE(fs::exists(data / storeB));
+  EXPECT_EQ(readFile(data / "shared" / "cookies.sqlite"), "shared logins");
+  EXPECT_TRUE(fs::is_directory(data / "a1b2c3d4-e5f6-4789-8abc-def012345678"));
+  EXPECT_TRUE(fs::is_symlink(data / "11111111-2222-4333-8444-555555555555"));
+  EXPECT_TRUE(fs::is_regular_file(data / "22222222-2222-4333-8444-555555555555"));
+  EXPECT_TRUE(fs::is_empty(temp / "outside"));
+}
+
+TEST(DatabaseFilesTest, KeepLoginStoresAsideWithNothingToKeepMakesNoFolder) {
+  namespace fs = std::filesystem;
+  TemporaryFolder temp;
+  const std::string db = (temp / "velmora.db").string();
+  auto none = files::keepLoginStoresAside(db, "x-website-data");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, 0u);
+  fs::create_directories(temp / "website-data" / "shared");
+  auto shared = files::keepLoginStoresAside(db, "x-website-data");
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(*shared, 0u);
+  EXPECT_FALSE(fs::exists(temp / "x-website-data"));
+  EXPECT_FALSE(files::keepLoginStoresAside(db, "../elsewhere"));
+}
+
+TEST(DatabaseFilesTest, AKeptStoreNeverReplacesOneAsideAlready) {
+  namespace fs = std::filesystem;
+  TemporaryFolder temp;
+  fs::create_directories(temp / "website-data" / storeA);
+  writeFile(temp / "website-data" / storeA / "cookies.sqlite", "newer");
+  fs::create_directories(temp / "aside" / storeA);
+  writeFile(temp / "aside" / storeA / "cookies.sqlite", "earlier");
+  auto kept = files::keepLoginStoresAside((temp / "velmora.db").string(), "aside");
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error(), FileError::fromErrno(EEXIST));
+  EXPECT_EQ(readFile(temp / "aside" / storeA / "cookies.sqlite"), "earlier");
+  EXPECT_EQ(readFile(temp / "website-data" / storeA / "cookies.sqlite"), "newer");
 }
 
 }  // namespace

@@ -358,5 +358,55 @@ TEST_F(StorageOpeningTest, ThePlanFollowsTheSettings) {
   EXPECT_EQ(StorageOpening::location(defaults), StorageLocation::memory);
 }
 
+// A launch that starts a new database keeps the separate groups' login stores aside, beside the
+// moved database, so that the launch's sweep cannot remove them and both can be put back together.
+TEST_F(StorageOpeningTest, ANewDatabaseKeepsTheLoginStoresOnDiskAside) {
+  namespace fs = std::filesystem;
+  enum class Change { none, keyGone, otherKey, databaseGone };
+  struct Case {
+    Change change;
+    const char* because;  // empty: the stores stay where they are
+  };
+  const Case cases[] = {
+      {Change::none, ""},
+      {Change::keyGone, "they belong to the database moved aside"},
+      {Change::otherKey, "they belong to the database moved aside"},
+      {Change::databaseGone, "the database that names them is missing"},
+  };
+  const std::string store = "0F6E1D4C-2B3A-4998-8877-665544332211";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.change));
+    fs::remove_all(folder());
+    keyring_->item.reset();
+    launchAndClose();
+    const fs::path stores = fs::path(folder()) / "website-data";
+    fs::create_directories(stores / store);
+    fs::create_directories(stores / "shared");
+    writeFile(stores / store / "cookies.sqlite", "the Nest's logins");
+    std::string oldDatabase = readFile(database());
+    if (c.change == Change::keyGone) keyring_->item.reset();
+    if (c.change == Change::otherKey) keyring_->item = otherKey;
+    if (c.change == Change::databaseGone) fs::remove(database());
+
+    auto lines = launchAndClose();
+    const fs::path aside = fs::path(folder()) / "velmora-unreadable-2026-01-02-030405-website-data";
+    EXPECT_TRUE(fs::is_directory(stores / "shared"));
+    if (std::string_view(c.because).empty()) {
+      EXPECT_EQ(readFile(stores / store / "cookies.sqlite"), "the Nest's logins");
+      EXPECT_FALSE(fs::exists(aside));
+      EXPECT_EQ(lines.size(), 1u);
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(stores / store));
+    EXPECT_EQ(readFile(aside / store / "cookies.sqlite"), "the Nest's logins");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "storage: kept 1 login stores aside in velmora-unreadable-2026-01-02-030405-website-data: " +
+                            std::string(c.because));
+    if (c.change != Change::databaseGone) {
+      EXPECT_EQ(readFile(moved()), oldDatabase);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora
