@@ -4,19 +4,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "shell/platform/DirectoryFd.hpp"
 #include "shell/platform/FolderEntries.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
 
 namespace velmora::nests {
 
 namespace {
 
 using platform::DirectoryFd;
-using platform::entryNames;
 using platform::removeEntry;
 
 DirectoryFd openRoot(const std::filesystem::path& root) {
@@ -32,16 +31,8 @@ std::vector<Uuid> WebsiteDataFolders::identifiers() const {
   for (const std::filesystem::path& root : roots_) {
     DirectoryFd fd = openRoot(root);
     if (!fd.valid()) continue;
-    auto names = entryNames(fd.get());
-    if (!names) continue;
-    for (const std::string& name : *names) {
-      std::optional<Uuid> id = Uuid::parse(name);
-      // Only the canonical spelling names a group's folder; anything else is not ours to touch.
-      if (!id || id->text() != name) continue;
-      struct stat info {};
-      if (::fstatat(fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) continue;
-      found.push_back(*id);
-    }
+    auto stores = database_files::separateStores(fd.get());
+    if (stores) found.insert(found.end(), stores->begin(), stores->end());
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -1,6 +1,5 @@
 #include "shell/storage/DatabaseFiles.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <stdio.h>
@@ -9,12 +8,12 @@
 
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "shell/storage/Uuid.hpp"
+#include "shell/platform/DirectoryFd.hpp"
+#include "shell/platform/FolderEntries.hpp"
 
 namespace velmora::database_files {
 
@@ -54,60 +53,11 @@ int renameNoReplace(int folder, const char* from, const char* to) {
   return 0;
 }
 
-// A descriptor closed on every path.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 // The folder's parent path and its own name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// The separate groups' store names in the open website-data folder: real folders whose name is an
-// identifier in its canonical spelling.
-std::expected<std::vector<std::string>, int> storeNames(int websiteData) {
-  int copy = ::dup(websiteData);
-  if (copy < 0) return std::unexpected(errno);
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(copy));
-  if (!dir) {
-    int code = errno;
-    ::close(copy);
-    return std::unexpected(code);
-  }
-  std::vector<std::string> names;
-  errno = 0;
-  while (dirent* entry = ::readdir(dir.get())) {
-    std::string name = entry->d_name;
-    std::optional<Uuid> id = Uuid::parse(name);
-    struct stat info {};
-    if (id && id->text() == name && ::fstatat(websiteData, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(info.st_mode)) {
-      names.push_back(std::move(name));
-    }
-    errno = 0;
-  }
-  if (errno != 0) return std::unexpected(errno);
-  return names;
 }
 
 // Renames a folder between two open folders without replacing anything at the target.
@@ -186,6 +136,21 @@ std::expected<void, FileError> moveAside(const std::string& databasePath, std::s
   return {};
 }
 
+std::expected<std::vector<Uuid>, int> separateStores(int websiteData) {
+  auto names = platform::entryNames(websiteData);
+  if (!names) return std::unexpected(names.error());
+  std::vector<Uuid> stores;
+  for (const std::string& name : *names) {
+    std::optional<Uuid> id = Uuid::parse(name);
+    // Only the canonical spelling names a group's store; anything else is not ours to touch.
+    if (!id || id->text() != name) continue;
+    struct stat info {};
+    if (::fstatat(websiteData, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) continue;
+    stores.push_back(*id);
+  }
+  return stores;
+}
+
 std::string loginStoresAsideName(std::string_view movedName) {
   if (movedName.ends_with(".db")) movedName.remove_suffix(3);
   return std::string(movedName) + "-website-data";
@@ -196,26 +161,27 @@ std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& da
   if (asideName.empty() || asideName.find('/') != std::string_view::npos || asideName == "." || asideName == "..") {
     return std::unexpected(FileError::fromErrno(EINVAL));
   }
-  Descriptor folder(::open(splitPath(databasePath).first.c_str(), folderFlags));
+  platform::DirectoryFd folder(::open(splitPath(databasePath).first.c_str(), platform::noFollowFolderFlags));
   if (!folder.valid()) return std::unexpected(FileError::fromErrno(errno));
-  Descriptor websiteData(::openat(folder.get(), std::string(websiteDataName).c_str(), folderFlags));
+  platform::DirectoryFd websiteData(
+      ::openat(folder.get(), std::string(websiteDataName).c_str(), platform::noFollowFolderFlags));
   if (!websiteData.valid()) {
     if (errno == ENOENT) return 0;
     return std::unexpected(FileError::fromErrno(errno));
   }
-  auto names = storeNames(websiteData.get());
-  if (!names) return std::unexpected(FileError::fromErrno(names.error()));
-  if (names->empty()) return 0;
+  auto stores = separateStores(websiteData.get());
+  if (!stores) return std::unexpected(FileError::fromErrno(stores.error()));
+  if (stores->empty()) return 0;
 
   const std::string aside(asideName);
   if (::mkdirat(folder.get(), aside.c_str(), 0700) != 0 && errno != EEXIST) {
     return std::unexpected(FileError::fromErrno(errno));
   }
-  Descriptor target(::openat(folder.get(), aside.c_str(), folderFlags));
+  platform::DirectoryFd target(::openat(folder.get(), aside.c_str(), platform::noFollowFolderFlags));
   if (!target.valid()) return std::unexpected(FileError::fromErrno(errno));
   std::size_t moved = 0;
-  for (const std::string& name : *names) {
-    if (int code = renameFolderNoReplace(websiteData.get(), name.c_str(), target.get()); code != 0) {
+  for (const Uuid& store : *stores) {
+    if (int code = renameFolderNoReplace(websiteData.get(), store.text().c_str(), target.get()); code != 0) {
       return std::unexpected(FileError::fromErrno(code));
     }
     ++moved;

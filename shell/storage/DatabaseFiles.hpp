@@ -5,8 +5,10 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/storage/FileError.hpp"
+#include "shell/storage/Uuid.hpp"
 
 // Where the database lives and how an unreadable one is moved aside. The folder is
 // "<data home>/velmora" (mode 0700) holding "velmora.db" and its "-wal" and "-shm" files (0600),
@@ -38,6 +40,11 @@ std::string movedAsideName(const std::tm& localMoment);
 // moved-aside name with the same suffix in the same folder. A name already taken is never
 // replaced: that move fails with EEXIST and ends the operation; files moved before stay moved.
 std::expected<void, FileError> moveAside(const std::string& databasePath, std::string_view movedName);
+
+// The separate groups' stores in the open website-data folder: real folders, never links, whose
+// name is a group's identifier in its canonical spelling. The error is the errno that stopped the
+// listing.
+std::expected<std::vector<Uuid>, int> separateStores(int websiteData);
 
 // The moved-aside name without its ".db", followed by "-website-data": the folder beside a
 // moved-aside database that keeps the login stores it names.
