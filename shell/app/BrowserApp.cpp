@@ -114,10 +114,12 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   });
 
   startContentRules();
-  Standins::startUpdates();
-  base::logLaunchStage("content rules and updates started");
+  base::logLaunchStage("content rules started");
   storage_ = StorageOpening::openAtLaunch(defaults_);
   base::logLaunchStage("store opening");
+  updates_ = std::make_unique<updates::UpdatesRun>(*storage_, defaults_, clock_, base::runModeFromEnvironment(),
+                                                   [this] { quit(); });
+  base::logLaunchStage("traffic log and updates started");
   history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, defaults_);
   history_->start();
   const bool inMemory = StorageOpening::location(defaults_) == StorageLocation::memory;
@@ -637,6 +639,7 @@ void BrowserApp::askBeforeQuitting(const velmora_interface::QuitQuestion& words,
 base::Task<void> BrowserApp::quitting() {
   stopSampler();
   co_await sessions_->saveBeforeQuitting();
+  updates_->quitting();
   const std::size_t left = storage_->close(storageCloseLimit);
   if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);
   log::app.notice("quit: the session is written and the store is closed");

@@ -48,6 +48,7 @@
 #include "shell/sidebar/PinnedWindow.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/Storage.hpp"
+#include "shell/updates/UpdatesRun.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 #include "shell/window/StandardWindowServices.hpp"
 
@@ -173,6 +174,8 @@ class BrowserApp final : public LaunchHost {
   kit::DesktopColorScheme desktop_;
   std::unique_ptr<kit::ApplicationAppearance> appearance_;
   std::unique_ptr<Storage> storage_;
+  // The traffic log, the updates model and the updater, from right after the storage gateway.
+  std::unique_ptr<updates::UpdatesRun> updates_;
   // The history of this profile, over the store; the windows report to its recorder.
   std::unique_ptr<history::HistoryEngine> history_;
   SidebarNames sidebarNames_;
