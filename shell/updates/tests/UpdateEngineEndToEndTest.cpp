@@ -149,7 +149,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
                                   .delegate = delegate,
                                   .clock = clock_,
                                   .quit = [this] { ++quits_; },
-                                  .firstCheckDelay = std::chrono::hours(1),
+                                  .firstCheckDelay = firstCheckDelay_,
                                   .testTrust = testTrust});
           engine_ = made.get();
           return made;
@@ -211,6 +211,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   int quits_ = 0;
   // The key of a release the test made with the release tool, in place of `key_`.
   std::optional<UpdateKey> releaseKey_;
+  std::chrono::milliseconds firstCheckDelay_ = std::chrono::hours(1);
 };
 
 const vi::ConnectionOutcome doneOutcome{vi::ConnectionOutcome::Done{}};
@@ -396,6 +397,23 @@ TEST_F(UpdateEngineEndToEndTest, AnAutomaticCheckInstallsWithoutAsking) {
   EXPECT_EQ(quits_, 1);
   updater_->quitting();
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+}
+
+// Automatic checks run a short while after the start, and not at all while they are off.
+TEST_F(UpdateEngineEndToEndTest, TheScheduleChecksShortlyAfterStart) {
+  serveFeed({});
+  firstCheckDelay_ = std::chrono::milliseconds(50);
+  preferences_.checks = false;
+  makeUpdater();
+  testsupport::spinFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(server_.hits("/appcast.xml"), 0);
+  model_.actions()->setChecksAutomatically(true);
+  ASSERT_TRUE(spinUntil([&] { return server_.hits("/appcast.xml") == 1 && !engine_->isBusy(); }));
+  EXPECT_TRUE(driver_.shown.empty());  // nothing newer: an automatic check shows nothing
+  EXPECT_EQ(model_.activity().peek(), A::upToDate());
+  // The next one is a day later.
+  testsupport::spinFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(server_.hits("/appcast.xml"), 1);
 }
 
 TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
