@@ -1,5 +1,7 @@
 #include "shell/nests/views/NestPanelView.hpp"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <string>
 
 #include "shell/kit/LabelStyle.hpp"
@@ -27,6 +29,20 @@ NestPanelView::NestPanelView(int width, kit::Tokens::Radius radius, kit::Shape s
 }
 
 NestPanelView::~NestPanelView() = default;
+
+void NestPanelView::setDefaultAction(std::function<void()> action) {
+  if (returnKey_) background_.remove_controller(returnKey_);
+  returnKey_ = Gtk::EventControllerKey::create();
+  returnKey_->signal_key_pressed().connect(
+      [action = std::move(action)](guint keyval, guint, Gdk::ModifierType state) {
+        const bool isReturn = keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
+        if (!isReturn || !withoutCommandModifiers(state)) return false;
+        action();
+        return true;
+      },
+      false);
+  background_.add_controller(returnKey_);
+}
 
 void NestPanelView::follow(kit::Shape shape) {
   shape_ = shape;

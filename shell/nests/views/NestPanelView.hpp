@@ -1,8 +1,10 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,9 @@ class NestPanelView {
   bool isLeaving = false;
 
  protected:
+  // What Return does anywhere in the panel that no focused view takes it for itself: the panel's
+  // default button (the name field's own Return reaches the same action).
+  void setDefaultAction(std::function<void()> action);
   // The content column (12 points between its views).
   Gtk::Box& column() { return column_; }
   kit::FillView& background() { return background_; }
@@ -43,6 +48,7 @@ class NestPanelView {
   // The fill's child outlives the fill, which lets go of it when it goes.
   Gtk::Box column_{Gtk::Orientation::VERTICAL, 12};
   kit::FillView background_{kit::ColorToken::raised};
+  Glib::RefPtr<Gtk::EventControllerKey> returnKey_;
 };
 
 // Whether a key came without Shift, Ctrl, Alt, Super, Meta or Hyper (Caps Lock and Num Lock aside):

@@ -41,6 +41,7 @@ NestSettingsPanel::NestSettingsPanel(const Nest& nest, std::vector<std::string> 
   cancel_.onPress = [this] { onCancel(); };
   save_.onPress = [this] { saveClicked(); };
   nameField_.entry().signal_activate().connect([this] { saveClicked(); });
+  setDefaultAction([this] { saveClicked(); });
   nameField_.onChange = [this](const std::string&) { validate(); };
   logins_.onChange = [this](int) { updateDeleteData(); };
   validate();

@@ -40,25 +40,27 @@ NewNestPanel::NewNestPanel(std::vector<std::string> names, kit::Shape shape)
   column().append(*buttonRow({}, {&cancel_, &create_}));
   create_.onPress = [this] { createClicked(); };
   cancel_.onPress = [this] { onCancel(); };
-  // Return in the name entry presses Create Nest, which does nothing while the name is not accepted.
+  // Return presses Create Nest, which does nothing while the name is not accepted.
   nameField_.entry().signal_activate().connect([this] { createClicked(); });
+  setDefaultAction([this] { createClicked(); });
   nameField_.onChange = [this](const std::string&) { validate(); };
   validate();
 }
 
+// Also after a press while the owner still adds the Nest: an edited name may be created again.
 void NewNestPanel::validate() {
-  const bool acceptable = core::nestName(nameField_.text(), names_).has_value();
-  const bool enabled = acceptable && !creating_;
+  const bool enabled = core::nestName(nameField_.text(), names_).has_value();
   create_.set_sensitive(enabled);
-  // A pressed Create Nest keeps its look while the owner works.
-  if (!creating_) create_.set_opacity(enabled ? 1.0 : 0.4);
+  create_.set_opacity(enabled ? 1.0 : 0.4);
 }
 
 void NewNestPanel::createClicked() {
-  if (creating_) return;
+  // A disabled Create Nest takes no Return either.
+  if (!create_.is_sensitive()) return;
   std::optional<std::string> name = core::nestName(nameField_.text(), names_);
   if (!name) return;
   creating_ = true;
+  // Disabled until the name changes or the owner answers; a pressed button keeps its look.
   create_.set_sensitive(false);
   onCreate(*name, separate_.isOn() ? NestLoginsChoice::separate : NestLoginsChoice::shared);
 }

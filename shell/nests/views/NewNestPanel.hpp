@@ -22,8 +22,8 @@ Gtk::Box* settingRow(std::string_view label, std::string_view help, Gtk::Widget&
 
 // Asks for a new Nest's name and whether it keeps separate logins, and hands both to its owner. The
 // core checks the name against every existing Nest's; Create Nest is enabled only for a name it
-// accepts. Once pressed, Create Nest stays disabled until the owner answers (`finishCreating`), so
-// one panel never asks for two Nests.
+// accepts. Once pressed, Create Nest stays disabled until the name is edited or the owner answers
+// (`finishCreating`). Return anywhere in the panel presses it.
 class NewNestPanel final : public NestPanelView {
  public:
   NewNestPanel(std::vector<std::string> names, kit::Shape shape);

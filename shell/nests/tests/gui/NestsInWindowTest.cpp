@@ -185,12 +185,15 @@ TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
   testsupport::typeKey(GDK_KEY_Return);
   ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }, 5s));
   EXPECT_EQ(storage.calls.back(), "addNest travel separate");
-  // While the store works, typing does not open Create Nest for a second Nest.
-  type("s");
-  settle();
+  // Pressed, Create Nest keeps its look but takes no second Return for the same name.
   EXPECT_FALSE(panel->createButton().is_sensitive());
+  EXPECT_EQ(panel->createButton().get_opacity(), 1.0);
   testsupport::typeKey(GDK_KEY_Return);
   settle();
+  EXPECT_EQ(storage.calls.size(), 1u);
+  // While the store works, an edit of the name checks it again and enables Create Nest.
+  type("s");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }, 5s));
   storage.open("addNest");
   ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }, 5s));
   settle();
@@ -198,6 +201,36 @@ TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
   EXPECT_EQ(host->panel(), nullptr);
   EXPECT_EQ(headerName(), "Travel");
   EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// Return acts as each panel's default button also when the keyboard has left the name field.
+TEST_F(NestsInWindowTest, ReturnPressesThePanelsDefaultButtonOutsideTheNameField) {
+  side->showNestPanel(NestPanelKind::newNest);
+  settle();
+  auto* created = dynamic_cast<NewNestPanel*>(host->panel());
+  ASSERT_NE(created, nullptr);
+  type("travel");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return created->createButton().is_sensitive(); }, 5s));
+  testsupport::typeKey(GDK_KEY_Tab);
+  ASSERT_FALSE(hasKeyboard(created->nameField().entry()));
+  ASSERT_TRUE(hasKeyboard(created->widget()));
+  testsupport::typeKey(GDK_KEY_Return);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }, 5s));
+  EXPECT_EQ(storage.calls.back(), "addNest travel shared");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+
+  window->activate_action("win.show-nest", Glib::Variant<int>::create(2));
+  side->showNestPanel(NestPanelKind::settings);
+  settle();
+  auto* settings = dynamic_cast<NestSettingsPanel*>(host->panel());
+  ASSERT_NE(settings, nullptr);
+  settings->nameField().entry().set_text("Office");
+  testsupport::typeKey(GDK_KEY_Tab);
+  ASSERT_FALSE(hasKeyboard(settings->nameField().entry()));
+  ASSERT_TRUE(hasKeyboard(settings->widget()));
+  testsupport::typeKey(GDK_KEY_Return);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 2; }, 5s));
+  EXPECT_EQ(storage.calls.back(), "renameNest B Office");
 }
 
 TEST_F(NestsInWindowTest, EscapeClosesAPanelAndGivesTheKeyboardBack) {
