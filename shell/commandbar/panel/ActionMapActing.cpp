@@ -1,6 +1,9 @@
 #include "shell/commandbar/panel/ActionMapActing.hpp"
 
 #include <giomm/simpleaction.h>
+#include <glibmm/main.h>
+
+#include <utility>
 
 #include "shell/commandbar/panel/KeyHints.hpp"
 
@@ -33,11 +36,27 @@ std::pair<Gio::ActionMap*, std::string> ActionMapActing::command(std::string_vie
   return {nullptr, {}};
 }
 
-std::optional<ActionRow> ActionMapActing::menuRow(Action action, const std::string& title,
-                                                  std::string_view detailed) const {
+ActionMapActing::~ActionMapActing() {
+  for (auto& [name, connection] : followed_) connection.disconnect();
+}
+
+void ActionMapActing::follow(std::string_view detailed, const Glib::RefPtr<Gio::Action>& command) {
+  if (followed_.contains(detailed)) return;
+  followed_.emplace(std::string(detailed), command->property_enabled().signal_changed().connect([this] {
+    if (std::exchange(changeQueued_, true)) return;
+    Glib::signal_idle().connect_once([this, alive = std::weak_ptr<char>(alive_)] {
+      if (alive.expired()) return;
+      changeQueued_ = false;
+      services_.changed();
+    });
+  }));
+}
+
+std::optional<ActionRow> ActionMapActing::menuRow(Action action, const std::string& title, std::string_view detailed) {
   const auto [map, name] = command(detailed);
   if (!map) return std::nullopt;
   auto found = map->lookup_action(name);
+  if (found) follow(detailed, found);
   const bool enabled = found && found->get_enabled();
   std::optional<KeyHint> keys;
   if (const auto chord = services_.chordOf(detailed)) keys = keyHintOf(*chord);

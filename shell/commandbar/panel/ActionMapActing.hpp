@@ -3,6 +3,8 @@
 #include <giomm/actionmap.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +17,8 @@ namespace velmora::commandbar {
 // The command bar's actions over a window's actions and the application's: an action is offered while
 // its command is enabled, shows the key chord the menus give it, and runs by activating the command.
 // "Rest this tab" shows the active tab's memory figure instead of its keys when there is one; the rest
-// offer is offered while the window shows one.
+// offer is offered while the window shows one. A command whose enabled state it has read tells, one
+// turn later, that it turned on or off, so an open bar asks again.
 class ActionMapActing : public CommandBarActing {
  public:
   struct RestOffer {
@@ -35,9 +38,14 @@ class ActionMapActing : public CommandBarActing {
     // The rest offer the window shows now, and resting it.
     std::function<std::optional<RestOffer>()> restOffer = [] { return std::optional<RestOffer>(); };
     std::function<void()> restOffered = [] {};
+    // A command read since turned on or off (several changes in one turn tell once).
+    std::function<void()> changed = [] {};
   };
 
   explicit ActionMapActing(Services services) : services_(std::move(services)) {}
+  ~ActionMapActing() override;
+  ActionMapActing(const ActionMapActing&) = delete;
+  ActionMapActing& operator=(const ActionMapActing&) = delete;
 
   std::optional<ActionRow> actionRow(Action action) override;
   void perform(Action action) override;
@@ -45,9 +53,13 @@ class ActionMapActing : public CommandBarActing {
  private:
   // The map and the plain name of a detailed action's command.
   std::pair<Gio::ActionMap*, std::string> command(std::string_view detailed) const;
-  std::optional<ActionRow> menuRow(Action action, const std::string& title, std::string_view detailed) const;
+  std::optional<ActionRow> menuRow(Action action, const std::string& title, std::string_view detailed);
+  void follow(std::string_view detailed, const Glib::RefPtr<Gio::Action>& command);
 
   Services services_;
+  std::map<std::string, sigc::connection, std::less<>> followed_;
+  bool changeQueued_ = false;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace velmora::commandbar

@@ -29,17 +29,22 @@ WindowCommandBar& WindowCommandBar::attach(window::BrowserWindowController& wind
   services.showActivePage = [&view] { view.showActivePage(); };
   auto bar = std::make_unique<WindowCommandBar>(view.overlay(), view.model(), std::move(services));
   browser::BrowserModel& model = view.model();
-  bar->acting_ = std::make_unique<ActionMapActing>(
-      ActionMapActing::Services{&window.window(), attachment.application,
-                                [](std::string_view action) -> std::optional<std::string> {
-                                  const auto chords = window::chordsOf(action);
-                                  if (chords.empty()) return std::nullopt;
-                                  return std::string(chords.front());
-                                },
-                                [&model]() -> std::optional<std::string> {
-                                  const browser::TabRef tab = model.activeTab();
-                                  return tab ? tab->memoryFigure.get() : std::nullopt;
-                                }});
+  ActionMapActing::Services acting{&window.window(), attachment.application,
+                                   [](std::string_view action) -> std::optional<std::string> {
+                                     const auto chords = window::chordsOf(action);
+                                     if (chords.empty()) return std::nullopt;
+                                     return std::string(chords.front());
+                                   },
+                                   [&model]() -> std::optional<std::string> {
+                                     const browser::TabRef tab = model.activeTab();
+                                     return tab ? tab->memoryFigure.get() : std::nullopt;
+                                   }};
+  // A command turning on or off is no change the bar's tracking sees: the open bar asks again.
+  acting.changed = [bar = bar.get()] {
+    bar->model().advanceGeneration();
+    bar->model().refresh();
+  };
+  bar->acting_ = std::make_unique<ActionMapActing>(std::move(acting));
   bar->setActing(bar->acting_.get());
   WindowCommandBar& attached = *bar;
   view.setCommandBar(std::move(bar));

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/commandbar/panel/ActionMapActing.hpp"
+#include "shell/commandbar/tests/CommandBarFakes.hpp"
 
 namespace velmora::commandbar {
 namespace {
@@ -45,6 +47,52 @@ TEST(ActionMapActing, OffersEnabledCommandsWithTheirKeysAndRunsThem) {
 
   for (const Action action : allActions) acting.perform(action);
   EXPECT_EQ(ran, (std::vector<std::string>{"offer", "reload", "copy"}));
+}
+
+// An open bar's action rows follow a command that turns on or off while it is open.
+TEST(ActionMapActing, AnOpenBarsRowsFollowACommandTurningOnAndOff) {
+  Gio::init();
+  auto window = Gio::SimpleActionGroup::create();
+  auto application = Gio::SimpleActionGroup::create();
+  window->add_action("reload-page", [] {});
+  auto reopen = application->add_action("reopen-closed-tab", [] {});
+  reopen->set_enabled(false);
+  testing::FakeWindow own;
+  CommandBarModel model{own.tabs,
+                        {[&own] { return std::vector<CommandBarWindow*>{&own}; }, nullptr,
+                         [] { return velmora_interface::SearchEngine::google; }}};
+  ActionMapActing::Services services{window.get(), application.get()};
+  int changes = 0;
+  services.changed = [&] {
+    ++changes;
+    model.advanceGeneration();
+    model.refresh();
+  };
+  ActionMapActing acting(std::move(services));
+  model.acting = &acting;
+  const auto turns = [] {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  };
+  const auto offersReopen = [&] {
+    for (const Row& row : model.rows())
+      if (row.title() == "Reopen closed tab") return true;
+    return false;
+  };
+  model.open(CommandBarModel::Purpose::newTab);
+  model.textChanged("re");
+  turns();
+  ASSERT_FALSE(offersReopen());
+
+  reopen->set_enabled(true);
+  turns();
+  EXPECT_TRUE(offersReopen());
+  reopen->set_enabled(false);
+  reopen->set_enabled(true);
+  reopen->set_enabled(false);
+  turns();
+  EXPECT_FALSE(offersReopen());
+  EXPECT_EQ(changes, 2);
 }
 
 }  // namespace
