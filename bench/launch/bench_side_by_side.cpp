@@ -10,7 +10,7 @@
 // them. Run it on a display of its own; it starts its own session bus and keyring:
 //   scripts/with-display build/release/bench/launch/bench_side_by_side --rounds 5
 // Options: --rounds N (5), --tabs N (20), --idle-seconds N (20), --peer PATH (epiphany when found),
-// --no-peer, --velmora PATH, --floor PATH, --skip-tabs.
+// --no-peer, --velmora PATH, --floor PATH, --skip-tabs, --keep-homes (keeps each run's home and logs).
 #include <gio/gio.h>
 #include <glib.h>
 #include <signal.h>
@@ -49,6 +49,8 @@ struct Options {
   std::string floor = FLOOR_PATH;
   std::string peer;
   bool measureTabs = true;
+  // Keeps each run's home, with the programs' logs, and names it.
+  bool keepHomes = false;
 };
 
 enum class Kind { floor, velmora, peer };
@@ -83,7 +85,7 @@ std::string docPage(const std::string& token, int number) {
     for (int row = 0; row < 4; ++row) html << "<tr><td>key " << row << "<td>value " << row * section << "</tr>";
     html << "</table>";
   }
-  html << "<script>addEventListener('load',()=>fetch('/beacon?t=" << token << "'))</script>";
+  html << "<script>addEventListener('load',()=>fetch('/beacon?" << token << "'))</script>";
   return html.str();
 }
 
@@ -92,10 +94,10 @@ class Runner {
   Runner(const Options& options, TestServer& server, const std::string& bus)
       : options_(options), server_(server), bus_(bus) {
     server_.handle("/page", [](const velmora::testsupport::Request& request) {
-      std::string token = request.query;
       int number = 0;
-      if (auto at = token.find("n="); at != std::string::npos) number = std::atoi(token.c_str() + at + 2);
-      return velmora::testsupport::Response{200, "text/html; charset=utf-8", docPage(token, number), {}, {}};
+      if (auto at = request.query.find("n="); at != std::string::npos)
+        number = std::atoi(request.query.c_str() + at + 2);
+      return velmora::testsupport::Response{.body = docPage(request.query, number)};
     });
   }
 
@@ -111,19 +113,22 @@ class Runner {
     if (options_.measureTabs && figures.launch > 0) measureTabs(program, home, round, figures);
     quit(program);
     std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+    if (options_.keepHomes)
+      std::printf("%s round %d: %s\n", program.name.c_str(), round + 1, home.c_str());
+    else
+      std::filesystem::remove_all(home, ignored);
     return figures;
   }
 
  private:
-  std::string address(const Program& program, int round, const std::string& step, int number) {
-    return server_.url("/page?n=" + std::to_string(number) + "&t=" + program.name + "-" + std::to_string(round) + "-" +
-                       step + "-" + std::to_string(number));
+  // The page's query, which its load event sends back.
+  static std::string query(const Program& program, int round, const std::string& step, int number) {
+    return "n=" + std::to_string(number) + "&t=" + program.name + "-" + std::to_string(round) + "-" + step;
   }
-  bool loaded(const std::string& url) {
-    const std::string token = url.substr(url.find("n="));
+  std::string address(const std::string& pageQuery) { return server_.url("/page?" + pageQuery); }
+  bool loaded(const std::string& pageQuery) {
     for (const auto& request : server_.requests("/beacon"))
-      if (request.query == "t=" + token.substr(token.find("t=") + 2)) return true;
+      if (request.query == pageQuery) return true;
     return false;
   }
 
@@ -135,7 +140,9 @@ class Runner {
     g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
     g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), TRUE);
     g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
-    g_subprocess_launcher_set_stderr_file_path(launcher, (home / (program.name + ".log")).c_str());
+    // One log per start, numbered in the order of the starts.
+    const std::string log = program.name + "-" + std::to_string(++starts_) + ".log";
+    g_subprocess_launcher_set_stderr_file_path(launcher, (home / log).c_str());
     std::vector<std::string> args{program.path};
     if (program.kind == Kind::peer) args.push_back("--profile=" + (home / "peer").string());
     args.push_back(url);
@@ -155,11 +162,11 @@ class Runner {
   // Seconds from the start to the page's load event; 0 when it did not come within a minute.
   double startToLoadedPage(const Program& program, const std::filesystem::path& home, int round,
                            const std::string& step) {
-    const std::string url = address(program, round, step, 0);
+    const std::string page = query(program, round, step, 0);
     const auto start = Clock::now();
-    main_ = spawn(program, home, url);
+    main_ = spawn(program, home, address(page));
     if (main_ == nullptr) return 0;
-    if (!spinUntil([&] { return loaded(url); }, 60s)) {
+    if (!spinUntil([&] { return loaded(page); }, 60s)) {
       std::fprintf(stderr, "%s: no loaded page within a minute (%s)\n", program.name.c_str(), step.c_str());
       return 0;
     }
@@ -171,9 +178,9 @@ class Runner {
     spinFor(3s);
     measure(pid, figures.total1, figures.main1);
     for (int n = 1; n < options_.tabs; ++n) {
-      const std::string url = address(program, round, "tab", n);
-      GSubprocess* opener = spawn(program, home, url);
-      if (!spinUntil([&] { return loaded(url); }, 60s))
+      const std::string page = query(program, round, "tab", n);
+      GSubprocess* opener = spawn(program, home, address(page));
+      if (!spinUntil([&] { return loaded(page); }, 60s))
         std::fprintf(stderr, "%s: tab %d never loaded\n", program.name.c_str(), n);
       if (opener != nullptr) {
         g_subprocess_wait(opener, nullptr, nullptr);
@@ -239,13 +246,8 @@ class Runner {
       }
     }
     if (!asked) g_subprocess_send_signal(main_, SIGTERM);
-    if (!spinUntil(
-            [&] {
-              return g_subprocess_get_if_exited(main_) || g_subprocess_get_if_signaled(main_) ||
-                     ::kill(mainPid(), 0) != 0;
-            },
-            20s))
-      g_subprocess_force_exit(main_);
+    // GLib reaps the child on the main loop; its identifier is gone once it has.
+    if (!spinUntil([&] { return g_subprocess_get_identifier(main_) == nullptr; }, 20s)) g_subprocess_force_exit(main_);
     g_subprocess_wait(main_, nullptr, nullptr);
     g_clear_object(&main_);
   }
@@ -254,6 +256,7 @@ class Runner {
   TestServer& server_;
   std::string bus_;
   GSubprocess* main_ = nullptr;
+  int starts_ = 0;
 };
 
 double median(std::vector<double> values) {
@@ -287,6 +290,8 @@ int main(int argc, char** argv) {
       noPeer = true;
     else if (arg == "--skip-tabs")
       options.measureTabs = false;
+    else if (arg == "--keep-homes")
+      options.keepHomes = true;
     else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;
