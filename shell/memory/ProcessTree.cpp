@@ -240,10 +240,15 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
 std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member>& members,
                                                         std::optional<ReadError>& failure) {
   const auto now = std::chrono::steady_clock::now();
+  std::vector<std::int32_t> measured;
+  for (const Member& member : members)
+    if (member.pid >= 1) measured.push_back(member.pid);
+  std::ranges::sort(measured);
+  const bool everyone = reading_ == FigureReading::full || measured != lastMeasured_;
   std::vector<std::int32_t> due;
   for (const Member& member : members) {
     if (member.pid < 1) continue;
-    if (reading_ == FigureReading::full || figures_.isDue(member.pid, member.counters, now)) due.push_back(member.pid);
+    if (everyone || figures_.isDue(member.pid, member.counters, now)) due.push_back(member.pid);
   }
   const std::vector<std::expected<std::string, int>> rollups = readRollups(due);
   lastFullReadings_ = due.size();
@@ -274,6 +279,7 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
     std::vector<std::int32_t> alive;
     for (const auto& process : processes) alive.push_back(process.pid);
     figures_.keepOnly(alive);
+    lastMeasured_ = std::move(measured);
   }
   return processes;
 }

@@ -109,6 +109,9 @@ class ProcessTree {
   std::unordered_set<std::int32_t> lastMembers_;
   std::optional<std::chrono::steady_clock::time_point> listedAt_;
   std::size_t lastFullReadings_ = 0;
+  // The processes the last incremental reading measured: when one starts or ends, the shares of
+  // what it mapped move in every other, and every process is read in full.
+  std::vector<std::int32_t> lastMeasured_;
 };
 
 }  // namespace velmora::memory

@@ -20,8 +20,9 @@ struct ProportionalFigure {
 // How stale a remembered proportional figure may grow before the process is read again in full.
 struct ProportionalPolicy {
   // Shares of memory that other processes map, or stop mapping, move without this process's
-  // counters moving: every process is read in full at least this often.
-  std::chrono::milliseconds maxAge{5000};
+  // counters moving: every process is read in full at least this often. (The largest such moves,
+  // a process starting or ending, read every process in full at once.)
+  std::chrono::milliseconds maxAge{15000};
   // Shared memory mapped or unmapped by the process itself moves every share of it: a change of
   // more than this reads the process again at once.
   std::uint64_t shmemTolerance = 1ull << 20;

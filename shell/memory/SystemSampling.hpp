@@ -31,7 +31,8 @@ class GLibSampleTimer final : public SampleTimer {
 MemorySampler::RunInBackground onWorker(base::WorkerThread& worker);
 
 // Measures this process's tree under /proc, reading each process's proportional figures in full
-// only when it is new, its shared memory moved or its figure is a few seconds old.
+// only when a process came or went, its own shared memory moved or its figure is 15 seconds old;
+// in between each figure follows the process's own memory counters every second.
 MemorySampler::Measure systemMeasure();
 
 }  // namespace velmora::memory

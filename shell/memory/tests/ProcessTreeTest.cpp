@@ -243,16 +243,22 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   EXPECT_EQ(tree.lastFullReadings(), 0u);
   EXPECT_EQ(footprintOf(second, 201), 10000u * 1024);
 
-  // Its shared memory moves: it is read in full again. A new process is read in full too.
+  // Its shared memory moves: it alone is read in full again.
   proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 6000, 0});
   proc.writeRollup(201, 8000, 3000);
+  auto [third, thirdFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 1u);
+  EXPECT_EQ(footprintOf(third, 201), 11000u * 1024);
+  EXPECT_FALSE(thirdFailure.has_value());
+
+  // A new process moves the shares of what it maps in every other: all are read in full.
+  proc.writeRollup(app, 900, 0);
   proc.add(202, "WebKitWebProces", app, us, 700);
   proc.writeStatus(202, "WebKitWebProces", app, us, std::array{700, 0, 0});
-  auto [third, thirdFailure] = tree.measure(app, {}, {});
-  EXPECT_EQ(tree.lastFullReadings(), 2u);
-  EXPECT_EQ(footprintOf(third, 201), 11000u * 1024);
-  EXPECT_EQ(footprintOf(third, 202), (700u + 2 + 3) * 1024);
-  EXPECT_FALSE(thirdFailure.has_value());
+  auto [fourth, fourthFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 3u);
+  EXPECT_EQ(footprintOf(fourth, app), 900u * 1024);
+  EXPECT_EQ(footprintOf(fourth, 202), (700u + 2 + 3) * 1024);
 
   // With no age allowed every process is read in full every time.
   ProcessTree always = proc.incremental(ProportionalPolicy{std::chrono::milliseconds(0), 1u << 20});
