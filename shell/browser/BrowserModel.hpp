@@ -235,6 +235,10 @@ class BrowserModel {
   // A link to another application: opened, asked about or dropped by the core's rule.
   void receiveAppLink(std::shared_ptr<PageDialog> dialog, const std::optional<Url>& link, LinkActivation activation,
                       TabId id);
+  // A window the tab's page asked for was refused: counted for the window's notice.
+  void popupBlocked(TabId id);
+  // The user dismissed the tab's notice of refused pop-ups.
+  void dismissPopupNotice(TabId id);
   std::optional<PageDialogPrompt> dialogWords() const;
   // Does nothing unless the dialog is first in some tab's queue.
   void answerDialog(const std::shared_ptr<PageDialog>& dialog, const PageDialog::Answer& answer, DialogBlock block);

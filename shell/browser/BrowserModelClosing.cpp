@@ -97,6 +97,7 @@ void BrowserModel::endPageRequests(const TabRef& tab) {
   cancelDialogs(tab);
   // The tab's dialog run outlives the page: a dialog of the next page decides whether it goes on.
   tab->declinesAppLinks = false;
+  tab->blockedPopups.set(0);
   endFileRequest(tab->id, FileRequestScope::tab);
 }
 

@@ -182,6 +182,14 @@ void BrowserModel::receiveAppLink(std::shared_ptr<PageDialog> dialog, const std:
   }
 }
 
+void BrowserModel::popupBlocked(TabId id) {
+  if (TabRef asking = tab(id)) asking->blockedPopups.set(asking->blockedPopups.peek() + 1);
+}
+
+void BrowserModel::dismissPopupNotice(TabId id) {
+  if (TabRef shown = tab(id)) shown->blockedPopups.set(0);
+}
+
 std::optional<PageDialogPrompt> BrowserModel::dialogWords() const {
   TabRef active = activeTab();
   if (!active || active->dialogs.peek().empty()) return std::nullopt;

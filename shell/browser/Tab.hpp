@@ -55,6 +55,9 @@ class Tab {
   base::Observable<std::optional<FindState>> find;
   base::Observable<std::optional<TabError>> error;
   base::Observable<bool> isFullScreen{false};
+  // Windows the current page asked for and did not get (one per press of the user's), counted for
+  // the window's notice until the page's next commit or until the user dismisses it.
+  base::Observable<int> blockedPopups{0};
   // For a pinned copy, the key of the application's pinned tab it shows.
   base::Observable<std::optional<std::string>> pinnedKey;
   // Observed: every assignment tells the readers. Oldest first; the first is the one shown.

@@ -1,17 +1,32 @@
 #include "shell/history/HistoryRecorder.hpp"
 
+#include <algorithm>
+
+#include "shell/base/Sleep.hpp"
 #include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::history {
 
 HistoryRecorder::HistoryRecorder(HistoryWriting& writer, RecentPages* recent, std::function<StorageDate()> now,
-                                 std::function<void(StorageDate)> onPruneDue)
-    : writer_(writer), recent_(recent), now_(std::move(now)), onPruneDue_(std::move(onPruneDue)), lastPrune_(now_()) {}
+                                 std::function<void(StorageDate)> onPruneDue, Sleep sleep)
+    : writer_(writer),
+      recent_(recent),
+      now_(std::move(now)),
+      onPruneDue_(std::move(onPruneDue)),
+      lastPrune_(now_()),
+      sleep_(std::move(sleep)) {
+  if (!sleep_) {
+    sleep_ = [](std::chrono::milliseconds wait) -> base::Task<void> { co_await base::sleepFor(wait); };
+  }
+}
 
 void HistoryRecorder::recordVisit(const std::string& url, std::uint64_t tabId, std::optional<std::string> nestId) {
   const auto found = tabs_.find(tabId);
   const std::optional<std::string> previous = found == tabs_.end() ? std::nullopt : found->second.recorded;
   if (auto address = core::historyVisitUrl(previous, url)) {
+    // The page left keeps its latest title, and the new page's first title is written at once.
+    payOwedTitle(tabId);
+    titleWrites_.erase(tabId);
     const StorageDate visited = now_();
     writer_.recordVisit(*address, visited, std::move(nestId));
     if (recent_) recent_->apply(RecentPages::Visit{*address});
@@ -28,6 +43,7 @@ void HistoryRecorder::recordVisit(const std::string& url, std::uint64_t tabId, s
     return;
   }
   // An address history does not keep: leaving it for a recorded page records that page again.
+  payOwedTitle(tabId);
   tabs_[tabId] = TabHistory{};
 }
 
@@ -38,15 +54,60 @@ void HistoryRecorder::recordTitle(const std::optional<std::string>& title, std::
   TabHistory& entry = found->second;
   if (entry.title == *title) return;
   entry.title = *title;
-  writer_.setTitle(*entry.showing, *title);
-  if (recent_) recent_->apply(RecentPages::Title{*title, *entry.showing});
+  if (auto waiting = titleWrites_.find(tabId); waiting != titleWrites_.end()) {
+    waiting->second.owed = std::make_pair(*entry.showing, *title);
+    return;
+  }
+  writeTitle(*entry.showing, *title);
+  startTitleWait(tabId, titleWrites_[tabId]);
+}
+
+void HistoryRecorder::writeTitle(const std::string& address, const std::string& title) {
+  writer_.setTitle(address, title);
+  if (recent_) recent_->apply(RecentPages::Title{title, address});
+}
+
+void HistoryRecorder::payOwedTitle(std::uint64_t tabId) {
+  const auto waiting = titleWrites_.find(tabId);
+  if (waiting == titleWrites_.end() || !waiting->second.owed) return;
+  const auto [address, title] = *std::exchange(waiting->second.owed, std::nullopt);
+  writeTitle(address, title);
+}
+
+void HistoryRecorder::startTitleWait(std::uint64_t tabId, TitleWrites& writes) {
+  writes.serial = ++nextSerial_;
+  base::spawn(titleWait(tabId, writes.serial, writes.wait), lifetime_);
+}
+
+base::Task<void> HistoryRecorder::titleWait(std::uint64_t tabId, std::uint64_t serial, std::chrono::milliseconds wait) {
+  try {
+    auto waiting = sleep_(wait);
+    co_await std::move(waiting);
+  } catch (const std::exception&) {
+    // A wait that failed counts as elapsed.
+  }
+  const auto found = titleWrites_.find(tabId);
+  if (found == titleWrites_.end() || found->second.serial != serial) co_return;
+  TitleWrites& writes = found->second;
+  if (!writes.owed) {
+    // The page went quiet: its next title is written at once.
+    titleWrites_.erase(found);
+    co_return;
+  }
+  payOwedTitle(tabId);
+  writes.wait = std::min(writes.wait * 2, longestTitleWait);
+  startTitleWait(tabId, writes);
 }
 
 void HistoryRecorder::seed(std::uint64_t tabId, const std::string& url, const std::string& title) {
   if (auto address = core::historyVisitUrl(std::nullopt, url)) tabs_[tabId] = TabHistory{*address, *address, title};
 }
 
-void HistoryRecorder::forget(std::uint64_t tabId) { tabs_.erase(tabId); }
+void HistoryRecorder::forget(std::uint64_t tabId) {
+  payOwedTitle(tabId);
+  titleWrites_.erase(tabId);
+  tabs_.erase(tabId);
+}
 
 HistoryRecorder::TabHistory HistoryRecorder::tab(std::uint64_t tabId) const {
   const auto found = tabs_.find(tabId);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
+#include "shell/base/Lifetime.hpp"
+#include "shell/base/Task.hpp"
 #include "shell/history/HistoryReports.hpp"
 #include "shell/history/RecentPages.hpp"
 #include "shell/storage/HistoryWriting.hpp"
@@ -12,8 +16,20 @@ namespace velmora::history {
 // Turns what tabs show into stored history: a new visit is written with its time and Nest, the
 // recent pages follow at once, titles are saved against the address the tab shows, and once a day
 // a visit asks the application to prune. Never waits for the store. Main thread only.
+//
+// A page can change its title hundreds of times a second, so titles are written at most once per
+// wait per tab, the latest one winning: the first at once, later ones when the wait ends. While a
+// page keeps changing its title the wait doubles, up to a minute, so no page keeps the store
+// writing; once a wait passes without a new title, or the tab records a new visit, the next title
+// is written at once again. A title still owed is written when the tab moves on to another page or
+// goes.
 class HistoryRecorder final : public HistoryReports {
  public:
+  static constexpr std::chrono::milliseconds firstTitleWait{1000};
+  static constexpr std::chrono::milliseconds longestTitleWait{60000};
+  // A wait on the main context; it may fail (throw), which counts as elapsed.
+  using Sleep = std::function<base::Task<void>(std::chrono::milliseconds)>;
+
   // What the recorder knows about one tab.
   struct TabHistory {
     std::optional<std::string> recorded;
@@ -22,8 +38,9 @@ class HistoryRecorder final : public HistoryReports {
     friend bool operator==(const TabHistory&, const TabHistory&) = default;
   };
 
+  // Without `sleep`, titles wait on the main context's timers.
   HistoryRecorder(HistoryWriting& writer, RecentPages* recent, std::function<StorageDate()> now,
-                  std::function<void(StorageDate)> onPruneDue);
+                  std::function<void(StorageDate)> onPruneDue, Sleep sleep = {});
 
   void recordVisit(const std::string& url, std::uint64_t tabId, std::optional<std::string> nestId) override;
   void recordTitle(const std::optional<std::string>& title, std::uint64_t tabId) override;
@@ -34,12 +51,32 @@ class HistoryRecorder final : public HistoryReports {
   TabHistory tab(std::uint64_t tabId) const;
 
  private:
+  // The title writes of one tab while a wait runs: the wait's length, the title owed (address and
+  // title) and which wait is the tab's current one.
+  struct TitleWrites {
+    std::chrono::milliseconds wait = firstTitleWait;
+    std::optional<std::pair<std::string, std::string>> owed;
+    std::uint64_t serial = 0;
+  };
+
+  void writeTitle(const std::string& address, const std::string& title);
+  // Writes the tab's owed title now, if any.
+  void payOwedTitle(std::uint64_t tabId);
+  void startTitleWait(std::uint64_t tabId, TitleWrites& writes);
+  base::Task<void> titleWait(std::uint64_t tabId, std::uint64_t serial, std::chrono::milliseconds wait);
+
   HistoryWriting& writer_;
   RecentPages* recent_;
   std::function<StorageDate()> now_;
   std::function<void(StorageDate)> onPruneDue_;
   StorageDate lastPrune_;
   std::unordered_map<std::uint64_t, TabHistory> tabs_;
+  Sleep sleep_;
+  // Tabs whose title wait runs.
+  std::unordered_map<std::uint64_t, TitleWrites> titleWrites_;
+  std::uint64_t nextSerial_ = 0;
+  // Declared last so that it ends first: no wait resumes into the fields above.
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::history

@@ -155,6 +155,14 @@ struct PageObserver::Signals {
     // A failure already reported for this load (a certificate failure) is not reported twice.
     if (observer->loadFailed_) return TRUE;
     observer->loadFailed_ = true;
+    // The engine cancels a web server's redirect to an internal page, without asking; a new tab
+    // whose first load it was has nothing to show.
+    if (event != WEBKIT_LOAD_COMMITTED && !observer->hasCommitted_ &&
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) && uri != nullptr && parsed(uri) &&
+        lower(parsed(uri)->scheme()) == internalScheme && observer->callbacks_.onFirstLoadRefused) {
+      log::pages.info("The engine refused a redirect to an internal page");
+      observer->callbacks_.onFirstLoadRefused();
+    }
     if (event != WEBKIT_LOAD_COMMITTED &&
         observer->handledDroppedConnection(error, uri != nullptr ? std::optional<std::string>(uri) : std::nullopt))
       return TRUE;
@@ -191,6 +199,7 @@ struct PageObserver::Signals {
     observer->pageState();
   }
   static void stateChanged(GObject*, GParamSpec*, gpointer data) { self(data)->pageState(); }
+  static void titleChanged(GObject*, GParamSpec*, gpointer data) { self(data)->titleChanged(); }
   static void loadingChanged(GObject*, GParamSpec*, gpointer data) { self(data)->loadingChanged(); }
   static void historyChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
     self(data)->pageState();
@@ -230,8 +239,8 @@ struct PageObserver::Signals {
 };
 
 PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::FormResubmission resubmission,
-                           std::chrono::milliseconds loadTimeout)
-    : view_(std::move(view)), callbacks_(std::move(callbacks)), loadTimeout_(loadTimeout) {
+                           std::chrono::milliseconds loadTimeout, UserGestures* gestures)
+    : view_(std::move(view)), callbacks_(std::move(callbacks)), loadTimeout_(loadTimeout), gestures_(gestures) {
   WebKitWebView* v = view_.get();
   auto connect = [&](gpointer instance, const char* signal, GCallback callback) {
     handlers_.push_back(g_signal_connect(instance, signal, callback, this));
@@ -240,7 +249,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
   connect(v, "load-failed", G_CALLBACK(&Signals::loadFailed));
   connect(v, "load-failed-with-tls-errors", G_CALLBACK(&Signals::tlsFailed));
   connect(v, "notify::uri", G_CALLBACK(&Signals::uriChanged));
-  connect(v, "notify::title", G_CALLBACK(&Signals::stateChanged));
+  connect(v, "notify::title", G_CALLBACK(&Signals::titleChanged));
   connect(v, "notify::is-loading", G_CALLBACK(&Signals::loadingChanged));
   connect(v, "notify::estimated-load-progress", G_CALLBACK(&Signals::stateChanged));
   connect(v, "insecure-content-detected", G_CALLBACK(&Signals::insecureContent));
@@ -259,6 +268,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
 
 PageObserver::~PageObserver() {
   stopTimer();
+  if (titleReport_ != 0) g_source_remove(titleReport_);
   cancelReopening();
   cancelDropCheck();
   WebKitWebView* v = view_.get();
@@ -274,6 +284,28 @@ bool PageObserver::hasOnlySecureContent() const {
   GTlsCertificate* certificate = nullptr;
   GTlsCertificateFlags errors = static_cast<GTlsCertificateFlags>(0);
   return webkit_web_view_get_tls_info(view, &certificate, &errors) && errors == 0;
+}
+
+void PageObserver::titleChanged() {
+  // A report is due already: it reads the latest title.
+  if (titleReport_ != 0) return;
+  const std::int64_t now = g_get_monotonic_time();
+  const std::int64_t next = lastTitleReport_ + std::chrono::microseconds(kTitleInterval).count();
+  if (lastTitleReport_ == 0 || now >= next) {
+    lastTitleReport_ = now;
+    pageState();
+    return;
+  }
+  titleReport_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>((next - now + 999) / 1000),
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->titleReport_ = 0;
+        observer->lastTitleReport_ = g_get_monotonic_time();
+        observer->pageState();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
 }
 
 browser::PageState PageObserver::pageState() {
@@ -546,9 +578,10 @@ bool PageObserver::decideNavigation(WebKitPolicyDecision* decision, bool newWind
     webkit_policy_decision_ignore(decision);
     return true;
   }
-  // 2. Links that another application opens.
+  // 2. Links that another application opens: only on the user's own press, one per press.
   if (url && core::linkTarget(url->scheme()) == vi::LinkTarget::app) {
-    if (callbacks_.onAppLink) {
+    if (allowedByGesture(gestures_, webkit_navigation_action_is_user_gesture(action), GestureUse::program) &&
+        callbacks_.onAppLink) {
       callbacks_.onAppLink(browser::AppLinkRequest{*url,
                                                    type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED
                                                        ? browser::LinkActivation::clicked

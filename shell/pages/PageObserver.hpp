@@ -20,6 +20,7 @@
 #include "shell/pages/PageFailure.hpp"
 #include "shell/pages/PageMenuOpening.hpp"
 #include "shell/pages/PageRequests.hpp"
+#include "shell/pages/UserGestures.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
 typedef struct _WebKitDownload WebKitDownload;
@@ -59,6 +60,9 @@ struct PageCallbacks {
   std::function<void(WelcomeAction)> onWelcomeAction;
   // A link for another application.
   std::function<void(const browser::AppLinkRequest&)> onAppLink;
+  // The view's first load was refused before it committed anything (the engine's refusal of a
+  // redirect to an internal page).
+  std::function<void()> onFirstLoadRefused;
   // Element full screen began (true) or ended (false).
   std::function<void(bool)> onFullScreen;
   // What the page asks of its window (dialogs, file fields, media); the hosting answers these.
@@ -86,11 +90,20 @@ struct PageCallbacks {
 // started: no request, failure or "finished" follows, and the view just says it no longer loads.
 // A load that ends so without having been stopped is opened again once in the same way; when
 // that is not possible, or it is dropped again, it fails as a lost connection with its error page.
+//
+// A link to another program counts only on the user's own press (`gestures`), once per press;
+// without them every such link is refused.
+//
+// A page can change its title hundreds of times a second; each new title would redraw the window.
+// Title changes are reported at most once per `kTitleInterval`, the latest title winning: the
+// first at once, a later one when the interval ends.
 class PageObserver {
  public:
+  static constexpr std::chrono::milliseconds kTitleInterval{250};
+
   PageObserver(WebViewRef view, PageCallbacks callbacks,
                browser::FormResubmission resubmission = browser::FormResubmission::asks,
-               std::chrono::milliseconds loadTimeout = std::chrono::seconds(60));
+               std::chrono::milliseconds loadTimeout = std::chrono::seconds(60), UserGestures* gestures = nullptr);
   ~PageObserver();
   PageObserver(const PageObserver&) = delete;
   PageObserver& operator=(const PageObserver&) = delete;
@@ -118,6 +131,7 @@ class PageObserver {
   friend struct Signals;
 
   void onLoadChanged(int event);
+  void titleChanged();
   void commit();
   void failProvisional(const LoadError& error, const std::optional<std::string>& failingUri,
                        std::optional<browser::ServerTrust> trust);
@@ -146,10 +160,14 @@ class PageObserver {
   WebViewRef view_;
   PageCallbacks callbacks_;
   std::chrono::milliseconds loadTimeout_;
+  UserGestures* gestures_;
   std::vector<unsigned long> handlers_;
   unsigned long historyHandler_ = 0;
   unsigned long downloadHandler_ = 0;
   unsigned int timer_ = 0;
+  // The pending report of a title change, and when the last one was made (monotonic microseconds).
+  unsigned int titleReport_ = 0;
+  std::int64_t lastTitleReport_ = 0;
   std::optional<browser::Url> committedUrl_;
   std::optional<std::string> provisionalUri_;
   bool hasCommitted_ = false;

@@ -9,6 +9,7 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/pages/InternalPages.hpp"
 #include "shell/pages/WebPage.hpp"
 #include "shell/pages/WebViewFactory.hpp"
 
@@ -246,11 +247,21 @@ struct PageRequests::Signals {
       }
       return nullptr;
     }
+    const bool gesture = webkit_navigation_action_is_user_gesture(action);
     if (link && velmora::core::linkTarget(link->scheme()) == velmora_interface::LinkTarget::app) {
-      if (self->callbacks_.onAppLink) {
+      if (allowedByGesture(self->gestures_, gesture, GestureUse::program) && self->callbacks_.onAppLink) {
         self->callbacks_.onAppLink(
             browser::AppLinkRequest{*link, browser::LinkActivation::notClicked, self->pageOrigin()});
       }
+      return nullptr;
+    }
+    // The engine refuses a web page's load of an internal page; a tab made for it would stay blank.
+    if (link && lowered(link->scheme()) == internalScheme && lowered(self->pageOrigin().scheme) != internalScheme) {
+      log::pages.info("Opened no window for an internal page a web page asked for");
+      return nullptr;
+    }
+    if (!allowedByGesture(self->gestures_, gesture, GestureUse::window)) {
+      if (self->callbacks_.onPopupBlocked) self->callbacks_.onPopupBlocked();
       return nullptr;
     }
     return self->open();
@@ -270,8 +281,13 @@ struct PageRequests::Signals {
 };
 
 PageRequests::PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor,
-                           const base::Clock& clock, WebViewFactory* views)
-    : view_(std::move(view)), callbacks_(std::move(callbacks)), madeFor_(madeFor), views_(views), marker_(clock) {
+                           const base::Clock& clock, WebViewFactory* views, UserGestures* gestures)
+    : view_(std::move(view)),
+      callbacks_(std::move(callbacks)),
+      madeFor_(madeFor),
+      views_(views),
+      gestures_(gestures),
+      marker_(clock) {
   WebKitWebView* v = view_.get();
   handlers_.push_back(g_signal_connect(v, "permission-request", G_CALLBACK(&Signals::permission), this));
   handlers_.push_back(g_signal_connect(v, "script-dialog", G_CALLBACK(&Signals::scriptDialog), this));

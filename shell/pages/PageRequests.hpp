@@ -12,6 +12,7 @@
 #include "shell/browser/PermissionRequest.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/pages/MenuWindowMarker.hpp"
+#include "shell/pages/UserGestures.hpp"
 #include "shell/pages/WebViewRef.hpp"
 #include "shell/storage/LoginGroup.hpp"
 
@@ -36,6 +37,8 @@ struct PageRequestCallbacks {
   std::function<void()> onReadyToShow;
   // A page-opened tab's page closed its window.
   std::function<void()> onClose;
+  // A window the page asked for was not opened: its press had opened one already.
+  std::function<void()> onPopupBlocked;
   std::function<void(std::shared_ptr<browser::PageDialog>)> onDialog;
   std::function<void(std::shared_ptr<browser::FileRequest>)> onFiles;
   std::function<void(const browser::AppLinkRequest&)> onAppLink;
@@ -48,13 +51,17 @@ struct PageRequestCallbacks {
 // can be decided on the spot (an internal page gets no camera, microphone or screen; a screen
 // capture is refused); everything else goes to the window through the callbacks.
 //
+// A new window, and a link to another program, count only on the user's own press (`gestures`),
+// one of each per press; without them the page gets neither. A web page never opens one of the
+// program's internal pages in a new window.
+//
 // WebKitGTK names no asking frame: the origin of the page's top-level document stands for it, and
 // for a blank document opened by another page, the opener's.
 class PageRequests {
  public:
   // New windows a page asks for are made through `views`; without it the page gets none.
   PageRequests(WebViewRef view, PageRequestCallbacks callbacks, browser::PageMadeFor madeFor, const base::Clock& clock,
-               WebViewFactory* views = nullptr);
+               WebViewFactory* views = nullptr, UserGestures* gestures = nullptr);
   ~PageRequests();
   PageRequests(const PageRequests&) = delete;
   PageRequests& operator=(const PageRequests&) = delete;
@@ -78,6 +85,7 @@ class PageRequests {
   PageRequestCallbacks callbacks_;
   browser::PageMadeFor madeFor_;
   WebViewFactory* views_;
+  UserGestures* gestures_;
   MenuWindowMarker marker_;
   std::vector<unsigned long> handlers_;
 };

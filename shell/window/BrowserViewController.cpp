@@ -56,6 +56,7 @@ BrowserViewController::~BrowserViewController() {
   errorPage_.reset();
   wakingCover_.reset();
   leavingCovers_.clear();
+  popupNotice_.reset();
   if (overlay_ && announcer_) overlay_->remove_overlay(*announcer_);
   announcer_.reset();
   if (overlay_) overlay_->unset_child();
@@ -81,6 +82,7 @@ void BrowserViewController::build() {
   overlay_->set_child(*root_);
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
+  popupNotice_ = std::make_unique<PopupNotice>(*model_, *overlay_, *pageArea_);
   root_->setSidebar(sidebarHidden_ ? SidebarState::hidden : SidebarState::shown, Motion::immediate);
   sidebar_->view().set_visible(!sidebarHidden_);
   topBar_->set_visible(sidebarHidden_);

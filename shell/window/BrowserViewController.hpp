@@ -32,6 +32,7 @@
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
 #include "shell/window/PageControls.hpp"
+#include "shell/window/PopupNotice.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowOpening.hpp"
@@ -70,6 +71,7 @@ class BrowserViewController final : public browser::TabPages,
   PageArea& pageArea() { return *pageArea_; }
   ErrorPageView* errorPageView() { return errorPage_.get(); }
   const LiveAnnouncer& announcer() const { return *announcer_; }
+  PopupNotice& popupNotice() { return *popupNotice_; }
   WakingCover* wakingCover() { return wakingCover_.get(); }
   FindBarView* findBar() { return findBar_.get(); }
   Gtk::Widget* shownPage() { return shownPage_; }
@@ -94,9 +96,9 @@ class BrowserViewController final : public browser::TabPages,
   // in every window, the page now in front shown.
   void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
                 sidebar::SidebarWindow::RecordsClosed recordsClosed);
-  // Why a page closes its tab: it closed the window it was opened as, or its first load became a
-  // download.
-  enum class PageClosing { atPageRequest, afterDownload };
+  // Why a page closes its tab: it closed the window it was opened as, its first load became a
+  // download, or its first load was refused.
+  enum class PageClosing { atPageRequest, afterDownload, afterRefusal };
   // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
   void focusPage();
   // The first showing of the window: a new window for a new tab opens the command bar once; the
@@ -288,6 +290,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<BrowserRootView> root_;
   std::unique_ptr<Gtk::Overlay> overlay_;
   std::unique_ptr<LiveAnnouncer> announcer_;
+  std::unique_ptr<PopupNotice> popupNotice_;
 
   std::map<browser::TabId, std::unique_ptr<HostedPage>> hosted_;
   std::map<browser::TabId, Wake> wakes_;

@@ -5,7 +5,7 @@
 #include "shell/window/BrowserViewController.hpp"
 
 // Tabs that pages open and close: closing as the window does, a page that closes the window it
-// opened, and a new tab that only served to start a download.
+// opened, and a new tab that only served to start a download or whose first load was refused.
 namespace velmora::window {
 
 void BrowserViewController::closeTab(browser::TabId id, sidebar::SidebarWindow::WakesNext wakes,
@@ -25,8 +25,8 @@ void BrowserViewController::closeTab(browser::TabId id, sidebar::SidebarWindow::
 namespace {
 
 // Whether a page may close the tab now: a tab a page script opened whose page asked to close its
-// window, or a tab opened from another tab whose first load became a download; either still
-// showing the page it was opened with.
+// window, or a tab opened from another tab whose first load became a download or was refused; any
+// still showing the page it was opened with.
 bool pageMayClose(const browser::TabRef& tab, BrowserViewController::PageClosing why) {
   if (!tab || !tab->hasOpeningPage) return false;
   return why == BrowserViewController::PageClosing::atPageRequest ? tab->openedByPage : tab->openedBy.has_value();
@@ -48,6 +48,11 @@ void BrowserViewController::closeForPage(browser::TabId tab, PageClosing why) {
   if (why == PageClosing::atPageRequest) {
     log::pages.info("Closed a tab at its page's request");
     closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::yes);
+    return;
+  }
+  if (why == PageClosing::afterRefusal) {
+    log::pages.info("Closed a new tab whose first load was refused");
+    closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::no);
     return;
   }
   log::pages.info("Closed a new tab whose first load became a download");

@@ -51,6 +51,9 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
     if (auto self = weak.lock()) self->receiveAppLink(tab, link);
   };
+  callbacks.onFirstLoadRefused = [weak, tab] {
+    if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::afterRefusal);
+  };
   callbacks.onResend = [weak, tab] { return askToResend(weak, tab); };
   callbacks.requests = requestCallbacksFor(tab);
   addMenuCallbacks(callbacks, tab);

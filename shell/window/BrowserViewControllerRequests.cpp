@@ -53,6 +53,9 @@ pages::PageRequestCallbacks BrowserViewController::requestCallbacksFor(browser::
   callbacks.onClose = [weak, tab] {
     if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::atPageRequest);
   };
+  callbacks.onPopupBlocked = [weak, tab] {
+    if (auto self = weak.lock()) self->model_->popupBlocked(tab);
+  };
   callbacks.onRequest = [weak, tab](std::shared_ptr<browser::PermissionRequest> request) {
     auto self = weak.lock();
     if (!self) {
@@ -104,7 +107,8 @@ void BrowserViewController::refreshPermissionPrompt() {
 }
 
 void BrowserViewController::receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link) {
-  auto dialog = requests::appLinkDialog(link);
+  if (services_.linkPrograms == nullptr) return;
+  auto dialog = requests::appLinkDialog(link, *services_.linkPrograms);
   if (!dialog) return;
   model_->receiveAppLink(std::move(dialog), link.url, link.activation, tab);
   refreshRequestSheets();

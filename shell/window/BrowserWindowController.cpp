@@ -1,5 +1,7 @@
 #include "shell/window/BrowserWindowController.hpp"
 
+#include "shell/window/IsolatedTitle.hpp"
+
 namespace velmora::window {
 
 std::unique_ptr<BrowserWindowController> BrowserWindowController::open(Gtk::Application* application,
@@ -52,7 +54,7 @@ void BrowserWindowController::applyTitle() {
   std::string title = "Velmora";
   if (tab) {
     const std::string shown = tab->title();
-    if (!shown.empty()) title = shown;
+    if (!shown.empty()) title = isolatedTitle(shown);
   }
   window_->applyTitle(title);
 }

@@ -13,6 +13,7 @@ StandardWindowServices::StandardWindowServices(base::UserDefaults& defaults, con
   services_.defaults = &defaults;
   services_.clock = &clock_;
   services_.timers = &timers_;
+  services_.linkPrograms = &linkPrograms_;
 }
 
 }  // namespace velmora::window

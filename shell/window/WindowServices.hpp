@@ -12,6 +12,7 @@
 #include "shell/browser/TabCounters.hpp"
 #include "shell/history/HistoryReports.hpp"
 #include "shell/kit/Shape.hpp"
+#include "shell/requests/LinkPrograms.hpp"
 #include "shell/sessions/ClosedTab.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
@@ -57,6 +58,8 @@ struct WindowServices {
   // History's recorder: told of the addresses and titles the tabs' pages settle on. Unset, nothing
   // is recorded.
   history::HistoryReports* history = nullptr;
+  // The programs that open a page's links to other applications; unset, such links do nothing.
+  requests::LinkPrograms* linkPrograms = nullptr;
   // Where a saved page goes and how a page prints; unset, the desktop's file chooser and GTK's print
   // dialog ask the user.
   std::shared_ptr<PageSavePanels> savePanels;

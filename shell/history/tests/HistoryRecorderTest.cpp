@@ -1,6 +1,11 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <deque>
+
 #include "shell/base/Clock.hpp"
+#include "shell/base/Completion.hpp"
 #include "shell/history/HistoryRecorder.hpp"
 #include "shell/history/tests/FakeHistoryStore.hpp"
 
@@ -8,9 +13,47 @@ namespace velmora::history {
 namespace {
 
 using testing::FakeHistoryStore;
+using namespace std::chrono_literals;
 constexpr std::int64_t day = 86'400'000;
 
+// Title waits that end only when the test says so.
+class FakeWaits {
+ public:
+  HistoryRecorder::Sleep sleep() {
+    return [this](std::chrono::milliseconds wait) -> base::Task<void> {
+      base::Completion done;
+      running_.emplace_back(wait, done);
+      co_await done;
+    };
+  }
+  // The lengths of the waits that run, oldest first, once the recorder's tasks have started.
+  std::vector<std::chrono::milliseconds> running() {
+    settle();
+    std::vector<std::chrono::milliseconds> out;
+    for (const auto& [wait, done] : running_) out.push_back(wait);
+    return out;
+  }
+  // Ends the oldest running wait and lets the recorder go on.
+  void endOne() {
+    settle();
+    ASSERT_FALSE(running_.empty());
+    auto [wait, done] = running_.front();
+    running_.pop_front();
+    done.finish();
+    settle();
+  }
+
+ private:
+  static void settle() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
+  std::deque<std::pair<std::chrono::milliseconds, base::Completion>> running_;
+};
+
 struct HistoryRecorderTest : ::testing::Test {
+  FakeWaits waits;
   FakeHistoryStore store;
   base::ManualClock clock{1'700'000'000'000};
   HistoryEdits edits{store, clock};
@@ -18,7 +61,7 @@ struct HistoryRecorderTest : ::testing::Test {
   std::int64_t nowMs = 1'700'000'000'000;
   std::vector<StorageDate> pruneCalls;
   HistoryRecorder recorder{store, &recent, [this] { return dateFromMilliseconds(nowMs); },
-                           [this](StorageDate at) { pruneCalls.push_back(at); }};
+                           [this](StorageDate at) { pruneCalls.push_back(at); }, waits.sleep()};
 
   std::vector<std::string> visitedUrls() const {
     std::vector<std::string> urls;
@@ -80,11 +123,78 @@ TEST_F(HistoryRecorderTest, SavesEachNewTitleOnceAgainstTheShownAddress) {
   recorder.recordTitle("", 1);
   recorder.recordVisit("https://a.example/p#part", 1, std::nullopt);
   recorder.recordTitle("Part", 1);
+  waits.endOne();
   const std::vector<std::pair<std::string, std::string>> expected{{"https://a.example/p", "A page"},
                                                                   {"https://a.example/p", "Part"}};
   EXPECT_EQ(store.titles, expected);
   ASSERT_EQ(recent.pages.peek().size(), 1u);
   EXPECT_EQ(recent.pages.peek()[0].title, "Part");
+}
+
+// A page that sets its title every few milliseconds gets a write at once, then one per wait with
+// its latest title, the waits growing while it goes on; a quiet wait lets the next title through at
+// once again.
+TEST_F(HistoryRecorderTest, ATitleFloodIsWrittenOncePerGrowingWaitLatestFirst) {
+  recorder.recordVisit("https://flood.example/", 1, std::nullopt);
+  int next = 0;
+  auto flood = [&](int count) {
+    for (int i = 0; i < count; ++i) recorder.recordTitle("Title " + std::to_string(next++), 1);
+  };
+  flood(200);
+  EXPECT_EQ(store.titles, (std::vector<std::pair<std::string, std::string>>{{"https://flood.example/", "Title 0"}}));
+  std::vector<std::chrono::milliseconds> waited;
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_EQ(waits.running().size(), 1u);
+    waited.push_back(waits.running().front());
+    waits.endOne();
+    EXPECT_EQ(store.titles.back().second, "Title " + std::to_string(next - 1));
+    flood(200);
+  }
+  EXPECT_EQ(store.titles.size(), 9u);
+  EXPECT_EQ(waited, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s}));
+  // The recent pages follow the store, not every title.
+  EXPECT_EQ(recent.pages.peek()[0].title, "Title 1599");
+
+  // Quiet through a wait: the owed title is written, then nothing more is waited for.
+  waits.endOne();
+  waits.endOne();
+  EXPECT_TRUE(waits.running().empty());
+  EXPECT_EQ(store.titles.back().second, "Title 1799");
+  recorder.recordTitle("Calm", 1);
+  EXPECT_EQ(store.titles.back().second, "Calm");
+  EXPECT_EQ(waits.running(), std::vector<std::chrono::milliseconds>{1s});
+  // A new page's first title does not wait for the last page's wait.
+  recorder.recordTitle("Calm again", 1);
+  recorder.recordVisit("https://next.example/", 1, std::nullopt);
+  recorder.recordTitle("Next", 1);
+  EXPECT_EQ(store.titles.back(), std::make_pair(std::string("https://next.example/"), std::string("Next")));
+  EXPECT_EQ(store.titles[store.titles.size() - 2].second, "Calm again");
+}
+
+// A title still owed when the tab moves on or goes is written against the page it belonged to.
+TEST_F(HistoryRecorderTest, AnOwedTitleIsWrittenWhenTheTabMovesOnOrGoes) {
+  const struct {
+    const char* name;
+    std::function<void(HistoryRecorder&)> then;
+  } cases[] = {
+      {"another page", [](HistoryRecorder& r) { r.recordVisit("https://next.example/", 1, std::nullopt); }},
+      {"an internal page", [](HistoryRecorder& r) { r.recordVisit("velmora:history", 1, std::nullopt); }},
+      {"the tab goes", [](HistoryRecorder& r) { r.forget(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.titles.clear();
+    recorder.forget(1);
+    recorder.recordVisit("https://first.example/", 1, std::nullopt);
+    recorder.recordTitle("One", 1);
+    recorder.recordTitle("Two", 1);
+    c.then(recorder);
+    const std::vector<std::pair<std::string, std::string>> expected{{"https://first.example/", "One"},
+                                                                    {"https://first.example/", "Two"}};
+    EXPECT_EQ(store.titles, expected);
+    while (!waits.running().empty()) waits.endOne();
+    EXPECT_EQ(store.titles, expected);
+  }
 }
 
 TEST_F(HistoryRecorderTest, SeededTabRecordsOnlyWhenItMovesOn) {

@@ -18,10 +18,11 @@ class HostedWebPage final : public window::HostedPage {
       : page_(std::move(page)),
         view_(view),
         widget_(Glib::wrap(view.widget())),
-        requests_(view, callbacks.requests, madeFor, clock, &views),
+        gestures_(view.widget()),
+        requests_(view, callbacks.requests, madeFor, clock, &views, &gestures_),
         onMenuOpen_(callbacks.onMenuOpen),
         onMenuClose_(callbacks.onMenuClose),
-        observer_(view, std::move(callbacks), resubmission) {
+        observer_(view, std::move(callbacks), resubmission, kLoadTimeout, &gestures_) {
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
     menuHandlers_[0] = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(&HostedWebPage::menuOpening), this);
@@ -120,6 +121,7 @@ class HostedWebPage final : public window::HostedPage {
     GtkWindow* window = windowOf(view_.get());
     if (window != nullptr && !windowWasFullScreen_) gtk_window_unfullscreen(window);
   }
+  static constexpr std::chrono::seconds kLoadTimeout{60};
   static constexpr const char* kExitFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
   // Apart from the page's own scripts, which could replace the document's functions.
   static constexpr const char* kScriptWorld = "velmora-pages";
@@ -137,6 +139,8 @@ class HostedWebPage final : public window::HostedPage {
   std::shared_ptr<browser::PageNavigator> page_;
   WebViewRef view_;
   Gtk::Widget* widget_;
+  // The user's presses on the page, which its new windows and links to other programs need.
+  UserGestures gestures_;
   PageRequests requests_;
   decltype(PageCallbacks::onMenuOpen) onMenuOpen_;
   decltype(PageCallbacks::onMenuClose) onMenuClose_;

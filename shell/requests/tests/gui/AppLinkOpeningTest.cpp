@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/requests/AppLinkOpening.hpp"
+#include "shell/requests/DesktopLinkPrograms.hpp"
 
 namespace velmora::requests {
 namespace {
@@ -9,7 +10,8 @@ TEST(AppLinkOpening, NoProgramForTheSchemeAsksNothing) {
   const browser::AppLinkRequest link{*browser::Url::parse("x-velmora-nobody-opens-this:thing"),
                                      browser::LinkActivation::clicked,
                                      {"https", "a.example", 0}};
-  EXPECT_EQ(appLinkDialog(link), nullptr);
+  DesktopLinkPrograms programs;
+  EXPECT_EQ(appLinkDialog(link, programs), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -58,13 +59,25 @@ TEST_F(BrowserWindowPagesTest, TitleFollowsTheActiveTab) {
   server_.page("/two", "<title>Second page</title><p>two");
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/one"), urlOf(server_, "/two")}));
   ASSERT_TRUE(waitForLoad("/one"));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "First page"; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("First page"); }));
   const auto tabs = window.model().shownTabIDs();
   ASSERT_EQ(tabs.size(), 2u);
   window.model().selectTab(tabs[1]);
   window.browser().showActivePage();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Second page"; }));
+  ASSERT_TRUE(
+      testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("Second page"); }));
   EXPECT_EQ(window.browser().shownPage()->get_parent(), &window.browser().pageArea());
+}
+
+// A right-to-left override in a page's title ends with the title: the window title isolates it.
+TEST_F(BrowserWindowPagesTest, AnOverrideInAPageTitleStaysInsideTheWindowTitle) {
+  // U+202E, then a U+2069 that would end an isolate around the title early.
+  server_.page("/rlo", "<title>&#x2069;&#x202E;gpj.exe</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/rlo")}));
+  ASSERT_TRUE(waitForLoad("/rlo"));
+  const std::string expected = "\xE2\x81\xA8\xE2\x80\xAEgpj.exe\xE2\x81\xA9";
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == expected; }))
+      << window.window().get_title();
 }
 
 TEST_F(BrowserWindowPagesTest, CommittedPagesAndTheirTitlesReachHistoryAndAClosedTabIsForgotten) {
@@ -147,7 +160,7 @@ TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
 
   // So does a page that has begun to show and still streams in.
   window.model().openAddress(urlOf(server_, "/stream"), browser::TabChoice::current);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Streaming"; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("Streaming"); }));
   ASSERT_EQ(controls.reloadButton().symbol(), "xmark");
   controls.reloadButton().performClick();
   ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
@@ -303,7 +316,7 @@ TEST_F(BrowserWindowPagesTest, ARestoredWindowHoldsItsWakeUntilTheRuleListsSettl
   rules->settle();
   ASSERT_TRUE(waitForLoad("/kept"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
-  EXPECT_EQ(window.window().get_title(), "Kept");
+  EXPECT_EQ(window.window().get_title().raw(), isolatedTitle("Kept"));
 }
 
 TEST_F(BrowserWindowPagesTest, WakeLimitEndsALongWakeAfterItsCommit) {
@@ -499,7 +512,7 @@ TEST_F(PageDialogsInTheWindowTest, APageQuestionBecomesASheetAndItsAnswerReaches
   auto* second = window.browser().dialogSheet();
   EXPECT_NE(second->blockBox(), nullptr);
   second->end(requests::SheetEnding::other);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "null"; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("null"); }));
   EXPECT_EQ(window.browser().dialogSheet(), nullptr);
 }
 

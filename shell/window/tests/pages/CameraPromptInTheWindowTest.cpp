@@ -62,7 +62,13 @@ class CameraPromptInTheWindowTest : public WindowFixture {
     return waitForLoad(path) && testsupport::spinUntil([&] { return title() == "camera"; });
   }
 
-  std::string title() { return window_->window().get_title(); }
+  // The page's title, out of the isolate the window wraps it in.
+  std::string title() {
+    std::string shown = window_->window().get_title();
+    const std::string start = "\xE2\x81\xA8", end = "\xE2\x81\xA9";
+    if (shown.starts_with(start) && shown.ends_with(end)) shown = shown.substr(3, shown.size() - 6);
+    return shown;
+  }
   bool titleStartsWith(const std::string& start) {
     return testsupport::spinUntil([&] { return title().starts_with(start); }, 20s);
   }

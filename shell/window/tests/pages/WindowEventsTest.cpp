@@ -4,6 +4,7 @@
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/WindowSheets.hpp"
 #include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
@@ -66,7 +67,7 @@ TEST_F(WindowEventsTest, TryAgainOnAnErrorPageLoadsTheAddressAgain) {
   ASSERT_TRUE(waitForLoad("/flaky"));
   EXPECT_GT(server_.hits("/flaky"), hits);
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Back up"; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("Back up"); }));
 }
 
 TEST_F(WindowEventsTest, GoBackOnAnErrorPageReturnsToThePageBeforeIt) {
@@ -275,7 +276,7 @@ TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEn
   other->withdraw();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }));
   window.browser().dialogSheet()->end(requests::SheetEnding::firstButton);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "true"; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("true"); }));
 }
 
 // Two Nests: the window's own and one with separate logins.

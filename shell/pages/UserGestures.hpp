@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+
+namespace velmora::pages {
+
+// What a page may do once for each of the user's gestures.
+enum class GestureUse { window, program };
+
+// The user's own presses (keys, buttons, touches) on one web view. The engine marks everything a
+// page does while it handles a press as done on a user gesture, however often the page does it, and
+// marks scripts the program itself runs so too. A page therefore gets one new window and one start
+// of another program from each real press: one click cannot open hundreds of windows or start the
+// mail program hundreds of times. Main thread only.
+class UserGestures {
+ public:
+  // Counts the presses that reach `view` (none when null: presses are then told by hand).
+  explicit UserGestures(GtkWidget* view = nullptr);
+  ~UserGestures();
+  UserGestures(const UserGestures&) = delete;
+  UserGestures& operator=(const UserGestures&) = delete;
+
+  // A key, button or touch went down in the view.
+  void pressed() { ++presses_; }
+  // Whether the latest press may still be used for `use`; a yes uses it up.
+  bool take(GestureUse use);
+  // Whether a refusal of `use` is the first since the latest press (or since the start): refusals
+  // are logged only then, so a page that repeats a refused request writes no stream of lines.
+  bool firstRefusal(GestureUse use);
+
+ private:
+  static gboolean event(GtkEventControllerLegacy* controller, GdkEvent* event, UserGestures* self);
+
+  GtkWidget* view_ = nullptr;
+  GtkEventController* controller_ = nullptr;
+  std::uint64_t presses_ = 0;
+  std::uint64_t used_[2] = {0, 0};
+  // The press count at the last logged refusal, plus one (0: none logged yet).
+  std::uint64_t refused_[2] = {0, 0};
+};
+
+// Whether a request the engine marks as made on a user gesture or not (`engineGesture`) may go on
+// as `use`: only on a real press not yet used for it. A refusal is logged, once per press.
+bool allowedByGesture(UserGestures* gestures, bool engineGesture, GestureUse use);
+
+}  // namespace velmora::pages
