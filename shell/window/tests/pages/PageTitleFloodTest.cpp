@@ -75,6 +75,8 @@ TEST_F(PageTitleFloodTest, ATitleFloodReachesHistoryAndTheSessionOnlyAFewTimes) 
   // The session writes two seconds after the first change, and again two seconds after the next.
   EXPECT_LE(storing.saves - savesBefore, 2);
   watching.windowClosing(kept);
+  // The window tells the recorder of its tabs as it closes: before the recorder goes.
+  window_.reset();
 }
 
 }  // namespace
