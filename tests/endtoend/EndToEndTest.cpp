@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
 #include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -22,57 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::spinUntil;
-
-// The program started as a user starts it: its own data, settings and cache folders, the private
-// session bus with its keyring, the test display; no test switches. What it logs goes to a file.
-class Program {
- public:
-  Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
-          const std::vector<std::string>& addresses) {
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
-    g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus.c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
-    g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
-    g_subprocess_launcher_set_stderr_file_path(launcher, log.c_str());
-    std::vector<const char*> argv{VELMORA_APP_PATH};
-    for (const auto& address : addresses) argv.push_back(address.c_str());
-    argv.push_back(nullptr);
-    process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
-    g_object_unref(launcher);
-  }
-  ~Program() {
-    if (process_ == nullptr) return;
-    if (!exited()) g_subprocess_force_exit(process_);
-    g_subprocess_wait(process_, nullptr, nullptr);
-    g_object_unref(process_);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  bool started() const { return process_ != nullptr; }
-  bool exited() {
-    // A zero-timeout wait: the process's end is noticed by the subprocess worker; poll its state.
-    spinFor(0ms);
-    return g_subprocess_get_identifier(process_) == nullptr;
-  }
-  bool waitForExit(std::chrono::milliseconds limit) {
-    return spinUntil([this] { return exited(); }, limit);
-  }
-  int status() const { return g_subprocess_get_exit_status(process_); }
-
- private:
-  static void spinFor(std::chrono::milliseconds duration) { testsupport::spinFor(duration); }
-  GSubprocess* process_ = nullptr;
-};
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The items the program keeps in the keyring under its database key's schema.
 std::size_t keyItems() {

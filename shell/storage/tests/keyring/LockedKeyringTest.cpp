@@ -16,8 +16,8 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FileContents.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
-#include "shell/storage/tests/keyring/PrompterStandIn.hpp"
 #include "tests/support/PrivateSecretService.hpp"
+#include "tests/support/PrompterStandIn.hpp"
 
 // A login keyring that is still locked when the program starts, as on a desktop whose login does
 // not unlock it: the key's item is found all the same, unlocked through the desktop's prompt, and
@@ -27,10 +27,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using base::testing::TemporaryFolder;
-using testing::PrompterStandIn;
 using testing::readFile;
 using testing::run;
 using testsupport::PrivateSecretService;
+using testsupport::PrompterStandIn;
 
 constexpr const char* service = "org.velmora.Test.locked-at-start";
 constexpr const char* firstKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::testing {
+namespace velmora::testsupport {
 
 // Stands in for the desktop's system prompter on the private session bus, in a thread of this
 // process: each prompt the keyring daemon sends is answered as the test said beforehand. A prompt
@@ -34,4 +34,4 @@ class PrompterStandIn {
   std::string name_;
 };
 
-}  // namespace velmora::testing
+}  // namespace velmora::testsupport

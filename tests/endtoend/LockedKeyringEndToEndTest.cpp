@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "tests/endtoend/Program.hpp"
+#include "tests/endtoend/QuitKeys.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/PrivateSecretService.hpp"
+#include "tests/support/PrompterStandIn.hpp"
+#include "tests/support/TestServer.hpp"
+
+// The login keyring still locked when the program starts, as on a desktop whose login does not
+// unlock it: the keyring asks for its password, and whatever the answer, the database is never
+// replaced.
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::PrivateSecretService;
+using testsupport::spinUntil;
+constexpr auto npos = std::string::npos;
+
+// Whether anything in the program's folder was moved aside.
+bool anythingMovedAside(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(folder, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (it->path().filename().string().starts_with("velmora-unreadable-")) return true;
+  }
+  return false;
+}
+
+// Quits with Ctrl+Q and waits for the end.
+void quit(Program& program, const std::filesystem::path& log) {
+  spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(pressQuitKeys());
+  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
+  EXPECT_EQ(program.status(), 0);
+}
+
+TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) {
+  PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  testsupport::PrompterStandIn prompter;
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/one", "<title>One</title><p>one");
+  const auto folder = home / "data/velmora";
+  const auto database = folder / "velmora.db";
+
+  {
+    const auto log = home / "first.log";
+    Program first(home.path(), keyring.address(), log, {server.url("/one")});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(spinUntil([&] { return server.hits("/one") >= 1; }, 60s)) << fileText(log);
+    quit(first, log);
+    EXPECT_NE(fileText(log).find("wrote the session before quitting"), npos) << fileText(log);
+  }
+  const std::string before = fileText(database);
+  ASSERT_FALSE(before.empty());
+
+  // The prompt dismissed: no storage for this run, and the database and its key stay as they were.
+  ASSERT_TRUE(keyring.restartLocked(prompter.name()));
+  prompter.dismissPassword();
+  {
+    const auto log = home / "dismissed.log";
+    Program run(home.path(), keyring.address(), log, {});
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(
+        spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring error") != npos; }, 60s))
+        << fileText(log);
+    EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
+    quit(run, log);
+    EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
+  }
+  EXPECT_EQ(fileText(database), before);
+  EXPECT_FALSE(anythingMovedAside(folder));
+
+  // The password given: the same database opens, and the tab comes back.
+  ASSERT_TRUE(keyring.restartLocked(prompter.name()));
+  prompter.answerPassword(PrivateSecretService::password);
+  const auto hits = server.hits("/one");
+  {
+    const auto log = home / "unlocked.log";
+    Program run(home.path(), keyring.address(), log, {});
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(spinUntil([&] { return fileText(log).find("1 tabs to restore") != npos; }, 60s)) << fileText(log);
+    EXPECT_TRUE(spinUntil([&] { return server.hits("/one") > hits; }, 60s)) << fileText(log);
+    EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
+    quit(run, log);
+    EXPECT_EQ(fileText(log).find("storage: closed"), npos) << fileText(log);
+    EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
+  }
+  EXPECT_FALSE(anythingMovedAside(folder));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,50 @@
+#include "tests/endtoend/Program.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/MainLoop.hpp"
+
+namespace velmora {
+
+Program::Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
+                 const std::vector<std::string>& addresses) {
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+  g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus.c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+  g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
+  g_subprocess_launcher_set_stderr_file_path(launcher, log.c_str());
+  std::vector<const char*> argv{VELMORA_APP_PATH};
+  for (const auto& address : addresses) argv.push_back(address.c_str());
+  argv.push_back(nullptr);
+  process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
+  g_object_unref(launcher);
+}
+
+Program::~Program() {
+  if (process_ == nullptr) return;
+  if (!exited()) g_subprocess_force_exit(process_);
+  g_subprocess_wait(process_, nullptr, nullptr);
+  g_object_unref(process_);
+}
+
+bool Program::exited() {
+  // A zero-timeout wait: the process's end is noticed by the subprocess worker; poll its state.
+  testsupport::spinFor(std::chrono::milliseconds(0));
+  return g_subprocess_get_identifier(process_) == nullptr;
+}
+
+bool Program::waitForExit(std::chrono::milliseconds limit) {
+  return testsupport::spinUntil([this] { return exited(); }, limit);
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The program started as a user starts it: its own data, settings and cache folders, the private
+// session bus with its keyring, the test display; no test switches. What it logs goes to a file.
+class Program {
+ public:
+  Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
+          const std::vector<std::string>& addresses);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool started() const { return process_ != nullptr; }
+  bool exited();
+  bool waitForExit(std::chrono::milliseconds limit);
+  int status() const { return g_subprocess_get_exit_status(process_); }
+
+ private:
+  GSubprocess* process_ = nullptr;
+};
+
+// A file's whole content; empty when it cannot be read.
+std::string fileText(const std::filesystem::path& path);
+
+}  // namespace velmora
