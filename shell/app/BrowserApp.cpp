@@ -25,6 +25,8 @@
 #include "shell/platform/UserFolders.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
+#include "shell/sessions/KeptWindowSize.hpp"
+#include "shell/sessions/KeptWindowSize.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/StorageOpening.hpp"
@@ -280,9 +282,14 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   made->model().applySiteZooms();
   if (size) made->window().set_default_size(size->width, size->height);
   auto session = std::make_unique<sessions::ModelSessionWindow>(made->model(), [made] {
-    const int width = made->window().get_width();
-    const int height = made->window().get_height();
-    return sessions::WindowFrame{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    Gtk::Window& shown = made->window();
+    sessions::WindowSize before;
+    shown.get_default_size(before.width, before.height);
+    const auto showing = shown.is_fullscreen()  ? sessions::WindowShowing::fullScreen
+                         : shown.is_maximized() ? sessions::WindowShowing::maximized
+                                                : sessions::WindowShowing::normal;
+    const auto kept = sessions::keptWindowSize({shown.get_width(), shown.get_height()}, before, showing);
+    return sessions::WindowFrame{0, 0, static_cast<double>(kept.width), static_cast<double>(kept.height)};
   });
   made->onWillClose = [this, made] { windowWillClose(made); };
   made->onClose = [this, made] { forgetWindow(made); };
