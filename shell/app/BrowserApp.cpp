@@ -43,17 +43,18 @@ std::vector<browser::Url> parsedUrls(const std::vector<std::string>& urls) {
   return parsed;
 }
 
-sessions::SessionKeeping keepingFor(WhenVelmoraOpens value) {
-  return value == WhenVelmoraOpens::lastTabs ? sessions::SessionKeeping::lastTabs : sessions::SessionKeeping::newWindow;
+sessions::SessionKeeping keepingFor(settings::WhenVelmoraOpens value) {
+  return value == settings::WhenVelmoraOpens::lastTabs ? sessions::SessionKeeping::lastTabs
+                                                       : sessions::SessionKeeping::newWindow;
 }
 
-std::optional<kit::Appearance> appearanceFor(Theme theme) {
+std::optional<kit::Appearance> appearanceFor(settings::Theme theme) {
   switch (theme) {
-    case Theme::light:
+    case settings::Theme::light:
       return kit::Appearance::light;
-    case Theme::dark:
+    case settings::Theme::dark:
       return kit::Appearance::dark;
-    case Theme::system:
+    case settings::Theme::system:
       break;
   }
   return std::nullopt;
@@ -77,8 +78,9 @@ std::vector<sidebar::SidebarNests::Choice> BrowserApp::SidebarNames::nestList() 
 
 BrowserApp::BrowserApp(Gtk::Application& application)
     : application_(application),
-      defaults_(base::UserDefaults::standardFile()),
-      settings_(std::make_unique<AppSettings>(defaults_, bookmarks_, platform::userDownloadsFolder())),
+      settings_(settings::Settings::standardFile()),
+      downloadsFolder_(
+          std::make_unique<settings::DownloadsFolder>(settings_, bookmarks_, platform::userDownloadsFolder())),
       launch_(*this, clock_) {
   // The settings read the search engine first, which is the launch's first call into the core:
   // a core that does not match this shell ends the program there.
@@ -86,8 +88,8 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   followSettings();
   log::app.notice("launch: core {}", core::coreVersion());
   base::logLaunchStage("settings read, core checked");
-  downloads_ = std::make_unique<downloads::Downloads>(settings_->userDownloads(), clock_);
-  downloads_->setFolderForNextDownload([this] { return settings_->nextDownloadFolder(); });
+  downloads_ = std::make_unique<downloads::Downloads>(downloadsFolder_->userDownloads(), clock_);
+  downloads_->setFolderForNextDownload([this] { return downloadsFolder_->nextDownloadFolder(); });
   // A download's start, end or failure is spoken, at low priority, in the window the user is in.
   downloads_->setOnAnnounce(frontWindowVoice([this]() -> window::BrowserViewController* {
     auto* front = preferred();
@@ -117,34 +119,34 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 
   startContentRules();
   base::logLaunchStage("content rules started");
-  storage_ = StorageOpening::openAtLaunch(defaults_);
+  storage_ = StorageOpening::openAtLaunch(settings_);
   base::logLaunchStage("store opening");
-  updates_ = std::make_unique<updates::UpdatesRun>(*storage_, defaults_, clock_, base::runModeFromEnvironment(),
+  updates_ = std::make_unique<updates::UpdatesRun>(*storage_, settings_, clock_, base::runModeFromEnvironment(),
                                                    [this] { quit(); });
   base::logLaunchStage("traffic log and updates started");
-  history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, defaults_);
+  history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, settings_);
   history_->start();
-  const bool inMemory = StorageOpening::location(defaults_) == StorageLocation::memory;
+  const bool inMemory = StorageOpening::location(settings_) == StorageLocation::memory;
   const std::filesystem::path data =
       std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
 
-  sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_->whenVelmoraOpens()),
+  sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_.whenVelmoraOpens.get()),
                                                    [this] { return sessionWindows(); });
   forgetClosedItemsOnHistoryClear(history_->edits, sessions_->closed(), [this] { validateCommands(); });
   followers_.emplace_back([this] {
-    const auto keeping = keepingFor(settings_->whenVelmoraOpens());
+    const auto keeping = keepingFor(settings_.whenVelmoraOpens.get());
     if (keeping != sessions_->keeping()) sessions_->setKeeping(keeping);
   });
 
   services_ = std::make_unique<window::StandardWindowServices>(
-      defaults_, sidebarNames_, inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk, data);
+      settings_, sidebarNames_, inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk, data);
   services_->views().setContentRules(contentRules_);
-  followers_.emplace_back([this] { services_->views().setPagesInspectable(settings_->allowWebInspector()); });
+  followers_.emplace_back([this] { services_->views().setPagesInspectable(settings_.allowWebInspector.get()); });
   loginSessions_ = std::make_unique<pages::FactoryLoginSessions>(services_->views());
   loginStores_ = std::make_unique<nests::FolderLoginStores>(
       inMemory ? nests::WebsiteDataKeeping::inMemory : nests::WebsiteDataKeeping::onDisk,
       nests::WebsiteDataFolders({data}), *loginSessions_);
-  nests_ = std::make_unique<nests::Nests>(*storage_, *loginStores_, defaults_,
+  nests_ = std::make_unique<nests::Nests>(*storage_, *loginStores_, settings_,
                                           [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
   sidebarNames_.nests = nests_.get();
   nests_->windows = [this] {
@@ -152,9 +154,9 @@ BrowserApp::BrowserApp(Gtk::Application& application)
     for (auto& open : windows_) windows.push_back(open.nests);
     return windows;
   };
-  memoryBudget_ = std::make_unique<memory::MemoryBudget>(defaults_, memory::systemBudgetMemory());
+  memoryBudget_ = std::make_unique<memory::MemoryBudget>(settings_, memory::systemBudgetMemory());
   windowOffers_ = std::make_unique<memory::WindowOffers>([this] { return offerWindows(); });
-  offers_ = std::make_unique<memory::RestOffers>(defaults_, windowOffers_->gather(), windowOffers_->restTabs(),
+  offers_ = std::make_unique<memory::RestOffers>(settings_, windowOffers_->gather(), windowOffers_->restTabs(),
                                                  windowOffers_->show());
   offers_->findRest = windowOffers_->findRest();
   pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
@@ -188,7 +190,7 @@ BrowserApp::~BrowserApp() {
 }
 
 void BrowserApp::followSettings() {
-  appearance_->follow([this] { return appearanceFor(settings_->theme()); });
+  appearance_->follow([this] { return appearanceFor(settings_.theme.get()); });
 }
 
 void BrowserApp::launch() { base::spawn(launch_.runTail(), lifetime_); }
@@ -262,8 +264,8 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     const auto nest = nests_->nest(id);
     return nest ? nest->group : LoginGroup::shared();
   };
-  services.shape = [this] { return settings_->shape(); };
-  services.searchEngine = [this] { return settings_->searchEngine(); };
+  services.shape = [this] { return settings_.shape.get(); };
+  services.searchEngine = [this] { return settings_.searchEngine.get(); };
   services.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
     pages::saveDownload(*downloads_, download, page);
   };
@@ -301,8 +303,8 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
     return bars;
   };
   attachment.history = storage_.get();
-  attachment.searchEngine = [this] { return settings_->searchEngine(); };
-  attachment.shape = [this] { return settings_->shape(); };
+  attachment.searchEngine = [this] { return settings_.searchEngine.get(); };
+  attachment.shape = [this] { return settings_.shape.get(); };
   attachment.application = &application_;
   speakThroughWindow(attachment, made->browser());
   auto& bar = commandbar::WindowCommandBar::attach(*made, std::move(attachment));
@@ -379,7 +381,7 @@ void BrowserApp::startSampler() {
   if (sampler_ || isQuitting()) return;
   memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
   sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
-  sampler_ = std::make_unique<memory::MemorySampler>(defaults_, *memoryBudget_, *sampleTimer_,
+  sampler_ = std::make_unique<memory::MemorySampler>(settings_, *memoryBudget_, *sampleTimer_,
                                                      memory::onWorker(*memoryWorker_), memory::systemMeasure());
   // Each tab's own figure comes from its page's web process, as that process reported itself.
   sampler_->nameProcesses = pages::pageProcessNamer([this] {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "shell/app/AppLaunch.hpp"
-#include "shell/app/AppSettings.hpp"
 #include "shell/app/CommandValidation.hpp"
 #include "shell/app/MainMenu.hpp"
 #include "shell/app/QuitRequests.hpp"
@@ -16,7 +15,6 @@
 #include "shell/base/Clock.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/browser/SiteZoom.hpp"
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/downloads/Downloads.hpp"
@@ -44,6 +42,8 @@
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/ModelSessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
+#include "shell/settings/DownloadsFolder.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
@@ -166,9 +166,9 @@ class BrowserApp final : public LaunchHost {
   base::SystemClock clock_;
   // Content blocking for the whole run; the windows' pages wait for it to settle.
   std::shared_ptr<privacy::ContentRules> contentRules_;
-  base::UserDefaults defaults_;
+  settings::Settings settings_;
   platform::PathBookmarks bookmarks_;
-  std::unique_ptr<AppSettings> settings_;
+  std::unique_ptr<settings::DownloadsFolder> downloadsFolder_;
   // The downloads of this run; made before the windows and outliving them.
   std::unique_ptr<downloads::Downloads> downloads_;
   kit::DesktopColorScheme desktop_;

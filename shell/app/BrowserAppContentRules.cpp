@@ -33,10 +33,10 @@ void BrowserApp::startContentRules() {
         lists ? pages::WebContentRuleStore::openShipped(*lists / "compiled") : nullptr, std::move(own));
   contentRules_ = std::make_shared<privacy::ContentRules>(std::move(lists), std::move(store), clock_);
   const bool testHost = base::runModeFromEnvironment() == base::RunMode::testHost;
-  contentRules_->start(testHost ? browser::ContentBlocking::off : blockingOf(settings_->contentBlocking()));
+  contentRules_->start(testHost ? browser::ContentBlocking::off : blockingOf(settings_.contentBlocking.get()));
   if (testHost) return;
   followers_.emplace_back([this, first = true]() mutable {
-    const browser::ContentBlocking blocking = blockingOf(settings_->contentBlocking());
+    const browser::ContentBlocking blocking = blockingOf(settings_.contentBlocking.get());
     if (!std::exchange(first, false)) contentRules_->setEnabled(blocking);
   });
 }

@@ -72,6 +72,19 @@ void UserDefaults::load() {
   writable_ = false;
 }
 
+void UserDefaults::reload() {
+  KeyFile fresh(g_key_file_new());
+  GError* raw = nullptr;
+  if (!g_key_file_load_from_file(fresh.get(), file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
+    Error error(raw);
+    if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return;
+    fresh.reset(g_key_file_new());
+  }
+  cache_ = std::move(fresh);
+  // A file that was unreadable at start and reads now can be written again.
+  writable_ = true;
+}
+
 bool UserDefaults::contains(std::string_view key) const {
   return g_key_file_has_key(cache_.get(), group, std::string(key).c_str(), nullptr);
 }

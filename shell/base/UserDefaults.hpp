@@ -15,7 +15,7 @@ namespace velmora::base {
 // The file ($XDG_CONFIG_HOME/velmora/settings.ini) is read once when the service is made; each
 // change is written at once, atomically, with the file's other keys read back from disk first, so
 // two services over one file never lose each other's keys. Values changed by another process are
-// not picked up during a run. A missing file is an empty set of settings; a file that cannot be
+// picked up by `reload`. A missing file is an empty set of settings; a file that cannot be
 // read as a key file is moved aside (kept, never overwritten) and the run starts without it.
 // Confined to the main thread.
 class UserDefaults {
@@ -42,6 +42,10 @@ class UserDefaults {
   void setBoolean(std::string_view key, bool value);
   void setInteger(std::string_view key, std::int64_t value);
   void remove(std::string_view key);
+
+  // Reads the file again (after a change made outside this service). A file that cannot be read
+  // now, say one an editor is halfway through writing, leaves the values as they were.
+  void reload();
 
   const std::filesystem::path& file() const { return file_; }
   // False when the file could not be read for another reason than its absence; changes are then

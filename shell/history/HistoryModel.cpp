@@ -52,10 +52,6 @@ std::shared_ptr<const icu::DateFormat> makeTimeFormatter(const HistoryCalendar& 
 
 }  // namespace
 
-KeepHistory keepHistorySetting(const base::UserDefaults& defaults) {
-  return core::keepHistory(defaults.text("keepHistory").value_or(""));
-}
-
 HistoryModel::HistoryModel(HistoryEdits& edits, const HistoryCalendar& calendar, std::function<StorageDate()> now,
                            std::function<KeepHistory()> keep)
     : edits_(edits),

@@ -13,7 +13,6 @@
 #include "shell/base/Observable.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/base/Tracker.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/history/HistoryDayNamer.hpp"
 #include "shell/history/HistoryEdits.hpp"
 #include "shell/storage/HistoryPage.hpp"
@@ -21,9 +20,6 @@
 namespace velmora::history {
 
 using velmora_interface::KeepHistory;
-
-// The retention period the keep-history setting chooses (a year for no or an unknown choice).
-KeepHistory keepHistorySetting(const base::UserDefaults& defaults);
 
 // The state behind a tab's history page: search words, the days and rows listed, the selection, the
 // message line and the paging through stored history, a page of whole days at a time. While shown

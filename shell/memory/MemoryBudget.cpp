@@ -1,8 +1,9 @@
 #include "shell/memory/MemoryBudget.hpp"
 
+#include "shell/base/Follow.hpp"
 #include "shell/base/Log.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -12,13 +13,15 @@ constexpr std::uint64_t mebibyte = 1'048'576;
 
 }  // namespace
 
-MemoryBudget::MemoryBudget(base::UserDefaults& defaults, std::uint64_t physicalMemory)
-    : setting(BudgetSetting{0, physicalMemory}), defaults_(defaults), physicalMemory_(physicalMemory) {
+MemoryBudget::MemoryBudget(settings::Settings& settings, std::uint64_t physicalMemory)
+    : setting(BudgetSetting{0, physicalMemory}), settings_(settings), physicalMemory_(physicalMemory) {
   refresh();
+  follower_ = base::follow([this] { return settings_.memoryBudgetMB.get(); }, [this](std::int64_t) { refresh(); },
+                           base::FirstValue::skip);
 }
 
 void MemoryBudget::refresh() {
-  const std::int64_t megabytes = defaults_.integer(settingKey).value_or(0);
+  const std::int64_t megabytes = settings_.memoryBudgetMB.peek();
   const std::uint64_t budget = core::memoryBudget(megabytes, physicalMemory_);
   const std::string words = core::memoryMeter(0, budget).budgetFigure;
   const bool lower = core::budgetStep(budget, physicalMemory_, false).has_value();
@@ -33,7 +36,7 @@ void MemoryBudget::refresh() {
 std::optional<std::string> MemoryBudget::step(StepDirection direction) {
   auto next = core::budgetStep(bytes.peek(), physicalMemory_, direction == StepDirection::raise);
   if (!next) return std::nullopt;
-  defaults_.setInteger(settingKey, static_cast<std::int64_t>(*next / mebibyte));
+  settings_.memoryBudgetMB.set(static_cast<std::int64_t>(*next / mebibyte));
   refresh();
   logger.info("budget: {}", figure.peek());
   onReadNow();

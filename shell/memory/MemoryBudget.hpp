@@ -6,9 +6,10 @@
 #include <string>
 
 #include "shell/base/Observable.hpp"
+#include "shell/base/Tracker.hpp"
 
-namespace velmora::base {
-class UserDefaults;
+namespace velmora::settings {
+class Settings;
 }
 
 namespace velmora::memory {
@@ -27,9 +28,8 @@ enum class StepDirection { lower, raise };
 // core's rules. One for the program's run; main thread only.
 class MemoryBudget {
  public:
-  static constexpr const char* settingKey = "memoryBudgetMB";
-
-  MemoryBudget(base::UserDefaults& defaults, std::uint64_t physicalMemory);
+  // Follows the setting, also when the settings file is edited by hand.
+  MemoryBudget(settings::Settings& settings, std::uint64_t physicalMemory);
 
   base::Observable<std::string> figure;
   base::Observable<std::uint64_t> bytes{0};
@@ -49,8 +49,9 @@ class MemoryBudget {
   std::uint64_t physicalMemory() const { return physicalMemory_; }
 
  private:
-  base::UserDefaults& defaults_;
+  settings::Settings& settings_;
   std::uint64_t physicalMemory_;
+  std::optional<base::Tracker> follower_;
 };
 
 }  // namespace velmora::memory

@@ -1,7 +1,7 @@
 #include "shell/memory/MemorySampler.hpp"
 
 #include "shell/base/Log.hpp"
-#include "shell/base/UserDefaults.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -10,9 +10,9 @@ constexpr log::Logger logger(log::Category::memory);
 
 }  // namespace
 
-MemorySampler::MemorySampler(base::UserDefaults& defaults, MemoryBudget& budget, SampleTimer& timer,
+MemorySampler::MemorySampler(settings::Settings& settings, MemoryBudget& budget, SampleTimer& timer,
                              RunInBackground runInBackground, Measure measure)
-    : defaults_(defaults),
+    : settings_(settings),
       budget_(budget),
       timer_(timer),
       runInBackground_(std::move(runInBackground)),
@@ -55,7 +55,7 @@ void MemorySampler::requestRead() {
 }
 
 void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGeneration) {
-  const bool perTab = defaults_.boolean("perTabMemory").value_or(true);
+  const bool perTab = settings_.perTabMemory.peek();
   budget_.refresh();
   const BudgetSetting setting = budget_.setting.peek();
   NamedProcesses named = perTab ? nameProcesses() : NamedProcesses{};

@@ -15,8 +15,8 @@
 #include "shell/memory/ReadError.hpp"
 #include "shell/memory/SampleTimer.hpp"
 
-namespace velmora::base {
-class UserDefaults;
+namespace velmora::settings {
+class Settings;
 }
 
 namespace velmora::memory {
@@ -39,7 +39,7 @@ class MemorySampler {
 
   static constexpr std::chrono::milliseconds interval{1000};
 
-  MemorySampler(base::UserDefaults& defaults, MemoryBudget& budget, SampleTimer& timer, RunInBackground runInBackground,
+  MemorySampler(settings::Settings& settings, MemoryBudget& budget, SampleTimer& timer, RunInBackground runInBackground,
                 Measure measure);
   ~MemorySampler();
   MemorySampler(const MemorySampler&) = delete;
@@ -67,7 +67,7 @@ class MemorySampler {
                  std::size_t processCount, ReadKind kind, std::optional<std::uint64_t> loopGeneration);
   void logMethod(SampleMethod method, const std::optional<ReadError>& failure, std::size_t processCount);
 
-  base::UserDefaults& defaults_;
+  settings::Settings& settings_;
   MemoryBudget& budget_;
   SampleTimer& timer_;
   RunInBackground runInBackground_;

@@ -1,8 +1,8 @@
 #include "shell/memory/RestOffers.hpp"
 
 #include "shell/base/Log.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -37,8 +37,8 @@ std::vector<velmora_interface::TabUse> tabUses(const std::vector<OfferCandidate>
   return uses;
 }
 
-RestOffers::RestOffers(base::UserDefaults& defaults, Gather gather, RestTabs restTabs, Show show)
-    : defaults_(defaults), gather_(std::move(gather)), restTabs_(std::move(restTabs)), show_(std::move(show)) {}
+RestOffers::RestOffers(settings::Settings& settings, Gather gather, RestTabs restTabs, Show show)
+    : settings_(settings), gather_(std::move(gather)), restTabs_(std::move(restTabs)), show_(std::move(show)) {}
 
 RestOffers::Display RestOffers::update(const std::optional<MemoryFigures>& figures, ReadKind kind) {
   const std::uint64_t answerMark = answers_;
@@ -65,7 +65,7 @@ RestOffers::Display RestOffers::update(const std::optional<MemoryFigures>& figur
   if (figures) {
     phase_ = core::budgetNotice(phase_, budgetState(figures->meter.state), figures->bytes.total, figures->bytes.budget,
                                 offer_.has_value(), false);
-    mayShow = showing(phase_) && offer_ && defaults_.boolean("budgetNotice").value_or(true);
+    mayShow = showing(phase_) && offer_ && settings_.budgetNotice.peek();
   } else if (showing(phase_)) {
     phase_ = velmora_interface::NoticeState{velmora_interface::NoticeState::Ready{}};
   }

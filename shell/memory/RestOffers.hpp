@@ -12,8 +12,8 @@
 #include "shell/memory/MemoryFigures.hpp"
 #include "shell/memory/MemorySampler.hpp"
 
-namespace velmora::base {
-class UserDefaults;
+namespace velmora::settings {
+class Settings;
 }
 
 namespace velmora::memory {
@@ -70,7 +70,7 @@ class RestOffers {
   // The work of resting this one tab in the first window that holds it; none when no window does.
   using FindRest = std::function<std::optional<Work>(std::uint64_t tab)>;
 
-  RestOffers(base::UserDefaults& defaults, Gather gather, RestTabs restTabs, Show show);
+  RestOffers(settings::Settings& settings, Gather gather, RestTabs restTabs, Show show);
 
   std::function<void()> onReadNow = [] {};
   // Reaches the window of a tab rested from the memory panel; until set, no window holds any tab.
@@ -104,7 +104,7 @@ class RestOffers {
  private:
   void show(Display display);
 
-  base::UserDefaults& defaults_;
+  settings::Settings& settings_;
   Gather gather_;
   RestTabs restTabs_;
   Show show_;

@@ -33,8 +33,8 @@ long long wholeMilliseconds(std::chrono::steady_clock::duration elapsed) {
 
 }  // namespace
 
-Nests::Nests(NestStorage& storage, LoginStores& stores, base::UserDefaults& defaults, std::function<StorageDate()> now)
-    : storage_(storage), stores_(stores), defaults_(defaults), now_(std::move(now)) {}
+Nests::Nests(NestStorage& storage, LoginStores& stores, settings::Settings& settings, std::function<StorageDate()> now)
+    : storage_(storage), stores_(stores), settings_(settings), now_(std::move(now)) {}
 
 const Nest* Nests::find(const std::string& id) const {
   const auto& nests = list_.peek();
@@ -83,7 +83,7 @@ std::vector<std::string> Nests::ids() const {
 }
 
 std::string Nests::nestToShow() const {
-  if (std::optional<std::string> last = defaults_.text(lastNestKey); last && nest(*last)) return *last;
+  if (const std::optional<std::string>& last = settings_.lastNest.peek(); last && nest(*last)) return *last;
   const auto& nests = list_.get();
   return nests.empty() ? std::string() : nests.front().id;
 }
@@ -103,8 +103,7 @@ std::vector<std::string> Nests::otherNames(const std::optional<std::string>& id)
 
 void Nests::rememberShownNest(const std::string& id) {
   if (!remembersShownNest_) return;
-  if (defaults_.text(lastNestKey) == id) return;
-  defaults_.setText(lastNestKey, id);
+  settings_.lastNest.set(id);
 }
 
 base::Task<void> Nests::reloadWindows(std::string id) {

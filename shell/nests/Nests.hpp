@@ -9,16 +9,13 @@
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/Task.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/nests/LoginStores.hpp"
 #include "shell/nests/NestWindow.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/storage/Nest.hpp"
 #include "shell/storage/NestStorage.hpp"
 
 namespace velmora::nests {
-
-// The user default that remembers the Nest a window showed last.
-inline constexpr std::string_view lastNestKey = "lastNest";
 
 // The application's list of Nests: loaded once at launch, changed only after the store has made
 // each change, and every change told to the open windows and, where login groups went, to the login
@@ -29,7 +26,7 @@ inline constexpr std::string_view lastNestKey = "lastNest";
 // in the list as it is then, and skipped when that Nest has gone.
 class Nests {
  public:
-  Nests(NestStorage& storage, LoginStores& stores, base::UserDefaults& defaults, std::function<StorageDate()> now);
+  Nests(NestStorage& storage, LoginStores& stores, settings::Settings& settings, std::function<StorageDate()> now);
   Nests(const Nests&) = delete;
   Nests& operator=(const Nests&) = delete;
 
@@ -88,7 +85,8 @@ class Nests {
 
   NestStorage& storage_;
   LoginStores& stores_;
-  base::UserDefaults& defaults_;
+  // Its setting `lastNest` remembers the Nest a window showed last.
+  settings::Settings& settings_;
   std::function<StorageDate()> now_;
   base::Observable<std::vector<Nest>> list_;
   base::Observable<bool> isEditable_{false};

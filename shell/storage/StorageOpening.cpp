@@ -10,8 +10,8 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/base/RunMode.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
@@ -158,25 +158,25 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
 
 }  // namespace
 
-StorageLocation StorageOpening::location(const base::UserDefaults& defaults) {
+StorageLocation StorageOpening::location(const settings::Settings& settings) {
   if (base::runModeFromEnvironment() == base::RunMode::testHost) return StorageLocation::memory;
-  return defaults.boolean("inMemoryStorage").value_or(false) ? StorageLocation::memory : StorageLocation::file;
+  return settings.inMemoryStorage.peek() ? StorageLocation::memory : StorageLocation::file;
 }
 
-StorageOpeningPlan StorageOpening::plan(const base::UserDefaults& defaults, StorageDate now) {
+StorageOpeningPlan StorageOpening::plan(const settings::Settings& settings, StorageDate now) {
   StorageOpeningPlan plan;
-  plan.location = location(defaults);
+  plan.location = location(settings);
   plan.now = now;
   std::int64_t nowMs = millisecondsSince1970(now);
-  auto keep = core::keepHistory(defaults.text("keepHistory").value_or(""));
+  const auto keep = settings.keepHistory.peek();
   plan.historyBefore = dateFromMilliseconds(core::historyPruneBefore(nowMs, keep));
   plan.connectionsBefore = dateFromMilliseconds(core::connectionsPruneBefore(nowMs));
   plan.dataHome = g_get_user_data_dir();
   return plan;
 }
 
-std::unique_ptr<Storage> StorageOpening::openAtLaunch(const base::UserDefaults& defaults) {
-  return open(plan(defaults, std::chrono::system_clock::now()), std::make_shared<SecretServiceKeyring>());
+std::unique_ptr<Storage> StorageOpening::openAtLaunch(const settings::Settings& settings) {
+  return open(plan(settings, std::chrono::system_clock::now()), std::make_shared<SecretServiceKeyring>());
 }
 
 std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring) {

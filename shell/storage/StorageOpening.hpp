@@ -8,8 +8,8 @@
 #include "shell/storage/Storage.hpp"
 #include "shell/storage/StorageTime.hpp"
 
-namespace velmora::base {
-class UserDefaults;
+namespace velmora::settings {
+class Settings;
 }
 
 namespace velmora {
@@ -37,15 +37,15 @@ class StorageOpening {
  public:
   // The memory store under a test host (VELMORA_TEST_HOST) or with the "inMemoryStorage" setting.
   // The code that makes website data stores asks this too, once per run.
-  static StorageLocation location(const base::UserDefaults& defaults);
+  static StorageLocation location(const settings::Settings& settings);
 
   // The plan for a launch at `now`: the location, the cut-offs from the "keepHistory" setting
-  // (read straight from the settings file) and the data home.
-  static StorageOpeningPlan plan(const base::UserDefaults& defaults, StorageDate now);
+  // and the data home.
+  static StorageOpeningPlan plan(const settings::Settings& settings, StorageDate now);
 
   // The launch's opening: the plan for now from the settings, the key in the user's keyring.
   // Returns at once; the opening runs on the storage queue.
-  static std::unique_ptr<Storage> openAtLaunch(const base::UserDefaults& defaults);
+  static std::unique_ptr<Storage> openAtLaunch(const settings::Settings& settings);
 
   // Makes the storage and queues its opening; returns at once. `keyring` is used only on the queue.
   static std::unique_ptr<Storage> open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring);

@@ -13,9 +13,6 @@
 namespace velmora::window {
 namespace {
 
-// The windows' views are built for one corner shape and follow the setting from then on.
-constexpr const char* kSidebarHiddenKey = "sidebarHidden";
-
 // Reads the model's and tabs' observable values inside `read`, registering for their changes.
 base::Tracker track(std::function<void()> read) { return base::Tracker(std::move(read)); }
 
@@ -41,7 +38,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
   // The page buttons' Back is the window's, as the menu's is.
   actions_->back = [this] { goBack(); };
   base::untracked([&] { shape_ = services_.shape(); });
-  sidebarHidden_ = services_.defaults != nullptr && services_.defaults->boolean(kSidebarHiddenKey).value_or(false);
+  sidebarHidden_ = services_.settings != nullptr && services_.settings->sidebarHidden.peek();
 }
 
 BrowserViewController::~BrowserViewController() {
@@ -426,7 +423,7 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
   const bool focusWasInside = containsFocus(leaving);
   if (hidden && nests_) nests_->closePanel();
   sidebarHidden_ = hidden;
-  if (services_.defaults != nullptr) services_.defaults->setBoolean(kSidebarHiddenKey, hidden);
+  if (services_.settings != nullptr) services_.settings->sidebarHidden.set(hidden);
   sidebar_->view().set_visible(true);
   topBar_->set_visible(true);
   std::weak_ptr<BrowserViewController> weak = weak_from_this();

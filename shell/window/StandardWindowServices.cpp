@@ -2,7 +2,7 @@
 
 namespace velmora::window {
 
-StandardWindowServices::StandardWindowServices(base::UserDefaults& defaults, const sidebar::SidebarNests& nests,
+StandardWindowServices::StandardWindowServices(settings::Settings& settings, const sidebar::SidebarNests& nests,
                                                pages::WebsiteStorage storage, std::filesystem::path websiteData)
     : views_(storage, std::move(websiteData)), hosting_(views_) {
   services_.counters = std::make_shared<browser::TabCounters>();
@@ -10,7 +10,7 @@ StandardWindowServices::StandardWindowServices(base::UserDefaults& defaults, con
   services_.pageFactory = std::make_shared<pages::WebPageFactory>(views_);
   services_.hosting = &hosting_;
   services_.nests = &nests;
-  services_.defaults = &defaults;
+  services_.settings = &settings;
   services_.clock = &clock_;
   services_.timers = &timers_;
   services_.linkPrograms = &linkPrograms_;

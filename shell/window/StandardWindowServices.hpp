@@ -20,7 +20,7 @@ namespace velmora::window {
 //   BrowserWindowController::open(&application, services.services(), WindowOpening::startPage());
 class StandardWindowServices {
  public:
-  StandardWindowServices(base::UserDefaults& defaults, const sidebar::SidebarNests& nests,
+  StandardWindowServices(settings::Settings& settings, const sidebar::SidebarNests& nests,
                          pages::WebsiteStorage storage, std::filesystem::path websiteData);
   StandardWindowServices(const StandardWindowServices&) = delete;
   StandardWindowServices& operator=(const StandardWindowServices&) = delete;

@@ -6,7 +6,6 @@
 
 #include "interface/types/AddressRecords.hpp"
 #include "shell/base/Clock.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/browser/ContentRules.hpp"
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/TabCounters.hpp"
@@ -14,6 +13,7 @@
 #include "shell/kit/Shape.hpp"
 #include "shell/requests/LinkPrograms.hpp"
 #include "shell/sessions/ClosedTab.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/LoginGroup.hpp"
@@ -38,8 +38,8 @@ struct WindowServices {
   const sidebar::SidebarNests* nests = nullptr;
   // The application's pinned tabs; without them the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs = nullptr;
-  // The settings file: "sidebarHidden" is read when a window is made and written on every toggle.
-  base::UserDefaults* defaults = nullptr;
+  // The settings: "sidebarHidden" is read when a window is made and written on every toggle.
+  settings::Settings* settings = nullptr;
   // The corner shape setting, read under observation.
   std::function<kit::Shape()> shape = [] { return kit::Shape::rounded; };
   const base::Clock* clock = nullptr;

@@ -13,11 +13,11 @@ constexpr std::int64_t launchMs = 1'700'000'000'000;
 
 TEST(HistoryEngineTest, PrunesByTheSettingOnceADayAndWhenTheSettingChanges) {
   base::testing::TemporaryFolder folder;
-  base::UserDefaults defaults(folder.path() / "settings.ini");
-  defaults.setText("keepHistory", "week");
+  settings::Settings settings(folder.path() / "settings.ini");
+  settings.keepHistory.set(velmora_interface::KeepHistory::week);
   FakeHistoryStore store;
   base::ManualClock clock(launchMs);
-  HistoryEngine engine(store, store, clock, defaults);
+  HistoryEngine engine(store, store, clock, settings);
   engine.start();
   FakeHistoryStore::settle();
   store.answer(store.recentAnswers, StorageAnswer<std::vector<RecentPage>>(std::vector<RecentPage>{}));
@@ -30,8 +30,7 @@ TEST(HistoryEngineTest, PrunesByTheSettingOnceADayAndWhenTheSettingChanges) {
   EXPECT_EQ(engine.recent.pages.peek().size(), 1u);
 
   // Shortening the period prunes at once, before any new visit.
-  defaults.setText("keepHistory", "day");
-  engine.keepHistoryChanged();
+  settings.keepHistory.set(velmora_interface::KeepHistory::day);
   FakeHistoryStore::settle();
   ASSERT_EQ(store.prunes.size(), 2u);
   EXPECT_EQ(store.prunes[1], dateFromMilliseconds(launchMs));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "shell/base/UserDefaults.hpp"
+#include "shell/base/tests/MainLoopTurns.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/MemoryBudget.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -13,7 +15,8 @@ constexpr std::uint64_t physical = 16384 * mib;
 class MemoryBudgetTest : public ::testing::Test {
  protected:
   base::testing::TemporaryFolder folder;
-  base::UserDefaults defaults{folder / "settings.ini"};
+  std::filesystem::path file = folder / "settings.ini";
+  settings::Settings settings{file};
 };
 
 TEST_F(MemoryBudgetTest, ComputesTheBudgetAndItsStepsFromTheSetting) {
@@ -32,11 +35,10 @@ TEST_F(MemoryBudgetTest, ComputesTheBudgetAndItsStepsFromTheSetting) {
       {1000, 1000 * mib, true, true},
   };
   for (const auto& c : cases) {
-    if (c.megabytes)
-      defaults.setInteger(MemoryBudget::settingKey, *c.megabytes);
-    else
-      defaults.remove(MemoryBudget::settingKey);
-    MemoryBudget budget(defaults, physical);
+    std::filesystem::remove(file);
+    if (c.megabytes) base::UserDefaults(file).setInteger("memoryBudgetMB", *c.megabytes);
+    settings::Settings stored(file);
+    MemoryBudget budget(stored, physical);
     SCOPED_TRACE(c.megabytes.value_or(-999));
     EXPECT_EQ(budget.bytes.peek(), c.bytes);
     EXPECT_EQ(budget.canLower.peek(), c.canLower);
@@ -47,32 +49,33 @@ TEST_F(MemoryBudgetTest, ComputesTheBudgetAndItsStepsFromTheSetting) {
 }
 
 TEST_F(MemoryBudgetTest, AStepStoresTheNewBudgetAsksForAReadAndAnswersTheSentence) {
-  MemoryBudget budget(defaults, physical);
+  MemoryBudget budget(settings, physical);
   int reads = 0;
   budget.onReadNow = [&] { ++reads; };
   auto sentence = budget.step(StepDirection::raise);
   ASSERT_TRUE(sentence.has_value());
-  EXPECT_EQ(defaults.integer(MemoryBudget::settingKey), 4352);
+  EXPECT_EQ(base::UserDefaults(file).integer("memoryBudgetMB"), 4352);
   EXPECT_EQ(budget.bytes.peek(), 4352 * mib);
   EXPECT_EQ(*sentence, "Budget " + budget.figure.peek());
   EXPECT_EQ(reads, 1);
 }
 
 TEST_F(MemoryBudgetTest, NoStepPastTheFloorChangesNothing) {
-  defaults.setInteger(MemoryBudget::settingKey, 512);
-  MemoryBudget budget(defaults, physical);
+  settings.memoryBudgetMB.set(512);
+  MemoryBudget budget(settings, physical);
   int reads = 0;
   budget.onReadNow = [&] { ++reads; };
   EXPECT_FALSE(budget.step(StepDirection::lower).has_value());
-  EXPECT_EQ(defaults.integer(MemoryBudget::settingKey), 512);
+  EXPECT_EQ(base::UserDefaults(file).integer("memoryBudgetMB"), 512);
   EXPECT_EQ(reads, 0);
 }
 
-TEST_F(MemoryBudgetTest, ASettingWrittenElsewhereTakesEffectAtTheNextRefresh) {
-  MemoryBudget budget(defaults, physical);
-  defaults.setInteger(MemoryBudget::settingKey, 2048);
+TEST_F(MemoryBudgetTest, ASettingWrittenElsewhereTakesEffectOnceTheSettingsReadTheFileAgain) {
+  MemoryBudget budget(settings, physical);
+  base::UserDefaults(file).setInteger("memoryBudgetMB", 2048);
   EXPECT_EQ(budget.bytes.peek(), 4096 * mib);
-  budget.refresh();
+  settings.reread();
+  base::testing::runPendingTurns();
   EXPECT_EQ(budget.bytes.peek(), 2048 * mib);
 }
 

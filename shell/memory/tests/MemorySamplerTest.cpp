@@ -2,9 +2,9 @@
 
 #include <deque>
 
-#include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/MemorySampler.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -35,15 +35,15 @@ class FakeTimer final : public SampleTimer {
 class MemorySamplerTest : public ::testing::Test {
  protected:
   base::testing::TemporaryFolder folder;
-  base::UserDefaults defaults{folder / "settings.ini"};
-  MemoryBudget budget{defaults, 4096 * mib};
+  settings::Settings settings{folder / "settings.ini"};
+  MemoryBudget budget{settings, 4096 * mib};
   FakeTimer timer;
   // Reads under way, in the order they started: each finishes when the test says so.
   std::deque<std::pair<MemorySampler::Work, MemorySampler::Work>> reads;
   std::vector<std::map<std::uint64_t, std::int32_t>> measuredTabs;
   std::vector<ReadKind> delivered;
   std::unique_ptr<MemorySampler> sampler = std::make_unique<MemorySampler>(
-      defaults, budget, timer,
+      settings, budget, timer,
       [this](MemorySampler::Work work, MemorySampler::Work done) {
         reads.emplace_back(std::move(work), std::move(done));
       },
@@ -132,7 +132,7 @@ TEST_F(MemorySamplerTest, ATickDuringAReadBecomesOneMoreReadAndTheTimerGoesOn) {
 }
 
 TEST_F(MemorySamplerTest, PerTabFiguresOffNamesNoProcesses) {
-  defaults.setBoolean("perTabMemory", false);
+  settings.perTabMemory.set(false);
   sampler->requestRead();
   finishRead();
   ASSERT_EQ(measuredTabs.size(), 1u);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/RestOffers.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -21,13 +21,13 @@ MemoryFigures nearBudget() {
 class RestOffersTest : public ::testing::Test {
  protected:
   base::testing::TemporaryFolder folder;
-  base::UserDefaults defaults{folder / "settings.ini"};
+  settings::Settings settings{folder / "settings.ini"};
   std::vector<OfferCandidate> candidates{{1, true, TabRest::awake, false, false, 5},
                                          {2, true, TabRest::awake, true, false, 9}};
   std::vector<std::vector<std::uint64_t>> rests;
   std::function<void(std::size_t)> finishRest;
   std::vector<RestOffers::Display> shown;
-  RestOffers offers{defaults, [this] { return candidates; },
+  RestOffers offers{settings, [this] { return candidates; },
                     [this](std::vector<std::uint64_t> tabs, std::function<void(std::size_t)> done) {
                       rests.push_back(tabs);
                       finishRest = std::move(done);
@@ -97,7 +97,7 @@ TEST_F(RestOffersTest, NotNowHidesTheNoticeButKeepsTheOffer) {
 TEST_F(RestOffersTest, AnOpenPanelGetsTheCandidatesAndTheSettingTurnsTheNoticeOff) {
   int window = 0;
   offers.panelOpened(&window);
-  defaults.setBoolean("budgetNotice", false);
+  settings.budgetNotice.set(false);
   auto display = offers.update(nearBudget(), ReadKind::timed);
   EXPECT_EQ(display.candidates, candidates);
   EXPECT_TRUE(display.offer.has_value());

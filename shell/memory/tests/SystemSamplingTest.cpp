@@ -1,17 +1,17 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 
-#include "shell/base/UserDefaults.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/SystemSampling.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
 
 TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   base::testing::TemporaryFolder folder;
-  base::UserDefaults defaults(folder / "settings.ini");
+  settings::Settings defaults(folder / "settings.ini");
   MemoryBudget budget(defaults, 1ull << 34);
   GLibSampleTimer timer;
   base::WorkerThread worker("memory-test");

@@ -51,7 +51,7 @@ class NestsTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   log::LogRecorder log_;
-  base::UserDefaults defaults_;
+  settings::Settings defaults_;
   FakeNestStorage storage_;
   FakeLoginStores stores_;
   std::vector<std::unique_ptr<FakeNestWindow>> windows_;
@@ -79,7 +79,7 @@ TEST_F(NestsTest, LoadStates) {
     FakeNestStorage storage;
     FakeLoginStores stores;
     std::filesystem::remove(folder_ / "settings.ini");
-    base::UserDefaults defaults(folder_ / "settings.ini");
+    settings::Settings defaults(folder_ / "settings.ini");
     Nests nests(storage, stores, defaults, [] { return StorageDate{}; });
     EXPECT_TRUE(nests.list().empty());
     EXPECT_EQ(nests.nestToShow(), "");
@@ -94,7 +94,7 @@ TEST_F(NestsTest, LoadStates) {
     ASSERT_FALSE(lines().empty());
     EXPECT_TRUE(lines().front().starts_with(c.line)) << lines().front();
     nests.rememberShownNest(nests.list().front().id);
-    EXPECT_EQ(defaults.text(lastNestKey).has_value(), c.remembers);
+    EXPECT_EQ(defaults.lastNest.peek().has_value(), c.remembers);
     if (!c.answer || c.answer->nests.empty()) {
       const Nest& only = nests.list().front();
       EXPECT_EQ(only.name, "Personal");
@@ -117,9 +117,9 @@ TEST_F(NestsTest, LookupsAndTheShownNest) {
   EXPECT_THAT(nests_.otherNames(std::nullopt), ElementsAre("Personal", "Work", "Shop"));
   EXPECT_EQ(nests_.nestToShow(), "A");
   nests_.rememberShownNest("C");
-  EXPECT_EQ(defaults_.text(lastNestKey), "C");
+  EXPECT_EQ(defaults_.lastNest.peek(), "C");
   EXPECT_EQ(nests_.nestToShow(), "C");
-  defaults_.setText(lastNestKey, "gone");
+  defaults_.lastNest.set(std::string("gone"));
   EXPECT_EQ(nests_.nestToShow(), "A");
 }
 

@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/storage/tests/FileContents.hpp"
@@ -333,8 +333,8 @@ TEST_F(StorageOpeningTest, InMemoryTheKeyringAndTheFilesAreNeverTouched) {
 }
 
 TEST_F(StorageOpeningTest, TheLaunchWithInMemoryStorageSetOpensInMemory) {
-  base::UserDefaults defaults(data_ / "settings.ini");
-  defaults.setBoolean("inMemoryStorage", true);
+  settings::Settings defaults(data_ / "settings.ini");
+  defaults.inMemoryStorage.set(true);
   log::LogRecorder recorder;
   auto storage = StorageOpening::openAtLaunch(defaults);
   run(storage->loginGroupIds());
@@ -345,16 +345,17 @@ TEST_F(StorageOpeningTest, TheLaunchWithInMemoryStorageSetOpensInMemory) {
 TEST_F(StorageOpeningTest, ThePlanFollowsTheSettings) {
   constexpr std::int64_t now = 1'700'000'000'000;
   constexpr std::int64_t day = 86'400'000;
-  base::UserDefaults defaults(data_ / "settings.ini");
+  settings::Settings defaults(data_ / "settings.ini");
   StorageOpeningPlan missing = StorageOpening::plan(defaults, at(now));
   EXPECT_EQ(millisecondsSince1970(missing.historyBefore), now - 365 * day);
   EXPECT_EQ(millisecondsSince1970(missing.connectionsBefore), now - 30 * day);
   EXPECT_EQ(missing.location, StorageLocation::file);
-  defaults.setText("keepHistory", "day");
+  defaults.keepHistory.set(velmora_interface::KeepHistory::day);
   EXPECT_EQ(millisecondsSince1970(StorageOpening::plan(defaults, at(now)).historyBefore), now - day);
-  defaults.setText("keepHistory", "fortnight");
+  base::UserDefaults(data_ / "settings.ini").setText("keepHistory", "fortnight");
+  defaults.reread();
   EXPECT_EQ(millisecondsSince1970(StorageOpening::plan(defaults, at(now)).historyBefore), now - 365 * day);
-  defaults.setBoolean("inMemoryStorage", true);
+  defaults.inMemoryStorage.set(true);
   EXPECT_EQ(StorageOpening::location(defaults), StorageLocation::memory);
 }
 

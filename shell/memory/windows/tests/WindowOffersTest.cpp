@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/base/Sleep.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/windows/ModelOfferWindow.hpp"
 #include "shell/memory/windows/WindowOffers.hpp"

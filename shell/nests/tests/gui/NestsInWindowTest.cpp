@@ -109,7 +109,7 @@ class NestsInWindowTest : public ::testing::Test {
   }
 
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("nests-gui-" + std::to_string(::getpid()));
-  base::UserDefaults defaults{folder / "settings.ini"};
+  settings::Settings defaults{folder / "settings.ini"};
   fakes::FakeNestStorage storage;
   fakes::FakeLoginStores stores;
   Nests nests{storage, stores, defaults, [] { return StorageDate{}; }};
@@ -147,7 +147,7 @@ TEST_F(NestsInWindowTest, SwitchingNestsShowsTheirTabs) {
   EXPECT_EQ(headerName(), "Work");
   EXPECT_TRUE(shows(workTab));
   EXPECT_FALSE(shows(homeTab));
-  EXPECT_EQ(defaults.text(lastNestKey), "B");
+  EXPECT_EQ(defaults.lastNest.peek(), "B");
 
   // A click on the Nest header opens the switcher under it with the keyboard in it; Up and Return
   // pick the Nest above the shown one.

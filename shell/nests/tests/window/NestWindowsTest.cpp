@@ -64,8 +64,8 @@ class NestWindowsTest : public window::testing::WindowFixture {
 
   fakes::FakeNestStorage storage;
   fakes::FakeLoginStores stores;
-  std::unique_ptr<base::UserDefaults> nestDefaults =
-      std::make_unique<base::UserDefaults>(std::filesystem::temp_directory_path() / "nests-window-test.ini");
+  std::unique_ptr<settings::Settings> nestDefaults =
+      std::make_unique<settings::Settings>(std::filesystem::temp_directory_path() / "nests-window-test.ini");
   Nests nests{storage, stores, *nestDefaults, [] { return StorageDate{}; }};
   NestsForSidebar sidebarNests{nests};
   WindowNests* slot = nullptr;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "shell/base/UserDefaults.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
@@ -401,10 +402,10 @@ TEST_F(BrowserWindowPagesTest, SidebarToggleIsKeptInTheSettings) {
   auto& window = open(WindowOpening::startPage());
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_mapped(); }));
   window.browser().setSidebarHidden(true);
-  EXPECT_EQ(defaults_->boolean("sidebarHidden"), true);
+  EXPECT_EQ(base::UserDefaults(defaults_->file()).boolean("sidebarHidden"), true);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !window.browser().sidebar().view().get_visible(); }));
   window.browser().setSidebarHidden(false);
-  EXPECT_EQ(defaults_->boolean("sidebarHidden"), false);
+  EXPECT_EQ(base::UserDefaults(defaults_->file()).boolean("sidebarHidden"), false);
   window.browser().setSidebarHidden(true);
   window_.reset();
   // A new window starts as the last toggle left it.

@@ -11,7 +11,7 @@
 
 #include "shell/base/Clock.hpp"
 #include "shell/base/LogRecorder.hpp"
-#include "shell/base/UserDefaults.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 #include "shell/window/StandardWindowServices.hpp"
 #include "tests/support/Display.hpp"
@@ -67,7 +67,7 @@ class WindowFixture : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()); }
 
   void SetUp() override {
-    defaults_ = std::make_unique<base::UserDefaults>(folder_.path() / "settings.ini");
+    defaults_ = std::make_unique<settings::Settings>(folder_.path() / "settings.ini");
     standard_ =
         std::make_unique<StandardWindowServices>(*defaults_, nests_, pages::WebsiteStorage::inMemory, folder_.path());
     services_ = standard_->services();
@@ -111,7 +111,7 @@ class WindowFixture : public ::testing::Test {
 
   testsupport::TemporaryFolder folder_;
   testsupport::TestServer server_;
-  std::unique_ptr<base::UserDefaults> defaults_;
+  std::unique_ptr<settings::Settings> defaults_;
   OneNest nests_;
   std::unique_ptr<StandardWindowServices> standard_;
   base::ManualClock clock_;

@@ -5,7 +5,7 @@
 
 #include "shell/platform/FolderBookmarks.hpp"
 
-namespace velmora::app::testing {
+namespace velmora::settings::testing {
 
 // Bookmarks whose answers a test sets: kept text "<path>" resolves to the path, or fails with the
 // error set for it; access is granted unless refused; every start and stop is recorded.
@@ -33,4 +33,4 @@ class FakeBookmarks final : public platform::FolderBookmarks {
   std::vector<std::filesystem::path> stopped;
 };
 
-}  // namespace velmora::app::testing
+}  // namespace velmora::settings::testing

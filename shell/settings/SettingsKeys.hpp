@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-// The keys of the settings file that the settings store reads and writes.
-namespace velmora::app::settingsKey {
+// The keys of the settings file. Only shell/settings reads or writes them.
+namespace velmora::settings::key {
 
 inline constexpr std::string_view theme = "theme";
 inline constexpr std::string_view shape = "shape";
@@ -17,5 +17,9 @@ inline constexpr std::string_view keepHistory = "keepHistory";
 inline constexpr std::string_view whenVelmoraOpens = "whenVelmoraOpens";
 inline constexpr std::string_view settingsPane = "settingsPane";
 inline constexpr std::string_view downloadsFolder = "downloadsFolder";
+inline constexpr std::string_view memoryBudgetMB = "memoryBudgetMB";
+inline constexpr std::string_view lastNest = "lastNest";
+inline constexpr std::string_view sidebarHidden = "sidebarHidden";
+inline constexpr std::string_view inMemoryStorage = "inMemoryStorage";
 
-}  // namespace velmora::app::settingsKey
+}  // namespace velmora::settings::key

@@ -1,6 +1,10 @@
-#include "shell/app/SettingsReading.hpp"
+#include "shell/settings/SettingsReading.hpp"
 
-namespace velmora::app {
+#include <charconv>
+
+#include "shell/interface/CoreOperations.hpp"
+
+namespace velmora::settings {
 
 namespace {
 
@@ -69,6 +73,14 @@ Pane readPane(const std::optional<std::string>& stored) {
   return stored ? paneFromRaw(*stored).value_or(Pane::general) : Pane::general;
 }
 
+velmora_interface::SearchEngine readSearchEngine(const std::optional<std::string>& stored) {
+  return core::searchEngine(stored.value_or(""));
+}
+
+velmora_interface::KeepHistory readKeepHistory(const std::optional<std::string>& stored) {
+  return core::keepHistory(stored.value_or(""));
+}
+
 bool readLooseBoolean(const std::optional<std::string>& stored, bool missing) {
   if (!stored) return missing;
   std::size_t i = 0;
@@ -81,4 +93,35 @@ bool readLooseBoolean(const std::optional<std::string>& stored, bool missing) {
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-}  // namespace velmora::app
+bool readStrictBoolean(const std::optional<std::string>& stored, bool otherwise) {
+  if (!stored) return otherwise;
+  if (*stored == "true" || *stored == "1") return true;
+  if (*stored == "false" || *stored == "0") return false;
+  return otherwise;
+}
+
+std::optional<std::int64_t> readInteger(const std::optional<std::string>& stored) {
+  if (!stored || stored->empty()) return std::nullopt;
+  std::int64_t number = 0;
+  const char* begin = stored->data();
+  const char* end = begin + stored->size();
+  const auto [next, failure] = std::from_chars(begin, end, number);
+  if (failure != std::errc() || next != end) return std::nullopt;
+  return number;
+}
+
+std::string booleanText(bool value) { return value ? "true" : "false"; }
+
+std::string searchEngineText(velmora_interface::SearchEngine engine) {
+  for (const auto& entry : core::searchEngines())
+    if (entry.engine == engine) return entry.id;
+  return "google";
+}
+
+std::string keepHistoryText(velmora_interface::KeepHistory keep) {
+  for (const auto& entry : core::keepHistoryChoices())
+    if (entry.keep == keep) return entry.id;
+  return "year";
+}
+
+}  // namespace velmora::settings

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "interface/types/AddressRecords.hpp"
+#include "interface/types/HistoryRecords.hpp"
 #include "shell/kit/Shape.hpp"
 
-// The settings' own enumerations, their texts in the settings file, and how a stored value reads.
-namespace velmora::app {
+// The settings' own enumerations, their texts in the settings file, and how a stored value reads:
+// each key has exactly one of these parses, so a value edited by hand means the same thing to every
+// part of the program.
+namespace velmora::settings {
 
 enum class Theme : unsigned char { system, light, dark };
 enum class WhenVelmoraOpens : unsigned char { lastTabs, newWindow };
@@ -36,10 +41,23 @@ Theme readTheme(const std::optional<std::string>& stored);
 kit::Shape readShape(const std::optional<std::string>& stored);
 WhenVelmoraOpens readWhenVelmoraOpens(const std::optional<std::string>& stored);
 Pane readPane(const std::optional<std::string>& stored);
+// The core's choices by their ids; an unknown id reads as the core's default.
+velmora_interface::SearchEngine readSearchEngine(const std::optional<std::string>& stored);
+velmora_interface::KeepHistory readKeepHistory(const std::optional<std::string>& stored);
 
 // A switch whose stored text is read the way a loose Boolean reads: blanks, then an optional
 // sign and zeros, then "Y", "y", "T", "t" or a digit 1–9 means true, anything else false; a
 // missing key reads as `missing`.
 bool readLooseBoolean(const std::optional<std::string>& stored, bool missing);
+// A switch that counts only a stored Boolean as the key file writes one (true, false, 1 or 0);
+// anything else, like a missing key, reads as `otherwise`.
+bool readStrictBoolean(const std::optional<std::string>& stored, bool otherwise);
+// A whole decimal number that fits 64 bits; anything else reads as none.
+std::optional<std::int64_t> readInteger(const std::optional<std::string>& stored);
 
-}  // namespace velmora::app
+// The texts values are stored as.
+std::string booleanText(bool value);
+std::string searchEngineText(velmora_interface::SearchEngine engine);
+std::string keepHistoryText(velmora_interface::KeepHistory keep);
+
+}  // namespace velmora::settings
