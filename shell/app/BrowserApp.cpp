@@ -169,7 +169,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   siteDataStores_ = std::make_unique<pages::WebKitSiteDataStores>(
       services_->views(), inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk,
       [folders = nests::WebsiteDataFolders({data})] { return folders.identifiers().size(); });
-  siteDataNests_ = std::make_unique<privacy::NestsForSiteData>(*nests_);
+  siteDataNests_ = std::make_unique<app::NestsForSiteData>(*nests_);
   siteData_ = std::make_unique<privacy::SiteData>(*siteDataStores_, *siteDataNests_, clock_);
   siteZoom_ = std::make_unique<browser::SiteZoom>(storage_.get());
   pinnedTabs_->windows = [this] {

@@ -9,6 +9,7 @@
 #include "shell/app/AppLaunch.hpp"
 #include "shell/app/CommandValidation.hpp"
 #include "shell/app/MainMenu.hpp"
+#include "shell/app/NestsForSiteData.hpp"
 #include "shell/app/QuitRequests.hpp"
 #include "shell/app/WindowMenus.hpp"
 #include "shell/app/WindowVisibility.hpp"
@@ -34,7 +35,6 @@
 #include "shell/pages/privacy/WebKitSiteDataStores.hpp"
 #include "shell/platform/PathBookmarks.hpp"
 #include "shell/privacy/ContentRules.hpp"
-#include "shell/privacy/NestsForSiteData.hpp"
 #include "shell/privacy/RememberingPermissions.hpp"
 #include "shell/privacy/SavedPermissions.hpp"
 #include "shell/privacy/SiteData.hpp"
@@ -192,7 +192,7 @@ class BrowserApp final : public LaunchHost {
   std::unique_ptr<privacy::RememberingPermissions> permissions_;
   // The website data of every login group, and the model the Privacy settings list it with.
   std::unique_ptr<pages::WebKitSiteDataStores> siteDataStores_;
-  std::unique_ptr<privacy::NestsForSiteData> siteDataNests_;
+  std::unique_ptr<app::NestsForSiteData> siteDataNests_;
   std::unique_ptr<privacy::SiteData> siteData_;
   // Memory: the budget and the rest offers for the whole run, the windows as they reach them, and
   // the sampler with its worker and timer from the end of the launch until the quit.

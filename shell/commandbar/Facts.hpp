@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/browser/TabTile.hpp"
 #include "shell/commandbar/Action.hpp"
 #include "shell/commandbar/SearchableTab.hpp"
-#include "shell/sidebar/TabTile.hpp"
 
 namespace velmora::commandbar {
 
@@ -16,7 +16,7 @@ struct Facts {
   // An open tab the search may find.
   struct Candidate {
     SearchableTab tab;
-    sidebar::TabTile tile = sidebar::TabTile::letter({});
+    browser::TabTile tile = browser::TabTile::letter({});
     std::optional<std::string> word;  // what the row shows beside the title
     bool isOtherWindow = false;
     friend bool operator==(const Candidate&, const Candidate&) = default;

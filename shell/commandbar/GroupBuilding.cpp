@@ -79,7 +79,7 @@ const ActionRow* offered(const Facts& facts, Action action) {
 HistoryRow historyRowOf(const CommandBarPage& page) {
   std::string address = shortAddress(page.url);
   std::string title = page.title.empty() ? address : page.title;
-  auto tile = sidebar::TabTile::letter(sidebar::tileLetter(title));
+  auto tile = browser::TabTile::letter(browser::tileLetter(title));
   return HistoryRow{page.url, std::move(title), std::move(address), std::move(tile)};
 }
 
@@ -98,7 +98,7 @@ Facts::Candidate candidateOf(const TabFacts& tab, bool isOtherWindow) {
   }
   return Facts::Candidate{
       tab.searchable,
-      tab.isInternal ? sidebar::TabTile::mark() : sidebar::TabTile::letter(sidebar::tileLetter(tab.searchable.title)),
+      tab.isInternal ? browser::TabTile::mark() : browser::TabTile::letter(browser::tileLetter(tab.searchable.title)),
       std::move(word), isOtherWindow};
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "shell/browser/TabTile.hpp"
 #include "shell/commandbar/Action.hpp"
-#include "shell/sidebar/TabTile.hpp"
 
 namespace velmora::commandbar {
 
@@ -14,7 +14,7 @@ namespace velmora::commandbar {
 struct TabRow {
   std::uint64_t id = 0;
   std::string title;
-  sidebar::TabTile tile = sidebar::TabTile::letter({});
+  browser::TabTile tile = browser::TabTile::letter({});
   bool isResting = false;
   std::optional<std::string> word;  // "loading", "resting", a memory figure…
   bool isOtherWindow = false;
@@ -26,7 +26,7 @@ struct HistoryRow {
   std::string url;
   std::string title;    // the stored title, or the short address without one
   std::string address;  // the short address
-  sidebar::TabTile tile = sidebar::TabTile::letter({});
+  browser::TabTile tile = browser::TabTile::letter({});
   friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };
 

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::requests {
 
@@ -213,7 +213,7 @@ void PermissionPromptView::tabFrom(int position, bool backwards) {
 PromptCardFrames PermissionPromptView::frames() const {
   PromptCardMeasures m;
   m.lines = headingLines_;
-  m.remember = sidebar::naturalSize(remember_);
+  m.remember = kit::naturalSize(remember_);
   m.denyWidth = deny_.intrinsicSize().width;
   m.allowWidth = allow_.intrinsicSize().width;
   return promptCardFrames(m);
@@ -229,13 +229,13 @@ void PermissionPromptView::measure_vfunc(Gtk::Orientation orientation, int, int&
 
 void PermissionPromptView::size_allocate_vfunc(int width, int height, int) {
   const PromptCardFrames f = frames();
-  sidebar::place(panel_, {0, 0, double(width), double(height)});
-  sidebar::place(tile_, f.tile);
-  sidebar::place(symbol_, f.symbol);
-  sidebar::place(sentence_, f.heading);
-  sidebar::place(remember_, f.remember);
-  sidebar::place(deny_, f.deny);
-  sidebar::place(allow_, f.allow);
+  kit::place(panel_, {0, 0, double(width), double(height)});
+  kit::place(tile_, f.tile);
+  kit::place(symbol_, f.symbol);
+  kit::place(sentence_, f.heading);
+  kit::place(remember_, f.remember);
+  kit::place(deny_, f.deny);
+  kit::place(allow_, f.allow);
 }
 
 }  // namespace velmora::requests

@@ -6,9 +6,9 @@
 
 #include <utility>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/sidebar/RowLooks.hpp"
 
 namespace velmora::sidebar {
@@ -80,7 +80,7 @@ void FolderRowView::show(const FolderRowContent& content) {
 bool FolderRowView::refusesPress(double x, double y) {
   if (std::exchange(pressEndedRename_, false)) return true;
   if (!field_) return false;
-  const auto frame = boundsIn(*field_, *this);
+  const auto frame = kit::boundsIn(*field_, *this);
   return frame && sidebar::contains(*frame, {x, y});
 }
 
@@ -164,7 +164,7 @@ void FolderRowView::beginRename(OnNamed onNamed) {
 
 void FolderRowView::clickedWhileRenaming(double x, double y) {
   if (!field_) return;
-  const auto field = boundsIn(*field_, *this);
+  const auto field = kit::boundsIn(*field_, *this);
   if (field && sidebar::contains(*field, {x, y})) return;
   const bool primary = clickMonitor_ && clickMonitor_->get_current_button() == GDK_BUTTON_PRIMARY;
   const bool insideRow = sidebar::contains(bounds(), {x, y});
@@ -190,19 +190,19 @@ void FolderRowView::endRename(std::optional<std::string> name) {
 }
 
 void FolderRowView::layoutChildren(double width, double height) {
-  const kit::Size chevron = naturalSize(chevron_);
-  place(chevron_, {18 - chevron.width / 2, (height - chevron.height) / 2, chevron.width, chevron.height});
+  const kit::Size chevron = kit::naturalSize(chevron_);
+  kit::place(chevron_, {18 - chevron.width / 2, (height - chevron.height) / 2, chevron.width, chevron.height});
   double nameEnd = width - 8;
   if (figure_.get_visible()) {
-    const kit::Size figure = naturalSize(figure_);
-    place(figure_, {width - 8 - figure.width, (height - figure.height) / 2, figure.width, figure.height});
+    const kit::Size figure = kit::naturalSize(figure_);
+    kit::place(figure_, {width - 8 - figure.width, (height - figure.height) / 2, figure.width, figure.height});
     nameEnd = width - 8 - figure.width - 8;
   }
-  const double nameHeight = naturalSize(name_).height;
-  place(name_, {36, (height - nameHeight) / 2, std::max(0.0, nameEnd - 36), nameHeight});
+  const double nameHeight = kit::naturalSize(name_).height;
+  kit::place(name_, {36, (height - nameHeight) / 2, std::max(0.0, nameEnd - 36), nameHeight});
   if (field_) {
-    const double fieldHeight = std::min(height, naturalSize(*field_).height);
-    place(*field_, {36, (height - fieldHeight) / 2, std::max(0.0, width - 8 - 36), fieldHeight});
+    const double fieldHeight = std::min(height, kit::naturalSize(*field_).height);
+    kit::place(*field_, {36, (height - fieldHeight) / 2, std::max(0.0, width - 8 - 36), fieldHeight});
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -156,8 +156,8 @@ void ListDocument::measure_vfunc(Gtk::Orientation orientation, int forSize, int&
 void ListDocument::size_allocate_vfunc(int width, int, int) {
   const ListLayout layout = computeLayout(width);
   if (header_ != nullptr) {
-    const double headerHeight = naturalSize(*header_).height;
-    place(*header_, {12, layout.headerY, std::max(0.0, width - 24.0), headerHeight});
+    const double headerHeight = kit::naturalSize(*header_).height;
+    kit::place(*header_, {12, layout.headerY, std::max(0.0, width - 24.0), headerHeight});
   }
   std::vector<TabRowView*> sectionRows;
   sectionRows.reserve(layout.sectionRows.size());
@@ -195,7 +195,7 @@ void ListDocument::size_allocate_vfunc(int width, int, int) {
       at = {from.x + (rect.x - from.x) * eased, from.y + (rect.y - from.y) * eased, rect.width, rect.height};
       if (t >= 1) slides.erase(going);
     }
-    place(*view, at);
+    kit::place(*view, at);
     shown.emplace(key, at);
   }
   shown_ = std::move(shown);
@@ -213,7 +213,8 @@ void ListDocument::size_allocate_vfunc(int width, int, int) {
   if (dragging_) {
     for (ViewKey key : dragging_->leftOut) {
       Gtk::Widget* view = &viewOf(key);
-      if (view->get_parent() == this && view->get_visible()) place(*view, {0, -1000, static_cast<double>(width), 30});
+      if (view->get_parent() == this && view->get_visible())
+        kit::place(*view, {0, -1000, static_cast<double>(width), 30});
     }
   }
   if (layout.frames != placed_) {

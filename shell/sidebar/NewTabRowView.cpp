@@ -1,8 +1,8 @@
 #include "shell/sidebar/NewTabRowView.hpp"
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -34,13 +34,13 @@ NewTabRowView::~NewTabRowView() {
 }
 
 void NewTabRowView::layoutChildren(double width, double height) {
-  const kit::Size plus = naturalSize(plus_);
-  place(plus_, {18 - plus.width / 2, (height - plus.height) / 2, plus.width, plus.height});
-  const kit::Size keys = naturalSize(keys_);
-  place(keys_, {width - 8 - keys.width, (height - keys.height) / 2, keys.width, keys.height});
-  const kit::Size title = naturalSize(title_);
-  place(title_, {36, (height - title.height) / 2, std::min(title.width, std::max(0.0, width - 8 - keys.width - 36 - 4)),
-                 title.height});
+  const kit::Size plus = kit::naturalSize(plus_);
+  kit::place(plus_, {18 - plus.width / 2, (height - plus.height) / 2, plus.width, plus.height});
+  const kit::Size keys = kit::naturalSize(keys_);
+  kit::place(keys_, {width - 8 - keys.width, (height - keys.height) / 2, keys.width, keys.height});
+  const kit::Size title = kit::naturalSize(title_);
+  kit::place(title_, {36, (height - title.height) / 2,
+                      std::min(title.width, std::max(0.0, width - 8 - keys.width - 36 - 4)), title.height});
 }
 
 }  // namespace velmora::sidebar

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -53,10 +53,10 @@ void PinnedSectionView::removeRow(TabRowView& row) {
 
 void PinnedSectionView::size_allocate_vfunc(int width, int, int) {
   const double w = width;
-  place(heading_, {6, 0, std::max(0.0, w - 14), 14});
+  kit::place(heading_, {6, 0, std::max(0.0, w - 14), 14});
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const std::size_t slot = gap_ && i >= *gap_ ? i + 1 : i;
-    place(*rows_[i], {0, 18 + 32 * static_cast<double>(slot), w, 30});
+    kit::place(*rows_[i], {0, 18 + 32 * static_cast<double>(slot), w, 30});
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Painting.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -49,7 +49,7 @@ void PlainNestHeader::setOpen(bool open) {
 // The name 2 points in, then the 16-point chevron 2 points after it and 4 before the end.
 double PlainNestHeader::contentWidth() const {
   const double available = std::max(0.0, static_cast<double>(get_width()) - 24);
-  return 2 + std::min(naturalSize(label_).width, available) + 2 + 16 + 4;
+  return 2 + std::min(kit::naturalSize(label_).width, available) + 2 + 16 + 4;
 }
 
 void PlainNestHeader::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
@@ -62,9 +62,9 @@ void PlainNestHeader::measure_vfunc(Gtk::Orientation orientation, int, int& mini
 
 void PlainNestHeader::size_allocate_vfunc(int width, int height, int baseline) {
   KitControl::size_allocate_vfunc(width, height, baseline);
-  const double labelHeight = naturalSize(label_).height;
-  const double labelWidth = std::min(naturalSize(label_).width, std::max(0.0, static_cast<double>(width) - 24));
-  place(label_, {2, (height - labelHeight) / 2, labelWidth, labelHeight});
+  const double labelHeight = kit::naturalSize(label_).height;
+  const double labelWidth = std::min(kit::naturalSize(label_).width, std::max(0.0, static_cast<double>(width) - 24));
+  kit::place(label_, {2, (height - labelHeight) / 2, labelWidth, labelHeight});
 }
 
 void PlainNestHeader::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 
@@ -25,7 +25,7 @@ void RestFade::start(Gtk::Widget& owner, const std::vector<Gtk::Widget*>& parts)
   if (!animates || !owner.get_mapped() || owner.get_root() == nullptr) return;
   owner_ = &owner;
   for (Gtk::Widget* part : parts) {
-    const auto frame = boundsIn(*part, owner);
+    const auto frame = kit::boundsIn(*part, owner);
     if (!frame || frame->width <= 0 || frame->height <= 0) continue;
     // The current image of a widget's paintable is a still copy of how it looks now.
     auto image = Gtk::WidgetPaintable::create(*part)->get_current_image();

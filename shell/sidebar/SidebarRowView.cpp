@@ -7,7 +7,7 @@
 #include <gtkmm/native.h>
 #include <gtkmm/snapshot.h>
 
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/sidebar/RowLooks.hpp"
 
 namespace velmora::sidebar {
@@ -162,7 +162,7 @@ void SidebarRowView::pressBegan(double x, double y) {
   pressStart_.reset();
   const auto start = inWindow(x, y);
   const auto* window = dynamic_cast<const Gtk::Widget*>(get_root());
-  const auto frame = window != nullptr ? boundsIn(*this, *window) : std::nullopt;
+  const auto frame = window != nullptr ? kit::boundsIn(*this, *window) : std::nullopt;
   // A row outside any window ignores the press.
   if (!start || !frame) return;
   pressStart_ = Point{x, y};
@@ -206,7 +206,7 @@ void SidebarRowView::measure_vfunc(Gtk::Orientation orientation, int, int& minim
 
 void SidebarRowView::size_allocate_vfunc(int width, int height, int baseline) {
   KitControl::size_allocate_vfunc(width, height, baseline);
-  place(background_, {0, 0, static_cast<double>(width), static_cast<double>(height)});
+  kit::place(background_, {0, 0, static_cast<double>(width), static_cast<double>(height)});
   layoutChildren(width, height);
   if (menu_) menu_->present();
 }

@@ -8,7 +8,8 @@ TabRowContent tabRowContent(const browser::Tab& tab, browser::MemoryFigures figu
   TabRowContent content;
   content.title = tab.title();
   content.isResting = tab.restState.get() == browser::RestState::resting;
-  content.tile = tab.isInternal() ? TabTile::mark() : TabTile::letter(tileLetter(content.title));
+  content.tile =
+      tab.isInternal() ? browser::TabTile::mark() : browser::TabTile::letter(browser::tileLetter(content.title));
   content.figure = tab.figure(figures);
   return content;
 }

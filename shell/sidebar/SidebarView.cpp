@@ -1,6 +1,6 @@
 #include "shell/sidebar/SidebarView.hpp"
 
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 
@@ -50,9 +50,9 @@ SidebarFrames SidebarView::framesFor(double width, double height) const {
   SidebarParts parts;
   parts.width = width;
   parts.height = height;
-  if (buttons_ != nullptr) parts.buttons = naturalSize(*buttons_);
+  if (buttons_ != nullptr) parts.buttons = kit::naturalSize(*buttons_);
   if (addressField_ != nullptr) parts.addressFieldHeight = 32;
-  if (downloadsRow_ != nullptr) parts.downloadsRowHeight = std::max(1.0, naturalSize(*downloadsRow_).height);
+  if (downloadsRow_ != nullptr) parts.downloadsRowHeight = std::max(1.0, kit::naturalSize(*downloadsRow_).height);
   parts.meterHeight = meter_ != nullptr ? 100 : 0;
   parts.showsOffer = offerRow_ != nullptr && showsOffer_;
   return sidebarFrames(parts);
@@ -68,15 +68,15 @@ void SidebarView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natura
 
 void SidebarView::size_allocate_vfunc(int width, int height, int) {
   const SidebarFrames f = framesFor(width, height);
-  place(background_, {0, 0, static_cast<double>(width), static_cast<double>(height)});
-  place(divider_, f.divider);
-  place(dragArea_, f.dragArea);
-  if (buttons_ != nullptr) place(*buttons_, f.buttons);
-  if (addressField_ != nullptr) place(*addressField_, f.addressField);
-  if (list_ != nullptr) place(*list_, f.list);
-  if (downloadsRow_ != nullptr) place(*downloadsRow_, f.downloadsRow);
-  if (meter_ != nullptr && f.meter.height > 0) place(*meter_, f.meter);
-  if (offerRow_ != nullptr && offerRow_->get_visible()) place(*offerRow_, f.offerRow);
+  kit::place(background_, {0, 0, static_cast<double>(width), static_cast<double>(height)});
+  kit::place(divider_, f.divider);
+  kit::place(dragArea_, f.dragArea);
+  if (buttons_ != nullptr) kit::place(*buttons_, f.buttons);
+  if (addressField_ != nullptr) kit::place(*addressField_, f.addressField);
+  if (list_ != nullptr) kit::place(*list_, f.list);
+  if (downloadsRow_ != nullptr) kit::place(*downloadsRow_, f.downloadsRow);
+  if (meter_ != nullptr && f.meter.height > 0) kit::place(*meter_, f.meter);
+  if (offerRow_ != nullptr && offerRow_->get_visible()) kit::place(*offerRow_, f.offerRow);
 }
 
 }  // namespace velmora::sidebar

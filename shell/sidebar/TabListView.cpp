@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/sidebar/AutoScroll.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -306,7 +306,7 @@ void TabListView::startDrag(const RowItem& item, SidebarRowView& source, Point s
   }
   auto [targets, place] = placesFor(item);
   if (!place) return;
-  const auto sourceFrame = boundsIn(source, *this);
+  const auto sourceFrame = kit::boundsIn(source, *this);
   const auto local = toLocal(start);
   if (!sourceFrame || !local) return;
 
@@ -369,7 +369,7 @@ void TabListView::dragReleased(Point windowPoint) {
   if (!drag_ || !drag_->isTracking) return;
   bool inside = false;
   if (const auto* window = dynamic_cast<const Gtk::Widget*>(get_root())) {
-    if (const auto frame = boundsIn(scroller_, *window)) inside = sidebar::contains(*frame, windowPoint);
+    if (const auto frame = kit::boundsIn(scroller_, *window)) inside = sidebar::contains(*frame, windowPoint);
   }
   drag_->session.end(inside);
   stopTracking();
@@ -607,12 +607,12 @@ void TabListView::refreshHover() {
   }
   bool inside = false;
   if (pointer && window != nullptr) {
-    if (const auto frame = boundsIn(scroller_, *window)) inside = sidebar::contains(*frame, *pointer);
+    if (const auto frame = kit::boundsIn(scroller_, *window)) inside = sidebar::contains(*frame, *pointer);
   }
   for (SidebarRowView* row : rows) {
     bool hovered = false;
     if (inside && row->get_visible() && row->get_parent() != nullptr) {
-      if (const auto frame = boundsIn(*row, *window)) hovered = sidebar::contains(*frame, *pointer);
+      if (const auto frame = kit::boundsIn(*row, *window)) hovered = sidebar::contains(*frame, *pointer);
     }
     row->setHovered(hovered);
   }
@@ -625,8 +625,8 @@ void TabListView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natura
 }
 
 void TabListView::size_allocate_vfunc(int width, int height, int) {
-  place(scroller_, {0, 0, static_cast<double>(width), static_cast<double>(height)});
-  if (drag_ && drag_->lifted) place(*drag_->lifted, drag_->liftedFrame);
+  kit::place(scroller_, {0, 0, static_cast<double>(width), static_cast<double>(height)});
+  if (drag_ && drag_->lifted) kit::place(*drag_->lifted, drag_->liftedFrame);
 }
 
 }  // namespace velmora::sidebar

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/sidebar/RowLooks.hpp"
 
 namespace velmora::sidebar {
@@ -72,7 +72,7 @@ void TabRowView::show(const TabRowContent& content, bool isActive) {
 
 bool TabRowView::refusesPress(double x, double y) {
   if (!closeButton_.get_visible()) return false;
-  const auto frame = boundsIn(closeButton_, *this);
+  const auto frame = kit::boundsIn(closeButton_, *this);
   return frame && sidebar::contains(*frame, {x, y});
 }
 
@@ -111,24 +111,24 @@ void TabRowView::follow(kit::Shape shape) {
 }
 
 void TabRowView::layoutChildren(double width, double height) {
-  place(tile_, {8, (height - 20) / 2, 20, 20});
+  kit::place(tile_, {8, (height - 20) / 2, 20, 20});
   const bool closeShows = closeButton_.get_visible();
   const double closeX = width - 4 - kClose;
-  if (closeShows) place(closeButton_, {closeX, (height - kClose) / 2, kClose, kClose});
+  if (closeShows) kit::place(closeButton_, {closeX, (height - kClose) / 2, kClose, kClose});
   const auto layout = trailingLayout(hasFigure_, closeShows);
   double figureX = width;
   if (hasFigure_) {
-    const kit::Size size = naturalSize(figure_);
+    const kit::Size size = kit::naturalSize(figure_);
     const double end = layout.figure == TrailingLayout::Figure::beforeClose ? closeX - 4 : width - 8;
     figureX = end - size.width;
-    place(figure_, {figureX, (height - size.height) / 2, size.width, size.height});
+    kit::place(figure_, {figureX, (height - size.height) / 2, size.width, size.height});
   }
   const double titleX = 8 + 20 + 8;
   const double titleEnd = layout.title == TrailingLayout::Title::beforeFigure  ? figureX - 8
                           : layout.title == TrailingLayout::Title::beforeClose ? closeX - 8
                                                                                : width - 8;
-  const double titleHeight = naturalSize(title_).height;
-  place(title_, {titleX, (height - titleHeight) / 2, std::max(0.0, titleEnd - titleX), titleHeight});
+  const double titleHeight = kit::naturalSize(title_).height;
+  kit::place(title_, {titleX, (height - titleHeight) / 2, std::max(0.0, titleEnd - titleX), titleHeight});
 }
 
 }  // namespace velmora::sidebar

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "shell/browser/TabTile.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/sidebar/RestFade.hpp"
 #include "shell/sidebar/SidebarRowView.hpp"
-#include "shell/sidebar/TabTile.hpp"
 #include "shell/sidebar/TabTileView.hpp"
 
 namespace velmora::sidebar {
@@ -16,7 +16,7 @@ namespace velmora::sidebar {
 // What a tab row shows of its tab.
 struct TabRowContent {
   std::string title;
-  TabTile tile;
+  browser::TabTile tile;
   bool isResting = false;
   // "resting", "waking", "loading" or the memory figure; none shows none.
   std::optional<std::string> figure;

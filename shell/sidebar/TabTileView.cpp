@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/MarkImage.hpp"
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
-#include "shell/sidebar/MarkImage.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -36,10 +36,10 @@ TabTileView::TabTileView(kit::Shape shape) : Glib::ObjectBase("VelmoraTabTileVie
 
 TabTileView::~TabTileView() { letter_.unparent(); }
 
-void TabTileView::update(const TabTile& tile, bool isHollow) {
+void TabTileView::update(const browser::TabTile& tile, bool isHollow) {
   const bool changed = !shown_ || tile != tile_ || isHollow != isHollow_;
   shown_ = true;
-  if (const auto* letter = std::get_if<TabTile::Letter>(&tile.value)) {
+  if (const auto* letter = std::get_if<browser::TabTile::Letter>(&tile.value)) {
     letter_.set_visible(true);
     if (letter_.get_text().raw() != letter->text) {
       letter_.set_text(letter->text);
@@ -75,8 +75,8 @@ kit::Rect TabTileView::markFrame(double width, double height, double scale) {
 
 void TabTileView::size_allocate_vfunc(int width, int height, int) {
   const double scale = kit::deviceScaleOf(*this);
-  const double h = std::ceil(naturalSize(letter_).height);
-  place(letter_, {0, kit::roundToPixels((height - h) / 2, scale), static_cast<double>(width), h});
+  const double h = std::ceil(kit::naturalSize(letter_).height);
+  kit::place(letter_, {0, kit::roundToPixels((height - h) / 2, scale), static_cast<double>(width), h});
 }
 
 void TabTileView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
@@ -90,7 +90,7 @@ void TabTileView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
     kit::painting::stroke(s, bounds, radius_, 1, kit::Tokens::resolve(kit::ColorToken::line, look));
   }
   if (tile_.isMark()) {
-    MarkImage::named(isHollow_ ? "SceneVelmora" : "VelmoraMark")
+    kit::MarkImage::named(isHollow_ ? "SceneVelmora" : "VelmoraMark")
         .draw(s, markFrame(bounds.width, bounds.height, kit::deviceScaleOf(*this)));
   } else {
     snapshot_child(letter_, snapshot);

@@ -2,10 +2,10 @@
 
 #include <gtkmm/label.h>
 
+#include "shell/browser/TabTile.hpp"
 #include "shell/kit/ControlGeometry.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
-#include "shell/sidebar/TabTile.hpp"
 
 namespace velmora::sidebar {
 
@@ -21,10 +21,10 @@ class TabTileView : private kit::KitClassInit, public Gtk::Widget, public kit::S
   explicit TabTileView(kit::Shape shape);
   ~TabTileView() override;
 
-  void update(const TabTile& tile, bool isHollow);
+  void update(const browser::TabTile& tile, bool isHollow);
   void follow(kit::Shape shape) override;
 
-  const TabTile& tile() const { return tile_; }
+  const browser::TabTile& tile() const { return tile_; }
   bool isHollow() const { return isHollow_; }
   const Gtk::Label& letter() const { return letter_; }
   // The mark's rectangle in the tile for its size and the device scale.
@@ -36,7 +36,7 @@ class TabTileView : private kit::KitClassInit, public Gtk::Widget, public kit::S
 
  private:
   Gtk::Label letter_;
-  TabTile tile_ = TabTile::letter({});
+  browser::TabTile tile_ = browser::TabTile::letter({});
   bool isHollow_ = false;
   bool shown_ = false;
   double radius_ = 6;

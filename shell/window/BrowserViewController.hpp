@@ -292,7 +292,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<LiveAnnouncer> announcer_;
   std::unique_ptr<PopupNotice> popupNotice_;
 
-  std::map<browser::TabId, std::unique_ptr<HostedPage>> hosted_;
+  std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
   std::map<browser::TabId, Wake> wakes_;
   Gtk::Widget* shownPage_ = nullptr;
   std::unique_ptr<ErrorPageView> errorPage_;

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "shell/base/Completion.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/ResendQuestion.hpp"
 #include "shell/requests/SheetTurn.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/window/BrowserViewController.hpp"
 #include "shell/window/PromptPlacement.hpp"
 
@@ -115,8 +115,8 @@ namespace velmora::window {
 
 std::optional<kit::Rect> BrowserViewController::promptPlace() {
   if (!permissionPrompt_ || !overlay_) return std::nullopt;
-  const auto sidebarField = sidebar::boundsIn(sidebarControls_->addressField(), *overlay_);
-  const auto topBarField = sidebar::boundsIn(topBarControls_->addressField(), *overlay_);
+  const auto sidebarField = kit::boundsIn(sidebarControls_->addressField(), *overlay_);
+  const auto topBarField = kit::boundsIn(topBarControls_->addressField(), *overlay_);
   const SidebarState state = sidebarHidden_ ? SidebarState::hidden : SidebarState::shown;
   if ((state == SidebarState::shown && !sidebarField) || (state == SidebarState::hidden && !topBarField)) {
     return std::nullopt;

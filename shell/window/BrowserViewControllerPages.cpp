@@ -106,7 +106,7 @@ void BrowserViewController::removePage(browser::TabId tab, browser::VisitRecord 
   if (services_.history && record == browser::VisitRecord::forgotten) services_.history->forget(tab);
   const auto found = hosted_.find(tab);
   if (found == hosted_.end()) return;
-  std::unique_ptr<HostedPage> page = std::move(found->second);
+  std::unique_ptr<pages::HostedPage> page = std::move(found->second);
   hosted_.erase(found);
   page->stopForRemoval();
   if (&page->widget() == shownPage_) shownPage_ = nullptr;

@@ -14,7 +14,7 @@
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/kit/TextButton.hpp"
-#include "shell/sidebar/VelmoraMarkView.hpp"
+#include "shell/kit/VelmoraMarkView.hpp"
 #include "shell/window/Placement.hpp"
 
 namespace velmora::window {
@@ -58,7 +58,7 @@ class ErrorPageView : public Gtk::Widget, public kit::ShapeFollowing {
   browser::TabError error_;
   Gtk::ScrolledWindow scroll_;
   Content* content_ = nullptr;
-  sidebar::VelmoraMarkView mark_;
+  kit::VelmoraMarkView mark_;
   kit::FillView dot_;
   Gtk::Label status_;
   Gtk::Label heading_;

@@ -2,13 +2,13 @@
 
 #include <gtkmm/widget.h>
 
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 
 // The window's views place their children themselves from pure layouts, with the sidebar's helpers.
 namespace velmora::window {
 
-using sidebar::naturalSize;
-using sidebar::place;
+using kit::naturalSize;
+using kit::place;
 
 // Unparents every child of a widget that placed its children itself.
 void unparentChildren(Gtk::Widget& parent);

@@ -9,7 +9,7 @@
 
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
-#include "shell/sidebar/VelmoraMarkView.hpp"
+#include "shell/kit/VelmoraMarkView.hpp"
 #include "shell/window/LoadingBarState.hpp"
 
 namespace velmora::window {
@@ -47,7 +47,7 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
   std::uint64_t tab_;
   Glib::RefPtr<Gdk::Texture> snapshot_;
   kit::FillView note_;
-  sidebar::VelmoraMarkView mark_;
+  kit::VelmoraMarkView mark_;
   Gtk::Label label_;
   bool isLeaving_ = false;
   guint fade_ = 0;

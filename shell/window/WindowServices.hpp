@@ -11,13 +11,13 @@
 #include "shell/browser/TabCounters.hpp"
 #include "shell/history/HistoryReports.hpp"
 #include "shell/kit/Shape.hpp"
+#include "shell/pages/PageHosting.hpp"
 #include "shell/requests/LinkPrograms.hpp"
 #include "shell/sessions/ClosedTab.hpp"
 #include "shell/settings/Settings.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/SidebarNests.hpp"
 #include "shell/storage/LoginGroup.hpp"
-#include "shell/window/PageHosting.hpp"
 #include "shell/window/PageSavePanels.hpp"
 #include "shell/window/WakeTimers.hpp"
 
@@ -34,7 +34,7 @@ struct WindowServices {
   std::shared_ptr<browser::PageFactory> pageFactory;
   // The content-blocking rule lists new pages and wakes wait for; settled from the start when unset.
   std::shared_ptr<browser::ContentRules> contentRules;
-  PageHosting* hosting = nullptr;
+  pages::PageHosting* hosting = nullptr;
   const sidebar::SidebarNests* nests = nullptr;
   // The application's pinned tabs; without them the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs = nullptr;

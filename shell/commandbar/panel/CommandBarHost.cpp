@@ -3,7 +3,7 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 
 namespace velmora::commandbar {
 
@@ -161,7 +161,7 @@ bool CommandBarHost::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
 
 void CommandBarHost::pressed(double x, double y) {
   if (!view_ || !window_) return;
-  const auto bounds = sidebar::boundsIn(*view_, *window_);
+  const auto bounds = kit::boundsIn(*view_, *window_);
   const bool inside =
       bounds && x >= bounds->x && y >= bounds->y && x < bounds->x + bounds->width && y < bounds->y + bounds->height;
   // The click goes on to what it was meant for either way.

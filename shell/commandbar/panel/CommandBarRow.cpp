@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "shell/commandbar/panel/PanelGeometry.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::commandbar {
 
@@ -43,7 +43,7 @@ void styleRowLabel(Gtk::Label& label, const kit::TypeStyle& style, int weight, k
 // The label's text width rounded up, and its height.
 RowLabel measured(const Gtk::Label& label) {
   if (!label.get_visible()) return {};
-  const kit::Size size = sidebar::naturalSize(label);
+  const kit::Size size = kit::naturalSize(label);
   return {true, std::ceil(std::max(0.0, size.width - 4)), size.height};
 }
 
@@ -210,15 +210,15 @@ void CommandBarRow::size_allocate_vfunc(int width, int height, int) {
   in.returnHint = measured(returnHint_);
   in.spaceWidth = std::ceil(kit::TextLine(title_, " ", kBody, 400).width());
   const RowLayout layout = rowLayout(in);
-  sidebar::place(background_, {0, 0, in.bounds.width, in.bounds.height});
-  sidebar::place(tile_, layout.leading);
-  sidebar::place(symbol_, layout.leading);
-  sidebar::place(title_, layout.title);
-  if (layout.suffix) sidebar::place(suffix_, *layout.suffix);
-  if (layout.word) sidebar::place(word_, *layout.word);
-  if (layout.keys) sidebar::place(keys_, *layout.keys);
-  if (layout.address) sidebar::place(address_, *layout.address);
-  if (layout.returnHint) sidebar::place(returnHint_, *layout.returnHint);
+  kit::place(background_, {0, 0, in.bounds.width, in.bounds.height});
+  kit::place(tile_, layout.leading);
+  kit::place(symbol_, layout.leading);
+  kit::place(title_, layout.title);
+  if (layout.suffix) kit::place(suffix_, *layout.suffix);
+  if (layout.word) kit::place(word_, *layout.word);
+  if (layout.keys) kit::place(keys_, *layout.keys);
+  if (layout.address) kit::place(address_, *layout.address);
+  if (layout.returnHint) kit::place(returnHint_, *layout.returnHint);
 }
 
 }  // namespace velmora::commandbar

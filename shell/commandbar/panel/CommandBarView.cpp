@@ -9,10 +9,10 @@
 #include <cmath>
 
 #include "shell/commandbar/panel/PanelGeometry.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 
 namespace velmora::commandbar {
 
@@ -36,8 +36,8 @@ void styleOneLine(Gtk::Label& label) {
 }
 
 // The text width of a label whose frame is 2 points wider on each side, rounded up.
-double textWidth(const Gtk::Label& label) { return std::ceil(std::max(0.0, sidebar::naturalSize(label).width - 4)); }
-double heightOf(const Gtk::Widget& widget) { return std::ceil(sidebar::naturalSize(widget).height); }
+double textWidth(const Gtk::Label& label) { return std::ceil(std::max(0.0, kit::naturalSize(label).width - 4)); }
+double heightOf(const Gtk::Widget& widget) { return std::ceil(kit::naturalSize(widget).height); }
 
 double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
 
@@ -230,27 +230,27 @@ void CommandBarView::size_allocate_vfunc(int width, int height, int) {
   const double W = width;
   const double H = height;
   const double s = scale();
-  sidebar::place(panel_, {0, 0, W, H});
+  kit::place(panel_, {0, 0, W, H});
   const double w = std::max(0.0, W - 18);
-  sidebar::place(fieldRow_, {9, 9, w, 36});
+  kit::place(fieldRow_, {9, 9, w, 36});
   double y = 45;
   const bool hasGroups = !groups_.empty();
   divider_.set_visible(hasGroups);
   scroll_.set_visible(hasGroups);
   if (hasGroups) {
-    sidebar::place(divider_, {1, y + 4, W - 2, 1});
+    kit::place(divider_, {1, y + 4, W - 2, 1});
     y += 5;
     const double h = std::min(std::max(0.0, H - 94), listHeight());
-    sidebar::place(scroll_, {9, y, w, h});
+    kit::place(scroll_, {9, y, w, h});
     y += h;
   }
-  sidebar::place(hintsRule_, {1, y + 8, W - 2, 1});
+  kit::place(hintsRule_, {1, y + 8, W - 2, 1});
   const double band = y + 17;
   double x = 17;
   for (auto& hint : hintLabels_) {
     const double tw = textWidth(hint);
     const double lh = heightOf(hint);
-    sidebar::place(hint, {x - 2, band + kit::roundToPixels((18 - lh) / 2, s), tw + 4, lh});
+    kit::place(hint, {x - 2, band + kit::roundToPixels((18 - lh) / 2, s), tw + 4, lh});
     x += tw + 16;
   }
 }
@@ -259,14 +259,13 @@ void CommandBarView::layoutFieldRow(int width, int height) {
   const double s = scale();
   const double FW = width;
   const double H = height;
-  sidebar::place(symbol_, {8, kit::roundToPixels((H - 16) / 2, s), 16, 16});
+  kit::place(symbol_, {8, kit::roundToPixels((H - 16) / 2, s), 16, 16});
   const double escWidth = textWidth(escLabel_);
   const double e = FW - 8 - escWidth;
   const double escHeight = heightOf(escLabel_);
-  sidebar::place(escLabel_, {e - 2, kit::roundToPixels((H - escHeight) / 2, s), escWidth + 4, escHeight});
+  kit::place(escLabel_, {e - 2, kit::roundToPixels((H - escHeight) / 2, s), escWidth + 4, escHeight});
   const double fieldHeight = heightOf(field_);
-  sidebar::place(field_,
-                 {31, kit::roundToPixels((H - fieldHeight) / 2, s), std::max(0.0, e - 8 - 32) + 2, fieldHeight});
+  kit::place(field_, {31, kit::roundToPixels((H - fieldHeight) / 2, s), std::max(0.0, e - 8 - 32) + 2, fieldHeight});
 }
 
 void CommandBarView::layoutList(int width) {
@@ -276,13 +275,13 @@ void CommandBarView::layoutList(int width) {
   }
   const ListLayout layout =
       commandbar::listLayout(width, scale(), listGroups(groups_), nothingFound_.has_value(), emptyLines_, headers);
-  if (layout.emptyMark) sidebar::place(emptyMark_, *layout.emptyMark);
-  if (layout.emptyLabel) sidebar::place(emptyLabel_, *layout.emptyLabel);
+  if (layout.emptyMark) kit::place(emptyMark_, *layout.emptyMark);
+  if (layout.emptyLabel) kit::place(emptyLabel_, *layout.emptyLabel);
   for (std::size_t i = 0; i < layout.headers.size() && i < headerLabels_.size(); ++i) {
-    sidebar::place(*headerLabels_[i], layout.headers[i]);
+    kit::place(*headerLabels_[i], layout.headers[i]);
   }
   for (std::size_t i = 0; i < layout.rows.size() && i < rowViews_.size(); ++i) {
-    sidebar::place(*rowViews_[i], layout.rows[i]);
+    kit::place(*rowViews_[i], layout.rows[i]);
   }
 }
 
@@ -323,7 +322,7 @@ void CommandBarView::moveSelection(int delta) {
 void CommandBarView::revealSelection() {
   const std::size_t selection = model_.selection();
   if (selection >= rowViews_.size()) return;
-  const auto bounds = sidebar::boundsIn(*rowViews_[selection], list_);
+  const auto bounds = kit::boundsIn(*rowViews_[selection], list_);
   if (!bounds) return;
   const auto adjustment = scroll_.get_vadjustment();
   const double top = adjustment->get_value();

@@ -22,7 +22,7 @@
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
-#include "shell/sidebar/VelmoraMarkView.hpp"
+#include "shell/kit/VelmoraMarkView.hpp"
 
 namespace velmora::commandbar {
 
@@ -93,7 +93,7 @@ class CommandBarView : private kit::KitClassInit, public Gtk::Widget, public kit
   CommandBarList list_;
   std::vector<std::unique_ptr<HeaderLabel>> headerLabels_;
   std::vector<std::unique_ptr<CommandBarRow>> rowViews_;
-  sidebar::VelmoraMarkView emptyMark_;
+  kit::VelmoraMarkView emptyMark_;
   Gtk::Label emptyLabel_;
   kit::FillView hintsRule_;
   std::array<Gtk::Label, 3> hintLabels_;

@@ -12,7 +12,7 @@ namespace velmora::commandbar {
 namespace {
 
 namespace vi = velmora_interface;
-using sidebar::TabTile;
+using browser::TabTile;
 
 TEST(TypedText, ClassifiesThroughTheCoreWithTheChosenEngine) {
   EXPECT_TRUE(TypedText::classify(" \n\t ", vi::SearchEngine::google).isEmpty());
@@ -65,12 +65,14 @@ TEST(Rows, TitlesAndSpokenLabels) {
     std::string title;
     std::string label;
   } cases[] = {
-      {Row{TabRow{1, "Docs", TabTile::letter("D"), false, std::nullopt, false}}, "Docs", "Docs"},
-      {Row{TabRow{2, "Docs", TabTile::letter("D"), true, "resting", true}}, "Docs", "Docs, resting, other window"},
-      {Row{TabRow{3, "Mail", TabTile::letter("M"), false, "", false}}, "Mail", "Mail, "},
+      {Row{TabRow{1, "Docs", browser::TabTile::letter("D"), false, std::nullopt, false}}, "Docs", "Docs"},
+      {Row{TabRow{2, "Docs", browser::TabTile::letter("D"), true, "resting", true}}, "Docs",
+       "Docs, resting, other window"},
+      {Row{TabRow{3, "Mail", browser::TabTile::letter("M"), false, "", false}}, "Mail", "Mail, "},
       {Row{copy}, "Copy address", "Copy address, Control Shift C"},
-      {Row{HistoryRow{"https://a.example/", "a.example", "a.example", TabTile::letter("A")}}, "a.example", "a.example"},
-      {Row{HistoryRow{"https://a.example/x", "News", "a.example/x", TabTile::letter("N")}}, "News",
+      {Row{HistoryRow{"https://a.example/", "a.example", "a.example", browser::TabTile::letter("A")}}, "a.example",
+       "a.example"},
+      {Row{HistoryRow{"https://a.example/x", "News", "a.example/x", browser::TabTile::letter("N")}}, "News",
        "News, a.example/x"},
       {Row{OpenRow{"https://example.com/", "example.com"}}, "Open example.com", "Open example.com"},
       {Row{SearchRow{"https://www.google.com/search?q=red+fox", "red fox"}}, "Search the web for \u201cred fox\u201d",
@@ -97,10 +99,11 @@ TEST(Symbols, ByName) {
 }
 
 TEST(GroupBuilding, PagesAndTabsAsRows) {
-  EXPECT_EQ(historyRowOf(CommandBarPage{"https://www.example.com/", ""}),
-            (HistoryRow{"https://www.example.com/", "www.example.com", "www.example.com", TabTile::letter("W")}));
+  EXPECT_EQ(
+      historyRowOf(CommandBarPage{"https://www.example.com/", ""}),
+      (HistoryRow{"https://www.example.com/", "www.example.com", "www.example.com", browser::TabTile::letter("W")}));
   EXPECT_EQ(historyRowOf(CommandBarPage{"https://example.com/a", "ünter"}),
-            (HistoryRow{"https://example.com/a", "ünter", "example.com/a", TabTile::letter("Ü")}));
+            (HistoryRow{"https://example.com/a", "ünter", "example.com/a", browser::TabTile::letter("Ü")}));
 
   TabFacts tab;
   tab.searchable.id = 7;
@@ -108,7 +111,7 @@ TEST(GroupBuilding, PagesAndTabsAsRows) {
   tab.searchable.hasPage = true;
   tab.memoryFigure = "120 MB";
   EXPECT_EQ(candidateOf(tab, false).word, "120 MB");
-  EXPECT_EQ(candidateOf(tab, false).tile, TabTile::letter("M"));
+  EXPECT_EQ(candidateOf(tab, false).tile, browser::TabTile::letter("M"));
   tab.isLoading = true;
   EXPECT_EQ(candidateOf(tab, true).word, "loading");
   EXPECT_TRUE(candidateOf(tab, true).isOtherWindow);
@@ -120,7 +123,7 @@ TEST(GroupBuilding, PagesAndTabsAsRows) {
   tab.searchable.title.clear();
   EXPECT_TRUE(candidateOf(tab, false).tile.isMark());
   tab.isInternal = false;
-  EXPECT_EQ(candidateOf(tab, false).tile, TabTile::letter(""));
+  EXPECT_EQ(candidateOf(tab, false).tile, browser::TabTile::letter(""));
   tab.searchable.rest = vi::TabRest::awake;
   tab.isLoading = false;
   tab.memoryFigure.reset();

@@ -10,7 +10,7 @@
 namespace velmora::pages {
 namespace {
 
-class HostedWebPage final : public window::HostedPage {
+class HostedWebPage final : public HostedPage {
  public:
   HostedWebPage(std::shared_ptr<browser::PageNavigator> page, WebViewRef view, PageCallbacks callbacks,
                 browser::FormResubmission resubmission, browser::PageMadeFor madeFor, const base::Clock& clock,
@@ -153,10 +153,9 @@ class HostedWebPage final : public window::HostedPage {
 
 }  // namespace
 
-std::unique_ptr<window::HostedPage> WebPageHosting::adopt(std::shared_ptr<browser::PageNavigator> page,
-                                                          PageCallbacks callbacks,
-                                                          browser::FormResubmission resubmission,
-                                                          browser::PageMadeFor madeFor) {
+std::unique_ptr<HostedPage> WebPageHosting::adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
+                                                  browser::FormResubmission resubmission,
+                                                  browser::PageMadeFor madeFor) {
   WebPage* web = WebPage::of(page.get());
   if (web == nullptr) return nullptr;
   return std::make_unique<HostedWebPage>(std::move(page), web->view(), std::move(callbacks), resubmission, madeFor,

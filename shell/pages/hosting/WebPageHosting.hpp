@@ -1,21 +1,20 @@
 #pragma once
 
 #include "shell/base/Clock.hpp"
+#include "shell/pages/PageHosting.hpp"
 #include "shell/pages/WebViewFactory.hpp"
-#include "shell/window/PageHosting.hpp"
 
 namespace velmora::pages {
 
 // Hosts the model's web pages in a browser window: each adopted page keeps its web view's widget
 // for the page area and a page observer that reports into the window's callbacks. The windows a
 // page asks for are made by `views`, as views related to the asking page's.
-class WebPageHosting final : public window::PageHosting {
+class WebPageHosting final : public PageHosting {
  public:
   explicit WebPageHosting(WebViewFactory& views) : views_(views) {}
 
-  std::unique_ptr<window::HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
-                                            browser::FormResubmission resubmission,
-                                            browser::PageMadeFor madeFor) override;
+  std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
+                                    browser::FormResubmission resubmission, browser::PageMadeFor madeFor) override;
 
  private:
   WebViewFactory& views_;

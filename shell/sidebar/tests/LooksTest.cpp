@@ -2,9 +2,9 @@
 
 #include <numbers>
 
+#include "shell/browser/TabTile.hpp"
 #include "shell/sidebar/OutlinePath.hpp"
 #include "shell/sidebar/RowLooks.hpp"
-#include "shell/sidebar/TabTile.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -28,11 +28,11 @@ TEST(TabTileTest, FirstCharacterUpperCased) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(tileLetter(c.title), c.letter);
+    EXPECT_EQ(browser::tileLetter(c.title), c.letter);
   }
-  EXPECT_EQ(TabTile::letter("A"), TabTile::letter("A"));
-  EXPECT_NE(TabTile::letter(""), TabTile::mark());
-  EXPECT_EQ(TabTile::mark(), TabTile::mark());
+  EXPECT_EQ(browser::TabTile::letter("A"), browser::TabTile::letter("A"));
+  EXPECT_NE(browser::TabTile::letter(""), browser::TabTile::mark());
+  EXPECT_EQ(browser::TabTile::mark(), browser::TabTile::mark());
 }
 
 TEST(RowLooksTest, FillsAndTrailingLayout) {

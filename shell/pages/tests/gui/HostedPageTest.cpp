@@ -31,7 +31,7 @@ class HostedPageTest : public PagesGuiTest {
 
   std::unique_ptr<WebPageHosting> hosting;
   std::shared_ptr<WebPage> page;
-  std::unique_ptr<window::HostedPage> hosted;
+  std::unique_ptr<pages::HostedPage> hosted;
   std::vector<bool> fullScreen;
   Gtk::Box box;
   Gtk::Window window;

@@ -1,8 +1,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/adjustment.h>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
 #include "shell/sidebar/tests/gui/SidebarFixture.hpp"
 
@@ -18,7 +18,7 @@ using browser::TabRef;
 // Rows, drags, menus and renames of a sidebar over a real model.
 class SidebarGuiTest : public testing::SidebarFixture {
  protected:
-  kit::Rect rowIn(Gtk::Widget& row, Gtk::Widget& in) { return *boundsIn(row, in); }
+  kit::Rect rowIn(Gtk::Widget& row, Gtk::Widget& in) { return *kit::boundsIn(row, in); }
 };
 
 TEST_F(SidebarGuiTest, ChildAllocationsEqualTheComputedFrames) {
@@ -427,13 +427,13 @@ TEST_F(SidebarPartsTest, WithMotionTheDropWaitsForTheLanding) {
   testsupport::pressButton();
   testsupport::moveTo(*list().tabRow(b->id), 60, 30);
   testsupport::moveTo(*list().folderRow(folder), 60, 24);
-  const auto lifted = [&] { return list().liftedRow() ? boundsIn(*list().liftedRow(), list()) : std::nullopt; };
+  const auto lifted = [&] { return list().liftedRow() ? kit::boundsIn(*list().liftedRow(), list()) : std::nullopt; };
   ASSERT_TRUE(lifted());
   // The rows that made room slid there and now stand where the layout puts them.
   testsupport::spinFor(300ms);
   const ListLayout layout = list().document().currentLayout();
   for (const auto& [key, rect] : layout.frames) {
-    EXPECT_EQ(*boundsIn(ListDocument::viewOf(key), list().document()), rect);
+    EXPECT_EQ(*kit::boundsIn(ListDocument::viewOf(key), list().document()), rect);
   }
   testsupport::releaseButton();
   // The lifted row ends on the placeholder, and only then is the drop handed on.
@@ -452,7 +452,7 @@ TEST_F(SidebarPartsTest, TheActiveRowScrollsIntoViewOncePerChange) {
   model.setActiveTab(tabs[35]->id);
   ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }, 2s));
   settle();
-  const auto row = *boundsIn(*list().tabRow(tabs[35]->id), list().scroller());
+  const auto row = *kit::boundsIn(*list().tabRow(tabs[35]->id), list().scroller());
   EXPECT_GE(row.y, 0);
   EXPECT_LE(row.y + row.height, list().scroller().get_height());
   // Scrolled away, the same active tab does not pull the list back on the next update.

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "shell/interface/CoreOperations.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/storage/PermissionStoring.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -89,8 +89,8 @@ class CameraPromptInTheWindowTest : public WindowFixture {
           if (card == nullptr || !card->get_mapped()) return false;
           Gtk::Overlay& content = window_->browser().overlay();
           Gtk::Widget& field = window_->browser().sidebarControls().addressField();
-          const auto frame = sidebar::boundsIn(*card, content);
-          const auto place = sidebar::boundsIn(field, content);
+          const auto frame = kit::boundsIn(*card, content);
+          const auto place = kit::boundsIn(field, content);
           return frame && place && std::abs(frame->x - place->x) < 1 &&
                  std::abs(frame->y - (place->y + place->height + 8)) < 1;
         },

@@ -1,9 +1,9 @@
 #include <giomm/tlscertificate.h>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/WindowSheets.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
 #include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
@@ -223,8 +223,8 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   // The card's frame in the window's content, once laid out where it belongs.
   const auto cardUnder = [&](Gtk::Widget& field) {
     return testsupport::spinUntil([&] {
-      const auto card = sidebar::boundsIn(*prompt, content);
-      const auto place = sidebar::boundsIn(field, content);
+      const auto card = kit::boundsIn(*prompt, content);
+      const auto place = kit::boundsIn(field, content);
       return card && place && field.get_mapped() && card->width == 320 && std::abs(card->x - place->x) < 1 &&
              std::abs(card->y - (place->y + place->height + 8)) < 1;
     });
@@ -234,15 +234,15 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   // The sidebar hidden: the card moves under the top bar's address field.
   window.browser().setSidebarHidden(true);
   EXPECT_TRUE(cardUnder(window.browser().topBarControls().addressField()));
-  const auto before = sidebar::boundsIn(*prompt, content);
+  const auto before = kit::boundsIn(*prompt, content);
 
   // The find bar opens under the top bar; the card keeps its place, drawn over the find bar.
   window.browser().findInPage();
   ASSERT_NE(window.browser().findBar(), nullptr);
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->get_mapped(); }));
   testsupport::spinFor(100ms);
-  EXPECT_EQ(sidebar::boundsIn(*prompt, content), before);
-  const auto bar = sidebar::boundsIn(*window.browser().findBar(), content);
+  EXPECT_EQ(kit::boundsIn(*prompt, content), before);
+  const auto bar = kit::boundsIn(*window.browser().findBar(), content);
   ASSERT_TRUE(bar && before);
   EXPECT_GE(before->y, bar->y);
   // Over the window's own views, under any floating panel added later.

@@ -13,7 +13,7 @@
 #include "shell/commandbar/panel/CommandBarHost.hpp"
 #include "shell/commandbar/panel/tests/gui/TestChords.hpp"
 #include "shell/commandbar/panel/tests/gui/TypeText.hpp"
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/window/BrowserWindow.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -84,7 +84,7 @@ TEST_F(CommandBarWindowTest, NewTabChordOpensTheBarAndReturnOpensTheTypedAddress
   ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
   EXPECT_EQ(bar.purpose(), CommandBarModel::Purpose::newTab);
   // The panel is centred 112 points below the top, 640 wide at most.
-  const auto frame = sidebar::boundsIn(*host.view(), window);
+  const auto frame = kit::boundsIn(*host.view(), window);
   ASSERT_TRUE(frame);
   EXPECT_DOUBLE_EQ(frame->y, 112);
   EXPECT_DOUBLE_EQ(frame->width, 640);
@@ -128,7 +128,7 @@ TEST_F(CommandBarWindowTest, EscapeAndAClickOutsideCloseItAndGiveFocusBack) {
   typeChord({GDK_KEY_Control_L, GDK_KEY_t});
   ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
   // A click inside the panel leaves it open; one outside closes it and still reaches its target.
-  const auto frame = sidebar::boundsIn(*host.view(), window);
+  const auto frame = kit::boundsIn(*host.view(), window);
   clickAt(window, frame->x + 200, frame->y + 20);
   EXPECT_TRUE(barShows());
   clickAt(window, 20, window.get_height() - 20);
@@ -205,7 +205,7 @@ TEST_F(CommandBarWindowTest, AClickOnARowRunsIt) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return fieldHasFocus(); }));
   typeText("news");
   ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->rowViews().size() == 2; }));
-  const auto row = sidebar::boundsIn(*host.view()->rowViews()[0], window);
+  const auto row = kit::boundsIn(*host.view()->rowViews()[0], window);
   ASSERT_TRUE(row);
   clickAt(window, row->x + 100, row->y + row->height / 2);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !barShows(); }));
@@ -232,7 +232,7 @@ TEST_F(CommandBarWindowTest, InAShortWindowThePanelStopsAboveTheBottomAndTheList
   ASSERT_TRUE(testsupport::spinUntil([&] { return host.view()->get_height() == overlay.get_height() - 128; }));
   // The last row is scrolled into view when the selection reaches it.
   for (int i = 0; i < 6; ++i) typeChord({GDK_KEY_Down});
-  const auto row = sidebar::boundsIn(*host.view()->rowViews().back(), *host.view());
+  const auto row = kit::boundsIn(*host.view()->rowViews().back(), *host.view());
   ASSERT_TRUE(row);
   EXPECT_LE(row->y + row->height, host.view()->get_height());
 }

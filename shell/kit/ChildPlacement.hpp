@@ -4,7 +4,7 @@
 
 #include "shell/kit/ControlGeometry.hpp"
 
-namespace velmora::sidebar {
+namespace velmora::kit {
 
 // Gives a child widget the rectangle in its parent's coordinates; the origin may fall between pixels.
 void place(Gtk::Widget& child, const kit::Rect& rect);
@@ -16,4 +16,4 @@ kit::Size naturalSize(const Gtk::Widget& child);
 // window); none when they share no window.
 std::optional<kit::Rect> boundsIn(const Gtk::Widget& widget, const Gtk::Widget& target);
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::kit

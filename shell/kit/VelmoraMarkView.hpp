@@ -5,7 +5,7 @@
 #include "shell/kit/ControlGeometry.hpp"
 #include "shell/kit/KitClassInit.hpp"
 
-namespace velmora::sidebar {
+namespace velmora::kit {
 
 // The product mark at a size its host chooses (40 × 30 on the error page and in the command bar,
 // 20 × 15 on the cover over a waking tab), drawn from the "SceneVelmora" image. Not seen by
@@ -25,4 +25,4 @@ class VelmoraMarkView : private kit::KitClassInit, public Gtk::Widget {
   kit::Size size_;
 };
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::kit

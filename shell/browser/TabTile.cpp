@@ -1,4 +1,4 @@
-#include "shell/sidebar/TabTile.hpp"
+#include "shell/browser/TabTile.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace velmora::sidebar {
+namespace velmora::browser {
 
 std::string tileLetter(std::string_view title) {
   if (title.empty()) return {};
@@ -29,4 +29,4 @@ std::string tileLetter(std::string_view title) {
   return out;
 }
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::browser

@@ -1,12 +1,12 @@
-#include "shell/sidebar/VelmoraMarkView.hpp"
+#include "shell/kit/VelmoraMarkView.hpp"
 
 #include <gtkmm/snapshot.h>
 
 #include <cmath>
 
-#include "shell/sidebar/MarkImage.hpp"
+#include "shell/kit/MarkImage.hpp"
 
-namespace velmora::sidebar {
+namespace velmora::kit {
 namespace {
 
 const kit::KitClassInit::Data markClass{GTK_ACCESSIBLE_ROLE_PRESENTATION, "velmora-mark", false};
@@ -29,4 +29,4 @@ void VelmoraMarkView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
   MarkImage::named("SceneVelmora").draw(snapshot->gobj(), {0, 0, size_.width, size_.height});
 }
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::kit

@@ -1,11 +1,11 @@
-#include "shell/sidebar/ChildPlacement.hpp"
+#include "shell/kit/ChildPlacement.hpp"
 
 #include <gsk/gsk.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::sidebar {
+namespace velmora::kit {
 
 void place(Gtk::Widget& child, const kit::Rect& rect) {
   graphene_point_t origin;
@@ -31,4 +31,4 @@ std::optional<kit::Rect> boundsIn(const Gtk::Widget& widget, const Gtk::Widget& 
   return kit::Rect{out.origin.x, out.origin.y, out.size.width, out.size.height};
 }
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::kit

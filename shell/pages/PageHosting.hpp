@@ -16,7 +16,7 @@
 #include "shell/pages/PageObserver.hpp"
 #include "shell/pages/PageSaving.hpp"
 
-namespace velmora::window {
+namespace velmora::pages {
 
 // One tab's page as the window holds it once adopted: the page's widget for the page area, and what
 // the window asks of the web view behind it. Dropping it forgets the page's observer and request
@@ -38,13 +38,13 @@ class HostedPage {
   virtual void resumeContentBlockers() = 0;
   // The page menu chose to open a link in a new tab or download it: the page's next new window is
   // for that.
-  virtual void markMenuWindow(pages::MenuWindow) {}
+  virtual void markMenuWindow(MenuWindow) {}
   // Saves the page as a web archive into the file; a page dropped meanwhile is still saved.
-  virtual base::Task<pages::SaveResult> save(std::filesystem::path file) = 0;
+  virtual base::Task<SaveResult> save(std::filesystem::path file) = 0;
   // Prints the page: through the print dialog over `parent`, or at once with `preset` when given
   // (printing to a file). `title` names the print job.
-  virtual base::Task<pages::PrintResult> print(std::string title, Gtk::Window& parent,
-                                               Glib::RefPtr<Gtk::PrintSettings> preset) = 0;
+  virtual base::Task<PrintResult> print(std::string title, Gtk::Window& parent,
+                                        Glib::RefPtr<Gtk::PrintSettings> preset) = 0;
   // The find bar closed over this page: its matches are no longer marked.
   virtual void endFind() {}
 };
@@ -55,9 +55,8 @@ class PageHosting {
  public:
   virtual ~PageHosting() = default;
   // The page's reports reach `callbacks`; none when the navigator is not a page this hosting made.
-  virtual std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page,
-                                            pages::PageCallbacks callbacks, browser::FormResubmission resubmission,
-                                            browser::PageMadeFor madeFor) = 0;
+  virtual std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
+                                            browser::FormResubmission resubmission, browser::PageMadeFor madeFor) = 0;
 };
 
-}  // namespace velmora::window
+}  // namespace velmora::pages

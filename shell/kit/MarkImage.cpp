@@ -1,11 +1,11 @@
-#include "shell/sidebar/MarkImage.hpp"
+#include "shell/kit/MarkImage.hpp"
 
 #include <librsvg/rsvg.h>
 
 #include <map>
 #include <string>
 
-namespace velmora::sidebar {
+namespace velmora::kit {
 
 MarkImage::MarkImage(std::string_view name) {
   const std::string path = "/org/velmora/Velmora/art/" + std::string(name) + ".svg";
@@ -36,4 +36,4 @@ void MarkImage::draw(GtkSnapshot* snapshot, const kit::Rect& rect) const {
   cairo_destroy(cr);
 }
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::kit

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-namespace velmora::sidebar {
+namespace velmora::browser {
 
 // What a tab's tile shows: a letter on a tinted tile, or the product mark.
 struct TabTile {
@@ -27,4 +27,4 @@ struct TabTile {
 // not valid UTF-8 gives the empty letter.
 std::string tileLetter(std::string_view title);
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::browser

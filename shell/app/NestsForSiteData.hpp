@@ -3,10 +3,10 @@
 #include "shell/nests/Nests.hpp"
 #include "shell/privacy/SiteDataNests.hpp"
 
-namespace velmora::privacy {
+namespace velmora::app {
 
 // The application's Nest list as the site data model reads it.
-class NestsForSiteData final : public SiteDataNests {
+class NestsForSiteData final : public privacy::SiteDataNests {
  public:
   explicit NestsForSiteData(const nests::Nests& nests) : nests_(nests) {}
   const std::vector<Nest>& nestList() const override { return nests_.list(); }
@@ -16,4 +16,4 @@ class NestsForSiteData final : public SiteDataNests {
   const nests::Nests& nests_;
 };
 
-}  // namespace velmora::privacy
+}  // namespace velmora::app

@@ -9,7 +9,7 @@
 
 typedef struct _RsvgHandle RsvgHandle;
 
-namespace velmora::sidebar {
+namespace velmora::kit {
 
 // One of the application's mark images ("VelmoraMark", "SceneVelmora"), read from the resource bundle
 // once and drawn fitted into a rectangle with its proportions kept. A missing image draws nothing.
@@ -25,4 +25,4 @@ class MarkImage {
   RsvgHandle* handle_ = nullptr;
 };
 
-}  // namespace velmora::sidebar
+}  // namespace velmora::kit
