@@ -1,9 +1,8 @@
 #include "shell/settings/Settings.hpp"
 
-#include <giomm/file.h>
-#include <giomm/filemonitor.h>
-#include <glibmm/main.h>
+#include <gio/gio.h>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/settings/SettingsKeys.hpp"
 
 namespace velmora::settings {
@@ -45,32 +44,42 @@ constexpr unsigned rereadDelayMs = 50;
 class Settings::Watch {
  public:
   explicit Watch(Settings& settings) : settings_(settings) {
-    try {
-      monitor_ =
-          Gio::File::create_for_path(settings.file().string())->monitor_file(Gio::FileMonitor::Flags::WATCH_MOVES);
-    } catch (const Glib::Error& error) {
-      log::settings.error("settings: couldn't follow changes to the file: {}", error.what());
+    base::GObjectPtr<GFile> file(g_file_new_for_path(settings.file().c_str()));
+    GError* raw = nullptr;
+    monitor_.reset(g_file_monitor_file(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, &raw));
+    if (!monitor_) {
+      base::GErrorPtr error(raw);
+      log::settings.error("settings: couldn't follow changes to the file: {}", error ? error->message : "");
       return;
     }
-    monitor_->signal_changed().connect([this](const auto&, const auto&, Gio::FileMonitor::Event) {
-      if (pending_.connected()) return;
-      pending_ = Glib::signal_timeout().connect(
-          [this] {
-            settings_.reread();
-            return false;
-          },
-          rereadDelayMs);
-    });
+    changed_ = g_signal_connect(monitor_.get(), "changed", G_CALLBACK(&Watch::changed), this);
   }
   ~Watch() {
-    pending_.disconnect();
-    if (monitor_) monitor_->cancel();
+    if (pending_ != 0) g_source_remove(pending_);
+    if (!monitor_) return;
+    g_signal_handler_disconnect(monitor_.get(), changed_);
+    g_file_monitor_cancel(monitor_.get());
   }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
 
  private:
+  static void changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer data) {
+    auto* watch = static_cast<Watch*>(data);
+    if (watch->pending_ != 0) return;
+    watch->pending_ = g_timeout_add(rereadDelayMs, &Watch::settled, watch);
+  }
+  static gboolean settled(gpointer data) {
+    auto* watch = static_cast<Watch*>(data);
+    watch->pending_ = 0;
+    watch->settings_.reread();
+    return G_SOURCE_REMOVE;
+  }
+
   Settings& settings_;
-  Glib::RefPtr<Gio::FileMonitor> monitor_;
-  sigc::connection pending_;
+  base::GObjectPtr<GFileMonitor> monitor_;
+  gulong changed_ = 0;
+  guint pending_ = 0;
 };
 
 namespace key = settings::key;

@@ -164,10 +164,9 @@ TEST_F(SettingsTest, CoreChoicesAreWrittenAsTheCoresIds) {
 }
 
 TEST_F(SettingsTest, SettingsAndAnotherClientOfTheFileKeepEachOthersKeys) {
-  base::UserDefaults defaults(file());
-  base::UserDefaults elsewhere(file());  // say, the memory budget's own service over the same file
-  AppSettings settings(defaults, bookmarks, folder.path());
-  defaults.setInteger("memoryBudgetMB", 2048);
+  base::UserDefaults elsewhere(file());  // say, another run of the program over the same file
+  Settings settings(file());
+  settings.memoryBudgetMB.set(2048);
   settings.theme.set(Theme::light);
   elsewhere.setBoolean("setupShown", true);
   settings.allowWebInspector.set(true);
