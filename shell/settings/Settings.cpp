@@ -15,6 +15,7 @@ bool loose(const std::optional<std::string>& stored) {
 }
 
 bool strictOff(const std::optional<std::string>& stored) { return readStrictBoolean(stored, false); }
+bool strictOn(const std::optional<std::string>& stored) { return readStrictBoolean(stored, true); }
 
 template <class E>
 std::optional<std::string> raw(const E& value) {
@@ -32,6 +33,9 @@ std::int64_t megabytes(const std::optional<std::string>& stored) { return readIn
 std::optional<std::string> numberText(const std::int64_t& value) { return std::to_string(value); }
 
 std::optional<std::string> asStored(const std::optional<std::string>& stored) { return stored; }
+std::optional<std::string> optionalNumberText(const std::optional<std::int64_t>& value) {
+  return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
+}
 
 // How long a burst of changes to the file (an editor's save, the program's own rename) settles
 // before it is read again.
@@ -102,6 +106,10 @@ Settings::Settings(std::filesystem::path file)
       sidebarHidden(file_, key::sidebarHidden, strictOff, switchText, Logging::quiet),
       settingsPane(file_, key::settingsPane, readPane, raw<Pane>, Logging::quiet),
       downloadsFolder(file_, key::downloadsFolder, asStored, asStored, Logging::quiet),
+      updateChecksAutomatically(file_, key::updateChecksAutomatically, strictOn, switchText, Logging::logged),
+      updateDownloadsAutomatically(file_, key::updateDownloadsAutomatically, strictOn, switchText, Logging::logged),
+      updateLastCheck(file_, key::updateLastCheck, readInteger, optionalNumberText, Logging::quiet),
+      updateSkippedVersion(file_, key::updateSkippedVersion, asStored, asStored, Logging::quiet),
       watch_(std::make_unique<Watch>(*this)) {}
 
 Settings::~Settings() = default;
@@ -126,6 +134,10 @@ void Settings::reread() {
   sidebarHidden.reread();
   settingsPane.reread();
   downloadsFolder.reread();
+  updateChecksAutomatically.reread();
+  updateDownloadsAutomatically.reread();
+  updateLastCheck.reread();
+  updateSkippedVersion.reread();
 }
 
 }  // namespace velmora::settings

@@ -62,6 +62,12 @@ class Settings {
   Setting<Pane> settingsPane;
   // The kept reference to the chosen downloads folder; DownloadsFolder resolves it.
   Setting<std::optional<std::string>> downloadsFolder;
+  // Updates: the two switches count only a stored Boolean and are on otherwise; the last check in
+  // milliseconds since 1970; the version the user chose to skip.
+  Setting<bool> updateChecksAutomatically;
+  Setting<bool> updateDownloadsAutomatically;
+  Setting<std::optional<std::int64_t>> updateLastCheck;
+  Setting<std::optional<std::string>> updateSkippedVersion;
 
   const std::filesystem::path& file() const { return file_.file(); }
   // Reads the file again now and hands every changed value to its readers.

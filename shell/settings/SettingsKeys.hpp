@@ -21,5 +21,9 @@ inline constexpr std::string_view memoryBudgetMB = "memoryBudgetMB";
 inline constexpr std::string_view lastNest = "lastNest";
 inline constexpr std::string_view sidebarHidden = "sidebarHidden";
 inline constexpr std::string_view inMemoryStorage = "inMemoryStorage";
+inline constexpr std::string_view updateChecksAutomatically = "updateChecksAutomatically";
+inline constexpr std::string_view updateDownloadsAutomatically = "updateDownloadsAutomatically";
+inline constexpr std::string_view updateLastCheck = "updateLastCheck";
+inline constexpr std::string_view updateSkippedVersion = "updateSkippedVersion";
 
 }  // namespace velmora::settings::key

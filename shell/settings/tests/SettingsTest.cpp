@@ -89,6 +89,12 @@ TEST_F(SettingsTest, StoredValuesReadAsTheKeyTableSays) {
       {"settingsPane", "privacy", [](auto& s) { return s.settingsPane.peek() == Pane::privacy; }},
       {"settingsPane", "advanced", [](auto& s) { return s.settingsPane.peek() == Pane::advanced; }},
       {"settingsPane", "network", [](auto& s) { return s.settingsPane.peek() == Pane::general; }},
+      {"updateChecksAutomatically", "false", [](auto& s) { return !s.updateChecksAutomatically.peek(); }},
+      {"updateChecksAutomatically", "no", [](auto& s) { return s.updateChecksAutomatically.peek(); }},
+      {"updateLastCheck", "1700000000000", [](auto& s) { return s.updateLastCheck.peek() == 1'700'000'000'000; }},
+      {"updateLastCheck", "soon", [](auto& s) { return !s.updateLastCheck.peek().has_value(); }},
+      {"memoryBudgetMB", "2048", [](auto& s) { return s.memoryBudgetMB.peek() == 2048; }},
+      {"sidebarHidden", "yes", [](auto& s) { return !s.sidebarHidden.peek(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.stored);

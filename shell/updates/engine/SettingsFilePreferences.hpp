@@ -1,37 +1,30 @@
 #pragma once
 
-#include <string_view>
-
-#include "shell/base/UserDefaults.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/updates/engine/UpdatePreferences.hpp"
 
 namespace velmora::updates {
 
-// The update engine's preferences as keys of the settings file.
+// The update engine's preferences as values of the settings.
 class SettingsFilePreferences final : public UpdatePreferences {
  public:
-  static constexpr std::string_view checksKey = "updateChecksAutomatically";
-  static constexpr std::string_view downloadsKey = "updateDownloadsAutomatically";
-  static constexpr std::string_view lastCheckKey = "updateLastCheck";
-  static constexpr std::string_view skippedKey = "updateSkippedVersion";
+  explicit SettingsFilePreferences(settings::Settings& settings) : settings_(settings) {}
 
-  explicit SettingsFilePreferences(base::UserDefaults& defaults) : defaults_(defaults) {}
-
-  bool checksAutomatically() const override { return defaults_.boolean(checksKey).value_or(true); }
-  void setChecksAutomatically(bool on) override { defaults_.setBoolean(checksKey, on); }
-  bool downloadsAutomatically() const override { return defaults_.boolean(downloadsKey).value_or(true); }
-  void setDownloadsAutomatically(bool on) override { defaults_.setBoolean(downloadsKey, on); }
+  bool checksAutomatically() const override { return settings_.updateChecksAutomatically.peek(); }
+  void setChecksAutomatically(bool on) override { settings_.updateChecksAutomatically.set(on); }
+  bool downloadsAutomatically() const override { return settings_.updateDownloadsAutomatically.peek(); }
+  void setDownloadsAutomatically(bool on) override { settings_.updateDownloadsAutomatically.set(on); }
   std::optional<StorageDate> lastCheck() const override {
-    const auto ms = defaults_.integer(lastCheckKey);
+    const auto& ms = settings_.updateLastCheck.peek();
     if (!ms) return std::nullopt;
     return dateFromMilliseconds(*ms);
   }
-  void setLastCheck(StorageDate date) override { defaults_.setInteger(lastCheckKey, millisecondsSince1970(date)); }
-  std::optional<std::string> skippedVersion() const override { return defaults_.text(skippedKey); }
-  void setSkippedVersion(const std::string& version) override { defaults_.setText(skippedKey, version); }
+  void setLastCheck(StorageDate date) override { settings_.updateLastCheck.set(millisecondsSince1970(date)); }
+  std::optional<std::string> skippedVersion() const override { return settings_.updateSkippedVersion.peek(); }
+  void setSkippedVersion(const std::string& version) override { settings_.updateSkippedVersion.set(version); }
 
  private:
-  base::UserDefaults& defaults_;
+  settings::Settings& settings_;
 };
 
 }  // namespace velmora::updates
