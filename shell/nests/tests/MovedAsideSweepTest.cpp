@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "shell/base/LogRecorder.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
 #include "shell/nests/Nests.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/storage/tests/FileContents.hpp"
@@ -68,7 +68,7 @@ class MovedAsideSweepTest : public ::testing::Test {
   }
 
   base::testing::TemporaryFolder data_;
-  base::UserDefaults defaults_{data_ / "settings.ini"};
+  settings::Settings defaults_{data_ / "settings.ini"};
   std::shared_ptr<velmora::testing::FakeKeyring> keyring_ = std::make_shared<velmora::testing::FakeKeyring>();
   ForgettingSessions sessions_;
   FolderLoginStores stores_{WebsiteDataKeeping::onDisk, WebsiteDataFolders({websiteData()}), sessions_};
