@@ -8,11 +8,11 @@
 
 namespace velmora::updates {
 
-UpdatesRun::UpdatesRun(ConnectionStorage& storage, base::UserDefaults& defaults, const base::Clock& clock,
+UpdatesRun::UpdatesRun(ConnectionStorage& storage, settings::Settings& settings, const base::Clock& clock,
                        base::RunMode mode, std::function<void()> quit)
     : log_(storage, core::connectionInventory(), {}, connections::LogContents::real, clock),
       model_(UpdateBuildSettings::fromBuild().displayVersion, clock, history::HistoryCalendar::current()),
-      preferences_(defaults),
+      preferences_(settings),
       driver_(std::make_unique<QuietUserDriver>()) {
   if (mode == base::RunMode::testHost) return;
   const InstallPlace place = InstallPlace::ofRunningProgram();

@@ -5,8 +5,8 @@
 
 #include "shell/base/Clock.hpp"
 #include "shell/base/RunMode.hpp"
-#include "shell/base/UserDefaults.hpp"
 #include "shell/connections/TrafficLog.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/storage/ConnectionStorage.hpp"
 #include "shell/updates/Updater.hpp"
 #include "shell/updates/UpdatesModel.hpp"
@@ -20,7 +20,7 @@ namespace velmora::updates {
 // downloaded update goes in place. Main thread only.
 class UpdatesRun {
  public:
-  UpdatesRun(ConnectionStorage& storage, base::UserDefaults& defaults, const base::Clock& clock, base::RunMode mode,
+  UpdatesRun(ConnectionStorage& storage, settings::Settings& settings, const base::Clock& clock, base::RunMode mode,
              std::function<void()> quit);
   ~UpdatesRun();
   UpdatesRun(const UpdatesRun&) = delete;
