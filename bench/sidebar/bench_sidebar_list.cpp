@@ -36,7 +36,7 @@ std::vector<ListRowInput> rows() {
     row.id = static_cast<std::uint64_t>(i + 1);
     row.indented = i >= kPinned && i % 50 < 10;
     const std::string title = "Page " + std::to_string(i) + " of a site with a longer title";
-    row.tab = TabRowContent{title, TabTile::letter("P"), i % 7 == 0,
+    row.tab = TabRowContent{title, velmora::browser::TabTile::letter("P"), i % 7 == 0,
                             i % 7 == 0 ? std::optional<std::string>("resting") : std::nullopt};
     out.push_back(row);
   }
