@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/base/Log.hpp"
+#include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -75,7 +76,8 @@ TEST_F(PageDialogTrapsTest, BlockingAFloodOfAlertsLetsThePageGoOn) {
   ASSERT_NO_FATAL_FAILURE(blockFromTheSecond(window));
 
   // The other 298 are answered at once and the page finishes its script.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "done"; }, 30s))
+  ASSERT_TRUE(
+      testsupport::spinUntil([&] { return window.window().get_title().raw() == window::isolatedTitle("done"); }, 30s))
       << window.window().get_title();
   EXPECT_EQ(window.browser().dialogSheet(), nullptr);
   const auto lines = recorder.messages("pages");
@@ -112,7 +114,8 @@ TEST_F(PageDialogTrapsTest, AQuestionTooLongForTheScreenFitsItsSheet) {
     EXPECT_LE(y + button->get_height(), shown.get_height()) << button->get_label();
   }
   sheet->end(requests::SheetEnding::firstButton);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "true"; }, 10s));
+  EXPECT_TRUE(
+      testsupport::spinUntil([&] { return window.window().get_title().raw() == window::isolatedTitle("true"); }, 10s));
 }
 
 TEST_F(PageDialogTrapsTest, APageThatReloadsAfterItsAlertIsOfferedTheBlockFromTheSecond) {

@@ -2,6 +2,7 @@
 #include <gtkmm/application.h>
 
 #include "shell/window/BrowserWindow.hpp"
+#include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -74,7 +75,7 @@ TEST_F(QuitFromPageDialogTest, ControlQWithAPageQuestionInFrontAsksTheApplicatio
     // Quitting decides the question's fate: until it does, the question stays and the page waits.
     EXPECT_EQ(window.browser().dialogSheet(), &sheet);
     EXPECT_TRUE(sheet.window().get_visible());
-    EXPECT_NE(window.window().get_title(), "answered");
+    EXPECT_NE(window.window().get_title().raw(), window::isolatedTitle("answered"));
 
     // A plain q is no chord: it stays with the sheet (the field's text).
     testsupport::typeKey(GDK_KEY_q);

@@ -3,6 +3,7 @@
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/commandbar/panel/tests/gui/TestChords.hpp"
 #include "shell/commandbar/panel/tests/gui/TypeText.hpp"
+#include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -55,7 +56,8 @@ TEST_F(WindowCommandBarTest, TypedAddressLoadsInANewTab) {
   EXPECT_EQ(server_.hits("/hello"), 1);
   EXPECT_FALSE(bar_->isOpen());
   EXPECT_EQ(window.model().shownTabIDs().size(), 2u);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title() == "Hello there"; }));
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return window.window().get_title().raw() == window::isolatedTitle("Hello there"); }));
   // The page has the keyboard afterwards.
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage()->has_focus(); }));
 }
