@@ -66,12 +66,18 @@ struct OpenViews {
   }
 };
 
+// One set of views for every benchmark here; they live until the program ends.
+OpenViews* sharedViews() {
+  static OpenViews* views = new OpenViews;
+  return views;
+}
+
 void BM_ReadTreeWithTwentyWebViews(benchmark::State& state) {
   if (!testsupport::ensureGtk()) {
     state.SkipWithError("no display");
     return;
   }
-  static OpenViews* views = new OpenViews;  // the views live until the program ends
+  OpenViews* views = sharedViews();
   if (!views->ready) {
     state.SkipWithError("the web views did not all report their processes");
     return;
@@ -107,7 +113,7 @@ void BM_IncrementalReadingWithTwentyWebViews(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  static OpenViews* views = new OpenViews;
+  OpenViews* views = sharedViews();
   if (!views->ready) {
     state.SkipWithError("the web views did not all report their processes");
     return;
