@@ -26,7 +26,6 @@
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/KeptWindowSize.hpp"
-#include "shell/sessions/KeptWindowSize.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/StorageOpening.hpp"
