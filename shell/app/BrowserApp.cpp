@@ -130,7 +130,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
       std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
 
   sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_.whenVelmoraOpens.get()),
-                                                   [this] { return sessionWindows(); });
+                                                   openWindows_.as<sessions::SessionWindow>());
   forgetClosedItemsOnHistoryClear(history_->edits, sessions_->closed(), [this] { validateCommands(); });
   followers_.emplace_back([this] {
     const auto keeping = keepingFor(settings_.whenVelmoraOpens.get());
@@ -148,13 +148,9 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   nests_ = std::make_unique<nests::Nests>(*storage_, *loginStores_, settings_,
                                           [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
   sidebarNames_.nests = nests_.get();
-  nests_->windows = [this] {
-    std::vector<nests::NestWindow*> windows;
-    for (auto& open : windows_) windows.push_back(open.nests);
-    return windows;
-  };
+  nests_->windows = openWindows_.as<nests::NestWindow>();
   memoryBudget_ = std::make_unique<memory::MemoryBudget>(settings_, memory::systemBudgetMemory());
-  windowOffers_ = std::make_unique<memory::WindowOffers>([this] { return offerWindows(); });
+  windowOffers_ = std::make_unique<memory::WindowOffers>(openWindows_.as<memory::OfferWindow>());
   offers_ = std::make_unique<memory::RestOffers>(settings_, windowOffers_->gather(), windowOffers_->restTabs(),
                                                  windowOffers_->show());
   offers_->findRest = windowOffers_->findRest();
@@ -171,11 +167,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
   siteDataNests_ = std::make_unique<app::NestsForSiteData>(*nests_);
   siteData_ = std::make_unique<privacy::SiteData>(*siteDataStores_, *siteDataNests_, clock_);
   siteZoom_ = std::make_unique<browser::SiteZoom>(storage_.get());
-  pinnedTabs_->windows = [this] {
-    std::vector<sidebar::PinnedWindow*> windows;
-    for (auto& open : windows_) windows.push_back(open.pins);
-    return windows;
-  };
+  pinnedTabs_->windows = openWindows_.as<sidebar::PinnedWindow>();
   base::logLaunchStage("models made");
 }
 
@@ -295,12 +287,7 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
   made->onWillClose = [this, made] { windowWillClose(made); };
   made->onClose = [this, made] { forgetWindow(made); };
   commandbar::WindowCommandBar::Attachment attachment;
-  attachment.windows = [this] {
-    std::vector<commandbar::CommandBarWindow*> bars;
-    for (auto& open : windows_)
-      if (open.commandBar != nullptr) bars.push_back(open.commandBar);
-    return bars;
-  };
+  attachment.windows = openWindows_.as<commandbar::CommandBarWindow>();
   attachment.history = storage_.get();
   attachment.searchEngine = [this] { return settings_.searchEngine.get(); };
   attachment.shape = [this] { return settings_.shape.get(); };
@@ -326,7 +313,17 @@ window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
         return when == browser::RestWhen::always ? made->browser().restTab(tab)
                                                  : made->browser().restTabUnlessActive(tab);
       });
-  windows_.push_back({std::move(controller), std::move(session), &bar, &nestSide.nestWindow(), pins, std::move(menus)});
+  windows_.push_back({std::move(controller), std::move(session), std::move(menus)});
+  // The window as each part of the run reaches it.
+  openWindows_.add(*made);
+  openWindows_.setFace<commandbar::CommandBarWindow>(*made, &bar);
+  openWindows_.setFace<nests::NestWindow>(*made, &nestSide.nestWindow());
+  openWindows_.setFace<sidebar::PinnedWindow>(*made, pins);
+  openWindows_.setFace<sessions::SessionWindow>(*made, windows_.back().session.get());
+  openWindows_.setFace<memory::OfferWindow>(*made, memory.get());
+  windows_.back().activated = made->window().property_is_active().signal_changed().connect([this, made] {
+    if (made->window().is_active()) openWindows_.bringToFront(*made);
+  });
   windows_.back().zoomFollower =
       base::follow([this] { return siteZoom_->levels(); }, [made](const SiteZooms&) { made->model().applySiteZooms(); },
                    base::FirstValue::skip);
@@ -349,6 +346,8 @@ void BrowserApp::forgetWindow(window::BrowserWindowController* controller) {
   if (at == windows_.end()) return;
   Glib::signal_idle().connect_once([this] { validateCommands(); });
   visibility_.forget(at->controller->window());
+  at->activated.disconnect();
+  openWindows_.remove(*controller);
   // The window is in the middle of its own close signal: it goes at the next turn.
   closing_.push_back(std::move(at->controller));
   windows_.erase(at);
@@ -411,13 +410,6 @@ void BrowserApp::stopSampler() {
   log::memory.notice("quit: the memory sampler stopped after {} samples", samples_);
 }
 
-std::vector<memory::OfferWindow*> BrowserApp::offerWindows() {
-  std::vector<memory::OfferWindow*> open;
-  for (auto& window : windows_)
-    if (window.memory) open.push_back(window.memory.get());
-  return open;
-}
-
 // ---- Windows.
 
 bool BrowserApp::bringsKeptWindowsBack() const { return sessions_->keepsLastWindow(); }
@@ -472,21 +464,6 @@ bool BrowserApp::reopenInWindow(const sessions::ClosedTab& tab) {
   target->controller->show();
   target->controller->browser().reopen(tab);
   return true;
-}
-
-std::vector<sessions::SessionWindow*> BrowserApp::sessionWindows() {
-  // Front first: GTK lists the application's windows most recently focused first.
-  std::vector<sessions::SessionWindow*> ordered;
-  for (Gtk::Window* window : application_.get_windows()) {
-    for (auto& open : windows_) {
-      if (&open.controller->window() == window) ordered.push_back(open.session.get());
-    }
-  }
-  for (auto& open : windows_) {
-    if (std::find(ordered.begin(), ordered.end(), open.session.get()) == ordered.end())
-      ordered.push_back(open.session.get());
-  }
-  return ordered;
 }
 
 // ---- Commands.

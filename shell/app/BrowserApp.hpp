@@ -50,6 +50,7 @@
 #include "shell/storage/Storage.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 #include "shell/window/BrowserWindowController.hpp"
+#include "shell/window/OpenWindows.hpp"
 #include "shell/window/StandardWindowServices.hpp"
 
 namespace velmora::app {
@@ -114,15 +115,14 @@ class BrowserApp final : public LaunchHost {
   bool reopenInWindow(const sessions::ClosedTab& tab) override;
 
  private:
-  // One open browser window with what the session keeper sees of it.
+  // One open browser window with what the application keeps of it. What each part of the run
+  // reaches of it is its face in `openWindows_`.
   struct OpenWindow {
     std::unique_ptr<window::BrowserWindowController> controller;
     std::unique_ptr<sessions::ModelSessionWindow> session;
-    commandbar::WindowCommandBar* commandBar = nullptr;
-    nests::NestWindow* nests = nullptr;
-    // The window as the pinned tabs reach it (the window owns it).
-    sidebar::PinnedWindow* pins = nullptr;
     std::unique_ptr<WindowMenus> menus;
+    // Brings the window to the front of the open windows when the user goes to it.
+    sigc::connection activated;
     // Applies the sites' zoom levels to the window's pages again after each change, from any window.
     std::optional<base::Tracker> zoomFollower;
     // The window's memory state; goes first, ending the rests it runs.
@@ -137,11 +137,9 @@ class BrowserApp final : public LaunchHost {
   // The preferred window for handed-over addresses: the active one, else the first.
   OpenWindow* preferred();
   OpenWindow* owning(const std::weak_ptr<const void>& model);
-  std::vector<sessions::SessionWindow*> sessionWindows();
   std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
   CommandFacts commandFacts() const;
   void followSettings();
-  std::vector<memory::OfferWindow*> offerWindows();
   // The quit ends the sampling first: nothing is measured or handed on after it.
   void stopSampler();
   // The Memory menu's figure and rest-offer items, as the latest sample and the offers stand.
@@ -164,6 +162,9 @@ class BrowserApp final : public LaunchHost {
 
   Gtk::Application& application_;
   base::SystemClock clock_;
+  // The open browser windows, front first, with each feature's face of each window; the models that
+  // want "the windows, as X" take `openWindows_.as<X>()`.
+  window::OpenWindows openWindows_;
   // Content blocking for the whole run; the windows' pages wait for it to settle.
   std::shared_ptr<privacy::ContentRules> contentRules_;
   settings::Settings settings_;
