@@ -37,6 +37,9 @@ class Nests {
   const std::vector<Nest>& list() const { return list_.get(); }
   // Whether Nests may be changed: only after a load from an open store. Observable.
   bool isEditable() const { return isEditable_.get(); }
+  // Whether the list remembers the Nest a window showed last: false while the store lives in
+  // memory (or is closed).
+  bool remembersShownNest() const { return remembersShownNest_; }
 
   // Loads the list (or stands one Nest in memory when the store is closed) and, for a store in a
   // file, starts the sweep of login stores that no group names any more.
