@@ -38,7 +38,7 @@ base::Task<ImportRead<vi::ChromeImport>> Importer::readChrome(vi::ImportNaming n
 }
 
 base::Task<ImportRead<vi::SidebarImport>> Importer::readSidebarFile(std::filesystem::path file,
-                                                                     vi::ImportNaming naming) {
+                                                                    vi::ImportNaming naming) {
   auto work = [file = std::move(file), naming = std::move(naming)]() -> ImportRead<vi::SidebarImport> {
     auto read = core::importSidebarFile(file.string(), naming);
     if (!read) return std::unexpected(sidebarProblem(read.error(), ImportProblem::notASidebarFile));
@@ -48,7 +48,7 @@ base::Task<ImportRead<vi::SidebarImport>> Importer::readSidebarFile(std::filesys
 }
 
 base::Task<ImportRead<vi::SidebarImport>> Importer::readSafariFile(std::filesystem::path file,
-                                                                    vi::ImportNaming naming) {
+                                                                   vi::ImportNaming naming) {
   auto work = [file = std::move(file), naming = std::move(naming)]() -> ImportRead<vi::SidebarImport> {
     std::error_code failed;
     const std::uintmax_t bytes = std::filesystem::file_size(file, failed);

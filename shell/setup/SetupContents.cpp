@@ -24,11 +24,8 @@ std::optional<Outcome> problemOutcome(ImportProblem problem, const SetupWords& w
                      false,
                      false};
     case ImportProblem::newer:
-      return Outcome{"This file is from a newer Velmora Exporter",
-                     {"Update Velmora, then import it again."},
-                     false,
-                     false,
-                     false};
+      return Outcome{
+          "This file is from a newer Velmora Exporter", {"Update Velmora, then import it again."}, false, false, false};
     case ImportProblem::unknownForm:
       return words.unknownForm;
     case ImportProblem::noBookmarks:

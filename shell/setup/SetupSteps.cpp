@@ -52,7 +52,8 @@ FirstRun firstRunDecision(std::optional<bool> shown, NestKeeping keeping, base::
 std::vector<BudgetRow> budgetRows(const std::vector<velmora_interface::BudgetChoice>& choices,
                                   const std::vector<std::string>& words) {
   std::vector<BudgetRow> rows;
-  for (std::size_t i = 0; i < std::min(choices.size(), words.size()); ++i) rows.push_back({choices[i].figure, words[i]});
+  for (std::size_t i = 0; i < std::min(choices.size(), words.size()); ++i)
+    rows.push_back({choices[i].figure, words[i]});
   return rows;
 }
 

@@ -111,8 +111,8 @@ SetupWords safariWords() {
                           true,
                           false,
                           false};
-  w.notASafariExport =
-      Outcome{"This isn't a file Safari exported", {"Choose the .zip file you exported from Safari."}, true, false, false};
+  w.notASafariExport = Outcome{
+      "This isn't a file Safari exported", {"Choose the .zip file you exported from Safari."}, true, false, false};
   w.tooLarge = Outcome{"This file is over 64 MB",
                        {"Export again from Safari with only Bookmarks ticked, then choose the new file."},
                        true,

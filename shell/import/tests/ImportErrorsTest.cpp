@@ -1,8 +1,7 @@
-#include "shell/import/ImportErrors.hpp"
-
 #include <gtest/gtest.h>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/import/ImportErrors.hpp"
 
 namespace velmora::import {
 namespace {
@@ -62,7 +61,8 @@ TEST(ImportErrors, SafariErrors) {
       {E{E::TooLarge{}}, {ImportProblem::tooLarge, {}}},
       {E{E::NotASafariExport{}}, {ImportProblem::notASafariExport, {}}},
       {E{E::NoBookmarks{}}, {ImportProblem::noBookmarks, {}}},
-      {E{E::UnknownForm{"a bad entry"}}, {ImportProblem::unknownForm, {"Safari's file is in an unknown form: a bad entry"}}},
+      {E{E::UnknownForm{"a bad entry"}},
+       {ImportProblem::unknownForm, {"Safari's file is in an unknown form: a bad entry"}}},
       {InterfaceError(InterfaceError::Kind::corePanic), {ImportProblem::unknownForm, {}}},
   };
   for (const auto& [error, expected] : cases) {
@@ -74,7 +74,7 @@ TEST(ImportErrors, SafariErrors) {
 
 TEST(ImportErrors, FileKindAndSizeWords) {
   const std::vector<std::pair<std::string, std::string_view>> kinds = {
-      {"/d/Export.zip", "zip"},    {"/d/Export.ZIP", "zip"},         {"/d/Bookmarks.html", "HTML"},
+      {"/d/Export.zip", "zip"},     {"/d/Export.ZIP", "zip"},         {"/d/Bookmarks.html", "HTML"},
       {"/d/Bookmarks.HTM", "HTML"}, {"/d/Bookmarks", "another kind"}, {"/d/notes.txt", "another kind"},
       {"/d/.zip", "another kind"},
   };

@@ -1,11 +1,10 @@
-#include "shell/import/Importer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/import/Importer.hpp"
 
 namespace velmora::import {
 namespace {

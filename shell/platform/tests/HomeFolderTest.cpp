@@ -1,11 +1,11 @@
-#include "shell/platform/HomeFolder.hpp"
-
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "shell/platform/HomeFolder.hpp"
 
 namespace velmora::platform {
 namespace {

@@ -1,7 +1,6 @@
-#include "shell/setup/ImportChoices.hpp"
-
 #include <gtest/gtest.h>
 
+#include "shell/setup/ImportChoices.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
 
 namespace velmora::setup {
@@ -64,7 +63,8 @@ TEST(ImportChoices, LinesPerSource) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {state::List{one, Source::file}, Browser::chrome, "This file holds 1 Arc Space. Pick the ones to bring across as Nests."},
+      {state::List{one, Source::file}, Browser::chrome,
+       "This file holds 1 Arc Space. Pick the ones to bring across as Nests."},
       {state::List{none, Source::file}, Browser::arc,
        "This file holds no Arc Spaces. Pick the ones to bring across as Nests."},
       {state::List{twoSpaces(), Source::file}, Browser::arc,

@@ -36,8 +36,7 @@ TEST(SetupChromeImport, TwoProfilesIntoTheEncryptedStore) {
         R"({"browser": {"enabled_labs_experiments": []}, "profile": {"info_cache": {
             "Default": {"name": "Personal", "avatar_icon": "chrome://theme/IDR_PROFILE_AVATAR_26"},
             "Profile 1": {"name": "Work", "is_using_default_name": false}}, "last_used": "Default"}})");
-  write(chrome / "Default/Bookmarks",
-        bookmarksBar(R"x([{"type": "url", "name": "News", "url": "https://news.example/"},
+  write(chrome / "Default/Bookmarks", bookmarksBar(R"x([{"type": "url", "name": "News", "url": "https://news.example/"},
           {"type": "folder", "name": "Recipes", "children": [
             {"type": "url", "name": "Soup", "url": "https://soup.example/"},
             {"type": "url", "name": "Bread", "url": "https://bread.example/"}]},
@@ -45,8 +44,8 @@ TEST(SetupChromeImport, TwoProfilesIntoTheEncryptedStore) {
   write(chrome / "Profile 1/Bookmarks",
         bookmarksBar(R"([{"type": "url", "name": "Tracker", "url": "https://tracker.example/board"}])"));
 
-  const StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(1'700'000'000'000),
-                                dateFromMilliseconds(0), dateFromMilliseconds(0), data.path().string()};
+  const StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(1'700'000'000'000), dateFromMilliseconds(0),
+                                dateFromMilliseconds(0), data.path().string()};
   auto storage = StorageOpening::open(plan, std::make_shared<testing::FakeKeyring>());
   base::UserDefaults defaults(data.path() / "settings.ini");
   nests::fakes::FakeLoginStores stores;
@@ -63,7 +62,8 @@ TEST(SetupChromeImport, TwoProfilesIntoTheEncryptedStore) {
   auto counters = std::make_shared<browser::TabCounters>();
   browser::BrowserModel window(counters, firstNest);
   window.appendTab(firstNest, window.makeTab());
-  SetupModel model(setupNests, defaultBrowser, importer, [](std::int64_t) {}, clock, 8ull << 30);
+  SetupModel model(
+      setupNests, defaultBrowser, importer, [](std::int64_t) {}, clock, 8ull << 30);
   model.onShow = [](SetupModel&) { return true; };
   model.frontWindow = [&]() -> browser::BrowserModel* { return &window; };
   model.windows = [&] { return std::vector<browser::BrowserModel*>{&window}; };

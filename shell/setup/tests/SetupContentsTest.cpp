@@ -1,6 +1,6 @@
-#include "shell/setup/SetupContents.hpp"
-
 #include <gtest/gtest.h>
+
+#include "shell/setup/SetupContents.hpp"
 
 namespace velmora::setup {
 namespace {
@@ -72,8 +72,8 @@ TEST(SetupContents, EveryStateForEveryBrowser) {
   };
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto& row = table[i];
-    for (const auto& [browser, expected] :
-         {std::pair{Browser::arc, row.arc}, std::pair{Browser::chrome, row.chrome}, std::pair{Browser::safari, row.safari}}) {
+    for (const auto& [browser, expected] : {std::pair{Browser::arc, row.arc}, std::pair{Browser::chrome, row.chrome},
+                                            std::pair{Browser::safari, row.safari}}) {
       SCOPED_TRACE(testing::Message() << "row " << i << ", browser " << static_cast<int>(browser));
       EXPECT_EQ(cardTitle(row.state, browser), expected.title);
       EXPECT_EQ(flagsOf(cardOutcome(row.state, browser)), expected.flags);

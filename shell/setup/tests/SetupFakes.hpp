@@ -176,8 +176,8 @@ inline vi::ImportEntry folderEntry(std::string name, std::vector<vi::ImportTab> 
 // Two Spaces (one with a folder) and three favourites.
 inline vi::SidebarImport twoSpaces() {
   vi::SidebarImport read;
-  read.nests.push_back(importNest("Work", {tabEntry("A", "https://a.example/"),
-                                           folderEntry("F", {tab("B", "https://b.example/")})}));
+  read.nests.push_back(
+      importNest("Work", {tabEntry("A", "https://a.example/"), folderEntry("F", {tab("B", "https://b.example/")})}));
   read.nests.push_back(importNest("Play", {tabEntry("C", "https://c.example/")}));
   read.favorites = {tab("X", "https://x.example/"), tab("Y", "https://y.example/"), tab("Z", "https://z.example/")};
   return read;
@@ -199,8 +199,8 @@ struct Harness {
   std::vector<std::vector<std::pair<browser::Url, std::string>>> pinned;
   std::vector<std::string> shownNests;
   int readings = 0;
-  SetupModel model{nests, defaultBrowser, source, [this](std::int64_t mb) { budgets.push_back(mb); }, clock,
-                   17'179'869'184ull};
+  SetupModel model{nests, defaultBrowser,   source, [this](std::int64_t mb) { budgets.push_back(mb); },
+                   clock, 17'179'869'184ull};
 
   Harness() {
     front->appendTab("N1", front->makeTab());

@@ -50,8 +50,9 @@ TEST(SetupMends, AClosedPassesLateResultChangesNothing) {
   EXPECT_TRUE(h.pinned.empty());
   EXPECT_TRUE(h.front->tabsInNest("M1").empty());
   EXPECT_EQ(h.model.firstImported(), std::nullopt);
-  EXPECT_EQ(recorder.messages("setup"),
-            std::vector<std::string>{"imported 2 Nests after the setup moved on; their tabs and favourites were left out"});
+  EXPECT_EQ(
+      recorder.messages("setup"),
+      std::vector<std::string>{"imported 2 Nests after the setup moved on; their tabs and favourites were left out"});
   EXPECT_FALSE(h.model.isApplying());
 }
 
@@ -116,7 +117,7 @@ TEST(SetupMends, DoneCountsWhatWasPinned) {
   Harness h;
   vi::SidebarImport read;
   read.nests.push_back(importNest("Work", {tabEntry("A", "https://a.example/"), tabEntry("J", "javascript:alert(1)"),
-                                          folderEntry("F", {tab("L", "file:///etc/passwd")})}));
+                                           folderEntry("F", {tab("L", "file:///etc/passwd")})}));
   read.favorites = {tab("X", "https://x.example/"), tab("J", "javascript:alert(1)"), tab("L", "file:///etc/passwd")};
   h.source.arc.push_back(read);
   h.show(Browser::arc);

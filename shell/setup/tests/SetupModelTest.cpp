@@ -1,10 +1,9 @@
-#include "shell/setup/SetupModel.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/setup/SetupModel.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
 
 namespace velmora::setup {
@@ -28,32 +27,71 @@ TEST(SetupModelTransitions, ShowAndTheFirstRead) {
   vi::ChromeImport oneProfile;
   oneProfile.sidebar.nests.push_back(importNest("Home 2", {}));
   const std::vector<Case> cases = {
-      {"arc finds Spaces", Browser::arc, Pass::later, [](Harness& h) { h.source.arc.push_back(twoSpaces()); },
-       state::List{twoSpaces(), Source::arc}, {"arc"}, 1},
+      {"arc finds Spaces",
+       Browser::arc,
+       Pass::later,
+       [](Harness& h) { h.source.arc.push_back(twoSpaces()); },
+       state::List{twoSpaces(), Source::arc},
+       {"arc"},
+       1},
       {"arc finds nothing", Browser::arc, Pass::later, [](Harness&) {}, state::NothingFound{}, {"arc"}, 1},
-      {"arc has no data", Browser::arc, Pass::later,
-       [](Harness& h) { h.source.arc.push_back(std::unexpected(ImportProblem::noArcData)); }, state::NothingFound{},
-       {"arc"}, 1},
-      {"arc in an unknown form", Browser::arc, Pass::later,
+      {"arc has no data",
+       Browser::arc,
+       Pass::later,
+       [](Harness& h) { h.source.arc.push_back(std::unexpected(ImportProblem::noArcData)); },
+       state::NothingFound{},
+       {"arc"},
+       1},
+      {"arc in an unknown form",
+       Browser::arc,
+       Pass::later,
        [](Harness& h) { h.source.arc.push_back(std::unexpected(ImportProblem::unknownForm)); },
-       state::Problem{ImportProblem::unknownForm}, {"arc"}, 1},
-      {"arc not readable", Browser::arc, Pass::later,
-       [](Harness& h) { h.source.arc.push_back(std::unexpected(ImportProblem::notReadable)); }, state::NothingFound{},
-       {"arc"}, 1},
-      {"chrome not allowed", Browser::chrome, Pass::later,
+       state::Problem{ImportProblem::unknownForm},
+       {"arc"},
+       1},
+      {"arc not readable",
+       Browser::arc,
+       Pass::later,
+       [](Harness& h) { h.source.arc.push_back(std::unexpected(ImportProblem::notReadable)); },
+       state::NothingFound{},
+       {"arc"},
+       1},
+      {"chrome not allowed",
+       Browser::chrome,
+       Pass::later,
        [](Harness& h) { h.source.chrome.push_back(std::unexpected(ImportProblem::notAllowed)); },
-       state::Problem{ImportProblem::notAllowed}, {"chrome"}, 1},
-      {"chrome finds a profile", Browser::chrome, Pass::later,
-       [&](Harness& h) { h.source.chrome.push_back(oneProfile); }, state::List{oneProfile.sidebar, Source::chrome},
-       {"chrome"}, 1},
-      {"chrome while Nests can't be saved", Browser::chrome, Pass::later,
-       [](Harness& h) { h.nests.editable.set(false); }, state::ImportFailed{}, {}, 1},
+       state::Problem{ImportProblem::notAllowed},
+       {"chrome"},
+       1},
+      {"chrome finds a profile",
+       Browser::chrome,
+       Pass::later,
+       [&](Harness& h) { h.source.chrome.push_back(oneProfile); },
+       state::List{oneProfile.sidebar, Source::chrome},
+       {"chrome"},
+       1},
+      {"chrome while Nests can't be saved",
+       Browser::chrome,
+       Pass::later,
+       [](Harness& h) { h.nests.editable.set(false); },
+       state::ImportFailed{},
+       {},
+       1},
       {"safari asks for its file first", Browser::safari, Pass::later, [](Harness&) {}, state::AwaitingFile{}, {}, 1},
-      {"a first run while Nests can't be saved", Browser::arc, Pass::firstRun,
-       [](Harness& h) { h.nests.editable.set(false); }, state::Closed{}, {}, 0},
-      {"a first run only imports from Arc", Browser::chrome, Pass::firstRun,
-       [&](Harness& h) { h.source.chrome.push_back(oneProfile); }, state::List{oneProfile.sidebar, Source::chrome},
-       {"chrome"}, 1},
+      {"a first run while Nests can't be saved",
+       Browser::arc,
+       Pass::firstRun,
+       [](Harness& h) { h.nests.editable.set(false); },
+       state::Closed{},
+       {},
+       0},
+      {"a first run only imports from Arc",
+       Browser::chrome,
+       Pass::firstRun,
+       [&](Harness& h) { h.source.chrome.push_back(oneProfile); },
+       state::List{oneProfile.sidebar, Source::chrome},
+       {"chrome"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,14 +133,24 @@ TEST(SetupModelTransitions, FirstRunSteps) {
     std::optional<std::string> caption;
   };
   const std::vector<Case> cases = {
-      {"nothing found", std::nullopt, false, state::MakeDefault{}, {Step::makeDefault, Step::budget},
+      {"nothing found",
+       std::nullopt,
+       false,
+       state::MakeDefault{},
+       {Step::makeDefault, Step::budget},
        {"read Arc's sidebar in 0 ms: nothing to import, setup didn't show", "setup steps: make the default, budget"},
        "Set up Velmora \u00b7 1 of 2"},
-      {"not readable, already the default", std::unexpected(ImportProblem::notReadable), true, state::Budget{},
+      {"not readable, already the default",
+       std::unexpected(ImportProblem::notReadable),
+       true,
+       state::Budget{},
        {Step::budget},
        {"Arc's sidebar: notReadable, setup didn't show", "setup steps: budget"},
        "Set up Velmora"},
-      {"something found, already the default", twoSpaces(), true, state::List{twoSpaces(), Source::arc},
+      {"something found, already the default",
+       twoSpaces(),
+       true,
+       state::List{twoSpaces(), Source::arc},
        {Step::importing, Step::budget},
        {"read Arc's sidebar in 0 ms: 2 Arc Spaces, 1 folders, 3 tabs, 3 favourites, 0 skipped, setup shows",
         "setup steps: import, budget"},
@@ -141,7 +189,8 @@ TEST(SetupModelTransitions, FirstRunGoesFromImportThroughMakeDefaultToBudget) {
   h.defaultBrowser.isDefaultValue.set(true);
   settle();
   EXPECT_EQ(h.model.state(), State{state::Budget{}});
-  EXPECT_EQ(recorder.messages("setup"), std::vector<std::string>{"make the default: Velmora became the default elsewhere"});
+  EXPECT_EQ(recorder.messages("setup"),
+            std::vector<std::string>{"make the default: Velmora became the default elsewhere"});
   EXPECT_EQ(h.model.picked(), 1);
   ASSERT_EQ(h.model.budgetRows().size(), 3u);
   EXPECT_EQ(h.model.budgetRows()[1].words.rfind("Suggested: a quarter of this computer's ", 0), 0u);
@@ -400,7 +449,9 @@ TEST(SetupModelTransitions, ReplaceableNest) {
       {"two tabs", [](Harness& h) { h.front->appendTab("N1", h.front->makeTab()); }, std::nullopt},
       {"two Nests", [](Harness& h) { h.nests.nests.push_back(nest("N2", "Work")); }, std::nullopt},
       {"separate logins",
-       [](Harness& h) { h.nests.nests[0].group = LoginGroup::separate(*Uuid::parse("7C1A4C6A-1D2B-4E3F-8A9B-0C1D2E3F4A5B")); },
+       [](Harness& h) {
+         h.nests.nests[0].group = LoginGroup::separate(*Uuid::parse("7C1A4C6A-1D2B-4E3F-8A9B-0C1D2E3F4A5B"));
+       },
        std::nullopt},
       {"kept data", [](Harness& h) { h.nests.nests[0].keepsData = true; }, std::nullopt},
       {"no window", [](Harness& h) { h.model.frontWindow = [] { return nullptr; }; }, std::nullopt},

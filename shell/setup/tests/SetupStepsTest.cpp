@@ -1,6 +1,6 @@
-#include "shell/setup/SetupSteps.hpp"
-
 #include <gtest/gtest.h>
+
+#include "shell/setup/SetupSteps.hpp"
 
 namespace velmora::setup {
 namespace {

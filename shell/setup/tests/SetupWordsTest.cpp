@@ -1,6 +1,6 @@
-#include "shell/setup/SetupWords.hpp"
-
 #include <gtest/gtest.h>
+
+#include "shell/setup/SetupWords.hpp"
 
 namespace velmora::setup {
 namespace {
@@ -58,19 +58,22 @@ TEST(SetupWords, BudgetWordsKeepTheFigureAsItIs) {
 
 TEST(SetupWords, FileOffersPerBrowser) {
   const auto& chrome = SetupWords::of(Browser::chrome);
-  for (const Outcome* outcome : {&chrome.nothingFound, &chrome.unknownForm, &*chrome.notAllowed, &chrome.importFailed}) {
+  for (const Outcome* outcome :
+       {&chrome.nothingFound, &chrome.unknownForm, &*chrome.notAllowed, &chrome.importFailed}) {
     EXPECT_FALSE(outcome->choosesFile) << outcome->title;
     EXPECT_FALSE(outcome->opensSettings) << outcome->title;
   }
   const auto& safari = SetupWords::of(Browser::safari);
-  for (const Outcome* outcome : {&safari.nothingFound, &*safari.noBookmarks, &*safari.notASafariExport, &*safari.tooLarge}) {
+  for (const Outcome* outcome :
+       {&safari.nothingFound, &*safari.noBookmarks, &*safari.notASafariExport, &*safari.tooLarge}) {
     EXPECT_TRUE(outcome->choosesFile) << outcome->title;
   }
   EXPECT_FALSE(safari.unknownForm.choosesFile);
   EXPECT_FALSE(safari.importFailed.choosesFile);
   EXPECT_TRUE(safari.awaitingFile->primaryChoosesFile);
-  EXPECT_EQ(safari.awaitingFile->lines.front(),
-            "In Safari, choose File \u2192 Export Browsing Data to File\u2026, tick only Bookmarks, and save the file.");
+  EXPECT_EQ(
+      safari.awaitingFile->lines.front(),
+      "In Safari, choose File \u2192 Export Browsing Data to File\u2026, tick only Bookmarks, and save the file.");
   EXPECT_EQ(SetupWords::of(Browser::arc).unknownForm.lines,
             (std::vector<std::string>{"Arc may have changed how it keeps your Arc Spaces. If you saved them with "
                                       "Velmora Exporter, choose that file."}));

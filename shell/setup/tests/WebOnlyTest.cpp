@@ -1,7 +1,6 @@
-#include "shell/setup/WebOnly.hpp"
-
 #include <gtest/gtest.h>
 
+#include "shell/setup/WebOnly.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
 
 namespace velmora::setup {
@@ -13,10 +12,11 @@ using fakes::tabEntry;
 
 TEST(WebOnly, OnlyHttpAndHttpsAddresses) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"https://a.example/", true},     {"http://a.example/x?y", true}, {"HTTPS://A.EXAMPLE/", true},
-      {"javascript:alert(1)", false},   {"file:///etc/passwd", false},  {"data:text/html,<b>", false},
-      {"velmora://welcome", false},     {"ftp://a.example/", false},    {"not an address", false},
-      {"", false},
+      {"https://a.example/", true},  {"http://a.example/x?y", true},
+      {"HTTPS://A.EXAMPLE/", true},  {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false}, {"data:text/html,<b>", false},
+      {"velmora://welcome", false},  {"ftp://a.example/", false},
+      {"not an address", false},     {"", false},
   };
   for (const auto& [text, web] : cases) EXPECT_EQ(webAddress(text).has_value(), web) << text;
 }
