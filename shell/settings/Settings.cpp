@@ -32,6 +32,10 @@ std::optional<std::string> keepText(const velmora_interface::KeepHistory& keep) 
 std::int64_t megabytes(const std::optional<std::string>& stored) { return readInteger(stored).value_or(0); }
 std::optional<std::string> numberText(const std::int64_t& value) { return std::to_string(value); }
 
+std::optional<std::string> optionalSwitchText(const std::optional<bool>& value) {
+  if (!value) return std::nullopt;
+  return booleanText(*value);
+}
 std::optional<std::string> asStored(const std::optional<std::string>& stored) { return stored; }
 std::optional<std::string> optionalNumberText(const std::optional<std::int64_t>& value) {
   return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
@@ -110,6 +114,7 @@ Settings::Settings(std::filesystem::path file)
       updateDownloadsAutomatically(file_, key::updateDownloadsAutomatically, strictOn, switchText, Logging::logged),
       updateLastCheck(file_, key::updateLastCheck, readInteger, optionalNumberText, Logging::quiet),
       updateSkippedVersion(file_, key::updateSkippedVersion, asStored, asStored, Logging::quiet),
+      setupShown(file_, key::setupShown, readOptionalBoolean, optionalSwitchText, Logging::quiet),
       watch_(std::make_unique<Watch>(*this)) {}
 
 Settings::~Settings() = default;
@@ -138,6 +143,7 @@ void Settings::reread() {
   updateDownloadsAutomatically.reread();
   updateLastCheck.reread();
   updateSkippedVersion.reread();
+  setupShown.reread();
 }
 
 }  // namespace velmora::settings

@@ -68,6 +68,8 @@ class Settings {
   Setting<bool> updateDownloadsAutomatically;
   Setting<std::optional<std::int64_t>> updateLastCheck;
   Setting<std::optional<std::string>> updateSkippedVersion;
+  // The first-run setup ran and recorded it; none while the key is missing.
+  Setting<std::optional<bool>> setupShown;
 
   const std::filesystem::path& file() const { return file_.file(); }
   // Reads the file again now and hands every changed value to its readers.

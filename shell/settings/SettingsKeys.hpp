@@ -25,5 +25,6 @@ inline constexpr std::string_view updateChecksAutomatically = "updateChecksAutom
 inline constexpr std::string_view updateDownloadsAutomatically = "updateDownloadsAutomatically";
 inline constexpr std::string_view updateLastCheck = "updateLastCheck";
 inline constexpr std::string_view updateSkippedVersion = "updateSkippedVersion";
+inline constexpr std::string_view setupShown = "setupShown";
 
 }  // namespace velmora::settings::key

@@ -100,6 +100,11 @@ bool readStrictBoolean(const std::optional<std::string>& stored, bool otherwise)
   return otherwise;
 }
 
+std::optional<bool> readOptionalBoolean(const std::optional<std::string>& stored) {
+  if (!stored) return std::nullopt;
+  return readLooseBoolean(stored, false);
+}
+
 std::optional<std::int64_t> readInteger(const std::optional<std::string>& stored) {
   if (!stored || stored->empty()) return std::nullopt;
   std::int64_t number = 0;

@@ -54,6 +54,8 @@ bool readLooseBoolean(const std::optional<std::string>& stored, bool missing);
 bool readStrictBoolean(const std::optional<std::string>& stored, bool otherwise);
 // A whole decimal number that fits 64 bits; anything else reads as none.
 std::optional<std::int64_t> readInteger(const std::optional<std::string>& stored);
+// A stored switch read loosely; none when the key is missing.
+std::optional<bool> readOptionalBoolean(const std::optional<std::string>& stored);
 
 // The texts values are stored as.
 std::string booleanText(bool value);

@@ -22,11 +22,11 @@ constexpr std::string_view welcomeAddress = "velmora://welcome";
 }  // namespace
 
 SetupModel::SetupModel(SetupNests& nests, SetupDefaultBrowser& defaultBrowser, import::ImportSource& source,
-                       BudgetWriter writeBudget, const base::Clock& clock, std::uint64_t physicalMemory)
+                       settings::Settings& settings, const base::Clock& clock, std::uint64_t physicalMemory)
     : nests_(nests),
       defaultBrowser_(defaultBrowser),
       source_(source),
-      writeBudget_(std::move(writeBudget)),
+      settings_(settings),
       clock_(clock),
       physicalMemory_(physicalMemory) {}
 

@@ -20,6 +20,7 @@
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/Url.hpp"
 #include "shell/import/ImportSource.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/setup/ImportChoices.hpp"
 #include "shell/setup/Outcome.hpp"
 #include "shell/setup/SetupContents.hpp"
@@ -45,11 +46,9 @@ enum class Pass : unsigned char { later, firstRun };
 // it closes the setup.
 class SetupModel {
  public:
-  // How the budget step stores the budget in whole megabytes.
-  using BudgetWriter = std::function<void(std::int64_t megabytes)>;
-
+  // The budget step writes the budget to `settings.memoryBudgetMB`.
   SetupModel(SetupNests& nests, SetupDefaultBrowser& defaultBrowser, import::ImportSource& source,
-             BudgetWriter writeBudget, const base::Clock& clock, std::uint64_t physicalMemory);
+             settings::Settings& settings, const base::Clock& clock, std::uint64_t physicalMemory);
   SetupModel(const SetupModel&) = delete;
   SetupModel& operator=(const SetupModel&) = delete;
 
@@ -148,7 +147,7 @@ class SetupModel {
   SetupNests& nests_;
   SetupDefaultBrowser& defaultBrowser_;
   import::ImportSource& source_;
-  BudgetWriter writeBudget_;
+  settings::Settings& settings_;
   const base::Clock& clock_;
   std::uint64_t physicalMemory_;
 

@@ -31,7 +31,7 @@ void SetupModel::setBudget() {
     return;
   }
   const velmora_interface::BudgetChoice choice = choices->choices[static_cast<std::size_t>(index)];
-  writeBudget_(static_cast<std::int64_t>(choice.bytes >> 20));
+  settings_.memoryBudgetMB.set(static_cast<std::int64_t>(choice.bytes >> 20));
   log::setup.notice("budget: set to the {}, {}", budgetRowName(index), choice.figure);
   onReadNow();
   close();

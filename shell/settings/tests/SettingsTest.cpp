@@ -95,6 +95,8 @@ TEST_F(SettingsTest, StoredValuesReadAsTheKeyTableSays) {
       {"updateLastCheck", "soon", [](auto& s) { return !s.updateLastCheck.peek().has_value(); }},
       {"memoryBudgetMB", "2048", [](auto& s) { return s.memoryBudgetMB.peek() == 2048; }},
       {"sidebarHidden", "yes", [](auto& s) { return !s.sidebarHidden.peek(); }},
+      {"setupShown", "true", [](auto& s) { return s.setupShown.peek() == true; }},
+      {"setupShown", "false", [](auto& s) { return s.setupShown.peek() == false; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.stored);

@@ -47,9 +47,9 @@ TEST(SetupChromeImport, TwoProfilesIntoTheEncryptedStore) {
   const StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(1'700'000'000'000), dateFromMilliseconds(0),
                                 dateFromMilliseconds(0), data.path().string()};
   auto storage = StorageOpening::open(plan, std::make_shared<testing::FakeKeyring>());
-  base::UserDefaults defaults(data.path() / "settings.ini");
+  settings::Settings settings(data.path() / "settings.ini");
   nests::fakes::FakeLoginStores stores;
-  nests::Nests nests(*storage, stores, defaults, [] { return dateFromMilliseconds(1'700'000'000'000); });
+  nests::Nests nests(*storage, stores, settings, [] { return dateFromMilliseconds(1'700'000'000'000); });
   base::runUntilDone(nests.load());
   ASSERT_TRUE(nests.isEditable());
   ASSERT_EQ(nests.list().size(), 1u);
@@ -62,8 +62,7 @@ TEST(SetupChromeImport, TwoProfilesIntoTheEncryptedStore) {
   auto counters = std::make_shared<browser::TabCounters>();
   browser::BrowserModel window(counters, firstNest);
   window.appendTab(firstNest, window.makeTab());
-  SetupModel model(
-      setupNests, defaultBrowser, importer, [](std::int64_t) {}, clock, 8ull << 30);
+  SetupModel model(setupNests, defaultBrowser, importer, settings, clock, 8ull << 30);
   model.onShow = [](SetupModel&) { return true; };
   model.frontWindow = [&]() -> browser::BrowserModel* { return &window; };
   model.windows = [&] { return std::vector<browser::BrowserModel*>{&window}; };
@@ -94,7 +93,7 @@ TEST(SetupChromeImport, TwoProfilesIntoTheEncryptedStore) {
   EXPECT_TRUE(pinned.empty());
 
   // What the store kept, read by a fresh Nest list as the next launch does.
-  nests::Nests next(*storage, stores, defaults, [] { return dateFromMilliseconds(1'700'000'000'000); });
+  nests::Nests next(*storage, stores, settings, [] { return dateFromMilliseconds(1'700'000'000'000); });
   base::runUntilDone(next.load());
   ASSERT_EQ(next.list().size(), 2u);
   EXPECT_EQ(next.list()[0].name, "Personal");

@@ -13,6 +13,7 @@
 
 #include "shell/base/Clock.hpp"
 #include "shell/base/Completion.hpp"
+#include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/import/ImportSource.hpp"
 #include "shell/setup/SetupDefaultBrowser.hpp"
@@ -190,7 +191,8 @@ struct Harness {
   FakeDefaultBrowser defaultBrowser;
   FakeSource source;
   base::ManualClock clock;
-  std::vector<std::int64_t> budgets;
+  base::testing::TemporaryFolder folder;
+  settings::Settings settings{folder.path() / "settings.ini"};
   std::shared_ptr<browser::TabCounters> counters = std::make_shared<browser::TabCounters>();
   std::unique_ptr<browser::BrowserModel> front = std::make_unique<browser::BrowserModel>(counters, "N1");
   std::vector<browser::BrowserModel*> others;
@@ -199,8 +201,7 @@ struct Harness {
   std::vector<std::vector<std::pair<browser::Url, std::string>>> pinned;
   std::vector<std::string> shownNests;
   int readings = 0;
-  SetupModel model{nests, defaultBrowser,   source, [this](std::int64_t mb) { budgets.push_back(mb); },
-                   clock, 17'179'869'184ull};
+  SetupModel model{nests, defaultBrowser, source, settings, clock, 17'179'869'184ull};
 
   Harness() {
     front->appendTab("N1", front->makeTab());

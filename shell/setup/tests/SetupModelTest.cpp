@@ -230,7 +230,8 @@ TEST(SetupModelTransitions, BudgetStepWritesWholeMegabytesAndCloses) {
     h.model.pick(index);
     log::LogRecorder recorder;
     h.model.setBudget();
-    EXPECT_EQ(h.budgets, std::vector<std::int64_t>{megabytes});
+    EXPECT_EQ(h.settings.memoryBudgetMB.peek(), megabytes);
+    EXPECT_EQ(settings::Settings(h.settings.file()).memoryBudgetMB.peek(), megabytes);
     EXPECT_EQ(recorder.messages("setup"), std::vector<std::string>{line});
     EXPECT_EQ(h.readings, 1);
     EXPECT_EQ(h.model.state(), State{state::Closed{}});
@@ -248,7 +249,7 @@ TEST(SetupModelTransitions, SkippingAndClosing) {
     log::LogRecorder recorder;
     h.model.skipStep();
     EXPECT_EQ(recorder.messages("setup"), std::vector<std::string>{"budget: skipped"});
-    EXPECT_TRUE(h.budgets.empty());
+    EXPECT_EQ(h.settings.memoryBudgetMB.peek(), 0);
     EXPECT_EQ(h.model.state(), State{state::Closed{}});
     EXPECT_TRUE(h.model.isFirstRun());
   }
