@@ -79,10 +79,10 @@ TEST(WireForm, CompoundExamples) {
 }
 
 TEST(WireForm, SessionTabRecordFieldsInDeclarationOrder) {
-  vi::SessionTabRecord tab{"K", "N", std::nullopt, 2, std::string("u"), "t", true, false, vi::Bytes{7}};
+  vi::SessionTabRecord tab{"K", "N", std::nullopt, 2, std::string("u"), "t", true, false, vi::Bytes{7}, true};
   expectForm(tab,
              "00 00 00 01 4B  00 00 00 01 4E  00  00 00 00 02  01 00 00 00 01 75  00 00 00 01 74  01  00  01 00 00 00 "
-             "01 07");
+             "01 07  01");
 }
 
 struct ReadFailure {

@@ -27,9 +27,10 @@ struct SessionPinnedRecord {
   std::optional<std::string> url{};
   std::string title{};
   std::optional<Bytes> state{};
+  bool heldByDialog{};
   friend bool operator==(const SessionPinnedRecord&, const SessionPinnedRecord&) = default;
 };
-VELMORA_RECORD(SessionPinnedRecord, key, pinnedKey, url, title, state)
+VELMORA_RECORD(SessionPinnedRecord, key, pinnedKey, url, title, state, heldByDialog)
 
 struct StateWrite {
   struct Keep {
@@ -56,9 +57,10 @@ struct SessionPinnedSave {
   std::optional<std::string> url{};
   std::string title{};
   StateWrite state{};
+  bool heldByDialog{};
   friend bool operator==(const SessionPinnedSave&, const SessionPinnedSave&) = default;
 };
-VELMORA_RECORD(SessionPinnedSave, key, pinnedKey, url, title, state)
+VELMORA_RECORD(SessionPinnedSave, key, pinnedKey, url, title, state, heldByDialog)
 
 struct SessionTabRecord {
   std::string key{};
@@ -70,9 +72,13 @@ struct SessionTabRecord {
   bool showsHistory{};
   bool isActive{};
   std::optional<Bytes> state{};
+  // The tab's page was showing a dialog when the session was written: the tab comes back resting
+  // and loads only when the user turns to it.
+  bool heldByDialog{};
   friend bool operator==(const SessionTabRecord&, const SessionTabRecord&) = default;
 };
-VELMORA_RECORD(SessionTabRecord, key, nestId, folderKey, position, url, title, showsHistory, isActive, state)
+VELMORA_RECORD(SessionTabRecord, key, nestId, folderKey, position, url, title, showsHistory, isActive, state,
+               heldByDialog)
 
 struct SessionTabSave {
   std::string key{};
@@ -84,9 +90,11 @@ struct SessionTabSave {
   bool showsHistory{};
   bool isActive{};
   StateWrite state{};
+  bool heldByDialog{};
   friend bool operator==(const SessionTabSave&, const SessionTabSave&) = default;
 };
-VELMORA_RECORD(SessionTabSave, key, nestId, folderKey, position, url, title, showsHistory, isActive, state)
+VELMORA_RECORD(SessionTabSave, key, nestId, folderKey, position, url, title, showsHistory, isActive, state,
+               heldByDialog)
 
 struct SessionWindowRecord {
   double x{};
@@ -122,9 +130,10 @@ struct RestoredCopy {
   std::optional<std::string> url{};
   std::string title{};
   std::optional<Bytes> state{};
+  bool heldByDialog{};
   friend bool operator==(const RestoredCopy&, const RestoredCopy&) = default;
 };
-VELMORA_RECORD(RestoredCopy, pinnedKey, key, url, title, state)
+VELMORA_RECORD(RestoredCopy, pinnedKey, key, url, title, state, heldByDialog)
 
 struct RestoredEntry {
   struct Tab {

@@ -385,6 +385,8 @@ class BrowserModel {
   TabRef requestingTab(TabId id) const;
   // The site a JavaScript dialog's run is counted for; empty for a page without a host.
   static std::string dialogSite(const PageDialog& dialog);
+  // Keeps `heldByDialog` in step with the tab's queue of dialogs; a change is a session change.
+  void noteDialogHold(const TabRef& tab);
   std::chrono::nanoseconds continuousNow() const;
   std::optional<std::string> nestShowing(TabId id) const;
 

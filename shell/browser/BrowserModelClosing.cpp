@@ -33,11 +33,13 @@ void BrowserModel::switchNest(const std::string& nestID) {
 void BrowserModel::showNest(const std::string& nestID) {
   if (nestID == nestID_.peek()) return;
   switchNest(nestID);
-  if (auto active = activeTab(); active && active->restState.peek() == RestState::resting) wakeTab(active);
+  wakeActiveTab();
 }
 
 void BrowserModel::wakeTab(const TabRef& tab) {
   if (!tab || !pages() || !tab->restedPage) return;
+  // The user chose to load it: the question its page was asking is theirs to meet again.
+  tab->heldByDialog = false;
   tab->restState.set(RestState::waking);
   changedTabs.insert(tab->id);
   notifyChange();
@@ -95,6 +97,7 @@ void BrowserModel::endPageRequests(const TabRef& tab) {
   tab->pageAnswers.clear();
   declinePermissionRequests(tab);
   cancelDialogs(tab);
+  noteDialogHold(tab);
   // The tab's dialog run outlives the page: a dialog of the next page decides whether it goes on.
   tab->declinesAppLinks = false;
   tab->blockedPopups.set(0);
@@ -154,9 +157,7 @@ TabRef BrowserModel::closeTab(TabId id, WakeNext wake) {
   for (const auto& change : pending) {
     if (change.nestID == nestID_.peek()) {
       setActiveTab(change.next);
-      if (wake == WakeNext::yes) {
-        if (auto active = activeTab(); active && active->restState.peek() == RestState::resting) wakeTab(active);
-      }
+      if (wake == WakeNext::yes) wakeActiveTab();
     } else {
       setActiveTabInNest(change.nestID, change.next);
     }
@@ -199,7 +200,7 @@ base::Task<std::optional<bool>> BrowserModel::moveTabToNest(TabId id, std::strin
   if (next) {
     if (*source == nestID_.peek()) {
       setActiveTab(*next);
-      if (auto active = activeTab(); active && active->restState.peek() == RestState::resting) wakeTab(active);
+      wakeActiveTab();
     } else {
       setActiveTabInNest(*source, *next);
     }

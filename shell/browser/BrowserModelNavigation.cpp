@@ -64,6 +64,11 @@ void BrowserModel::goForward() {
 void BrowserModel::reload() {
   auto active = activeTab();
   if (!active) return;
+  // A resting tab in front (one held by its page's question) loads again by waking.
+  if (active->restState.peek() == RestState::resting) {
+    wakeTab(active);
+    return;
+  }
   if (const auto& err = active->error.peek(); err && err->url) {
     load(*err->url, active);
     return;

@@ -35,6 +35,13 @@ std::string BrowserModel::dialogSite(const PageDialog& dialog) {
   return velmora::core::siteKey(dialog.scheme(), dialog.host(), clampedPort(dialog.port()));
 }
 
+void BrowserModel::noteDialogHold(const TabRef& tab) {
+  const bool held = !tab->dialogs.peek().empty();
+  if (tab->heldByDialog == held) return;
+  tab->heldByDialog = held;
+  notifyChange();
+}
+
 std::chrono::nanoseconds BrowserModel::continuousNow() const {
   if (clock != nullptr) return clock->continuous();
   return std::chrono::steady_clock::now().time_since_epoch();
@@ -141,6 +148,7 @@ void BrowserModel::receiveDialog(std::shared_ptr<PageDialog> dialog, TabId id) {
   auto queue = asking->dialogs.peek();
   queue.push_back(std::move(dialog));
   asking->dialogs.set(std::move(queue));
+  noteDialogHold(asking);
 }
 
 void BrowserModel::receiveSignIn(std::shared_ptr<PageDialog> dialog, TabId id) {
@@ -152,6 +160,7 @@ void BrowserModel::receiveSignIn(std::shared_ptr<PageDialog> dialog, TabId id) {
   auto queue = asking->dialogs.peek();
   queue.push_back(std::move(dialog));
   asking->dialogs.set(std::move(queue));
+  noteDialogHold(asking);
 }
 
 void BrowserModel::receiveAppLink(std::shared_ptr<PageDialog> dialog, const std::optional<Url>& link,
@@ -177,6 +186,7 @@ void BrowserModel::receiveAppLink(std::shared_ptr<PageDialog> dialog, const std:
       auto longer = queue;
       longer.push_back(std::move(dialog));
       asking->dialogs.set(std::move(longer));
+      noteDialogHold(asking);
       return;
     }
   }
@@ -239,10 +249,12 @@ void BrowserModel::answerDialog(const std::shared_ptr<PageDialog>& dialog, const
     std::vector<std::shared_ptr<PageDialog>> kept;
     std::vector<std::shared_ptr<PageDialog>> blocked;
     for (const auto& queued : rest) (isPageScript(*queued) ? blocked : kept).push_back(queued);
-    if (blocked.empty()) return;
-    holder->dialogs.set(std::move(kept));
-    for (const auto& each : blocked) replyToDialog(*each, PageDialog::CancelAnswer{}, DialogReason::dialogsBlocked);
+    if (!blocked.empty()) {
+      holder->dialogs.set(std::move(kept));
+      for (const auto& each : blocked) replyToDialog(*each, PageDialog::CancelAnswer{}, DialogReason::dialogsBlocked);
+    }
   }
+  noteDialogHold(holder);
 }
 
 void BrowserModel::endSignInDialogs(TabId id) {
@@ -256,6 +268,7 @@ void BrowserModel::endSignInDialogs(TabId id) {
   if (ended.empty()) return;
   holder->dialogs.set(std::move(kept));
   for (const auto& each : ended) replyToDialog(*each, PageDialog::CancelAnswer{}, DialogReason::loadEnding);
+  noteDialogHold(holder);
 }
 
 // ---- File fields.

@@ -72,7 +72,8 @@ base::Task<bool> BrowserModel::restTab(TabId id, RestWhen when) {
 
 std::optional<TabId> BrowserModel::wakeActiveTab() {
   auto active = activeTab();
-  if (active && active->restState.peek() == RestState::resting) wakeTab(active);
+  // A tab held by its page's question stays resting until the user turns to it.
+  if (active && active->restState.peek() == RestState::resting && !active->heldByDialog) wakeTab(active);
   return activeTabID();
 }
 

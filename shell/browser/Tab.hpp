@@ -69,6 +69,10 @@ class Tab {
   std::map<std::string, std::map<PermissionKind, PermissionAnswer>> pageAnswers;
   // The JavaScript dialogs the tab's pages asked for in a row, across reloads.
   std::optional<DialogRun> dialogRun;
+  // The tab's page is asking the user (a dialog waits in `dialogs`), or it was when the session
+  // that restored the tab was written. Kept by sessions: such a tab comes back resting and loads only
+  // when the user turns to it, so that a page that asks on every load cannot hold the next launch.
+  bool heldByDialog = false;
   bool declinesAppLinks = false;
   double zoom = 1.0;
   std::optional<std::string> zoomSite;

@@ -40,11 +40,12 @@ vi::SessionWindowRecord sessionWindowRecord(const vi::SessionWindowSave& save) {
   record.tabs.reserve(save.tabs.size());
   for (const auto& tab : save.tabs) {
     record.tabs.push_back({tab.key, tab.nestId, tab.folderKey, tab.position, tab.url, tab.title, tab.showsHistory,
-                           tab.isActive, storedState(tab.state)});
+                           tab.isActive, storedState(tab.state), tab.heldByDialog});
   }
   record.pinned.reserve(save.pinned.size());
   for (const auto& copy : save.pinned) {
-    record.pinned.push_back({copy.key, copy.pinnedKey, copy.url, copy.title, storedState(copy.state)});
+    record.pinned.push_back(
+        {copy.key, copy.pinnedKey, copy.url, copy.title, storedState(copy.state), copy.heldByDialog});
   }
   return record;
 }

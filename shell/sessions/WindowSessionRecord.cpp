@@ -44,13 +44,15 @@ vi::SessionTabSave tabSave(const BrowserModel& model, const Tab& tab, const std:
           page.title.value_or(""),
           tab.showsHistory.peek(),
           isActive,
-          stateWrite(model, tab, scope)};
+          stateWrite(model, tab, scope),
+          tab.heldByDialog};
 }
 
-// A tab as a saved record describes it: resting on its address with the kept state, showing the
-// history page, or blank.
+// A tab as a saved record describes it: resting on its address with the kept state (and held there
+// when its page was asking), showing the history page, or blank.
 TabRef restoredTab(BrowserModel& model, std::string key, const std::optional<std::string>& url,
-                   const std::string& title, bool showsHistory, const std::optional<vi::Bytes>& state) {
+                   const std::string& title, bool showsHistory, const std::optional<vi::Bytes>& state,
+                   bool heldByDialog) {
   auto tab = model.makeTab(std::move(key));
   browser::PageState page;
   if (!title.empty()) page.title = title;
@@ -65,6 +67,7 @@ TabRef restoredTab(BrowserModel& model, std::string key, const std::optional<std
     page.url = std::move(parsed);
     tab->restState.set(RestState::resting);
     tab->restedPage = browser::RestedPage{state, std::nullopt};
+    tab->heldByDialog = heldByDialog;
   }
   tab->page.set(std::move(page));
   return tab;
@@ -135,7 +138,7 @@ vi::SessionWindowSave sessionSave(const BrowserModel& model, const WindowFrame& 
     if (!pinnedKey) continue;
     recordedCopies.emplace(copy->id, copy->sessionKey);
     save.pinned.push_back({copy->sessionKey, *pinnedKey, addressText(url), copy->page.peek().title.value_or(""),
-                           stateWrite(model, *copy, scope)});
+                           stateWrite(model, *copy, scope), copy->heldByDialog});
   }
   for (const auto& nestID : model.listOrder()) {
     const auto* list = model.list(nestID);
@@ -147,7 +150,8 @@ vi::SessionWindowSave sessionSave(const BrowserModel& model, const WindowFrame& 
 }
 
 TabRef restoredCopy(BrowserModel& model, const vi::RestoredCopy& copy) {
-  auto tab = restoredTab(model, copy.key.value_or(browser::newSessionKey()), copy.url, copy.title, false, copy.state);
+  auto tab = restoredTab(model, copy.key.value_or(browser::newSessionKey()), copy.url, copy.title, false, copy.state,
+                         copy.heldByDialog);
   tab->pinnedKey.set(copy.pinnedKey);
   return tab;
 }
@@ -168,7 +172,8 @@ std::vector<TabRef> restoreLists(BrowserModel& model, const vi::RestoredWindow& 
     for (const auto& entry : restored.entries) {
       if (const auto* loose = std::get_if<vi::RestoredEntry::Tab>(&entry.value)) {
         const auto& record = loose->tab;
-        auto tab = restoredTab(model, record.key, record.url, record.title, record.showsHistory, record.state);
+        auto tab = restoredTab(model, record.key, record.url, record.title, record.showsHistory, record.state,
+                               record.heldByDialog);
         made.push_back(tab);
         list.entries.push_back(browser::Entry{std::move(tab)});
       } else {
@@ -176,7 +181,8 @@ std::vector<TabRef> restoreLists(BrowserModel& model, const vi::RestoredWindow& 
         browser::Folder folder{
             model.counters().nextFolderId(), saved.folder.name, saved.folder.isOpen, {}, saved.folder.key};
         for (const auto& record : saved.tabs) {
-          auto tab = restoredTab(model, record.key, record.url, record.title, record.showsHistory, record.state);
+          auto tab = restoredTab(model, record.key, record.url, record.title, record.showsHistory, record.state,
+                                 record.heldByDialog);
           made.push_back(tab);
           folder.tabs.push_back(std::move(tab));
         }

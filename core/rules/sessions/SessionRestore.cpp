@@ -32,8 +32,8 @@ std::vector<vi::RestoredCopy> restoredCopies(vi::SessionWindowRecord& window,
     if (!seen.insert(tab.key).second) continue;
     if (const auto found = firstSaved.find(tab.key); found != firstSaved.end()) {
       vi::SessionPinnedRecord& saved = *found->second;
-      copies.push_back(
-          {tab.key, std::move(saved.key), std::move(saved.url), std::move(saved.title), std::move(saved.state)});
+      copies.push_back({tab.key, std::move(saved.key), std::move(saved.url), std::move(saved.title),
+                        std::move(saved.state), saved.heldByDialog});
     } else {
       copies.push_back({tab.key, std::nullopt, tab.url, tab.title, std::nullopt});
     }

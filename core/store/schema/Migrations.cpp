@@ -171,6 +171,13 @@ CREATE TABLE site_zoom (
 ) WITHOUT ROWID, STRICT;
 )sql";
 
+// Whether a saved tab's page was showing a dialog when the session was written: such a tab comes
+// back resting instead of loading by itself.
+constexpr const char* kMigration9 = R"sql(
+ALTER TABLE session_tabs ADD COLUMN held_by_dialog INTEGER NOT NULL DEFAULT 0 CHECK (held_by_dialog IN (0, 1));
+ALTER TABLE session_pinned ADD COLUMN held_by_dialog INTEGER NOT NULL DEFAULT 0 CHECK (held_by_dialog IN (0, 1));
+)sql";
+
 // Migration 1 makes the shared login group; no other migration has a step.
 store::StoreResult<void> insertSharedGroup(sql::Connection& db, std::int64_t nowMs) {
   static const std::string text =
@@ -185,8 +192,9 @@ store::StoreResult<void> insertSharedGroup(sql::Connection& db, std::int64_t now
 }  // namespace
 
 const std::array<const char*, kLatestVersion>& migrationTexts() {
-  static const std::array<const char*, kLatestVersion> texts = {kMigration1, kMigration2, kMigration3, kMigration4,
-                                                                kMigration5, kMigration6, kMigration7, kMigration8};
+  static const std::array<const char*, kLatestVersion> texts = {kMigration1, kMigration2, kMigration3,
+                                                                kMigration4, kMigration5, kMigration6,
+                                                                kMigration7, kMigration8, kMigration9};
   return texts;
 }
 

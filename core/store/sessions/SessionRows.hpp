@@ -29,6 +29,7 @@ struct SessionTabRow {
   bool shows_history = false;
   bool is_active = false;
   std::vector<std::uint8_t> state;
+  bool held_by_dialog = false;
   friend bool operator==(const SessionTabRow&, const SessionTabRow&) = default;
 };
 
@@ -38,6 +39,7 @@ struct SessionPinnedRow {
   std::optional<std::string> url;
   std::string title;
   std::vector<std::uint8_t> state;
+  bool held_by_dialog = false;
   friend bool operator==(const SessionPinnedRow&, const SessionPinnedRow&) = default;
 };
 

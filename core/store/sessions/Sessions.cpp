@@ -13,25 +13,28 @@ using namespace velmora_store::sessions;
 const std::string kTabUpdates =
     "window = excluded.window, nest_id = excluded.nest_id, folder_key = excluded.folder_key, position = "
     "excluded.position, url = excluded.url, title = excluded.title, shows_history = excluded.shows_history, "
-    "is_active = excluded.is_active";
+    "is_active = excluded.is_active, held_by_dialog = excluded.held_by_dialog";
 const std::string kCopyUpdates =
-    "window = excluded.window, pinned_key = excluded.pinned_key, url = excluded.url, title = excluded.title";
+    "window = excluded.window, pinned_key = excluded.pinned_key, url = excluded.url, title = excluded.title, "
+    "held_by_dialog = excluded.held_by_dialog";
 
 const std::string kTabKeepingState =
-    "INSERT INTO session_tabs (key, window, nest_id, folder_key, position, url, title, shows_history, is_active) "
-    "SELECT ?1, ?2, id, ?4, ?5, ?6, ?7, ?8, ?9 FROM nests WHERE id = ?3 ON CONFLICT (key) DO UPDATE SET " +
+    "INSERT INTO session_tabs (key, window, nest_id, folder_key, position, url, title, shows_history, is_active, "
+    "held_by_dialog) SELECT ?1, ?2, id, ?4, ?5, ?6, ?7, ?8, ?9, ?10 FROM nests WHERE id = ?3 ON CONFLICT (key) DO "
+    "UPDATE SET " +
     kTabUpdates;
 const std::string kTabWithState =
     "INSERT INTO session_tabs (key, window, nest_id, folder_key, position, url, title, shows_history, is_active, "
-    "state) SELECT ?1, ?2, id, ?4, ?5, ?6, ?7, ?8, ?9, ?10 FROM nests WHERE id = ?3 ON CONFLICT (key) DO UPDATE SET " +
+    "held_by_dialog, state) SELECT ?1, ?2, id, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11 FROM nests WHERE id = ?3 ON CONFLICT "
+    "(key) DO UPDATE SET " +
     kTabUpdates + ", state = excluded.state";
 const std::string kCopyKeepingState =
-    "INSERT INTO session_pinned (key, window, pinned_key, url, title) SELECT ?1, ?2, key, ?4, ?5 FROM pinned_tabs "
-    "WHERE key = ?3 ON CONFLICT (key) DO UPDATE SET " +
+    "INSERT INTO session_pinned (key, window, pinned_key, url, title, held_by_dialog) SELECT ?1, ?2, key, ?4, ?5, ?6 "
+    "FROM pinned_tabs WHERE key = ?3 ON CONFLICT (key) DO UPDATE SET " +
     kCopyUpdates;
 const std::string kCopyWithState =
-    "INSERT INTO session_pinned (key, window, pinned_key, url, title, state) SELECT ?1, ?2, key, ?4, ?5, ?6 FROM "
-    "pinned_tabs WHERE key = ?3 ON CONFLICT (key) DO UPDATE SET " +
+    "INSERT INTO session_pinned (key, window, pinned_key, url, title, held_by_dialog, state) SELECT ?1, ?2, key, ?4, "
+    "?5, ?6, ?7 FROM pinned_tabs WHERE key = ?3 ON CONFLICT (key) DO UPDATE SET " +
     kCopyUpdates + ", state = excluded.state";
 
 // The bytes a save writes, or none when the stored state is kept.
@@ -53,10 +56,10 @@ void saveTab(sql::Connection& db, const SessionTabSave& tab, std::int64_t w, std
   std::int64_t written = 0;
   if (bytes) {
     written = execute(db, kTabWithState, tab.key, w, tab.nestId, tab.folderKey, tab.position, tab.url, tab.title,
-                      tab.showsHistory, tab.isActive, Blob{*bytes});
+                      tab.showsHistory, tab.isActive, tab.heldByDialog, Blob{*bytes});
   } else {
     written = execute(db, kTabKeepingState, tab.key, w, tab.nestId, tab.folderKey, tab.position, tab.url, tab.title,
-                      tab.showsHistory, tab.isActive);
+                      tab.showsHistory, tab.isActive, tab.heldByDialog);
   }
   if (written > 0) oldKeys.erase(tab.key);
 }
@@ -65,9 +68,10 @@ void saveCopy(sql::Connection& db, const SessionPinnedSave& copy, std::int64_t w
   const auto bytes = stateBytes(copy.state);
   std::int64_t written = 0;
   if (bytes) {
-    written = execute(db, kCopyWithState, copy.key, w, copy.pinnedKey, copy.url, copy.title, Blob{*bytes});
+    written =
+        execute(db, kCopyWithState, copy.key, w, copy.pinnedKey, copy.url, copy.title, copy.heldByDialog, Blob{*bytes});
   } else {
-    written = execute(db, kCopyKeepingState, copy.key, w, copy.pinnedKey, copy.url, copy.title);
+    written = execute(db, kCopyKeepingState, copy.key, w, copy.pinnedKey, copy.url, copy.title, copy.heldByDialog);
   }
   if (written > 0) oldKeys.erase(copy.key);
 }
@@ -150,23 +154,24 @@ StoreResult<std::vector<SessionWindowRow>> Store::session() {
       {
         auto st = prepared(*db_,
                            "SELECT window, key, nest_id, folder_key, position, url, title, shows_history, is_active, "
-                           "state FROM session_tabs ORDER BY window, nest_id, folder_key IS NOT NULL, folder_key, "
-                           "position, key");
+                           "state, held_by_dialog FROM session_tabs ORDER BY window, nest_id, folder_key IS NOT NULL, "
+                           "folder_key, position, key");
         while (must(st->step())) {
           SessionTabRow tab{must(st->text(1)),    must(st->text(2)),         must(st->optionalText(3)),
                             must(st->uint32(4)),  must(st->optionalText(5)), must(st->text(6)),
-                            must(st->boolean(7)), must(st->boolean(8)),      must(st->blob(9))};
+                            must(st->boolean(7)), must(st->boolean(8)),      must(st->blob(9)),
+                            must(st->boolean(10))};
           if (auto* window = windowOf(windows, must(st->int64(0)))) window->tabs.push_back(std::move(tab));
         }
       }
       {
         auto st = prepared(*db_,
-                           "SELECT copy.window, copy.key, copy.pinned_key, copy.url, copy.title, copy.state FROM "
-                           "session_pinned AS copy JOIN pinned_tabs AS pinned ON pinned.key = copy.pinned_key ORDER "
-                           "BY copy.window, pinned.position, copy.key");
+                           "SELECT copy.window, copy.key, copy.pinned_key, copy.url, copy.title, copy.state, "
+                           "copy.held_by_dialog FROM session_pinned AS copy JOIN pinned_tabs AS pinned ON pinned.key = "
+                           "copy.pinned_key ORDER BY copy.window, pinned.position, copy.key");
         while (must(st->step())) {
-          SessionPinnedRow copy{must(st->text(1)), must(st->text(2)), must(st->optionalText(3)), must(st->text(4)),
-                                must(st->blob(5))};
+          SessionPinnedRow copy{must(st->text(1)), must(st->text(2)), must(st->optionalText(3)),
+                                must(st->text(4)), must(st->blob(5)), must(st->boolean(6))};
           if (auto* window = windowOf(windows, must(st->int64(0)))) window->pinned.push_back(std::move(copy));
         }
       }

@@ -39,9 +39,11 @@ vi::SessionWindowRecord record_of(const st::sessions::SessionWindowRow& row) {
   for (const auto& f : row.folders) out.folders.push_back({f.key, f.nest_id, f.position, f.name, f.is_open});
   for (const auto& t : row.tabs) {
     out.tabs.push_back({t.key, t.nest_id, t.folder_key, t.position, t.url, t.title, t.shows_history, t.is_active,
-                        stateOrNone(t.state)});
+                        stateOrNone(t.state), t.held_by_dialog});
   }
-  for (const auto& p : row.pinned) out.pinned.push_back({p.key, p.pinned_key, p.url, p.title, stateOrNone(p.state)});
+  for (const auto& p : row.pinned) {
+    out.pinned.push_back({p.key, p.pinned_key, p.url, p.title, stateOrNone(p.state), p.held_by_dialog});
+  }
   for (const auto& a : row.active_pinned) out.activePinned.push_back({a.nest_id, a.copy_key});
   return out;
 }

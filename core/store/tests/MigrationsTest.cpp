@@ -41,7 +41,7 @@ TEST(Migrations, AVersionFourFileKeepsItsConnectionsAndRelaxesTheStatusCheck) {
   }
   auto s = store::Store::open(path, kKey, 99);
   ASSERT_TRUE(s);
-  EXPECT_EQ(*schema::userVersion(s->connection()), 8u);
+  EXPECT_EQ(*schema::userVersion(s->connection()), schema::kLatestVersion);
   EXPECT_EQ(countOf(*s, "SELECT count(*) FROM connections WHERE id = 41 AND status = 200"), 1);
   EXPECT_TRUE(s->connection().executeBatch(
       "INSERT INTO connections (kind, host, started_ms, ended_ms, outcome) VALUES ('k', 'h', 1, 2, 'done')"));
@@ -64,16 +64,41 @@ TEST(Migrations, AVersionFiveFileGetsTheSessionPinnedAndZoomTables) {
              "INSERT INTO history_visits (item_id, visited_at) VALUES (1, 5);");
   auto s = store::Store::open(path, kKey, 99);
   ASSERT_TRUE(s);
-  EXPECT_EQ(*schema::userVersion(s->connection()), 8u);
+  EXPECT_EQ(*schema::userVersion(s->connection()), schema::kLatestVersion);
   EXPECT_EQ(s->recent_pages(10)->size(), 1u);
   ASSERT_TRUE(s->set_site_zoom("https://a.example", 1.1, 1));
   ASSERT_TRUE(s->save_pinned_tabs({{"P", "https://p.example/", "P"}}));
   EXPECT_TRUE(s->session()->empty());
 }
 
-TEST(Migrations, AFileAtVersionEightRunsNoMigration) {
+TEST(Migrations, AVersionEightSessionKeepsItsTabsNoneHeldByADialog) {
   TempFolder folder;
   const auto path = folder.file("v8.db");
+  makeFileAt(path, 8,
+             "INSERT INTO nests (id, name, position, login_group_id, created_at) SELECT 'N', 'Home', 0, id, 3 FROM "
+             "login_groups WHERE kind = 'shared';"
+             "INSERT INTO session_windows (position, x, y, width, height, nest_id) VALUES (0, 0, 0, 800, 600, 'N');"
+             "INSERT INTO session_tabs (key, window, nest_id, position, url, title, shows_history, is_active) "
+             "VALUES ('T', 0, 'N', 0, 'https://a.example/', 'A', 0, 1);"
+             "INSERT INTO pinned_tabs (key, position, url, title) VALUES ('P', 0, 'https://p.example/', 'P');"
+             "INSERT INTO session_pinned (key, window, pinned_key, url, title) VALUES ('C', 0, 'P', NULL, 'P');");
+  auto s = store::Store::open(path, kKey, 99);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*schema::userVersion(s->connection()), schema::kLatestVersion);
+  auto session = s->session();
+  ASSERT_TRUE(session);
+  ASSERT_EQ(session->size(), 1u);
+  ASSERT_EQ((*session)[0].tabs.size(), 1u);
+  EXPECT_EQ((*session)[0].tabs[0].url, "https://a.example/");
+  EXPECT_FALSE((*session)[0].tabs[0].held_by_dialog);
+  ASSERT_EQ((*session)[0].pinned.size(), 1u);
+  EXPECT_FALSE((*session)[0].pinned[0].held_by_dialog);
+  EXPECT_FALSE(s->connection().executeBatch("UPDATE session_tabs SET held_by_dialog = 2"));
+}
+
+TEST(Migrations, AFileAtTheLatestVersionRunsNoMigration) {
+  TempFolder folder;
+  const auto path = folder.file("latest.db");
   ASSERT_TRUE(store::Store::open(path, kKey, 1));
   auto again = store::Store::open(path, kKey, 2);
   ASSERT_TRUE(again);

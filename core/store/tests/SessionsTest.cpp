@@ -1,3 +1,4 @@
+#include "core/store/storage/Conversions.hpp"
 #include "core/store/tests/StoreTestSupport.hpp"
 
 namespace velmora_store {
@@ -44,6 +45,31 @@ TEST_F(SessionsTest, KeepLeavesStoredStateAndClearEmptiesIt) {
   EXPECT_EQ(load()[0].tabs[0].state, bytes);
   ASSERT_TRUE(s.save_session({window({tab("A", {StateWrite::Clear{}})})}));
   EXPECT_TRUE(load()[0].tabs[0].state.empty());
+}
+
+// A tab or pinned copy whose page was asking keeps that fact, with its state written or kept, and
+// loses it with the next save that no longer says so.
+TEST_F(SessionsTest, ATabHeldByADialogKeepsThatFactUntilTheNextSave) {
+  for (const StateWrite& state : {StateWrite{StateWrite::Set{bytes}}, StateWrite{StateWrite::Keep{}}}) {
+    auto held = tab("A", state);
+    held.heldByDialog = true;
+    auto w = window({held, tab("B", state)});
+    w.pinned.push_back(SessionPinnedSave{"C", "P1", std::nullopt, "P1", state, true});
+    ASSERT_TRUE(s.save_session({w}));
+    auto rows = load();
+    ASSERT_EQ(rows[0].tabs.size(), 2u);
+    EXPECT_TRUE(rows[0].tabs[0].held_by_dialog);
+    EXPECT_FALSE(rows[0].tabs[1].held_by_dialog);
+    ASSERT_EQ(rows[0].pinned.size(), 1u);
+    EXPECT_TRUE(rows[0].pinned[0].held_by_dialog);
+    // The core's records carry it.
+    const auto record = velmora_core::storage::record_of(rows[0]);
+    EXPECT_TRUE(record.tabs[0].heldByDialog);
+    EXPECT_FALSE(record.tabs[1].heldByDialog);
+    EXPECT_TRUE(record.pinned[0].heldByDialog);
+  }
+  ASSERT_TRUE(s.save_session({window({tab("A", {StateWrite::Keep{}})})}));
+  EXPECT_FALSE(load()[0].tabs[0].held_by_dialog);
 }
 
 TEST_F(SessionsTest, TabsLeftOutAreDeletedAndMovedTabsKeepTheirState) {

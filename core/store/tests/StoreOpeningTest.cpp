@@ -38,7 +38,7 @@ TEST(StoreOpening, ANewFileIsEncryptedAtVersionEightWithTheSharedGroup) {
   {
     auto opened = Store::open(path, kKey, 4242);
     ASSERT_TRUE(opened) << opened.error().value.index();
-    EXPECT_EQ(*schema::userVersion(opened->connection()), 8u);
+    EXPECT_EQ(*schema::userVersion(opened->connection()), schema::kLatestVersion);
     auto st = opened->connection().prepare("SELECT id, kind, created_at FROM login_groups");
     ASSERT_TRUE(st);
     ASSERT_TRUE(*(*st)->step());
@@ -79,11 +79,12 @@ TEST(StoreOpening, ANewerSchemaIsRefusedWithItsVersion) {
   {
     auto opened = Store::open(path, kKey, 1);
     ASSERT_TRUE(opened);
-    ASSERT_TRUE(opened->connection().executeBatch("PRAGMA user_version = 9"));
+    const std::string newer = "PRAGMA user_version = " + std::to_string(schema::kLatestVersion + 1);
+    ASSERT_TRUE(opened->connection().executeBatch(newer.c_str()));
   }
   auto again = Store::open(path, kKey, 1);
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.error(), StoreError{StoreError::NewerVersion{9}});
+  EXPECT_EQ(again.error(), StoreError{StoreError::NewerVersion{schema::kLatestVersion + 1}});
 }
 
 TEST(StoreOpening, InMemoryStoresAreIndependent) {

@@ -118,5 +118,72 @@ TEST(SessionModelRoundTripTest, WindowsComeBackIntoNewModelsAtTheNextLaunch) {
   EXPECT_EQ(tabs[0]->restedPage->state, vi::Bytes{7});
 }
 
+// A page that asks on every load must not hold the next launch: the tab whose page was showing a
+// dialog at quit comes back resting and stays so while it is in front, until the user turns to it;
+// its neighbour wakes as usual when it comes to the front.
+TEST(SessionModelRoundTripTest, ATabWhosePageWasAskingAtQuitComesBackResting) {
+  base::testing::TemporaryFolder data;
+  auto keyring = std::make_shared<velmora::testing::FakeKeyring>();
+  const auto plan = storePlan(data.path().string());
+  std::string nest;
+  std::string askingKey;
+  {
+    auto storage = StorageOpening::open(plan, keyring);
+    auto nests = runUntilDone(storage->firstNest("Personal", plan.now));
+    ASSERT_TRUE(nests && !nests->nests.empty());
+    nest = nests->nests.front().id;
+
+    ModelFixture front;
+    front.model.switchNest(nest);
+    auto calm = front.addLoaded(nest, "https://calm.example/");
+    auto asking = front.addLoaded(nest, "https://trap.example/");
+    askingKey = asking->sessionKey;
+    front.model.setActiveTab(asking->id);
+    const int changesBefore = front.changes;
+    front.model.receiveDialog(std::make_shared<browser::PageDialog>(
+                                  browser::PageDialog::Alert{}, browser::SecurityOrigin{"https", "trap.example", 443},
+                                  "x", [](const browser::PageDialog::Answer&) {}),
+                              asking->id);
+    EXPECT_TRUE(asking->heldByDialog);
+    EXPECT_GT(front.changes, changesBefore) << "a page that starts asking is a session change";
+
+    ModelFixture back;
+    back.model.switchNest(nest);
+    back.addLoaded(nest, "https://other.example/");
+    ModelSessionWindow frontWindow(front.model, [] { return WindowFrame{0, 0, 1000, 700}; });
+    ModelSessionWindow backWindow(back.model, [] { return WindowFrame{0, 0, 900, 600}; });
+    runUntilQuit(*storage, frontWindow, backWindow, [] {});
+    // Quitting closes the window, which cancels the dialog; the tab stays held for the session.
+    front.model.close();
+    EXPECT_TRUE(asking->heldByDialog);
+    storage->close(std::chrono::seconds(10));
+  }
+
+  auto storage = StorageOpening::open(plan, keyring);
+  auto restored = restoreAtLaunch(*storage, nest, {});
+  storage->close(std::chrono::seconds(10));
+  ASSERT_EQ(restored.size(), 2u);
+  ModelFixture front;
+  restoreLists(front.model, restored[0]);
+  const auto asking = front.model.activeTab();
+  ASSERT_TRUE(asking);
+  EXPECT_EQ(asking->sessionKey, askingKey);
+  EXPECT_TRUE(asking->heldByDialog);
+  // The window's launch wakes the tab in front, unless its page was asking.
+  front.model.wakeActiveTab();
+  EXPECT_EQ(asking->restState.peek(), RestState::resting);
+  EXPECT_FALSE(asking->hasPage());
+  // Choosing it in the sidebar wakes it.
+  front.model.selectTab(asking->id);
+  EXPECT_NE(asking->restState.peek(), RestState::resting);
+  EXPECT_FALSE(asking->heldByDialog);
+
+  ModelFixture back;
+  restoreLists(back.model, restored[1]);
+  EXPECT_FALSE(back.model.activeTab()->heldByDialog);
+  back.model.wakeActiveTab();
+  EXPECT_NE(back.model.activeTab()->restState.peek(), RestState::resting);
+}
+
 }  // namespace
 }  // namespace velmora::sessions

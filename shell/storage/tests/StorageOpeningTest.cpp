@@ -263,13 +263,13 @@ TEST_F(StorageOpeningTest, AMalformedKeyLeavesTheFilesWhereTheyAre) {
 TEST_F(StorageOpeningTest, ADatabaseFromANewerVersionStaysAndStorageIsClosed) {
   if (!sqlcipherClientPresent()) GTEST_SKIP() << "the sqlcipher client is not installed";
   launchAndClose();
-  ASSERT_TRUE(runSql("PRAGMA user_version = 9;"));
+  ASSERT_TRUE(runSql("PRAGMA user_version = 99;"));
   std::string newer = readFile(database());
   log::LogRecorder recorder;
   auto storage = launch();
   EXPECT_FALSE(storage->isOpen());
   EXPECT_EQ(testing::storageLines(recorder),
-            (std::vector<std::string>{"storage: closed this launch: the database is from a newer Velmora (schema 9)"}));
+            (std::vector<std::string>{"storage: closed this launch: the database is from a newer Velmora (schema 99)"}));
   EXPECT_EQ(readFile(database()), newer);
   EXPECT_FALSE(std::filesystem::exists(moved()));
 }
