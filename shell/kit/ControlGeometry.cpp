@@ -16,6 +16,10 @@ double roundToPixels(double value, double scale) { return std::round(value * sca
 
 double centredOffset(double outer, double inner, double scale) { return roundToPixels((outer - inner) / 2, scale); }
 
+Rect yDown(Rect yUp, double containerHeight) {
+  return {yUp.x, containerHeight - yUp.y - yUp.height, yUp.width, yUp.height};
+}
+
 double drawableRadius(double radius, Size size) {
   const double limit = std::max(0.0, std::min(size.width, size.height) / 2);
   return std::clamp(radius, 0.0, limit);

@@ -37,6 +37,9 @@ double floorToPixels(double value, double scale);
 double roundToPixels(double value, double scale);
 // Where content of the given extent starts when centred in the outer extent on device pixels.
 double centredOffset(double outer, double inner, double scale);
+// A rectangle given with y growing upwards from the container's bottom edge, as some layouts are
+// worked out, in GTK's coordinates, where y grows downwards from the top edge.
+Rect yDown(Rect yUp, double containerHeight);
 // A radius that the platform can draw on a rectangle: never more than half its shorter side.
 double drawableRadius(double radius, Size size);
 

@@ -16,6 +16,13 @@ TEST(ControlGeometry, PixelRounding) {
   EXPECT_DOUBLE_EQ(centredOffset(86, 60.3, 1), 13);
 }
 
+TEST(ControlGeometry, YUpRectanglesBecomeYDown) {
+  // A row 18 high at the bottom of a 100-high view starts 82 from the top.
+  EXPECT_EQ(yDown({8, 0, 10, 18}, 100), (Rect{8, 82, 10, 18}));
+  EXPECT_EQ(yDown({0, 92, 10, 8}, 100), (Rect{0, 0, 10, 8}));
+  EXPECT_EQ(yDown({0, 40, 10, 20}, 100), (Rect{0, 40, 10, 20}));
+}
+
 TEST(ControlGeometry, RadiiFollowTheShape) {
   EXPECT_EQ(radiusFor(Tokens::Radius::radiusMd, Shape::rounded), 10);
   EXPECT_EQ(radiusFor(Tokens::Radius::radiusFull, Shape::rounded), 9999);
