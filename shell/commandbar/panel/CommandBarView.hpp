@@ -15,7 +15,7 @@
 #include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/commandbar/Symbol.hpp"
 #include "shell/commandbar/panel/CommandBarField.hpp"
-#include "shell/commandbar/panel/CommandBarList.hpp"
+#include "shell/kit/FlippedView.hpp"
 #include "shell/commandbar/panel/CommandBarRow.hpp"
 #include "shell/commandbar/panel/FieldRow.hpp"
 #include "shell/commandbar/panel/HeaderLabel.hpp"
@@ -90,7 +90,7 @@ class CommandBarView : private kit::KitClassInit, public Gtk::Widget, public kit
   Gtk::Label escLabel_;
   kit::FillView divider_;
   Gtk::ScrolledWindow scroll_;
-  CommandBarList list_;
+  kit::FlippedView list_;
   std::vector<std::unique_ptr<HeaderLabel>> headerLabels_;
   std::vector<std::unique_ptr<CommandBarRow>> rowViews_;
   kit::VelmoraMarkView emptyMark_;

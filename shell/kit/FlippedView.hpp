@@ -4,17 +4,18 @@
 
 #include <functional>
 
-namespace velmora::commandbar {
+namespace velmora::kit {
 
-// The scrolling document of the command bar's list: its owner adds the children, gives it its height
-// and places the children when it gets its width.
-class CommandBarList : public Gtk::Widget {
+// The document of a scrolling list: its owner adds the children, gives it its height, and places
+// the children from the top when it gets its width.
+class FlippedView : public Gtk::Widget {
  public:
-  CommandBarList();
-  ~CommandBarList() override;
+  FlippedView();
+  ~FlippedView() override;
 
   std::function<void(int width)> layoutChildren = [](int) {};
   void setHeight(double height);
+  double height() const { return height_; }
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -26,4 +27,4 @@ class CommandBarList : public Gtk::Widget {
   double height_ = 0;
 };
 
-}  // namespace velmora::commandbar
+}  // namespace velmora::kit

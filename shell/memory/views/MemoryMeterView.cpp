@@ -1,0 +1,216 @@
+#include "shell/memory/views/MemoryMeterView.hpp"
+
+#include <gtkmm/snapshot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/MarkImage.hpp"
+#include "shell/kit/Painting.hpp"
+#include "shell/kit/TwoToneText.hpp"
+#include "shell/kit/WidgetAppearance.hpp"
+#include "shell/memory/MemoryPanelModel.hpp"
+#include "shell/memory/views/MemoryLayout.hpp"
+#include "shell/memory/views/MeterColors.hpp"
+
+namespace velmora::memory {
+
+namespace {
+
+const kit::KitClassInit::Data kMeterClass{GTK_ACCESSIBLE_ROLE_BUTTON, "memorymeter", true};
+const kit::TypeStyle kFigure{kit::TypeStyle::Family::plexMono, 12, 16};
+const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
+
+std::string restingWords(int count) {
+  if (count < 1) return "No tabs resting";
+  if (count == 1) return "1 tab resting";
+  return std::to_string(count) + " tabs resting";
+}
+
+double easeOut(double t) { return 1 - std::pow(1 - t, 3); }
+
+}  // namespace
+
+const std::optional<kit::SceneArt::Art>& MemoryMeterView::treelineArt() {
+  // Read once for the run: missing art is logged once and every meter draws without it.
+  static const auto* art = new std::optional<kit::SceneArt::Art>(
+      kit::SceneArt::load(kit::SceneArt::Kind::treeline, kit::SceneArt::applicationBundle()));
+  return *art;
+}
+
+MemoryMeterView::MemoryMeterView(kit::Shape shape)
+    : Glib::ObjectBase("VelmoraMemoryMeterView"), kit::KitClassInit(kMeterClass), kit::KitControl(shape) {
+  set_name("sidebar.memoryMeter");
+  kit::styleLabel(figure_, kFigure, 500, kit::ColorToken::ink);
+  kit::styleLabel(state_, kBody, 500, kit::ColorToken::ink);
+  kit::styleLabel(resting_, kBody, 400, kit::ColorToken::inkMuted);
+  resting_.set_ellipsize(Pango::EllipsizeMode::END);
+  for (Gtk::Label* label : {&figure_, &state_, &resting_}) {
+    label->set_single_line_mode(true);
+    label->set_xalign(0);
+    gtk_accessible_update_state(GTK_ACCESSIBLE(label->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    label->set_parent(*this);
+  }
+  setAccessibleLabel(spokenLabel_);
+  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, FALSE, -1);
+  trackHover();
+  pressOnRelease([this] { onPress(PressedFrom::pointer); });
+  handleKeys([this](guint keyval, GdkModifierType state) {
+    if (!isButtonPressKey(keyval, state) && keyval != GDK_KEY_KP_Enter) return false;
+    onPress(PressedFrom::keyboard);
+    return true;
+  });
+  treelineArt();
+  showReading();
+}
+
+MemoryMeterView::~MemoryMeterView() {
+  if (tick_ != 0) remove_tick_callback(tick_);
+  while (Gtk::Widget* child = get_first_child()) child->unparent();
+}
+
+double MemoryMeterView::cornerRadius() const { return shape_ == kit::Shape::rounded ? 6 : 0; }
+
+void MemoryMeterView::update(const std::optional<MemoryMeterModel::Reading>& reading, const std::string& spokenLabel,
+                             bool open) {
+  if (spokenLabel != spokenLabel_) {
+    spokenLabel_ = spokenLabel;
+    setAccessibleLabel(spokenLabel_);
+  }
+  if (open != isOpen_) {
+    isOpen_ = open;
+    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, open ? TRUE : FALSE, -1);
+    queue_draw();
+  }
+  if (reading == reading_) return;
+  const bool animate = reading_ && reading && reading_->fill != reading->fill;
+  reading_ = reading;
+  showReading();
+  placeFill(animate ? kit::animatedFor(*this) : kit::Animated::no);
+  queue_draw();
+}
+
+void MemoryMeterView::showReading() {
+  const bool shown = reading_.has_value();
+  for (Gtk::Label* label : {&figure_, &state_, &resting_}) label->set_visible(shown);
+  if (!reading_) return;
+  kit::setTwoToneText(figure_, reading_->used, " / " + reading_->budget, kFigure, 500, kit::appearanceOf(*this));
+  const std::string state = stateWords(reading_->state);
+  const std::string resting = restingWords(reading_->restingTabs);
+  if (state_.get_text().raw() != state || resting_.get_text().raw() != resting) {
+    state_.set_text(state);
+    resting_.set_text(resting);
+    queue_allocate();
+  }
+}
+
+void MemoryMeterView::placeFill(kit::Animated animated) {
+  const double target = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
+  if (tick_ != 0) remove_tick_callback(tick_);
+  tick_ = 0;
+  if (animated == kit::Animated::no) {
+    shownFill_ = target;
+    return;
+  }
+  const double from = shownFill_;
+  const gint64 start = g_get_monotonic_time();
+  tick_ = add_tick_callback([this, from, target, start](const Glib::RefPtr<Gdk::FrameClock>&) {
+    const double t = std::min(1.0, (g_get_monotonic_time() - start) / 0.18e6);
+    shownFill_ = from + (target - from) * easeOut(t);
+    queue_draw();
+    if (t < 1) return true;
+    tick_ = 0;
+    return false;
+  });
+}
+
+void MemoryMeterView::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
+                                    int& naturalBaseline) const {
+  minimum = natural = orientation == Gtk::Orientation::VERTICAL ? static_cast<int>(layout::kMeterHeight) : 0;
+  minimumBaseline = naturalBaseline = -1;
+}
+
+void MemoryMeterView::size_allocate_vfunc(int width, int height, int baseline) {
+  KitControl::size_allocate_vfunc(width, height, baseline);
+  const double scale = deviceScale();
+  const auto frames = layout::meter({static_cast<double>(width), static_cast<double>(height)}, scale);
+  if (!frames) return;
+  const auto centred = [scale](const kit::Rect& row, double height) {
+    return kit::roundToPixels(row.y + (row.height - height) / 2, scale);
+  };
+  const double figureHeight = std::ceil(kit::naturalSize(figure_).height);
+  kit::place(figure_, {frames->figureRow.x - 2, centred(frames->figureRow, figureHeight), frames->figureRow.width + 4,
+                       figureHeight});
+  const kit::Size stateSize = kit::naturalSize(state_);
+  const double stateX = frames->dot.x + 8 + 6;
+  const double rowEnd = frames->statusRow.x + frames->statusRow.width;
+  const double stateWidth = std::max(0.0, std::min(std::ceil(stateSize.width) - 4, rowEnd - stateX));
+  kit::place(state_, {stateX - 2, centred(frames->statusRow, std::ceil(stateSize.height)), stateWidth + 4,
+                      std::ceil(stateSize.height)});
+  const double restingX = stateX + stateWidth + 8;
+  const double restingHeight = std::ceil(kit::naturalSize(resting_).height);
+  kit::place(resting_, {restingX - 2, centred(frames->statusRow, restingHeight), std::max(0.0, rowEnd - restingX) + 4,
+                        restingHeight});
+}
+
+void MemoryMeterView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  auto* raw = snapshot->gobj();
+  const double width = get_width(), height = get_height();
+  const kit::Appearance look = appearance();
+  const double scale = deviceScale();
+  const kit::Rect bounds{0, 0, width, height};
+  const double radius = cornerRadius();
+  if (isOpen_) {
+    if (shape_ == kit::Shape::rounded) {
+      const auto placements =
+          kit::shadowPlacements(kit::Tokens::layers(&kit::Tokens::smallShadow, look), bounds, radius);
+      // The main shadow only.
+      if (!placements.empty()) kit::painting::shadow(raw, placements.front());
+    }
+    kit::painting::fill(raw, bounds, radius, kit::Tokens::resolve(kit::ColorToken::raised, look));
+  } else if (isHovered_) {
+    kit::painting::fill(raw, bounds, radius, kit::Tokens::resolve(kit::ColorToken::ground, look));
+  }
+  const auto frames = layout::meter({width, height}, scale);
+  if (frames) {
+    if (const auto& art = treelineArt()) {
+      const auto map = layout::treelineMap(art->viewBox, frames->treeline);
+      graphene_rect_t clip;
+      graphene_rect_init(&clip, static_cast<float>(frames->treeline.x), static_cast<float>(frames->treeline.y),
+                         static_cast<float>(frames->treeline.width), static_cast<float>(frames->treeline.height));
+      cairo_t* cairo = gtk_snapshot_append_cairo(raw, &clip);
+      cairo_rectangle(cairo, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+      cairo_clip(cairo);
+      for (std::size_t index = 0; index < art->shapes.size(); ++index) {
+        const auto& shape = art->shapes[index];
+        Gdk::RGBA color = shape.fill(look);
+        // With the panel open the ground meets the raised backing.
+        if (isOpen_ && index + 1 == art->shapes.size()) {
+          color = kit::resolvedColor(look, shape.fill(kit::Appearance::dark),
+                                     kit::Tokens::resolve(kit::ColorToken::ground, look));
+        }
+        kit::SceneArt::appendPath(cairo, shape.path, map.sx, map.sy, map.tx, map.ty);
+        cairo_set_source_rgba(cairo, color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
+        cairo_fill(cairo);
+      }
+      cairo_destroy(cairo);
+    }
+    const double trackRadius = shape_ == kit::Shape::rounded ? 4 : 0;
+    kit::painting::fill(raw, frames->track, trackRadius, kit::Tokens::resolve(kit::ColorToken::raised, look));
+    kit::painting::stroke(raw, frames->track, trackRadius, 1, kit::Tokens::resolve(kit::ColorToken::border, look));
+    if (reading_) {
+      const Gdk::RGBA stateColor = kit::Tokens::resolve(meterColor(reading_->state), look);
+      const kit::Rect fill = layout::meterFill(frames->track, shownFill_, scale);
+      if (fill.width > 0) kit::painting::fill(raw, fill, shape_ == kit::Shape::rounded ? 3 : 0, stateColor);
+      kit::painting::fill(raw, frames->dot, shape_ == kit::Shape::rounded ? 4 : 0, stateColor);
+      kit::MarkImage::named("SceneVelmora").draw(raw, layout::meterBird(frames->track, shownFill_, scale));
+    }
+  }
+  for (Gtk::Widget* child = get_first_child(); child; child = child->get_next_sibling())
+    snapshot_child(*child, snapshot);
+  snapshotRing(snapshot);
+}
+
+}  // namespace velmora::memory

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/kit/FloatingPanel.hpp"
+#include "shell/kit/KitClassInit.hpp"
+#include "shell/kit/KitControl.hpp"
+#include "shell/kit/SceneArt.hpp"
+#include "shell/memory/MemoryMeterModel.hpp"
+
+namespace velmora::memory {
+
+enum class PressedFrom { pointer, keyboard };
+
+// The memory meter in the sidebar: a treeline with a bird perched on a track whose fill shows the
+// share of the budget in use, the figure against the budget, and a status row with a coloured dot,
+// the budget state and the resting tabs. The whole meter is one button that opens and closes the
+// memory panel. Its owner hands it the meter model's reading, spoken label and panel state.
+class MemoryMeterView : private kit::KitClassInit, public kit::KitControl {
+ public:
+  explicit MemoryMeterView(kit::Shape shape);
+  ~MemoryMeterView() override;
+
+  std::function<void(PressedFrom)> onPress = [](PressedFrom) {};
+
+  void update(const std::optional<MemoryMeterModel::Reading>& reading, const std::string& spokenLabel, bool open);
+  double cornerRadius() const override;
+
+  const std::optional<MemoryMeterModel::Reading>& reading() const { return reading_; }
+  const std::string& spokenLabel() const { return spokenLabel_; }
+  const Gtk::Label& figureLabel() const { return figure_; }
+  const Gtk::Label& stateLabel() const { return state_; }
+  const Gtk::Label& restingLabel() const { return resting_; }
+  // The fraction the fill is drawn at now (it moves towards the reading's over 0.18 s).
+  double shownFill() const { return shownFill_; }
+  // The treeline art, shared by every meter; none when it is missing.
+  static const std::optional<kit::SceneArt::Art>& treelineArt();
+
+ protected:
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+  void onHoverChanged() override { queue_draw(); }
+  void onAppearanceChanged() override {
+    showReading();
+    queue_draw();
+  }
+  void onActivate() override { onPress(PressedFrom::keyboard); }
+
+ private:
+  void showReading();
+  void placeFill(kit::Animated animated);
+
+  std::optional<MemoryMeterModel::Reading> reading_;
+  std::string spokenLabel_ = "Memory: no figure. Show memory details";
+  bool isOpen_ = false;
+  Gtk::Label figure_;
+  Gtk::Label state_;
+  Gtk::Label resting_;
+  double shownFill_ = 0;
+  guint tick_ = 0;
+};
+
+}  // namespace velmora::memory

@@ -1,0 +1,138 @@
+#include "shell/memory/views/MemoryPanelRow.hpp"
+
+#include <cmath>
+
+#include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/WidgetAppearance.hpp"
+#include "shell/memory/views/MemoryLayout.hpp"
+
+namespace velmora::memory {
+
+namespace {
+
+const kit::TypeStyle kMono{kit::TypeStyle::Family::plexMono, 12, 16};
+const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
+
+kit::TextButton::Options restOptions(kit::Shape shape) {
+  kit::TextButton::Options options;
+  options.style = kit::TextButton::Style::outlined;
+  options.size = kit::TextButton::Size::compact(56);
+  options.shape = shape;
+  options.identifier = "memoryPanel.rest";
+  options.fillsOnHover = true;
+  return options;
+}
+
+bool setText(Gtk::Label& label, const std::string& text) {
+  if (label.get_text().raw() == text) return false;
+  label.set_text(text);
+  return true;
+}
+
+double textWidth(const Gtk::Label& label) { return std::max(0.0, kit::naturalSize(label).width - 4); }
+
+}  // namespace
+
+MemoryPanelRow::MemoryPanelRow(kit::Shape shape)
+    : Glib::ObjectBase("VelmoraMemoryPanelRow"), tile_(shape), rest_("Rest", restOptions(shape)) {
+  kit::styleLabel(title_, kBody, 400, kit::ColorToken::ink);
+  title_.set_ellipsize(Pango::EllipsizeMode::END);
+  kit::styleLabel(figure_, kMono, 500, kit::ColorToken::inkMuted);
+  figure_.set_xalign(1);
+  kit::styleLabel(slot_, kBody, 400, kit::ColorToken::inkMuted);
+  slot_.set_xalign(0.5);
+  for (Gtk::Label* label : std::initializer_list<Gtk::Label*>{&title_, &figure_, &slot_}) {
+    label->set_single_line_mode(true);
+    label->set_margin_start(2);
+    label->set_margin_end(2);
+  }
+  title_.set_xalign(0);
+  for (Gtk::Widget* hidden : std::initializer_list<Gtk::Widget*>{&tile_, &figure_, &slot_}) {
+    gtk_accessible_update_state(GTK_ACCESSIBLE(hidden->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  }
+  for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&tile_, &title_, &figure_, &slot_, &rest_}) {
+    child->set_parent(*this);
+  }
+  rest_.onPress = [this] { onRest(); };
+}
+
+MemoryPanelRow::~MemoryPanelRow() {
+  while (Gtk::Widget* child = get_first_child()) child->unparent();
+}
+
+void MemoryPanelRow::update(const MemoryPanelModel::Row& row, bool showsFigures) {
+  using Slot = MemoryPanelModel::Slot;
+  isItself_ = false;
+  const bool resting = row.slot == Slot::resting;
+  setText(title_, row.title);
+  title_.setSpoken(row.spoken());
+  kit::styleLabel(title_, kBody, 400, resting ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
+  tile_.set_visible(true);
+  tile_.update(row.tile, resting);
+  std::string figure;
+  if (!resting && showsFigures && row.figure) figure = *row.figure;
+  if (resting && showsFigures) figure = "resting";
+  setText(figure_, figure);
+  std::string slot;
+  if (!resting || showsFigures) {
+    if (row.slot == Slot::thisTab) slot = "This tab";
+    if (row.slot == Slot::otherWindow) slot = "Other window";
+  } else {
+    slot = "resting";
+  }
+  setText(slot_, slot);
+  if (resting) {
+    kit::styleLabel(slot_, kMono, 500, kit::ColorToken::inkMuted);
+  } else {
+    kit::styleLabel(slot_, kBody, 400, kit::ColorToken::inkMuted);
+  }
+  rest_.set_visible(row.slot == Slot::rest);
+  rest_.setTitle("Rest", "Rest " + row.title);
+  showsFigures_ = showsFigures;
+  figure_.set_visible(showsFigures && !figure.empty());
+  slot_.set_visible(!slot.empty());
+  queue_allocate();
+}
+
+void MemoryPanelRow::showItself(const std::string& figure) {
+  isItself_ = true;
+  showsFigures_ = true;
+  tile_.set_visible(false);
+  rest_.set_visible(false);
+  setText(slot_, "");
+  setText(title_, "Velmora itself");
+  kit::styleLabel(title_, kBody, 400, kit::ColorToken::inkMuted);
+  title_.setSpoken("Velmora itself, " + figure);
+  setText(figure_, figure);
+  figure_.set_visible(true);
+  slot_.set_visible(false);
+  queue_allocate();
+}
+
+Gtk::SizeRequestMode MemoryPanelRow::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::CONSTANT_SIZE; }
+
+void MemoryPanelRow::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
+                                   int& naturalBaseline) const {
+  minimum = natural = orientation == Gtk::Orientation::VERTICAL ? 30 : 0;
+  minimumBaseline = naturalBaseline = -1;
+}
+
+void MemoryPanelRow::size_allocate_vfunc(int width, int height, int) {
+  layout::PanelRowText text;
+  text.titleWidth = textWidth(title_);
+  text.titleHeight = std::ceil(kit::naturalSize(title_).height);
+  if (figure_.get_visible()) text.figureWidth = textWidth(figure_);
+  text.figureHeight = std::ceil(kit::naturalSize(figure_).height);
+  if (slot_.get_visible()) text.slotWidth = textWidth(slot_);
+  text.slotHeight = std::ceil(kit::naturalSize(slot_).height);
+  const auto frames = layout::panelRow({static_cast<double>(width), static_cast<double>(height)}, showsFigures_, text,
+                                       kit::deviceScaleOf(*this));
+  kit::place(tile_, frames.tile);
+  kit::place(title_, frames.title);
+  if (frames.figure) kit::place(figure_, *frames.figure);
+  if (frames.slot) kit::place(slot_, *frames.slot);
+  kit::place(rest_, frames.rest);
+}
+
+}  // namespace velmora::memory
