@@ -43,19 +43,29 @@ inline bool isValid(std::string_view text) {
 }
 
 // Decodes leniently: every byte that does not start a well-formed sequence becomes one U+FFFD.
+// Well-formed text, the usual case, is copied whole; runs between bad bytes are copied at once.
 inline std::string lenient(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
+  std::size_t run = 0;
+  bool replaced = false;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t n = sequenceLength(text, at);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
+    if (static_cast<std::uint8_t>(text[at]) < 0x80) {
       ++at;
-    } else {
-      out.append(text.substr(at, n));
-      at += n;
+      continue;
     }
+    const std::size_t n = sequenceLength(text, at);
+    if (n != 0) {
+      at += n;
+      continue;
+    }
+    if (!replaced) out.reserve(text.size() + 2);
+    replaced = true;
+    out.append(text.substr(run, at - run));
+    out += "\xEF\xBF\xBD";
+    run = ++at;
   }
+  if (!replaced) return std::string(text);
+  out.append(text.substr(run));
   return out;
 }
 

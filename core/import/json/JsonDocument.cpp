@@ -44,13 +44,15 @@ class MarkingIterator {
 
 }  // namespace
 
-// Builds the document's nodes from the parser's events, in document order.
+// Builds the document's nodes from the parser's events, in document order. With `places` it also
+// notes each node's byte offset, from the last byte the parser took.
 struct Builder {
   using Json = nlohmann::json;
 
   Document& document;
   const char* begin;
   const char* mark;
+  std::vector<std::uint32_t>* places;
   std::vector<std::uint32_t> open;
   std::optional<Failure> failure;
 
@@ -58,9 +60,9 @@ struct Builder {
 
   Document::Node& add(Kind kind) {
     if (document.nodes_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("JSON");
+    if (places) places->push_back(offset());
     auto& node = document.nodes_.emplace_back();
     node.kind = kind;
-    node.at = offset();
     node.end = static_cast<std::uint32_t>(document.nodes_.size());
     if (!open.empty()) ++document.nodes_[open.back()].payload.count;
     return node;
@@ -128,6 +130,29 @@ struct Builder {
   }
 };
 
+std::optional<Failure> Document::build(std::vector<std::uint32_t>* places) {
+  nodes_.clear();
+  texts_.clear();
+  // Upper bounds, so neither buffer ever moves: every node takes at least two bytes of input and
+  // texts never grow when their escapes are decoded. Pages that stay unused are never touched.
+  nodes_.reserve(input_.size() / 2 + 2);
+  texts_.reserve(input_.size());
+  Builder builder{*this, input_.data(), input_.data(), places, {}, std::nullopt};
+  builder.open.reserve(maxDepth);
+  bool parsed = false;
+  if (places) {
+    places->reserve(input_.size() / 2 + 2);
+    const MarkingIterator first(input_.data(), &builder.mark);
+    const MarkingIterator last(input_.data() + input_.size(), &builder.mark);
+    parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
+  } else {
+    parsed = nlohmann::json::sax_parse(input_.data(), input_.data() + input_.size(), &builder,
+                                       nlohmann::json::input_format_t::json, true, false);
+  }
+  if (!parsed || builder.failure) return builder.failure.value_or(failureAt(builder.offset(), Failure::Kind::notJson));
+  return std::nullopt;
+}
+
 std::expected<Document, Failure> Document::parse(std::string_view bytes) {
   Document document;
   document.input_ = bytes;
@@ -136,21 +161,20 @@ std::expected<Document, Failure> Document::parse(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF") || bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(Failure{Failure::Kind::notJson, 1, 1});
   }
-  // Upper bounds, so neither buffer ever moves: every node takes at least two bytes of input and
-  // texts never grow when their escapes are decoded. Pages that stay unused are never touched.
-  document.nodes_.reserve(bytes.size() / 2 + 2);
-  document.texts_.reserve(bytes.size());
-
-  Builder builder{document, bytes.data(), bytes.data(), {}, std::nullopt};
-  builder.open.reserve(maxDepth);
-  const MarkingIterator first(bytes.data(), &builder.mark);
-  const MarkingIterator last(bytes.data() + bytes.size(), &builder.mark);
-  const bool parsed =
-      nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
-  if (!parsed || builder.failure) {
-    return std::unexpected(builder.failure.value_or(document.failureAt(builder.offset(), Failure::Kind::notJson)));
-  }
+  if (!document.build(nullptr)) return document;
+  // A failure is placed by reading once more, marking the place of every byte the parser takes.
+  if (auto failure = document.build(&document.places_)) return std::unexpected(*failure);
   return document;
+}
+
+std::uint32_t Document::placeOf(std::uint32_t index) const {
+  if (places_.size() != nodes_.size()) {
+    Document again;
+    again.input_ = input_;
+    places_.clear();
+    again.build(&places_);
+  }
+  return index < places_.size() ? places_[index] : 0;
 }
 
 Failure Document::failureAt(std::uint32_t offset, Failure::Kind kind) const {
@@ -177,7 +201,7 @@ std::size_t Value::size() const {
   return node.kind == Kind::array || node.kind == Kind::object ? node.payload.count : 0;
 }
 
-Failure Value::shape() const { return document_->failureAt(document_->nodes_[index_].at, Failure::Kind::shape); }
+Failure Value::shape() const { return document_->failureAt(document_->placeOf(index_), Failure::Kind::shape); }
 
 Value::Range Value::children() const {
   const auto& node = document_->nodes_[index_];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,7 +89,6 @@ class Document {
     Kind kind{};
     bool flag{};
     std::uint32_t end{};  // index just past the node's subtree
-    std::uint32_t at{};   // byte offset, for the place of a failure
     union {
       std::uint64_t whole;
       std::int64_t negative;
@@ -102,10 +102,17 @@ class Document {
   };
 
   Failure failureAt(std::uint32_t offset, Failure::Kind kind) const;
+  // Reads the input into this document; with `places`, also the byte offset of every node.
+  std::optional<Failure> build(std::vector<std::uint32_t>* places);
+  // The byte offset of a node, for the place of a shape failure.
+  std::uint32_t placeOf(std::uint32_t index) const;
 
   std::string_view input_;
   std::vector<Node> nodes_;
   std::string texts_;
+  // Every node's byte offset, found only when a failure needs one: marking each byte's place while
+  // reading halves the reader's speed, and most documents never fail.
+  mutable std::vector<std::uint32_t> places_;
 };
 
 class Value::Iterator {

@@ -1,0 +1,56 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/ImportFiles.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/import/Importer.hpp"
+
+// A 50 MB Chrome bookmarks file and a 20 MB Arc sidebar file laid out in a home folder as the
+// browsers leave them, imported through the import source as the setup does: the file read under
+// the core's limit, parsed, turned into Nests and carried back across the core interface.
+namespace {
+
+namespace vi = velmora_interface;
+
+void write(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+vi::ImportNaming naming() { return vi::ImportNaming{{"Home"}, "Chrome", "Untitled folder"}; }
+
+void BM_ImportSourceChrome50MB(benchmark::State& state) {
+  velmora::base::testing::TemporaryFolder home;
+  const auto chrome = home.path() / ".config/google-chrome";
+  const std::string bookmarks = velmora_bench::chromeBookmarks(50u * 1024 * 1024);
+  write(chrome / "Local State", R"({"profile": {"info_cache": {"Default": {"name": "Personal"}}}})");
+  write(chrome / "Default/Bookmarks", bookmarks);
+  velmora::import::Importer importer(home.path());
+  for (auto _ : state) {
+    auto read = velmora::base::runUntilDone(importer.readChrome(naming()));
+    if (!read) state.SkipWithError("the import failed");
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bookmarks.size()));
+}
+BENCHMARK(BM_ImportSourceChrome50MB)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+void BM_ImportSourceArc20MB(benchmark::State& state) {
+  velmora::base::testing::TemporaryFolder home;
+  const std::string sidebar = velmora_bench::arcSidebar(20u * 1024 * 1024);
+  write(home.path() / ".config/Arc/StorableSidebar.json", sidebar);
+  velmora::import::Importer importer(home.path());
+  for (auto _ : state) {
+    auto read = velmora::base::runUntilDone(importer.readArc(naming()));
+    if (!read) state.SkipWithError("the import failed");
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sidebar.size()));
+}
+BENCHMARK(BM_ImportSourceArc20MB)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+}  // namespace
