@@ -23,6 +23,17 @@ void write(const std::filesystem::path& file, const std::string& text) {
 
 vi::ImportNaming naming() { return vi::ImportNaming{{"Home"}, "Chrome", "Untitled folder"}; }
 
+// Times `read` (one import through the source) over the file's bytes.
+template <class Read>
+void timeImports(benchmark::State& state, std::size_t bytes, Read read) {
+  for (auto _ : state) {
+    auto imported = velmora::base::runUntilDone(read());
+    if (!imported) state.SkipWithError("the import failed");
+    benchmark::DoNotOptimize(imported);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 void BM_ImportSourceChrome50MB(benchmark::State& state) {
   velmora::base::testing::TemporaryFolder home;
   const auto chrome = home.path() / ".config/google-chrome";
@@ -30,12 +41,7 @@ void BM_ImportSourceChrome50MB(benchmark::State& state) {
   write(chrome / "Local State", R"({"profile": {"info_cache": {"Default": {"name": "Personal"}}}})");
   write(chrome / "Default/Bookmarks", bookmarks);
   velmora::import::Importer importer(home.path());
-  for (auto _ : state) {
-    auto read = velmora::base::runUntilDone(importer.readChrome(naming()));
-    if (!read) state.SkipWithError("the import failed");
-    benchmark::DoNotOptimize(read);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bookmarks.size()));
+  timeImports(state, bookmarks.size(), [&] { return importer.readChrome(naming()); });
 }
 BENCHMARK(BM_ImportSourceChrome50MB)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
@@ -44,12 +50,7 @@ void BM_ImportSourceArc20MB(benchmark::State& state) {
   const std::string sidebar = velmora_bench::arcSidebar(20u * 1024 * 1024);
   write(home.path() / ".config/Arc/StorableSidebar.json", sidebar);
   velmora::import::Importer importer(home.path());
-  for (auto _ : state) {
-    auto read = velmora::base::runUntilDone(importer.readArc(naming()));
-    if (!read) state.SkipWithError("the import failed");
-    benchmark::DoNotOptimize(read);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sidebar.size()));
+  timeImports(state, sidebar.size(), [&] { return importer.readArc(naming()); });
 }
 BENCHMARK(BM_ImportSourceArc20MB)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
