@@ -392,9 +392,14 @@ void BrowserApp::startSampler() {
   };
   memoryBudget_->onReadNow = readNow;
   offers_->onReadNow = readNow;
-  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind) {
+  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind,
+                              std::function<void()> delivered) {
     ++samples_;
-    windowOffers_->distribute(figures, offers_->update(figures, kind));
+    offers_->update(figures, kind,
+                    [this, figures, delivered = std::move(delivered)](const memory::RestOffers::Display& display) {
+                      windowOffers_->distribute(figures, display);
+                      delivered();
+                    });
   };
   log::memory.notice("memory: sampling once a second while a browser window is shown");
   sampler_->setVisible(visibility_.isShown());

@@ -9,7 +9,7 @@ namespace velmora::browser {
 
 BrowserModel::BrowserModel(std::shared_ptr<TabCounters> counters, std::string nestID)
     : loginGroups([](const std::string&) { return LoginGroup::shared(); }),
-      onChange([] {}),
+      onChange([](SessionChange) {}),
       counters_(std::move(counters)),
       nestID_(std::move(nestID)) {}
 
@@ -37,8 +37,8 @@ Folder BrowserModel::makeFolder() {
 void BrowserModel::setAddressText(std::string text) { addressText_.set(std::move(text)); }
 #pragma GCC diagnostic pop
 
-void BrowserModel::notifyChange() {
-  if (onChange) onChange();
+void BrowserModel::notifyChange(SessionChange change) {
+  if (onChange) onChange(change);
 }
 
 LoginGroup BrowserModel::loginGroupOfNest(const std::string& nestID) const {

@@ -27,6 +27,7 @@
 #include "shell/browser/PageFailure.hpp"
 #include "shell/browser/PageRequestPrompts.hpp"
 #include "shell/browser/PinnedTab.hpp"
+#include "shell/browser/SessionChange.hpp"
 #include "shell/browser/SidebarRow.hpp"
 #include "shell/browser/SiteZoom.hpp"
 #include "shell/browser/Tab.hpp"
@@ -87,8 +88,8 @@ class BrowserModel {
   std::function<LoginGroup(const std::string& nestID)> loginGroups;
   // The application's per-site zoom levels; none applies 1.0 everywhere. Outlives the model.
   SiteZoom* siteZoom = nullptr;
-  // Told after every change a saved session would show.
-  std::function<void()> onChange;
+  // Told after every change a saved session would show, with its kind.
+  std::function<void(SessionChange)> onChange;
   // Tabs whose state the next session write carries; the session writer empties it.
   std::set<TabId> changedTabs;
   // While true, woken tabs wait in `heldWakes` instead of getting a page.
@@ -361,7 +362,7 @@ class BrowserModel {
  private:
   struct PendingActive;
 
-  void notifyChange();
+  void notifyChange(SessionChange change = SessionChange::tabs);
   LoginGroup loginGroupOfNest(const std::string& nestID) const;
   std::optional<std::string> addressTextOf(const TabRef& tab) const;
   TabList* mutableList(const std::string& nestID);

@@ -144,9 +144,12 @@ void BrowserModel::pageChanged(PageState state, TabId id) {
 
   if (state.url && !state.isProvisional && (state.url != previous.url || previous.isProvisional)) {
     changedTabs.insert(id);
-    notifyChange();
+    // An address that moves on a committed page stays within its document (a fragment, the
+    // page's own history entries); a new document is told by its commit as well.
+    const bool withinPage = previous.url && !previous.isProvisional;
+    notifyChange(withinPage ? SessionChange::pageDetail : SessionChange::tabs);
   } else if (state.title != previous.title) {
-    notifyChange();
+    notifyChange(SessionChange::pageDetail);
   }
   if (state.url != previous.url || state.isProvisional != previous.isProvisional ||
       state.hasOnlySecureContent != previous.hasOnlySecureContent) {

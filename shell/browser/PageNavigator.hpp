@@ -54,6 +54,9 @@ class PageNavigator {
   // What the page plays or captures now; none when the page cannot tell, which its askers take
   // for in use.
   virtual std::optional<PageMedia> media() const { return std::nullopt; }
+  // Asks the page whether any of its media elements plays, silent and muted ones too; none when
+  // the page cannot tell. The page may take its time or never answer: askers set their own limit.
+  virtual base::Task<std::optional<MediaPlayback>> mediaPlayback() { co_return std::nullopt; }
 };
 
 }  // namespace velmora::browser

@@ -90,11 +90,19 @@ void MemorySampler::readEnded(std::optional<MemoryFigures> figures, SampleMethod
                               std::optional<std::uint64_t> loopGeneration) {
   // A timed read that outlived the run of samples it belonged to is stale: drop it.
   const bool stale = loopGeneration && (*loopGeneration != generation_ || !sampling_);
-  if (!stale) {
-    logMethod(method, failure, processCount);
-    latest_ = std::move(figures);
-    onSample(latest_, kind);
+  if (stale) {
+    afterDelivery(loopGeneration, stale);
+    return;
   }
+  logMethod(method, failure, processCount);
+  latest_ = std::move(figures);
+  std::weak_ptr<MemorySampler*> weak = self_;
+  onSample(latest_, kind, [weak, loopGeneration] {
+    if (auto self = weak.lock()) (*self)->afterDelivery(loopGeneration, false);
+  });
+}
+
+void MemorySampler::afterDelivery(std::optional<std::uint64_t> loopGeneration, bool stale) {
   if (readsAgain_) {
     readsAgain_ = false;
     read(ReadKind::asked, std::nullopt);

@@ -35,7 +35,9 @@ class MemorySampler {
   using Work = std::function<void()>;
   // Runs `work` off the main thread, then `done` on the main thread.
   using RunInBackground = std::function<void(Work work, Work done)>;
-  using Deliver = std::function<void(const std::optional<MemoryFigures>&, ReadKind)>;
+  // Hands a sample on and calls `delivered` once that is done, perhaps later (the rest offers ask
+  // the pages first). The read counts as under way until then.
+  using Deliver = std::function<void(const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered)>;
 
   static constexpr std::chrono::milliseconds interval{1000};
 
@@ -49,7 +51,9 @@ class MemorySampler {
   // program's windows hand it the reports of their pages' web processes.
   std::function<NamedProcesses()> nameProcesses = [] { return NamedProcesses{}; };
   // Receives every finished sample, also one without figures.
-  Deliver onSample = [](const std::optional<MemoryFigures>&, ReadKind) {};
+  Deliver onSample = [](const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered) {
+    delivered();
+  };
 
   // Whether a browser window is shown: on samples at once and then every second; off stops the
   // timed samples and drops a timed read still under way.
@@ -65,6 +69,7 @@ class MemorySampler {
   void read(ReadKind kind, std::optional<std::uint64_t> loopGeneration);
   void readEnded(std::optional<MemoryFigures> figures, SampleMethod method, std::optional<ReadError> failure,
                  std::size_t processCount, ReadKind kind, std::optional<std::uint64_t> loopGeneration);
+  void afterDelivery(std::optional<std::uint64_t> loopGeneration, bool stale);
   void logMethod(SampleMethod method, const std::optional<ReadError>& failure, std::size_t processCount);
 
   settings::Settings& settings_;

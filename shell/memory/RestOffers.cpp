@@ -40,15 +40,27 @@ std::vector<velmora_interface::TabUse> tabUses(const std::vector<OfferCandidate>
 RestOffers::RestOffers(settings::Settings& settings, Gather gather, RestTabs restTabs, Show show)
     : settings_(settings), gather_(std::move(gather)), restTabs_(std::move(restTabs)), show_(std::move(show)) {}
 
-RestOffers::Display RestOffers::update(const std::optional<MemoryFigures>& figures, ReadKind kind) {
+void RestOffers::update(const std::optional<MemoryFigures>& figures, ReadKind kind, Updated done) {
   const std::uint64_t answerMark = answers_;
   const int quiet = quietLeft_;
   if (quiet >= 1 && kind == ReadKind::timed) --quietLeft_;
   const bool wanted = figures && quiet <= 0 && figures->meter.state != MeterState::under && restsUnderWay_ == 0;
 
-  std::optional<std::vector<OfferCandidate>> candidates;
-  if (wanted || !openPanels_.empty()) candidates = gather_();
+  if (!wanted && openPanels_.empty()) {
+    finishUpdate(figures, false, answerMark, std::nullopt, done);
+    return;
+  }
+  gather_([this, alive = lifetime_.token(), figures, wanted, answerMark,
+           done = std::move(done)](std::vector<OfferCandidate> candidates) {
+    if (alive.expired()) return;
+    finishUpdate(figures, wanted, answerMark, std::move(candidates), done);
+  });
+}
 
+// What follows the gathering reads the fields afresh: the user may have answered, a rest may have
+// begun or a panel opened or closed while the pages were asked.
+void RestOffers::finishUpdate(const std::optional<MemoryFigures>& figures, bool wanted, std::uint64_t answerMark,
+                              std::optional<std::vector<OfferCandidate>> candidates, const Updated& done) {
   std::optional<RestOfferFigures> fresh;
   if (wanted) {
     auto chosen = core::selectTabsToRest(tabUses(*candidates, figures->bytes.tabs), figures->bytes.unassigned,
@@ -70,7 +82,7 @@ RestOffers::Display RestOffers::update(const std::optional<MemoryFigures>& figur
     phase_ = velmora_interface::NoticeState{velmora_interface::NoticeState::Ready{}};
   }
   display_ = Display{offer_, mayShow, openPanels_.empty() ? std::nullopt : std::move(candidates)};
-  return display_;
+  done(display_);
 }
 
 void RestOffers::restOffered() {

@@ -9,6 +9,8 @@
 
 #include "interface/types/MemoryRecords.hpp"
 #include "interface/types/TabRecords.hpp"
+#include "shell/base/Lifetime.hpp"
+#include "shell/browser/PageMedia.hpp"
 #include "shell/memory/MemoryFigures.hpp"
 #include "shell/memory/MemorySampler.hpp"
 
@@ -40,7 +42,7 @@ struct OfferCandidate {
 };
 
 // A web view's answer to the media question.
-enum class MediaPlayback { none, playing, paused, suspended };
+using MediaPlayback = browser::MediaPlayback;
 
 // Whether a tab counts as in use by its media: playing, or no answer within the time limit.
 bool mediaInUse(std::optional<MediaPlayback> answer);
@@ -59,8 +61,10 @@ class RestOffers {
     std::optional<std::vector<OfferCandidate>> candidates;
     bool operator==(const Display&) const = default;
   };
-  // Every open window's tabs as candidates, media questions answered (at most 0.25 s).
-  using Gather = std::function<std::vector<OfferCandidate>()>;
+  // Every open window's tabs as candidates, handed on once the pages answered the media question
+  // (at most 0.25 s later).
+  using Gather = std::function<void(std::function<void(std::vector<OfferCandidate>)> done)>;
+  using Updated = std::function<void(const Display&)>;
   // Rests the tabs one at a time, each only when it may rest in the background, and answers how
   // many rested.
   using RestTabs = std::function<void(std::vector<std::uint64_t> tabs, std::function<void(std::size_t rested)> done)>;
@@ -76,8 +80,10 @@ class RestOffers {
   // Reaches the window of a tab rested from the memory panel; until set, no window holds any tab.
   FindRest findRest = [](std::uint64_t) { return std::optional<Work>(); };
 
-  // After each sample: the display every window is to show.
-  Display update(const std::optional<MemoryFigures>& figures, ReadKind kind);
+  // After each sample: hands `done` the display every window is to show, once the pages have told
+  // whether they play media (at once when no page is asked). Nothing is handed on when this object
+  // is gone by then.
+  void update(const std::optional<MemoryFigures>& figures, ReadKind kind, Updated done);
   // Rests the tabs of the current offer.
   void restOffered();
   // The user declined the offer on the notice.
@@ -103,6 +109,8 @@ class RestOffers {
 
  private:
   void show(Display display);
+  void finishUpdate(const std::optional<MemoryFigures>& figures, bool wanted, std::uint64_t answerMark,
+                    std::optional<std::vector<OfferCandidate>> candidates, const Updated& done);
 
   settings::Settings& settings_;
   Gather gather_;
@@ -117,6 +125,8 @@ class RestOffers {
   std::set<const void*> holders_;
   std::uint64_t answers_ = 0;
   Display display_;
+  // Declared last: answers that arrive after this object is gone find it expired.
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::memory

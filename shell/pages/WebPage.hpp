@@ -51,6 +51,8 @@ class WebPage : public browser::PageNavigator {
   bool isMagnified() const override { return false; }
   // Read from the web view's capture and audio states (PageMediaState.cpp).
   std::optional<browser::PageMedia> media() const override;
+  // Asks the page's media elements in a script world of our own (PageMediaState.cpp).
+  base::Task<std::optional<browser::MediaPlayback>> mediaPlayback() override;
 
  private:
   struct Search;

@@ -21,7 +21,9 @@ class ModelSessionWindow : public SessionWindow {
 
   velmora_interface::SessionWindowSave sessionRecord(StateScope scope) override;
   void forgetChangedTabs() override { model_.changedTabs.clear(); }
-  void setOnChange(std::function<void()> callback) override { model_.onChange = std::move(callback); }
+  void setOnChange(std::function<void(browser::SessionChange)> callback) override {
+    model_.onChange = std::move(callback);
+  }
 
   browser::BrowserModel& model() { return model_; }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interface/types/SessionRecords.hpp"
+#include "shell/browser/SessionChange.hpp"
 #include "shell/sessions/StateScope.hpp"
 
 namespace velmora::sessions {
@@ -20,7 +21,7 @@ class SessionWindow {
   // Empties the model's set of tabs whose page state changed since the last write.
   virtual void forgetChangedTabs() = 0;
   // Replaces the model's change callback; an empty function stops the calls.
-  virtual void setOnChange(std::function<void()> callback) = 0;
+  virtual void setOnChange(std::function<void(browser::SessionChange)> callback) = 0;
 };
 
 // The open browser windows, front-most first.

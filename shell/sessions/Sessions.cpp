@@ -95,8 +95,8 @@ std::vector<vi::RestoredWindow> Sessions::reopenWindow(const vi::SessionWindowRe
 
 void Sessions::windowOpened(SessionWindow& window) {
   hasWindows_ = true;
-  window.setOnChange([alive = lifetime_.token(), this] {
-    if (!alive.expired()) scheduleSave();
+  window.setOnChange([alive = lifetime_.token(), this](browser::SessionChange change) {
+    if (!alive.expired()) scheduleSave(change);
   });
   scheduleSave();
 }
@@ -121,15 +121,32 @@ void Sessions::windowClosing(SessionWindow& window) {
 
 // Writes
 
-void Sessions::scheduleSave() {
-  if (!writesAllowed() || !hasWindows_ || isQuitting_ || pending_) return;
-  pending_ = std::make_unique<base::Lifetime>();
-  base::spawn(delayedWrite(), *pending_);
+void Sessions::scheduleSave(browser::SessionChange change) {
+  if (!writesAllowed() || !hasWindows_ || isQuitting_) return;
+  if (change == browser::SessionChange::pageDetail) {
+    pageDetailOwed_ = true;
+    if (pageWaiting_) {
+      // Written when the page wait ends.
+      pageDetailInWait_ = true;
+      return;
+    }
+    if (!pending_) startWriteWait(delay);
+    return;
+  }
+  // A change of the tabs is written within the delay, also when a later write was waiting.
+  if (pending_ && pendingDue_ <= clock_.continuous() + delay) return;
+  startWriteWait(delay);
 }
 
-base::Task<void> Sessions::delayedWrite() {
+void Sessions::startWriteWait(std::chrono::milliseconds wait) {
+  pending_ = std::make_unique<base::Lifetime>();
+  pendingDue_ = clock_.continuous() + wait;
+  base::spawn(delayedWrite(wait), *pending_);
+}
+
+base::Task<void> Sessions::delayedWrite(std::chrono::milliseconds wait) {
   try {
-    auto waiting = sleep_(delay);
+    auto waiting = sleep_(wait);
     co_await std::move(waiting);
   } catch (const std::exception&) {
     // A wait that failed counts as elapsed.
@@ -141,12 +158,38 @@ base::Task<void> Sessions::delayedWrite() {
   }
 }
 
+base::Task<void> Sessions::pageWait(std::chrono::milliseconds wait) {
+  try {
+    auto waiting = sleep_(wait);
+    co_await std::move(waiting);
+  } catch (const std::exception&) {
+    // A wait that failed counts as elapsed.
+  }
+  // As in `delayedWrite`: nothing below awaits.
+  auto ending = std::move(pageWaiting_);
+  if (!std::exchange(pageDetailInWait_, false)) {
+    // The pages went quiet: their next detail is written after the usual delay.
+    pageWait_ = delay;
+    co_return;
+  }
+  pageWait_ = std::min(pageWait_ * 2, longestPageWait);
+  // A write already waiting carries the details and starts the next page wait itself.
+  if (pageDetailOwed_ && !pending_ && writesAllowed() && hasWindows_ && !isQuitting_) {
+    save(windows_(), routineScope(StateScope::changed), SessionUrgency::normal);
+  }
+}
+
 void Sessions::save(const std::vector<SessionWindow*>& windows, StateScope scope, SessionUrgency urgency) {
   if (!writesAllowed() || windows.empty()) return;
   std::vector<vi::SessionWindowSave> records;
   records.reserve(windows.size());
   for (SessionWindow* window : windows) records.push_back(window->sessionRecord(scope));
   for (SessionWindow* window : windows) window->forgetChangedTabs();
+  // Page details written now open a page wait, during which new ones are held back.
+  if (std::exchange(pageDetailOwed_, false) && !pageWaiting_ && !isQuitting_) {
+    pageWaiting_ = std::make_unique<base::Lifetime>();
+    base::spawn(pageWait(pageWait_), *pageWaiting_);
+  }
 
   auto comparison = withStatesKept(records);
   if (lastWritten_ && !writesAnyState(records) && comparison == *lastWritten_) return;
@@ -225,6 +268,7 @@ base::Task<void> Sessions::saveBeforeQuitting() {
   }
   isQuitting_ = true;
   pending_.reset();
+  pageWaiting_.reset();
   if (!operations_) co_return;
   auto awaited = operations_;
   auto racing = finishes(awaited, quitLimit);

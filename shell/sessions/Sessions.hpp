@@ -46,6 +46,9 @@ SessionSleep mainContextSleep();
 class Sessions {
  public:
   static constexpr std::chrono::milliseconds delay{2000};
+  // Page details (titles, addresses within a document) are written at most once per page wait;
+  // while pages keep changing them the wait doubles up to this.
+  static constexpr std::chrono::milliseconds longestPageWait{60000};
   static constexpr std::chrono::milliseconds quitLimit{2000};
 
   Sessions(SessionStoring& storage, const base::Clock& clock, SessionKeeping keeping, SessionWindows windows,
@@ -71,8 +74,13 @@ class Sessions {
   void windowOpened(SessionWindow& window);
   void windowClosing(SessionWindow& window);
 
-  // Asks for a write two seconds after the first unsaved change; later requests join it.
-  void scheduleSave();
+  // Asks for a write two seconds after the first unsaved change; later requests join it. A page
+  // detail is held back while a page wait runs after the last write that carried one: it is
+  // written when that wait ends, and the next wait is twice as long, so a page that keeps
+  // changing its title costs fewer and fewer writes; a wait without a page detail ends the
+  // holding back. A change of the tabs is never held back (it brings a waiting write forward) and
+  // every change is written at quit.
+  void scheduleSave(browser::SessionChange change = browser::SessionChange::tabs);
 
   // The write at quit; returns once it finished, or after `quitLimit` without cancelling it.
   base::Task<void> saveBeforeQuitting();
@@ -107,7 +115,9 @@ class Sessions {
   bool writesAllowed() const;
   StateScope routineScope(StateScope otherwise) const;
   void save(const std::vector<SessionWindow*>& windows, StateScope scope, SessionUrgency urgency);
-  base::Task<void> delayedWrite();
+  void startWriteWait(std::chrono::milliseconds wait);
+  base::Task<void> delayedWrite(std::chrono::milliseconds wait);
+  base::Task<void> pageWait(std::chrono::milliseconds wait);
   void queue(std::variant<Write, Clear> work);
   base::Task<void> runQueued(std::shared_ptr<Operation> previous, std::shared_ptr<Operation> current,
                              std::variant<Write, Clear> work);
@@ -131,6 +141,13 @@ class Sessions {
   std::shared_ptr<Operation> operations_;
   // The waiting delayed write lives while this does; dropping it cancels the write.
   std::unique_ptr<base::Lifetime> pending_;
+  std::chrono::nanoseconds pendingDue_{};
+  // The page wait after a write that carried page details, while it runs, and its length.
+  std::unique_ptr<base::Lifetime> pageWaiting_;
+  std::chrono::milliseconds pageWait_ = delay;
+  // A page detail is not written yet; one came while the page wait ran.
+  bool pageDetailOwed_ = false;
+  bool pageDetailInWait_ = false;
   std::optional<std::vector<velmora_interface::SessionWindowSave>> lastWritten_;
   bool storageClosed_ = false;
   // The stored session could not be read or restored this run: it is never written over.

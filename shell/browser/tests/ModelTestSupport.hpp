@@ -23,11 +23,16 @@ struct ModelFixture {
   std::shared_ptr<FakePages> pages = std::make_shared<FakePages>();
   BrowserModel model{counters, "A"};
   int changes = 0;
+  // Of those, the changes a page made of itself (a title, an address within the document).
+  int pageDetails = 0;
 
   ModelFixture() {
     model.setPages(pages);
     model.setPageFactory(pages);
-    model.onChange = [this] { ++changes; };
+    model.onChange = [this](SessionChange change) {
+      ++changes;
+      if (change == SessionChange::pageDetail) ++pageDetails;
+    };
   }
 
   // A tab appended to a Nest's list without page.

@@ -126,6 +126,31 @@ TEST(PageChanged, MarksTheTabOnlyForANewCommittedAddress) {
   EXPECT_EQ(f.model.addressText(), "https://b.example/");
 }
 
+TEST(PageChanged, ATitleOrAnAddressWithinThePageIsAPageDetailAndANewDocumentIsNot) {
+  ModelFixture f;
+  auto tab = f.addLoaded("A", "https://a.example/");
+  const int changes = f.changes;
+  PageState titled = tab->page.peek();
+  titled.title = "Inbox (3)";
+  f.model.pageChanged(titled, tab->id);
+  PageState fragment = titled;
+  fragment.url = url("https://a.example/#later");
+  f.model.pageChanged(fragment, tab->id);
+  EXPECT_EQ(f.changes, changes + 2);
+  EXPECT_EQ(f.pageDetails, 2);
+
+  PageState provisional = fragment;
+  provisional.url = url("https://b.example/");
+  provisional.isProvisional = true;
+  f.model.pageChanged(provisional, tab->id);
+  PageState committed = provisional;
+  committed.isProvisional = false;
+  f.model.pageChanged(committed, tab->id);
+  f.model.pageCommitted(tab->id);
+  EXPECT_EQ(f.changes, changes + 4);
+  EXPECT_EQ(f.pageDetails, 2);
+}
+
 TEST(PageChanged, TheStoppedPageKeepsAddressTitleAndSecurity) {
   ModelFixture f;
   auto tab = f.addLoaded("A", "https://a.example/");

@@ -42,6 +42,9 @@ class MemorySamplerTest : public ::testing::Test {
   std::deque<std::pair<MemorySampler::Work, MemorySampler::Work>> reads;
   std::vector<std::map<std::uint64_t, std::int32_t>> measuredTabs;
   std::vector<ReadKind> delivered;
+  // While set, a sample's delivery waits until the test lets it end.
+  bool holdDelivery = false;
+  std::function<void()> heldDelivery;
   std::unique_ptr<MemorySampler> sampler = std::make_unique<MemorySampler>(
       settings, budget, timer,
       [this](MemorySampler::Work work, MemorySampler::Work done) {
@@ -60,9 +63,14 @@ class MemorySamplerTest : public ::testing::Test {
 
   void SetUp() override {
     sampler->nameProcesses = [] { return NamedProcesses{{}, {{5, 2}}}; };
-    sampler->onSample = [this](const std::optional<MemoryFigures>& figures, ReadKind kind) {
+    sampler->onSample = [this](const std::optional<MemoryFigures>& figures, ReadKind kind,
+                               std::function<void()> handedOn) {
       EXPECT_TRUE(figures.has_value());
       delivered.push_back(kind);
+      if (holdDelivery)
+        heldDelivery = std::move(handedOn);
+      else
+        handedOn();
     };
   }
 
@@ -129,6 +137,34 @@ TEST_F(MemorySamplerTest, ATickDuringAReadBecomesOneMoreReadAndTheTimerGoesOn) {
   finishRead();
   EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked, ReadKind::asked}));
   EXPECT_TRUE(reads.empty());
+}
+
+TEST_F(MemorySamplerTest, AReadLastsUntilItsSampleIsHandedOnAndRequestsMeanwhileGiveOneMoreRead) {
+  holdDelivery = true;
+  sampler->setVisible(true);
+  finishRead();
+  ASSERT_TRUE(heldDelivery);
+  EXPECT_TRUE(sampler->isReading());
+  EXPECT_FALSE(timer.armed());
+  sampler->requestRead();
+  sampler->requestRead();
+  EXPECT_TRUE(reads.empty());
+
+  holdDelivery = false;
+  std::exchange(heldDelivery, nullptr)();
+  ASSERT_EQ(reads.size(), 1u);
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked}));
+  EXPECT_FALSE(sampler->isReading());
+  EXPECT_TRUE(timer.armed());
+
+  // A sampler gone before the sample was handed on is not touched by its late end.
+  holdDelivery = true;
+  timer.fire();
+  finishRead();
+  ASSERT_TRUE(heldDelivery);
+  sampler.reset();
+  std::exchange(heldDelivery, nullptr)();
 }
 
 TEST_F(MemorySamplerTest, PerTabFiguresOffNamesNoProcesses) {

@@ -27,12 +27,29 @@ class RestOffersTest : public ::testing::Test {
   std::vector<std::vector<std::uint64_t>> rests;
   std::function<void(std::size_t)> finishRest;
   std::vector<RestOffers::Display> shown;
-  RestOffers offers{settings, [this] { return candidates; },
+  // The pages answer at once unless a test holds the gathering back.
+  bool holdGathering = false;
+  std::function<void(std::vector<OfferCandidate>)> heldGathering;
+  RestOffers offers{settings,
+                    [this](std::function<void(std::vector<OfferCandidate>)> done) {
+                      if (holdGathering)
+                        heldGathering = std::move(done);
+                      else
+                        done(candidates);
+                    },
                     [this](std::vector<std::uint64_t> tabs, std::function<void(std::size_t)> done) {
                       rests.push_back(tabs);
                       finishRest = std::move(done);
                     },
                     [this](const RestOffers::Display& display) { shown.push_back(display); }};
+
+  // An update whose gathering answers at once.
+  RestOffers::Display update(const std::optional<MemoryFigures>& figures, ReadKind kind) {
+    std::optional<RestOffers::Display> display;
+    offers.update(figures, kind, [&](const RestOffers::Display& made) { display = made; });
+    EXPECT_TRUE(display.has_value());
+    return display.value_or(RestOffers::Display{});
+  }
 };
 
 TEST_F(RestOffersTest, TitlesAndMediaAnswers) {
@@ -48,7 +65,7 @@ TEST_F(RestOffersTest, TitlesAndMediaAnswers) {
 }
 
 TEST_F(RestOffersTest, OffersTheBackgroundTabNearTheBudgetAndRestsItWithAQuietPeriod) {
-  auto display = offers.update(nearBudget(), ReadKind::timed);
+  auto display = update(nearBudget(), ReadKind::timed);
   ASSERT_TRUE(display.offer.has_value());
   EXPECT_EQ(display.offer->tabs, std::vector<std::uint64_t>{1});
   EXPECT_TRUE(display.showsNotice);
@@ -61,35 +78,35 @@ TEST_F(RestOffersTest, OffersTheBackgroundTabNearTheBudgetAndRestsItWithAQuietPe
   // No second rest while one is under way, and no offer either.
   offers.restOffered();
   EXPECT_EQ(rests.size(), 1u);
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
   finishRest(1);
 
   // Two timed samples pass quietly; asked ones neither offer nor count down.
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::asked).offer.has_value());
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
-  EXPECT_TRUE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::asked).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_TRUE(update(nearBudget(), ReadKind::timed).offer.has_value());
 }
 
 TEST_F(RestOffersTest, AHeldOfferStaysUntilReleasedAndATabInUseIsNotOffered) {
-  ASSERT_TRUE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  ASSERT_TRUE(update(nearBudget(), ReadKind::timed).offer.has_value());
   int row = 0;
   offers.hold(&row);
   candidates[0].isInUse = true;
-  EXPECT_EQ(offers.update(nearBudget(), ReadKind::timed).offer->tabs, std::vector<std::uint64_t>{1});
+  EXPECT_EQ(update(nearBudget(), ReadKind::timed).offer->tabs, std::vector<std::uint64_t>{1});
   offers.release(&row);
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
   // A sample without figures clears even a held offer's notice.
-  EXPECT_EQ(offers.update(std::nullopt, ReadKind::timed), RestOffers::Display{});
+  EXPECT_EQ(update(std::nullopt, ReadKind::timed), RestOffers::Display{});
 }
 
 TEST_F(RestOffersTest, NotNowHidesTheNoticeButKeepsTheOffer) {
-  ASSERT_TRUE(offers.update(nearBudget(), ReadKind::timed).showsNotice);
+  ASSERT_TRUE(update(nearBudget(), ReadKind::timed).showsNotice);
   offers.notNow();
   ASSERT_FALSE(shown.empty());
   EXPECT_TRUE(shown.back().offer.has_value());
   EXPECT_FALSE(shown.back().showsNotice);
-  auto next = offers.update(nearBudget(), ReadKind::timed);
+  auto next = update(nearBudget(), ReadKind::timed);
   EXPECT_TRUE(next.offer.has_value());
   EXPECT_FALSE(next.showsNotice);
 }
@@ -98,7 +115,7 @@ TEST_F(RestOffersTest, AnOpenPanelGetsTheCandidatesAndTheSettingTurnsTheNoticeOf
   int window = 0;
   offers.panelOpened(&window);
   settings.budgetNotice.set(false);
-  auto display = offers.update(nearBudget(), ReadKind::timed);
+  auto display = update(nearBudget(), ReadKind::timed);
   EXPECT_EQ(display.candidates, candidates);
   EXPECT_TRUE(display.offer.has_value());
   EXPECT_FALSE(display.showsNotice);
@@ -116,7 +133,7 @@ TEST_F(RestOffersTest, APanelRestAnswersTheNoticeWithdrawsTheOfferAndAsksForASam
     if (tab == 99) return std::nullopt;
     return [&finishOne](std::function<void(std::size_t)> done) { finishOne = std::move(done); };
   };
-  ASSERT_TRUE(offers.update(nearBudget(), ReadKind::timed).showsNotice);
+  ASSERT_TRUE(update(nearBudget(), ReadKind::timed).showsNotice);
 
   // A tab no window holds starts nothing.
   EXPECT_FALSE(offers.restTab(99));
@@ -131,15 +148,15 @@ TEST_F(RestOffersTest, APanelRestAnswersTheNoticeWithdrawsTheOfferAndAsksForASam
   // The notice was answered: it does not come back while memory stays high.
   EXPECT_TRUE(std::holds_alternative<velmora_interface::NoticeState::Answered>(offers.phase().value));
   // No offer while the rest runs, and the sample is not asked for before it ends.
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
   EXPECT_EQ(reads, 0);
   finishOne(1);
   EXPECT_EQ(reads, 1);
   // The asked sample that follows makes no offer and does not count the quiet period down.
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::asked).offer.has_value());
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
-  EXPECT_FALSE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
-  EXPECT_TRUE(offers.update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::asked).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_FALSE(update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_TRUE(update(nearBudget(), ReadKind::timed).offer.has_value());
   EXPECT_EQ(askedFor, (std::vector<std::uint64_t>{99, 1}));
 }
 
@@ -154,6 +171,32 @@ TEST_F(RestOffersTest, ThePanelOfferRestsItsTabsThroughTheListRestEvenBeforeAnyF
   EXPECT_EQ(rests.size(), 2u);
   finishRest(0);
   EXPECT_EQ(reads, 1);
+}
+
+TEST_F(RestOffersTest, AnUpdateWaitsForThePagesAndDropsAnOfferTheUserAnsweredMeanwhile) {
+  ASSERT_TRUE(update(nearBudget(), ReadKind::timed).showsNotice);
+  holdGathering = true;
+  std::optional<RestOffers::Display> display;
+  offers.update(nearBudget(), ReadKind::timed, [&](const RestOffers::Display& made) { display = made; });
+  // Nothing is handed on while the pages are being asked.
+  ASSERT_TRUE(heldGathering);
+  EXPECT_FALSE(display.has_value());
+  offers.notNow();
+  std::exchange(heldGathering, nullptr)(candidates);
+  ASSERT_TRUE(display.has_value());
+  // The offer worked out across the answer is dropped; the one shown stays only while held.
+  EXPECT_FALSE(display->offer.has_value());
+  EXPECT_FALSE(display->showsNotice);
+
+  // The pages answering after the offers are gone reach nothing.
+  auto gone = std::make_unique<RestOffers>(
+      settings, [this](std::function<void(std::vector<OfferCandidate>)> done) { heldGathering = std::move(done); },
+      [](std::vector<std::uint64_t>, std::function<void(std::size_t)>) {}, [](const RestOffers::Display&) {});
+  bool handedOn = false;
+  gone->update(nearBudget(), ReadKind::timed, [&](const RestOffers::Display&) { handedOn = true; });
+  gone.reset();
+  std::exchange(heldGathering, nullptr)(candidates);
+  EXPECT_FALSE(handedOn);
 }
 
 }  // namespace

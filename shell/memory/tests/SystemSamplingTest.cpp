@@ -19,7 +19,8 @@ TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   auto loop = Glib::MainLoop::create();
   int samples = 0;
   std::optional<MemoryFigures> seen;
-  sampler.onSample = [&](const std::optional<MemoryFigures>& figures, ReadKind) {
+  sampler.onSample = [&](const std::optional<MemoryFigures>& figures, ReadKind, std::function<void()> delivered) {
+    delivered();
     seen = figures;
     if (++samples == 2) loop->quit();
   };

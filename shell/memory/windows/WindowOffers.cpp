@@ -12,7 +12,8 @@ struct WindowOffers::Run {
 };
 
 RestOffers::Gather WindowOffers::gather() {
-  return [this] { return gatherCandidates(windows_()); };
+  return
+      [this](std::function<void(std::vector<OfferCandidate>)> done) { gatherCandidates(windows_(), std::move(done)); };
 }
 
 RestOffers::RestTabs WindowOffers::restTabs() {

@@ -20,7 +20,7 @@ class FixedWindow : public SessionWindow {
   explicit FixedWindow(vi::SessionWindowSave record) : record_(std::move(record)) {}
   vi::SessionWindowSave sessionRecord(StateScope) override { return record_; }
   void forgetChangedTabs() override {}
-  void setOnChange(std::function<void()>) override {}
+  void setOnChange(std::function<void(browser::SessionChange)>) override {}
 
  private:
   vi::SessionWindowSave record_;

@@ -81,6 +81,52 @@ TEST_F(SessionsTest, TenChangesWithinTwoSecondsGiveOneWriteTwoSecondsAfterTheFir
   EXPECT_EQ(first.scopes.back(), StateScope::changed);
 }
 
+TEST_F(SessionsTest, APageChangingItsTitleForAMinuteIsWrittenLessAndLessOftenAndLastAtQuit) {
+  openWindow(first);
+  timers.advance(2s);
+  ASSERT_EQ(storage.saves.size(), 1u);
+
+  // Four titles a second, as the page observer lets a flooding page's titles through.
+  for (int change = 0; change < 240; ++change) {
+    first.changeTitle();
+    timers.advance(250ms);
+  }
+  // Written 2, 4, 8, 16 and 32 s after the flood began; every 2 s would be 30 writes.
+  EXPECT_EQ(storage.saves.size(), 1u + 5u);
+
+  // The person's own change is not held back by the page wait.
+  first.changeState(1, {7});
+  timers.advance(Sessions::delay);
+  ASSERT_EQ(storage.saves.size(), 7u);
+  EXPECT_EQ(statesSet(storage.saves.back()), 1);
+
+  // The latest title is written at quit.
+  first.changeTitle();
+  auto returned = startQuit();
+  runPendingTurns();
+  EXPECT_TRUE(*returned);
+  ASSERT_EQ(storage.saves.size(), 8u);
+  EXPECT_EQ(storage.saves.back().front().tabs.front().title, "Title " + std::to_string(first.titleSerial()));
+}
+
+TEST_F(SessionsTest, OnceThePagesGoQuietANewTitleIsWrittenAfterTheUsualDelay) {
+  openWindow(first);
+  timers.advance(2s);
+  for (int change = 0; change < 40; ++change) {
+    first.changeTitle();
+    timers.advance(250ms);
+  }
+  ASSERT_EQ(storage.saves.size(), 1u + 3u);  // 2, 4 and 8 s after the flood began
+  // The titles of the last wait are written when it ends, and then a whole wait passes quietly.
+  timers.advance(30s);
+  ASSERT_EQ(storage.saves.size(), 5u);
+  EXPECT_EQ(storage.saves.back().front().tabs.front().title, "Title 40");
+
+  first.changeTitle();
+  timers.advance(Sessions::delay);
+  EXPECT_EQ(storage.saves.size(), 6u);
+}
+
 TEST_F(SessionsTest, AnUnchangedSessionWritesNothingAndAChangedStateWritesAlone) {
   openWindow(first);
   timers.advance(2s);

@@ -153,18 +153,20 @@ class FakeWindow : public SessionWindow {
   double width = 1200;
   std::vector<StateScope> scopes;
   int forgets = 0;
-  std::function<void()> onChange;
+  std::function<void(browser::SessionChange)> onChange;
 
   // A change of a tab's page, as the model reports it.
   void changeState(std::size_t index, vi::Bytes state) {
     tabs[index].state = std::move(state);
     tabs[index].changed = true;
-    if (onChange) onChange();
+    if (onChange) onChange(browser::SessionChange::tabs);
   }
+  // A page's new title.
   void changeTitle() {
     ++titleSerial_;
-    if (onChange) onChange();
+    if (onChange) onChange(browser::SessionChange::pageDetail);
   }
+  int titleSerial() const { return titleSerial_; }
 
   vi::SessionWindowSave sessionRecord(StateScope scope) override {
     scopes.push_back(scope);
@@ -185,7 +187,7 @@ class FakeWindow : public SessionWindow {
     ++forgets;
     for (auto& tab : tabs) tab.changed = false;
   }
-  void setOnChange(std::function<void()> callback) override { onChange = std::move(callback); }
+  void setOnChange(std::function<void(browser::SessionChange)> callback) override { onChange = std::move(callback); }
 
  private:
   std::string nestId_;

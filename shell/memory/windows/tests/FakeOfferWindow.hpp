@@ -6,23 +6,53 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/Sleep.hpp"
+#include "shell/base/tests/MainLoopTurns.hpp"
 #include "shell/browser/tests/ModelTestSupport.hpp"
+#include "shell/memory/windows/OfferCandidates.hpp"
 #include "shell/memory/windows/OfferWindow.hpp"
 
 namespace velmora::memory {
 
-// A page whose media answer the test sets; none: the page cannot tell.
-class MediaPage : public browser::testing::FakeNavigator {
- public:
-  explicit MediaPage(std::optional<browser::PageMedia> answer) : FakeNavigator(nullptr), answer_(answer) {}
-  std::optional<browser::PageMedia> media() const override { return answer_; }
-
- private:
-  std::optional<browser::PageMedia> answer_;
+// What a test page's media elements answer: an answer at once, or none ever.
+struct Playback {
+  std::optional<browser::MediaPlayback> answer = browser::MediaPlayback::none;
+  static Playback never() { return Playback{std::nullopt}; }
 };
 
-inline void answerMedia(browser::Tab& tab, std::optional<browser::PageMedia> answer) {
-  tab.setNavigator(std::make_shared<MediaPage>(answer));
+// A page whose answers the test sets: what it captures or sounds (none: it cannot tell), and what
+// its media elements answer when asked.
+class MediaPage : public browser::testing::FakeNavigator {
+ public:
+  explicit MediaPage(std::optional<browser::PageMedia> media, Playback playback = {})
+      : FakeNavigator(nullptr), media_(media), playback_(playback) {}
+  std::optional<browser::PageMedia> media() const override { return media_; }
+  base::Task<std::optional<browser::MediaPlayback>> mediaPlayback() override {
+    ++asked;
+    // A page that never answers: its asker gives up long before.
+    if (!playback_.answer) co_await base::sleepFor(std::chrono::hours(1));
+    co_return playback_.answer;
+  }
+  int asked = 0;
+
+ private:
+  std::optional<browser::PageMedia> media_;
+  Playback playback_;
+};
+
+inline std::shared_ptr<MediaPage> answerMedia(browser::Tab& tab, std::optional<browser::PageMedia> media,
+                                              Playback playback = {}) {
+  auto page = std::make_shared<MediaPage>(media, playback);
+  tab.setNavigator(page);
+  return page;
+}
+
+// The candidates of the windows, the main loop turned until they are handed on.
+inline std::vector<OfferCandidate> gatheredCandidates(const std::vector<OfferWindow*>& windows) {
+  std::optional<std::vector<OfferCandidate>> gathered;
+  gatherCandidates(windows, [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
+  base::testing::turnUntil([&] { return gathered.has_value(); });
+  return gathered.value_or(std::vector<OfferCandidate>{});
 }
 
 // A window over a real model with a recording fake page host; rests wait until the test answers.

@@ -8,41 +8,61 @@ namespace velmora::memory {
 namespace {
 
 using browser::CaptureState;
+using browser::MediaPlayback;
 using browser::PageMedia;
 using velmora_interface::TabRest;
 
 TEST(OfferCandidates, ThePagesOfAwakeBackgroundTabsAnswerTheMediaQuestion) {
   struct Case {
     const char* name;
-    std::optional<PageMedia> answer;
+    std::optional<PageMedia> media;
+    Playback playback;
     bool fullScreen;
     bool inUse;
+    bool asked;
   };
   const std::vector<Case> cases{
-      {"no answer counts as in use", std::nullopt, false, true},
-      {"quiet page", PageMedia{}, false, false},
-      {"playing audio", PageMedia{.playsAudio = true}, false, true},
-      {"camera", PageMedia{.camera = CaptureState::active}, false, true},
-      {"muted microphone", PageMedia{.microphone = CaptureState::muted}, false, true},
-      {"shared screen", PageMedia{.display = CaptureState::active}, false, true},
-      {"full screen", PageMedia{}, true, true},
+      {"quiet page", PageMedia{}, {MediaPlayback::none}, false, false, true},
+      {"paused video", PageMedia{}, {MediaPlayback::paused}, false, false, true},
+      {"silent or muted video playing", PageMedia{}, {MediaPlayback::playing}, false, true, true},
+      {"no answer within the limit", PageMedia{}, Playback::never(), false, true, true},
+      {"cannot tell its captures, answers none", std::nullopt, {MediaPlayback::none}, false, false, true},
+      {"playing sound", PageMedia{.playsAudio = true}, {}, false, true, false},
+      {"camera", PageMedia{.camera = CaptureState::active}, {}, false, true, false},
+      {"muted microphone", PageMedia{.microphone = CaptureState::muted}, {}, false, true, false},
+      {"shared screen", PageMedia{.display = CaptureState::active}, {}, false, true, false},
+      {"full screen", PageMedia{}, {}, true, true, false},
   };
   for (const auto& c : cases) {
     FakeOfferWindow window;
     auto front = window.f.addLoaded("A", "https://front.example/");
     auto back = window.f.addLoaded("A", "https://back.example/");
     window.f.model.setActiveTab(front->id);
-    answerMedia(*back, c.answer);
+    auto page = answerMedia(*back, c.media, c.playback);
     back->isFullScreen.set(c.fullScreen);
     // The active tab is never asked: it is not offered anyway.
-    answerMedia(*front, PageMedia{.playsAudio = true});
+    auto frontPage = answerMedia(*front, PageMedia{}, {MediaPlayback::playing});
 
-    const auto candidates = gatherCandidates({&window});
+    const auto candidates = gatheredCandidates({&window});
     ASSERT_EQ(candidates.size(), 2u) << c.name;
     EXPECT_EQ(candidates[1].isInUse, c.inUse) << c.name;
+    EXPECT_EQ(page->asked, c.asked ? 1 : 0) << c.name;
     EXPECT_TRUE(candidates[0].isActive) << c.name;
     EXPECT_FALSE(candidates[0].isInUse) << c.name;
+    EXPECT_EQ(frontPage->asked, 0) << c.name;
   }
+}
+
+TEST(OfferCandidates, WithNoPageToAskTheCandidatesComeAtOnce) {
+  FakeOfferWindow window;
+  auto front = window.f.addLoaded("A", "https://front.example/");
+  auto resting = window.f.addResting("A", "https://r.example/");
+  window.f.model.setActiveTab(front->id);
+  std::optional<std::vector<OfferCandidate>> gathered;
+  gatherCandidates({&window}, [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
+  ASSERT_TRUE(gathered.has_value());
+  ASSERT_EQ(gathered->size(), 2u);
+  EXPECT_EQ((*gathered)[1].id, resting->id);
 }
 
 TEST(OfferCandidates, EveryWindowsPinnedCopiesThenItsNestsInOrderWithTheOtherNestsFrontTabsInTheBackground) {
@@ -59,7 +79,7 @@ TEST(OfferCandidates, EveryWindowsPinnedCopiesThenItsNestsInOrderWithTheOtherNes
   second.f.model.setActiveTab(c->id);
   for (const auto& tab : {otherFront, c}) answerMedia(*tab, PageMedia{});
 
-  const auto candidates = gatherCandidates({&first, &second});
+  const auto candidates = gatheredCandidates({&first, &second});
   std::vector<std::uint64_t> ids;
   for (const auto& candidate : candidates) ids.push_back(candidate.id);
   EXPECT_EQ(ids, (std::vector<std::uint64_t>{pinned->id, a->id, resting->id, otherFront->id, c->id}));

@@ -1,14 +1,54 @@
 #include <webkit/webkit.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/browser/Tab.hpp"
+#include "shell/memory/windows/MediaQuestion.hpp"
 #include "shell/memory/windows/OfferCandidates.hpp"
+#include "shell/memory/windows/tests/FakeOfferWindow.hpp"
 #include "shell/pages/WebPage.hpp"
 #include "shell/pages/tests/gui/PagesGuiTest.hpp"
 
 namespace velmora::pages::testing {
 namespace {
 
-// A background tab's page tells the rest offers whether it is in use through the real web view.
+// A few seconds of silent WebM video (VP8), made with the GStreamer that the web engine plays with.
+std::string silentVideo() {
+  base::testing::TemporaryFolder folder;
+  const std::string file = (folder / "silent.webm").string();
+  const std::string location = "location=" + file;
+  const char* argv[] = {"gst-launch-1.0",
+                        "-q",
+                        "videotestsrc",
+                        "num-buffers=40",
+                        "!",
+                        "video/x-raw,width=64,height=48,framerate=10/1",
+                        "!",
+                        "vp8enc",
+                        "!",
+                        "webmmux",
+                        "!",
+                        "filesink",
+                        location.c_str(),
+                        nullptr};
+  gint status = -1;
+  GError* error = nullptr;
+  if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                    &status, &error)) {
+    ADD_FAILURE() << "gst-launch-1.0: " << error->message;
+    g_error_free(error);
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A background tab of a window, its page a real web view, asked as the rest offers ask every
+// sample: what it captures or sounds at once, then its media elements in a script world of ours.
 class PageMediaStateTest : public PagesGuiTest {
  protected:
   void SetUp() override {
@@ -23,22 +63,41 @@ class PageMediaStateTest : public PagesGuiTest {
                        return TRUE;
                      }),
                      nullptr);
-    tab.setNavigator(page);
+    auto front = offerWindow.f.addLoaded("A", "https://front.example/");
+    offerWindow.f.model.setActiveTab(front->id);
+    tab = offerWindow.f.addLoaded("A", "https://back.example/");
+    tab->setNavigator(page);
     server.page("/", "<title>start</title><p>media");
+  }
+  void TearDown() override {
+    // A page stuck in a loop would keep its web process busy past the test.
+    webkit_web_view_terminate_web_process(page->view().get());
+  }
+
+  void load(const std::string& path) {
     LoadRecorder loads(page->view().get());
-    ASSERT_TRUE(loadAndWait(page->view().get(), server.url("/"), loads));
+    ASSERT_TRUE(loadAndWait(page->view().get(), server.url(path), loads));
   }
   browser::CaptureState camera() const { return page->media().value_or(browser::PageMedia{}).camera; }
+  // Whether the background tab counts as in use, and how long the answer took.
+  bool inUse(std::chrono::milliseconds* took = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto candidates = memory::gatheredCandidates({&offerWindow});
+    if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(candidates.size(), 2u);
+    return candidates.size() == 2 && candidates[1].isInUse;
+  }
 
   std::shared_ptr<WebPage> page;
   std::unique_ptr<PageWindow> window;
-  browser::TabCounters counters;
-  browser::Tab tab{counters, "A"};
+  memory::FakeOfferWindow offerWindow;
+  browser::TabRef tab;
 };
 
 TEST_F(PageMediaStateTest, APageCapturingTheCameraIsInUseUntilItStops) {
+  load("/");
   ASSERT_EQ(page->media(), browser::PageMedia{});
-  EXPECT_FALSE(memory::pageInUse(tab));
+  EXPECT_FALSE(inUse());
 
   evaluate(
       page->view().get(),
@@ -47,25 +106,69 @@ TEST_F(PageMediaStateTest, APageCapturingTheCameraIsInUseUntilItStops) {
       "'asked'");
   ASSERT_TRUE(testsupport::spinUntil([&] { return camera() != browser::CaptureState::none; }, 20s))
       << webkit_web_view_get_title(page->view().get());
-  EXPECT_TRUE(memory::pageInUse(tab));
+  EXPECT_EQ(memory::pageUseAtOnce(*tab), memory::PageUse::inUse);
 
   // Muted capture still counts.
   webkit_web_view_set_camera_capture_state(page->view().get(), WEBKIT_MEDIA_CAPTURE_STATE_MUTED);
   ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::muted; }, 10s));
-  EXPECT_TRUE(memory::pageInUse(tab));
+  EXPECT_TRUE(inUse());
 
   evaluate(page->view().get(), "window.stream.getTracks().forEach(t => t.stop()); 'stopped'");
   ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::none; }, 10s));
-  EXPECT_FALSE(memory::pageInUse(tab));
+  EXPECT_FALSE(inUse());
 }
 
 TEST_F(PageMediaStateTest, APagePlayingSoundIsInUse) {
+  load("/");
   evaluate(page->view().get(),
            "window.context = new AudioContext(); const tone = context.createOscillator();"
            "tone.connect(context.destination); tone.start(); context.resume(); 'playing'");
   ASSERT_TRUE(testsupport::spinUntil([&] { return page->media().value_or(browser::PageMedia{}).playsAudio; }, 20s))
       << evaluate(page->view().get(), "context.state");
-  EXPECT_TRUE(memory::pageInUse(tab));
+  EXPECT_TRUE(inUse());
+}
+
+TEST_F(PageMediaStateTest, AMutedVideoPlayingIsInUseAndAPausedOneIsNot) {
+  const std::string video = silentVideo();
+  ASSERT_FALSE(video.empty());
+  server.respond("/silent.webm", testsupport::Response{200, "video/webm", video, {}, {}});
+  server.page("/video", "<title>video</title><video src='/silent.webm' muted loop autoplay></video>");
+  load("/video");
+  const std::string plays =
+      "(() => { const v = document.querySelector('video');"
+      " return String(!v.paused && !v.ended && v.readyState > 2); })()";
+  ASSERT_TRUE(testsupport::spinUntil([&] { return evaluate(page->view().get(), plays) == "true"; }, 20s))
+      << evaluate(page->view().get(), "String(document.querySelector('video').error?.code)");
+  // The engine hears nothing: only the page's media elements can tell.
+  ASSERT_FALSE(page->media().value_or(browser::PageMedia{}).playsAudio);
+  EXPECT_TRUE(inUse());
+
+  evaluate(page->view().get(), "document.querySelector('video').pause(); 'paused'");
+  ASSERT_EQ(evaluate(page->view().get(), plays), "false");
+  EXPECT_FALSE(inUse());
+
+  // A page cannot pass its playing video off as paused: the question runs apart from its scripts.
+  evaluate(page->view().get(),
+           "Object.defineProperty(HTMLMediaElement.prototype, 'paused', {get() { return true; }});"
+           "document.querySelector('video').play(); 'lying'");
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] {
+        return evaluate(page->view().get(), "String(document.querySelector('video').currentTime > 0.5)") == "true";
+      },
+      20s));
+  EXPECT_TRUE(inUse());
+}
+
+TEST_F(PageMediaStateTest, APageThatDoesNotAnswerInTimeIsInUse) {
+  load("/");
+  // The page's only thread stays busy: no script of any world runs until it stops.
+  evaluate(page->view().get(),
+           "setTimeout(() => { const end = Date.now() + 20000; while (Date.now() < end) {} }, 0); 'busy'");
+  std::chrono::milliseconds took{};
+  EXPECT_TRUE(inUse(&took));
+  // The sample is held up by the time limit, not by the page.
+  EXPECT_GE(took, memory::mediaLimit);
+  EXPECT_LT(took, 5s);
 }
 
 }  // namespace
