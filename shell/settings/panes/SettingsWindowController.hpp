@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtkmm/application.h>
+#include <gtkmm/box.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/kit/ShapeTracking.hpp"
+#include "shell/settings/SettingsReading.hpp"
+#include "shell/settings/panes/PaneSwitcher.hpp"
+#include "shell/settings/panes/SettingsPane.hpp"
+
+namespace velmora::settings {
+
+struct PaneContext;
+class FolderChooser;
+
+// The settings window: one pane at a time under a toolbar of six panes, 720 wide and exactly as
+// high as the shown pane. The pane is built anew each time the window switches to it, and the last
+// chosen pane is remembered in the setting "settingsPane", so the window opens on it. Its cards and
+// controls follow the corner shape. Ctrl+W (the key of Close tab) and Escape close it. Main thread.
+class SettingsWindowController {
+ public:
+  // Makes the window on the remembered pane; `application` may be none (under test).
+  SettingsWindowController(Gtk::Application* application, PaneContext& context, FolderChooser& chooser);
+  ~SettingsWindowController();
+  SettingsWindowController(const SettingsWindowController&) = delete;
+  SettingsWindowController& operator=(const SettingsWindowController&) = delete;
+
+  // Runs once the window closed (its close button, Ctrl+W or Escape); the owner may drop the
+  // controller at once.
+  std::function<void()> onClose = [] {};
+
+  // Brings the window forward on the pane, building it when another pane shows; the Memory pane
+  // puts the keyboard on the budget.
+  void show(Pane pane);
+  // Brings the window forward on the pane it shows.
+  void present();
+  // A toolbar click: the pane shown already changes nothing.
+  void paneClicked(Pane pane);
+  // Replaces the shown pane with a new one and fits the window to it.
+  void switchPane(Pane pane);
+  // Closes the window as its close button does.
+  void close();
+
+  Gtk::Window& window() { return *window_; }
+  PaneSwitcher& switcher() { return *switcher_; }
+  SettingsPane* pane() { return pane_.get(); }
+  std::optional<Pane> shownPane() const { return shown_; }
+
+ private:
+  bool closeRequested();
+  void installKeys();
+
+  PaneContext& context_;
+  FolderChooser& chooser_;
+  std::unique_ptr<Gtk::Window> window_;
+  PaneSwitcher* switcher_;
+  Gtk::Box* container_;
+  std::unique_ptr<SettingsPane> pane_;
+  std::optional<Pane> shown_;
+  std::optional<kit::ShapeTracking> shapeTracking_;
+  bool closed_ = false;
+};
+
+}  // namespace velmora::settings

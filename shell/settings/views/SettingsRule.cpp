@@ -1,0 +1,7 @@
+#include "shell/settings/views/SettingsRule.hpp"
+
+namespace velmora::settings {
+
+SettingsRule::SettingsRule() : FillView(kit::ColorToken::line) { set_size_request(-1, 1); }
+
+}  // namespace velmora::settings
