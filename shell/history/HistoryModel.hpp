@@ -81,6 +81,7 @@ class HistoryModel {
   // The times 0:58 to 23:58 of the listed day, for sizing the time column to the widest.
   std::vector<std::string> sampleTimes() const;
 
+  HistoryEdits& edits() const { return edits_; }
   bool isShown() const { return isShown_; }
   std::optional<StorageDate> next() const { return next_; }
   const std::vector<StorageDate>& dayStarts() const { return dayStarts_; }

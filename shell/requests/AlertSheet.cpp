@@ -12,6 +12,7 @@ AlertSheet::AlertSheet(Texts texts) {
   box->set_margin(20);
   appendSheetLabel(*box, texts.message, "heading");
   if (!texts.information.empty()) appendSheetLabel(*box, texts.information);
+  if (texts.accessory != nullptr) box->append(*texts.accessory);
 
   // The default button stands at the trailing end, as the desktop places it.
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
@@ -20,7 +21,10 @@ AlertSheet::AlertSheet(Texts texts) {
   for (std::size_t i = texts.buttons.size(); i-- > 0;) {
     auto* button = Gtk::make_managed<Gtk::Button>(texts.buttons[i]);
     button->set_use_underline(false);
-    if (i == 0) button->add_css_class("suggested-action");
+    if (i == 0) {
+      button->add_css_class(texts.firstButton == Texts::Default::destructive ? "destructive-action"
+                                                                             : "suggested-action");
+    }
     button->signal_clicked().connect([this, i] { end(i); });
     row->append(*button);
     buttons_[i] = button;

@@ -24,6 +24,10 @@ class AlertSheet {
     std::string information;
     // In order; the first is the default.
     std::vector<std::string> buttons;
+    // A control of the question's own between the texts and the buttons (the sheet holds it from
+    // then on), and whether the default button destroys something.
+    Gtk::Widget* accessory = nullptr;
+    enum class Default { suggested, destructive } firstButton = Default::suggested;
   };
   // The index of the button that ended the sheet; none for Escape, a close or a withdrawal.
   using Completion = std::function<void(std::optional<std::size_t> button)>;

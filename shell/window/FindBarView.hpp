@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "shell/kit/FieldBox.hpp"
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/TextButton.hpp"
-#include "shell/window/FieldBox.hpp"
 
 namespace velmora::window {
 
@@ -52,7 +52,7 @@ class FindBarView : public Gtk::Widget {
   kit::IconButton& nextButton() { return next_; }
   kit::TextButton& doneButton() { return done_; }
   const Gtk::Label& countLabel() const { return count_; }
-  const FieldBox& box() const { return box_; }
+  const kit::FieldBox& box() const { return box_; }
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -65,7 +65,7 @@ class FindBarView : public Gtk::Widget {
 
   kit::FillView background_;
   kit::FillView hairline_;
-  FieldBox box_;
+  kit::FieldBox box_;
   Gtk::Box boxContent_;
   Gtk::Image icon_;
   Gtk::Text field_;

@@ -14,12 +14,12 @@
 
 #include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/commandbar/Symbol.hpp"
-#include "shell/commandbar/panel/CommandBarField.hpp"
-#include "shell/kit/FlippedView.hpp"
 #include "shell/commandbar/panel/CommandBarRow.hpp"
 #include "shell/commandbar/panel/FieldRow.hpp"
 #include "shell/commandbar/panel/HeaderLabel.hpp"
+#include "shell/kit/CommandBarField.hpp"
 #include "shell/kit/FillView.hpp"
+#include "shell/kit/FlippedView.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/kit/VelmoraMarkView.hpp"
@@ -57,7 +57,7 @@ class CommandBarView : private kit::KitClassInit, public Gtk::Widget, public kit
 
   void follow(kit::Shape shape) override;
 
-  CommandBarField& field() { return field_; }
+  kit::CommandBarField& field() { return field_; }
   const FieldRow& fieldRow() const { return fieldRow_; }
   const std::vector<std::unique_ptr<CommandBarRow>>& rowViews() const { return rowViews_; }
   const std::vector<std::unique_ptr<HeaderLabel>>& headerLabels() const { return headerLabels_; }
@@ -86,7 +86,7 @@ class CommandBarView : private kit::KitClassInit, public Gtk::Widget, public kit
   kit::FillView panel_;
   FieldRow fieldRow_;
   Gtk::Image symbol_;
-  CommandBarField field_;
+  kit::CommandBarField field_;
   Gtk::Label escLabel_;
   kit::FillView divider_;
   Gtk::ScrolledWindow scroll_;

@@ -1,15 +1,15 @@
-#include "shell/window/FieldBox.hpp"
+#include "shell/kit/FieldBox.hpp"
 
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/snapshot.h>
 #include <sigc++/adaptors/track_obj.h>
 
+#include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
-#include "shell/window/Placement.hpp"
 
-namespace velmora::window {
+namespace velmora::kit {
 
-FieldBox::FieldBox(kit::Shape shape) : Glib::ObjectBase("VelmoraFieldBox"), fill_(kit::ColorToken::raised) {
+FieldBox::FieldBox(Shape shape) : Glib::ObjectBase("VelmoraFieldBox"), fill_(kit::ColorToken::raised) {
   fill_.outline = kit::ColorToken::border;
   fill_.set_parent(*this);
   follow(shape);
@@ -20,7 +20,9 @@ FieldBox::FieldBox(kit::Shape shape) : Glib::ObjectBase("VelmoraFieldBox"), fill
   kit::watchAppearance(*this, [this] { setHasFocus(hasFocus_); });
 }
 
-FieldBox::~FieldBox() { unparentChildren(*this); }
+FieldBox::~FieldBox() {
+  while (Gtk::Widget* child = get_first_child()) child->unparent();
+}
 
 void FieldBox::setChild(Gtk::Widget& child) {
   child_ = &child;
@@ -33,8 +35,8 @@ void FieldBox::setHasFocus(bool focused) {
   queue_draw();
 }
 
-void FieldBox::follow(kit::Shape shape) {
-  radius_ = shape == kit::Shape::flat ? 0 : 6;
+void FieldBox::follow(Shape shape) {
+  radius_ = shape == Shape::flat ? 0 : 6;
   fill_.cornerRadius = radius_;
   fill_.queue_draw();
   queue_allocate();
@@ -63,4 +65,4 @@ void FieldBox::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   ring_.snapshot(snapshot->gobj());
 }
 
-}  // namespace velmora::window
+}  // namespace velmora::kit

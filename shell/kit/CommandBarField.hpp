@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace velmora::commandbar {
+namespace velmora::kit {
 
 // A one-line text field that tells its owner whenever it gains or loses keyboard focus: once when it
 // is put into a window, then after every change of that window's focus widget. Taken out of its
@@ -19,6 +19,8 @@ class CommandBarField : public Gtk::Text {
 
   // Computes the focus state and reports it.
   void reportFocus();
+  // Whether an input method is composing text in the field (its keys belong to the input method).
+  bool isComposing() const { return composing_; }
 
  protected:
   void root_vfunc() override;
@@ -26,6 +28,7 @@ class CommandBarField : public Gtk::Text {
 
  private:
   sigc::connection focusWatch_;
+  bool composing_ = false;
 };
 
-}  // namespace velmora::commandbar
+}  // namespace velmora::kit

@@ -1,10 +1,15 @@
-#include "shell/commandbar/panel/CommandBarField.hpp"
+#include "shell/kit/CommandBarField.hpp"
 
 #include <gtkmm/window.h>
 
-namespace velmora::commandbar {
+namespace velmora::kit {
 
-CommandBarField::CommandBarField() : Glib::ObjectBase("VelmoraCommandBarField") {}
+CommandBarField::CommandBarField() : Glib::ObjectBase("VelmoraCommandBarField") {
+  g_signal_connect(gobj(), "preedit-changed", G_CALLBACK(+[](GtkText*, const char* preedit, gpointer self) {
+                     static_cast<CommandBarField*>(self)->composing_ = preedit && *preedit;
+                   }),
+                   this);
+}
 
 CommandBarField::~CommandBarField() { focusWatch_.disconnect(); }
 
@@ -27,4 +32,4 @@ void CommandBarField::reportFocus() {
   onFocusChange(window && window->get_focus() == this);
 }
 
-}  // namespace velmora::commandbar
+}  // namespace velmora::kit

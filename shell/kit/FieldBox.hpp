@@ -8,14 +8,14 @@
 #include "shell/kit/FocusRing.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 
-namespace velmora::window {
+namespace velmora::kit {
 
 // The rounded background of a search field (find bar, history search, site data): `raised` with a
 // 1-point `border` outline, radius 6 (0 when flat), and the kit's focus ring while its field has
 // keyboard focus. A press anywhere in it calls `onClick`. Its one child lies over the fill.
-class FieldBox : public Gtk::Widget, public kit::ShapeFollowing {
+class FieldBox : public Gtk::Widget, public ShapeFollowing {
  public:
-  explicit FieldBox(kit::Shape shape);
+  explicit FieldBox(Shape shape);
   ~FieldBox() override;
 
   std::function<void()> onClick = [] {};
@@ -24,9 +24,9 @@ class FieldBox : public Gtk::Widget, public kit::ShapeFollowing {
   void setHasFocus(bool focused);
   bool hasFocus() const { return hasFocus_; }
   double radius() const { return radius_; }
-  const kit::FocusRing& focusRing() const { return ring_; }
+  const FocusRing& focusRing() const { return ring_; }
 
-  void follow(kit::Shape shape) override;
+  void follow(Shape shape) override;
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
@@ -35,11 +35,11 @@ class FieldBox : public Gtk::Widget, public kit::ShapeFollowing {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
-  kit::FillView fill_;
+  FillView fill_;
   Gtk::Widget* child_ = nullptr;
-  kit::FocusRing ring_;
+  FocusRing ring_;
   bool hasFocus_ = false;
   double radius_ = 6;
 };
 
-}  // namespace velmora::window
+}  // namespace velmora::kit

@@ -1,0 +1,72 @@
+#include "shell/history/views/ClearHistorySheet.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/stringlist.h>
+
+#include <vector>
+
+namespace velmora::history {
+namespace {
+
+Gtk::DropDown* makeSpanChoice() {
+  std::vector<Glib::ustring> items;
+  for (const auto span : allClearSpans) items.emplace_back(std::string(clearSpanText(span)));
+  auto* choice = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(items));
+  choice->set_name("clearHistory.range");
+  gtk_accessible_update_property(GTK_ACCESSIBLE(choice->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Clear", -1);
+  return choice;
+}
+
+Gtk::Widget* spanRow(Gtk::DropDown& choice) {
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+  row->set_baseline_position(Gtk::BaselinePosition::CENTER);
+  row->set_valign(Gtk::Align::BASELINE);
+  auto* label = Gtk::make_managed<Gtk::Label>("Clear");
+  label->set_valign(Gtk::Align::BASELINE);
+  label->set_mnemonic_widget(choice);
+  choice.set_valign(Gtk::Align::BASELINE);
+  row->append(*label);
+  row->append(choice);
+  return row;
+}
+
+requests::AlertSheet::Texts texts(Gtk::DropDown& choice) {
+  requests::AlertSheet::Texts made{
+      "Clear history?", "Removes the pages you visited in that time. Open tabs stay.", {"Clear history", "Cancel"}};
+  made.accessory = spanRow(choice);
+  made.firstButton = requests::AlertSheet::Texts::Default::destructive;
+  return made;
+}
+
+}  // namespace
+
+ClearHistorySheet::ClearHistorySheet(HistoryEdits& edits, std::function<StorageDate()> now, HistoryCalendar calendar)
+    : edits_(edits),
+      now_(std::move(now)),
+      calendar_(std::move(calendar)),
+      choice_(makeSpanChoice()),
+      alert_(texts(*choice_)) {}
+
+ClearHistorySheet::~ClearHistorySheet() {
+  ended_ = nullptr;
+  alert_.withdraw();
+}
+
+void ClearHistorySheet::show(Gtk::Window& window, std::function<void()> ended) {
+  ended_ = std::move(ended);
+  choice_->set_selected(0);
+  alert_.show(window, [this](std::optional<std::size_t> button) { answered(button); });
+}
+
+void ClearHistorySheet::answered(std::optional<std::size_t> button) {
+  if (button == 0U) {
+    const guint index = choice_->get_selected();
+    const ClearSpan span = index < allClearSpans.size() ? allClearSpans[index] : ClearSpan::lastHour;
+    // The edits are the application's and outlive the window; the clear goes on if it closes.
+    base::spawn(edits_.clear(clearSpanStart(span, now_(), calendar_)));
+  }
+  if (auto ended = std::exchange(ended_, nullptr)) ended();
+}
+
+}  // namespace velmora::history

@@ -1,0 +1,201 @@
+#include "shell/history/views/HistoryEntryRowView.hpp"
+
+#include <gtkmm/eventcontrollermotion.h>
+#include <gtkmm/snapshot.h>
+
+#include <cmath>
+
+#include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/Painting.hpp"
+#include "shell/kit/WidgetAppearance.hpp"
+
+namespace velmora::history {
+namespace {
+
+const kit::KitClassInit::Data kEntryRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "historyentry", true};
+const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
+
+void styleRowLabel(Gtk::Label& label, kit::ColorToken color, kit::TextLine::Digits digits) {
+  kit::styleLabel(label, kBody, 400, color, digits);
+  label.set_single_line_mode(true);
+  label.set_ellipsize(Pango::EllipsizeMode::END);
+  label.set_xalign(0);
+  // The label's frame is 2 points wider than its text on each side.
+  label.set_margin_start(2);
+  label.set_margin_end(2);
+  label.set_can_target(false);
+  gtk_accessible_update_state(GTK_ACCESSIBLE(label.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+}
+
+// The text's width rounded up (0 for no text) and the label's height rounded up.
+kit::Size measured(const Gtk::Label& label) {
+  const kit::Size size = kit::naturalSize(label);
+  const double width = label.get_text().empty() ? 0 : std::ceil(std::max(0.0, size.width - 4));
+  return {width, std::ceil(size.height)};
+}
+
+double cardRadius(kit::Shape shape) { return shape == kit::Shape::rounded ? 14 : 0; }
+
+}  // namespace
+
+HistoryEntryRowView::HistoryEntryRowView(kit::Shape shape)
+    : Glib::ObjectBase("VelmoraHistoryEntryRow"), kit::KitClassInit(kEntryRowClass), shape_(shape), tile_(shape) {
+  set_name("history.entry");
+  set_overflow(Gtk::Overflow::HIDDEN);
+  styleRowLabel(timeLabel_, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
+  styleRowLabel(titleLabel_, kit::ColorToken::ink, kit::TextLine::Digits::proportional);
+  styleRowLabel(hostLabel_, kit::ColorToken::inkMuted, kit::TextLine::Digits::proportional);
+  tile_.set_can_target(false);
+  timeLabel_.set_parent(*this);
+  titleLabel_.set_parent(*this);
+  hostLabel_.set_parent(*this);
+  tile_.set_parent(*this);
+
+  auto motion = Gtk::EventControllerMotion::create();
+  motion->signal_enter().connect([this](double, double) {
+    isHovered_ = true;
+    queue_draw();
+  });
+  motion->signal_leave().connect([this] {
+    isHovered_ = false;
+    queue_draw();
+  });
+  add_controller(motion);
+
+  // Nothing happens on the press; the release decides, over the row or not.
+  clicks_ = Gtk::GestureClick::create();
+  clicks_->set_button(0);
+  clicks_->signal_pressed().connect([this](int, double x, double y) {
+    if (clicks_->get_current_button() == GDK_BUTTON_SECONDARY) showMenu(x, y);
+  });
+  clicks_->signal_released().connect(
+      [this](int, double x, double y) { released(static_cast<int>(clicks_->get_current_button()), x, y); });
+  add_controller(clicks_);
+
+  // What assistive technologies' press sends.
+  g_signal_connect_swapped(gobj(), "activate", G_CALLBACK(+[](HistoryEntryRowView* row) { row->onOpen(NewTab::no); }),
+                           this);
+  kit::watchAppearance(*this, [this] { queue_draw(); });
+}
+
+HistoryEntryRowView::~HistoryEntryRowView() {
+  if (menu_) menu_->unparent();
+  tile_.unparent();
+  hostLabel_.unparent();
+  titleLabel_.unparent();
+  timeLabel_.unparent();
+}
+
+void HistoryEntryRowView::setText(const HistoryModel::RowText& text) {
+  if (text == text_) return;
+  text_ = text;
+  timeLabel_.set_text(text.time);
+  titleLabel_.set_text(text.title);
+  hostLabel_.set_text(text.host);
+  tile_.update(browser::TabTile::letter(text.letter), false);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.label.c_str(), -1);
+  queue_allocate();
+}
+
+void HistoryEntryRowView::setPlace(bool isFirst, bool isLast, double timeWidth) {
+  if (isFirst == isFirst_ && isLast == isLast_ && timeWidth == timeWidth_) return;
+  isFirst_ = isFirst;
+  isLast_ = isLast;
+  timeWidth_ = timeWidth;
+  queue_allocate();
+  queue_draw();
+}
+
+void HistoryEntryRowView::setChosen(bool chosen) {
+  if (chosen == isChosen_) return;
+  isChosen_ = chosen;
+  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, chosen, -1);
+  queue_draw();
+}
+
+void HistoryEntryRowView::follow(kit::Shape shape) {
+  if (shape == shape_) return;
+  shape_ = shape;
+  queue_allocate();
+  queue_draw();
+}
+
+void HistoryEntryRowView::prepareForReuse() {
+  isHovered_ = false;
+  onOpen = [](NewTab) {};
+  makeMenu = [] { return Glib::RefPtr<Gio::MenuModel>(); };
+  if (menu_) menu_->popdown();
+}
+
+void HistoryEntryRowView::showMenu(double x, double y) {
+  const auto model = makeMenu();
+  if (!model) return;
+  if (!menu_) {
+    menu_ = std::make_unique<Gtk::PopoverMenu>();
+    menu_->set_has_arrow(false);
+    menu_->set_parent(*this);
+  }
+  menu_->set_menu_model(model);
+  const Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
+  menu_->set_pointing_to(at);
+  menu_->popup();
+}
+
+void HistoryEntryRowView::released(int button, double x, double y) {
+  if (button != GDK_BUTTON_PRIMARY && button != GDK_BUTTON_MIDDLE) return;
+  if (x < 0 || y < 0 || x >= get_width() || y >= get_height()) return;
+  const bool ctrl = (clicks_->get_current_event_state() & Gdk::ModifierType::CONTROL_MASK) != Gdk::ModifierType{};
+  onOpen(button == GDK_BUTTON_MIDDLE || ctrl ? NewTab::yes : NewTab::no);
+}
+
+void HistoryEntryRowView::size_allocate_vfunc(int width, int height, int) {
+  EntryRowInput in;
+  in.width = width;
+  in.height = height;
+  in.scale = kit::deviceScaleOf(*this);
+  in.radius = cardRadius(shape_);
+  in.isFirst = isFirst_;
+  in.isLast = isLast_;
+  in.timeWidth = timeWidth_;
+  const kit::Size time = measured(timeLabel_);
+  const kit::Size title = measured(titleLabel_);
+  const kit::Size host = measured(hostLabel_);
+  in.timeHeight = time.height;
+  in.titleWidth = title.width;
+  in.titleHeight = title.height;
+  in.hostWidth = host.width;
+  in.hostHeight = host.height;
+  frames_ = entryRowLayout(in);
+  kit::place(timeLabel_, frames_.time);
+  kit::naturalSize(tile_);
+  kit::place(tile_, frames_.tile);
+  kit::place(titleLabel_, frames_.title);
+  hostLabel_.set_child_visible(!frames_.hostHidden);
+  if (!frames_.hostHidden) kit::place(hostLabel_, frames_.host);
+  if (menu_) menu_->present();
+}
+
+void HistoryEntryRowView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  auto* shot = snapshot->gobj();
+  const kit::Appearance appearance = kit::appearanceOf(*this);
+  // The card's 1-point line is centred on its outline: filled and stroked from half a point outside.
+  const kit::Rect outline = kit::grownBy(frames_.card, 0.5);
+  const double outlineRadius = frames_.cardRadius > 0 ? frames_.cardRadius + 0.5 : 0;
+  kit::painting::fill(shot, outline, outlineRadius, kit::Tokens::resolve(kit::ColorToken::raised, appearance));
+  kit::painting::stroke(shot, outline, outlineRadius, 1, kit::Tokens::resolve(kit::ColorToken::line, appearance));
+  if (isChosen_ || isHovered_) {
+    const auto fill = isChosen_ ? kit::ColorToken::sidebar : kit::ColorToken::ground;
+    kit::painting::fill(shot, frames_.fill, frames_.fillRadius, kit::Tokens::resolve(fill, appearance),
+                        frames_.fillCorners);
+  }
+  if (!frames_.separatorHidden) {
+    kit::painting::fill(shot, frames_.separator, 0, kit::Tokens::resolve(kit::ColorToken::line, appearance));
+  }
+  for (Gtk::Widget* child = get_first_child(); child != nullptr; child = child->get_next_sibling()) {
+    // The menu is a surface of its own, drawn apart from the row.
+    if (child != menu_.get()) snapshot_child(*child, snapshot);
+  }
+}
+
+}  // namespace velmora::history

@@ -1,0 +1,79 @@
+#include "shell/history/views/HistoryLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::history {
+
+HistoryColumn historyColumn(double width, double scale) {
+  const double side = std::clamp(0.05 * width, 20.0, 64.0);
+  const double column = std::clamp(width - 2 * side, 0.0, 640.0);
+  return {std::floor(scale * (width - column) / 2) / scale, std::floor(scale * column) / scale};
+}
+
+double dayRowHeight(bool isFirstRow) { return isFirstRow ? 38 : 46; }
+
+double entryRowHeight(bool isFirstOfDay) { return isFirstOfDay ? 42 : 41; }
+
+kit::Rect dayLabelFrame(double rowWidth, double scale, bool isFirstRow, double labelHeight) {
+  const auto column = historyColumn(rowWidth, scale);
+  const double top = isFirstRow ? 16 : 24;
+  return {column.left - 2, kit::roundToPixels(top + (14 - labelHeight) / 2, scale), column.width + 4, labelHeight};
+}
+
+EntryRowFrames entryRowLayout(const EntryRowInput& in) {
+  const double s = in.scale;
+  const auto [left, colW] = historyColumn(in.width, s);
+  const double r = in.radius;
+  const double y0 = in.isFirst ? 1 : 0;
+  const double middle = y0 + 20;
+  const double contentLeft = left + 17;
+  const double contentRight = left + colW - 17;
+  const auto centred = [&](double height) { return kit::roundToPixels(middle - height / 2, s); };
+
+  EntryRowFrames out;
+  // The card reaches past the row's top and bottom unless this visit begins or ends its day, so the
+  // rows of one day join into one outline.
+  const double cardTop = in.isFirst ? 0.5 : -(r + 1);
+  const double cardBottom = in.isLast ? in.height - 0.5 : in.height + r + 1;
+  out.card = {left + 0.5, cardTop, std::max(colW - 1, 0.0), cardBottom - cardTop};
+  out.cardRadius = std::min({std::max(r - 0.5, 0.0), out.card.width / 2, out.card.height / 2});
+  out.fill = {left + 1, y0, std::max(colW - 2, 0.0), 40};
+  out.fillRadius = std::max(r - 1, 0.0);
+  out.fillCorners = {in.isFirst, in.isFirst, in.isLast, in.isLast};
+  out.separator = {left + 1, y0 + 40, std::max(colW - 2, 0.0), 1};
+  out.separatorHidden = in.isLast;
+  out.time = {kit::roundToPixels(contentLeft - 2, s), centred(in.timeHeight), in.timeWidth + 4, in.timeHeight};
+  out.tile = {kit::roundToPixels(contentLeft + in.timeWidth + 12, s), kit::roundToPixels(y0 + 10, s), 20, 20};
+
+  const double hostWidth =
+      contentRight - contentLeft >= 0 ? std::min(in.hostWidth, 0.4 * (contentRight - contentLeft)) : 0;
+  out.hostHidden = hostWidth == 0;
+  out.host = {kit::roundToPixels(contentRight - hostWidth - 2, s), centred(in.hostHeight), hostWidth + 4,
+              in.hostHeight};
+  const double titleRight = hostWidth > 0 ? contentRight - hostWidth - 12 : contentRight;
+  const double titleLeft = contentLeft + in.timeWidth + 44;
+  out.title = {kit::roundToPixels(titleLeft - 2, s), centred(in.titleHeight),
+               std::max(0.0, std::min(in.titleWidth, titleRight - titleLeft)) + 4, in.titleHeight};
+  return out;
+}
+
+HistoryPageFrames historyPageLayout(const HistoryPageInput& in) {
+  const double s = in.scale;
+  const auto [left, colW] = historyColumn(in.width, s);
+  HistoryPageFrames out;
+  out.clearButton = {left + colW - in.button.width, 48, in.button.width, in.button.height};
+  out.title = {left - 2, kit::roundToPixels((28 - in.titleHeight) / 2 + 48, s),
+               std::max(0.0, out.clearButton.x - 16 - left + 4), in.titleHeight};
+  out.box = {left, 92, colW, 32};
+  out.glass = {9, 8, 16, 16};
+  const double fieldX = out.glass.x + out.glass.width + 5;
+  out.field = {fieldX, kit::roundToPixels((32 - in.fieldHeight) / 2, s), std::max(0.0, colW - 8 - fieldX),
+               in.fieldHeight};
+  const double boxBottom = out.box.y + out.box.height;
+  out.table = {0, boxBottom + 8, in.width, std::max(0.0, in.height - boxBottom - 8)};
+  out.line = {left - 2, boxBottom + 24, colW + 4, in.lineHeight};
+  return out;
+}
+
+}  // namespace velmora::history
