@@ -64,7 +64,7 @@ class HistoryView : private kit::KitClassInit,
   kit::TextButton& clearButton() { return clearButton_; }
   kit::HistoryTableView& table() { return table_; }
   const Gtk::Label& lineLabel() const { return lineLabel_; }
-  const Gtk::Label& titleLabel() const { return *titleLabel_; }
+  Gtk::Label& titleLabel() { return *titleLabel_; }
   kit::FieldBox& box() { return box_; }
   const std::vector<HistoryModel::Row>& shownRows() const { return shownRows_; }
   std::optional<std::size_t> shownSelection() const { return shownSelection_; }
