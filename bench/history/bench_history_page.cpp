@@ -1,0 +1,192 @@
+// One keystroke in the history page's search field, as the user meets it: the history page's model
+// asks the storage gateway for the first page of matching history over an encrypted store of
+// 1,000,000 visits of 50,000 pages, and the page view shows the rows that answer (model and view,
+// laid out, no drawing). The figures that count are the median keystroke ("median_ms", against one
+// frame: 16 ms) and the store's part of it ("store_ms": from the question to the gateway's answer).
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/base/Clock.hpp"
+#include "shell/history/views/HistoryView.hpp"
+#include "shell/kit/ChildPlacement.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/storage/StorageOpening.hpp"
+#include "shell/storage/tests/FakeKeyring.hpp"
+
+namespace {
+
+using namespace velmora;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kDay = 86'400'000;
+constexpr std::int64_t kStart = 1'700'000'000'000 / kDay * kDay;
+constexpr int kPages = 50'000;
+constexpr int kVisits = 1'000'000;
+constexpr std::int64_t kStep = 730 * kDay / kVisits;
+
+constexpr std::array<std::string_view, 20> kWords = {
+    "news",   "weather", "recipes",  "travel",  "music",  "football", "network", "garden", "paris",   "history",
+    "photos", "maps",    "shopping", "science", "movies", "banking",  "health",  "python", "cooking", "books"};
+
+std::string pageUrl(int page) {
+  return "https://site" + std::to_string(page % 700) + ".example/page/" + std::to_string(page);
+}
+
+std::filesystem::path folder() {
+  // Never destroyed: the clean-up at exit runs after static destructors may have run.
+  static const auto* path = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    auto* made = new std::filesystem::path(::mkdtemp(pattern.data()));
+    std::atexit([] { std::filesystem::remove_all(folder()); });
+    return made;
+  }();
+  return *path;
+}
+
+// The gateway over an encrypted database file, filled through the store's own operations on the
+// storage queue.
+std::unique_ptr<Storage> filledStorage() {
+  StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(kStart), dateFromMilliseconds(0),
+                          dateFromMilliseconds(0), folder().string()};
+  auto storage = StorageOpening::open(plan, std::make_shared<velmora::testing::FakeKeyring>());
+  StoreBody<int> fill = [](core::Store& store) -> StorageAnswer<int> {
+    for (int i = 0; i < kVisits; ++i) {
+      const int page = static_cast<int>((static_cast<std::int64_t>(i) * 7919) % kPages) + 1;
+      if (!store.recordVisit(pageUrl(page), kStart + i * kStep, std::nullopt)) {
+        return std::unexpected(StorageFailure::unexpected());
+      }
+    }
+    for (int page = 1; page <= kPages; ++page) {
+      const std::string title = std::string(kWords[static_cast<std::size_t>(page % 20)]) + " " +
+                                std::string(kWords[static_cast<std::size_t>((page / 20) % 20)]) + " page " +
+                                std::to_string(page);
+      if (!store.setTitle(pageUrl(page), title)) return std::unexpected(StorageFailure::unexpected());
+    }
+    return kVisits;
+  };
+  auto call = [](Storage& gateway, StoreBody<int> body) -> base::Task<StorageAnswer<int>> {
+    co_return co_await gateway.answer<int>(StoragePriority::userInitiated, std::move(body));
+  };
+  auto filled = base::runUntilDone(call(*storage, std::move(fill)));
+  if (!filled) std::abort();
+  return storage;
+}
+
+// The gateway, timing each first-page read from the question to the answer.
+class TimedReading final : public HistoryReading {
+ public:
+  explicit TimedReading(Storage& storage) : storage_(storage) {}
+  double lastMs = 0;
+  int answered = 0;
+
+  bool isOpen() const override { return storage_.isOpen(); }
+  base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
+                                                     StorageDate fromDay, StorageDate oldest) override {
+    const auto start = Clock::now();
+    auto page = co_await storage_.historyPage(std::move(words), std::move(dayStarts), fromDay, oldest);
+    lastMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ++answered;
+    co_return page;
+  }
+  base::Task<StorageAnswer<std::vector<velmora_interface::RecentPage>>> recentPages() override {
+    co_return co_await storage_.recentPages();
+  }
+  base::Task<StorageAnswer<void>> removeHistoryItem(std::string url) override {
+    co_return co_await storage_.removeHistoryItem(std::move(url));
+  }
+  base::Task<StorageAnswer<std::uint64_t>> clearHistory(std::optional<StorageDate> from) override {
+    co_return co_await storage_.clearHistory(from);
+  }
+  base::Task<StorageAnswer<std::uint64_t>> pruneHistory(StorageDate before) override {
+    co_return co_await storage_.pruneHistory(before);
+  }
+
+ private:
+  Storage& storage_;
+};
+
+void runMainContext() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// Lays the page out at a window's size, which makes and fills the row views in view.
+void layOut(history::HistoryView& view) {
+  int minimum = 0, natural = 0, minBase = 0, natBase = 0;
+  view.measure(Gtk::Orientation::VERTICAL, 900, minimum, natural, minBase, natBase);
+  kit::place(view, {0, 0, 900, 1000});
+}
+
+void BM_HistorySearchKeystroke(benchmark::State& state) {
+  static const bool display = [] {
+    g_setenv("GSK_RENDERER", "cairo", TRUE);
+    if (!gtk_init_check()) return false;
+    Gtk::init_gtkmm_internals();
+    return true;
+  }();
+  if (!display) {
+    state.SkipWithError("no display: run under scripts/with-display");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  static const auto storage = filledStorage();
+  TimedReading reading(*storage);
+  base::ManualClock clock;
+  history::HistoryEdits edits(reading, clock);
+  const auto now = dateFromMilliseconds(kStart + 730 * kDay);
+  auto model = std::make_shared<history::HistoryModel>(
+      edits, history::HistoryCalendar::current(), [now] { return now; }, [] { return history::KeepHistory::year; });
+  history::HistoryView view(model, 1, kit::Shape::rounded);
+  base::spawn(model->show());
+  while (reading.answered == 0) g_main_context_iteration(nullptr, TRUE);
+  runMainContext();
+  layOut(view);
+
+  // Words typed letter by letter, then erased, over and over.
+  const std::string typed = "weather news";
+  std::vector<std::string> texts;
+  for (std::size_t n = 1; n <= typed.size(); ++n) texts.push_back(typed.substr(0, n));
+  for (std::size_t n = typed.size() - 1; n >= 1; --n) texts.push_back(typed.substr(0, n));
+  texts.push_back("");
+
+  std::vector<double> times;
+  std::vector<double> storeTimes;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const int asked = reading.answered;
+    const auto start = Clock::now();
+    base::spawn(model->search(texts[next++ % texts.size()]));
+    while (reading.answered == asked) g_main_context_iteration(nullptr, TRUE);
+    // The view follows the model one turn later, then lays out the rows in view.
+    runMainContext();
+    layOut(view);
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    storeTimes.push_back(reading.lastMs);
+    benchmark::DoNotOptimize(view.table().madeRows());
+    if (view.shownRows() != model->rows.peek()) state.SkipWithError("the view does not show the model's rows");
+  }
+  std::sort(times.begin(), times.end());
+  std::sort(storeTimes.begin(), storeTimes.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p90_ms"] = times[times.size() * 9 / 10];
+  state.counters["store_ms"] = storeTimes[storeTimes.size() / 2];
+  state.counters["rows"] = static_cast<double>(model->rows.peek().size());
+}
+BENCHMARK(BM_HistorySearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(96);
+
+}  // namespace
+
+BENCHMARK_MAIN();
