@@ -11,7 +11,12 @@
 
 #include "shell/base/Clock.hpp"
 #include "shell/base/UserDefaults.hpp"
+#include "shell/commandbar/TypedText.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/kit/ApplicationAppearance.hpp"
+#include "shell/kit/DesktopColorScheme.hpp"
+#include "shell/kit/FillView.hpp"
+#include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/platform/PathBookmarks.hpp"
 #include "shell/settings/DownloadsFolder.hpp"
@@ -241,14 +246,40 @@ TEST_F(SettingsWindowTest, InTheSidebarCanBeTurnedOnlyWhileMemoryPerTabIsOn) {
   EXPECT_EQ(onDisk().text("perTabMemoryInSidebar"), "false");
 }
 
-TEST_F(SettingsWindowTest, AppearancePicksWriteTheThemeAndReshapeTheOpenWindow) {
+TEST_F(SettingsWindowTest, AppearancePicksRecolourTheOtherWindowsAndReshapeThisOne) {
+  // The application follows the theme setting as the program does; another window stands for an
+  // open browser window.
+  kit::DesktopColorScheme desktop;
+  kit::ApplicationAppearance appearance(Gtk::Settings::get_default(), desktop);
+  appearance.follow([this]() -> std::optional<kit::Appearance> {
+    switch (settings.theme.get()) {
+      case Theme::light:
+        return kit::Appearance::light;
+      case Theme::dark:
+        return kit::Appearance::dark;
+      case Theme::system:
+        break;
+    }
+    return std::nullopt;
+  });
+  Gtk::Window browser;
+  kit::FillView page(kit::ColorToken::ground);
+  browser.set_child(page);
+  browser.set_default_size(200, 100);
+  browser.present();
   settings.theme.set(Theme::dark);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return kit::appearanceOf(page) == kit::Appearance::dark; }));
+
   SettingsWindowController& open = openOn(Pane::appearance);
   auto& pane = dynamic_cast<AppearancePane&>(*open.pane());
   EXPECT_EQ(pane.themeControl().selectedTitle(), "Dark");
+  clickCentre(*pane.themeControl().segments()[1]);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return kit::appearanceOf(page) == kit::Appearance::light; }));
+  EXPECT_EQ(onDisk().text("theme"), "light");
   clickCentre(*pane.themeControl().segments()[0]);
   ASSERT_TRUE(testsupport::spinUntil([&] { return settings.theme.peek() == Theme::system; }));
   EXPECT_EQ(onDisk().text("theme"), "system");
+  EXPECT_EQ(appearance.chosen(), std::nullopt);
 
   SettingsPane* shown = open.pane();
   clickCentre(*pane.shapeControl().segments()[1]);
@@ -257,6 +288,8 @@ TEST_F(SettingsWindowTest, AppearancePicksWriteTheThemeAndReshapeTheOpenWindow) 
   // The pane's own controls follow the shape without the pane being built again.
   EXPECT_EQ(open.pane(), shown);
   EXPECT_EQ(pane.themeControl().shape(), kit::Shape::flat);
+  browser.unset_child();
+  appearance.choose(std::nullopt);
 }
 
 TEST_F(SettingsWindowTest, GeneralPaneWritesWhatALaunchShowsAndTheSearchEngine) {
@@ -276,6 +309,12 @@ TEST_F(SettingsWindowTest, GeneralPaneWritesWhatALaunchShowsAndTheSearchEngine) 
   ASSERT_TRUE(testsupport::spinUntil([&] { return pane.searchControl().selectedIndex() == 2; }));
   EXPECT_EQ(settings.searchEngine.peek(), core::searchEngines().at(2).engine);
   EXPECT_TRUE(onDisk().text("searchEngine"));
+  // Words typed in the command bar now go to that engine (the bar reads the setting as it classifies).
+  const auto search = commandbar::TypedText::classify("kiwi tart", settings.searchEngine.get());
+  const auto before = commandbar::TypedText::classify("kiwi tart", core::searchEngines().at(0).engine);
+  ASSERT_TRUE(std::holds_alternative<commandbar::TypedText::Search>(search.value));
+  EXPECT_NE(std::get<commandbar::TypedText::Search>(search.value).url,
+            std::get<commandbar::TypedText::Search>(before.value).url);
 
   clickCentre(pane.openControl());
   ASSERT_TRUE(
