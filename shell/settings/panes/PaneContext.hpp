@@ -42,7 +42,8 @@ struct PaneContext {
   // Runs one of the application's commands by its action ("app.make-default-browser"), as the
   // menu's item for it does.
   std::function<void(std::string_view action)> runCommand = [](std::string_view) {};
-  // Speaks a short sentence to assistive technologies.
+  // Told every sentence a pane speaks; the settings window speaks it to assistive technologies
+  // itself.
   std::function<void(const std::string& text)> announce = [](const std::string&) {};
   // The main menu, whose items the Shortcuts pane reads; may be empty.
   Glib::RefPtr<Gio::MenuModel> mainMenu;

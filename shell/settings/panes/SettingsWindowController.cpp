@@ -17,7 +17,8 @@ SettingsWindowController::SettingsWindowController(Gtk::Application* application
       chooser_(chooser),
       window_(std::make_unique<Gtk::Window>()),
       switcher_(Gtk::make_managed<PaneSwitcher>()),
-      container_(Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0)) {
+      container_(Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0)),
+      voice_(Gtk::make_managed<window::LiveAnnouncer>()) {
   if (application != nullptr) gtk_window_set_application(window_->gobj(), application->gobj());
   window_->set_name("settings");
   // Its height follows the pane; it is never resized by hand, maximized or made full screen.
@@ -27,6 +28,8 @@ SettingsWindowController::SettingsWindowController(Gtk::Application* application
   bar->set_decoration_layout(":close");
   window_->set_titlebar(*bar);
   container_->set_size_request(static_cast<int>(pane::width), -1);
+  // The voice takes no room; the pane goes above it.
+  container_->append(*voice_);
   window_->set_child(*container_);
   switcher_->onPick = [this](Pane pane) { paneClicked(pane); };
   installKeys();
@@ -98,7 +101,7 @@ void SettingsWindowController::switchPane(Pane pane) {
   Gtk::Widget& view = pane_->view();
   view.set_halign(Gtk::Align::START);
   view.set_valign(Gtk::Align::START);
-  container_->append(view);
+  container_->prepend(view);
   window_->set_title(std::string(paneItem(pane).label));
   switcher_->select(pane);
   // A window that cannot be resized takes its content's size: 720 wide, as high as the pane.
@@ -106,6 +109,8 @@ void SettingsWindowController::switchPane(Pane pane) {
 }
 
 void SettingsWindowController::close() { window_->close(); }
+
+void SettingsWindowController::speak(const std::string& text) { voice_->post(text, 50); }
 
 bool SettingsWindowController::closeRequested() {
   if (closed_) return true;

@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "shell/kit/ShapeTracking.hpp"
 #include "shell/settings/SettingsReading.hpp"
 #include "shell/settings/panes/PaneSwitcher.hpp"
 #include "shell/settings/panes/SettingsPane.hpp"
+#include "shell/window/LiveAnnouncer.hpp"
 
 namespace velmora::settings {
 
@@ -45,6 +47,8 @@ class SettingsWindowController {
   void switchPane(Pane pane);
   // Closes the window as its close button does.
   void close();
+  // Speaks a short sentence to assistive technologies from this window.
+  void speak(const std::string& text);
 
   Gtk::Window& window() { return *window_; }
   PaneSwitcher& switcher() { return *switcher_; }
@@ -60,6 +64,7 @@ class SettingsWindowController {
   std::unique_ptr<Gtk::Window> window_;
   PaneSwitcher* switcher_;
   Gtk::Box* container_;
+  window::LiveAnnouncer* voice_;
   std::unique_ptr<SettingsPane> pane_;
   std::optional<Pane> shown_;
   std::optional<kit::ShapeTracking> shapeTracking_;
