@@ -3,6 +3,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 #include <unistd.h>
+#include <webkit/webkit.h>
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "shell/base/Clock.hpp"
+#include "shell/base/Tracker.hpp"
 #include "shell/base/UserDefaults.hpp"
 #include "shell/commandbar/TypedText.hpp"
 #include "shell/interface/CoreOperations.hpp"
@@ -18,6 +20,7 @@
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/MemoryBudget.hpp"
+#include "shell/pages/WebViewFactory.hpp"
 #include "shell/platform/PathBookmarks.hpp"
 #include "shell/settings/DownloadsFolder.hpp"
 #include "shell/settings/Settings.hpp"
@@ -358,13 +361,23 @@ TEST_F(SettingsWindowTest, TheDownloadsFolderChooserRefusesAFolderDownloadsCould
   std::filesystem::permissions(folder.path() / "Locked", std::filesystem::perms::owner_all);
 }
 
-TEST_F(SettingsWindowTest, AdvancedSwitchesWriteTheInspectorAndAskTheUpdater) {
+TEST_F(SettingsWindowTest, AdvancedSwitchesReachTheWebViewsAndAskTheUpdater) {
+  // The web views follow the setting as the program's run has them follow it.
+  pages::WebViewFactory views(pages::WebsiteStorage::inMemory, {});
+  base::Tracker following([&] { views.setPagesInspectable(settings.allowWebInspector.get()); });
+  const pages::WebViewRef page = views.makeWebView(LoginGroup::shared());
+  auto inspectable = [&]() -> bool {
+    return webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(page.get()));
+  };
+  EXPECT_FALSE(inspectable());
+
   SettingsWindowController& open = openOn(Pane::advanced);
   auto& pane = dynamic_cast<AdvancedPane&>(*open.pane());
   ASSERT_NE(pane.updatesSwitch(), nullptr);
   clickCentre(pane.inspectorSwitch());
   ASSERT_TRUE(testsupport::spinUntil([&] { return settings.allowWebInspector.peek(); }));
   EXPECT_EQ(onDisk().text("allowWebInspector"), "true");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return inspectable(); }));
 
   EXPECT_TRUE(pane.updatesSwitch()->isOn());
   clickCentre(*pane.updatesSwitch());
