@@ -130,7 +130,8 @@ GeneralPane::GeneralPane(PaneContext& context, kit::Shape shape, FolderChooser& 
   auto* card = Gtk::make_managed<SettingsCard>(rows, shape, pane::cardWidth);
   std::vector<Gtk::Widget*> groups{&PaneView::group("General", *card)};
   if (context.updatesCard) {
-    if (Gtk::Widget* updates = context.updatesCard(shape, pane::rowWidth)) groups.push_back(updates);
+    updatesGroup_ = context.updatesCard(shape, pane::rowWidth);
+    if (updatesGroup_) groups.push_back(updatesGroup_.get());
   }
   view_ = std::make_unique<PaneView>(groups);
 

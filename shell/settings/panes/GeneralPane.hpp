@@ -65,6 +65,8 @@ class GeneralPane final : public SettingsPane {
   SettingsRow& downloadsRow() { return *downloadsRow_; }
   kit::TextButton& chooseFolderButton() { return *chooseFolder_; }
   const std::array<kit::TextButton*, 3>& importButtons() const { return importButtons_; }
+  // The Updates group under the card, when the program has one.
+  Gtk::Widget* updatesGroup() { return updatesGroup_.get(); }
   // The alert that refused a folder, while it shows.
   requests::AlertSheet* refusal() { return refusal_ && refusal_->isShown() ? refusal_.get() : nullptr; }
 
@@ -81,6 +83,8 @@ class GeneralPane final : public SettingsPane {
   kit::TextButton* chooseFolder_;
   SettingsRow* downloadsRow_ = nullptr;
   std::array<kit::TextButton*, 3> importButtons_{};
+  // Goes after the pane's view, which holds its widget.
+  std::shared_ptr<Gtk::Widget> updatesGroup_;
   std::unique_ptr<PaneView> view_;
   std::unique_ptr<requests::AlertSheet> refusal_;
   std::vector<base::Tracker> following_;

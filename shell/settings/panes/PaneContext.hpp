@@ -52,8 +52,9 @@ struct PaneContext {
   // The host asked for updates, named in the automatic-check row's help.
   std::string updateHost;
   // Optional: the Updates group of the General pane (a heading above its card), built with the
-  // shape and rows this wide.
-  std::function<Gtk::Widget*(kit::Shape shape, double rowWidth)> updatesCard;
+  // shape and rows this wide. The pane holds it as long as it shows it; what makes the group may
+  // keep its own object alive through the pointer.
+  std::function<std::shared_ptr<Gtk::Widget>(kit::Shape shape, double rowWidth)> updatesCard;
   // Optional: the Privacy and sites pane; without it that pane is left empty.
   std::function<std::unique_ptr<SettingsPane>(PaneContext& context, kit::Shape shape)> privacyPane;
 };

@@ -331,6 +331,33 @@ TEST_F(SettingsWindowTest, GeneralPaneWritesWhatALaunchShowsAndTheSearchEngine) 
   EXPECT_EQ(pane.openRow().helpLabel().get_text().raw(), "Velmora opens one window with the start page.");
 }
 
+TEST_F(SettingsWindowTest, TheUpdatesGroupGoesUnderTheGeneralCardForAsLongAsThePaneShows) {
+  // What makes the group keeps its own object alive through the pointer the pane holds.
+  struct Group {
+    Gtk::Label view{"Updates"};
+  };
+  std::weak_ptr<Group> made;
+  windows->context().updatesCard = [&made](kit::Shape, double rowWidth) {
+    EXPECT_EQ(rowWidth, 606);
+    auto group = std::make_shared<Group>();
+    made = group;
+    return std::shared_ptr<Gtk::Widget>(group, &group->view);
+  };
+  SettingsWindowController& open = openOn(Pane::general);
+  auto& pane = dynamic_cast<GeneralPane&>(*open.pane());
+  ASSERT_NE(pane.updatesGroup(), nullptr);
+  EXPECT_TRUE(pane.updatesGroup()->get_mapped());
+  double x = 0;
+  double y = 0;
+  pane.updatesGroup()->translate_coordinates(pane.view(), 0, 0, x, y);
+  EXPECT_EQ(x, 40);
+  EXPECT_GT(y, pane.downloadsRow().get_height() * 4.0);
+  EXPECT_FALSE(made.expired());
+  clickCentre(open.switcher().button(Pane::memory));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return open.shownPane() == Pane::memory; }));
+  EXPECT_TRUE(made.expired());
+}
+
 TEST_F(SettingsWindowTest, TheDownloadsFolderChooserRefusesAFolderDownloadsCouldNotWriteTo) {
   const std::filesystem::path chosen = folder.path() / "Chosen";
   std::filesystem::create_directories(chosen);
