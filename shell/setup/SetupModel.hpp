@@ -79,6 +79,8 @@ class SetupModel {
   // An apply is under way: the card keeps Import and the ticks disabled.
   bool isApplying() const { return isApplying_.get(); }
 
+  // The default-browser state the make-default card follows (its `isDefault` and `isAsking`).
+  const SetupDefaultBrowser& defaultBrowser() const { return defaultBrowser_; }
   // The window the card shows over; null when none or when it has gone.
   browser::BrowserModel* window() const;
   // The id of the first Nest the last apply made, until the user continues.

@@ -120,10 +120,14 @@ TEST(SceneArtTest, MissingOrMismatchedArtIsLoggedAndAbsent) {
   }
 }
 
-TEST(SceneArtTest, TheShippedTreelinePairs) {
-  const auto art = SceneArt::load(SceneArt::Kind::treeline, SceneArt::applicationBundle());
-  ASSERT_TRUE(art);
-  EXPECT_GE(art->shapes.size(), 2u);
+TEST(SceneArtTest, TheShippedPairsPair) {
+  for (const auto kind : {SceneArt::Kind::treeline, SceneArt::Kind::scene}) {
+    const auto art = SceneArt::load(kind, SceneArt::applicationBundle());
+    ASSERT_TRUE(art);
+    EXPECT_GE(art->shapes.size(), 2u);
+    // Light and dark differ in every fill: the scene follows the appearance.
+    for (const auto& shape : art->shapes) EXPECT_NE(shape.lightFill, shape.darkFill);
+  }
 }
 
 TEST(SceneArtTest, ResolvedColourFollowsTheAppearance) {
