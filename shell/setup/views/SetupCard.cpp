@@ -15,7 +15,7 @@ SetupCard::SetupCard(kit::Shape shape) : Glib::ObjectBase("VelmoraSetupCard"), s
   kit::watchAppearance(*this, [this] { queue_draw(); });
 }
 
-SetupCard::~SetupCard() { stack_.unparent(); }
+SetupCard::~SetupCard() = default;
 
 void SetupCard::add(Gtk::Widget& row) {
   if (stack_.get_first_child() != nullptr) {

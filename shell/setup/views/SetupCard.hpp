@@ -3,6 +3,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/widget.h>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/Shape.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 
@@ -23,6 +24,7 @@ class SetupCard : public Gtk::Widget, public kit::ShapeFollowing {
   Gtk::Box& stack() { return stack_; }
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                      int& naturalBaseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
@@ -31,6 +33,8 @@ class SetupCard : public Gtk::Widget, public kit::ShapeFollowing {
  private:
   kit::Shape shape_;
   Gtk::Box stack_{Gtk::Orientation::VERTICAL, 0};
+  // Last: the children go before the member widgets do.
+  kit::ChildRelease release_{*this};
 };
 
 }  // namespace velmora::setup

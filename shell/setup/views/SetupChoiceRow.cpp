@@ -29,12 +29,7 @@ SetupChoiceRow::SetupChoiceRow(kit::PromptCheckbox& radio, std::string_view figu
   pressControlOnRowClick(*this, radio_);
 }
 
-SetupChoiceRow::~SetupChoiceRow() {
-  fill_.unparent();
-  radio_.unparent();
-  figure_.unparent();
-  words_.unparent();
-}
+SetupChoiceRow::~SetupChoiceRow() {}
 
 void SetupChoiceRow::setPicked(bool picked) {
   isPicked_ = picked;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/PromptCheckbox.hpp"
 #include "shell/kit/Shape.hpp"
@@ -46,6 +47,8 @@ class SetupChoiceRow : public Gtk::Widget, public kit::ShapeFollowing {
   bool first_;
   bool last_;
   bool isPicked_ = false;
+  // Last: the children go before the member widgets do.
+  kit::ChildRelease release_{*this};
 };
 
 }  // namespace velmora::setup

@@ -29,10 +29,7 @@ SetupFigureRow::SetupFigureRow(std::string_view name, std::string_view figure)
   figure_.set_parent(*this);
 }
 
-SetupFigureRow::~SetupFigureRow() {
-  name_.unparent();
-  figure_.unparent();
-}
+SetupFigureRow::~SetupFigureRow() {}
 
 void SetupFigureRow::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
                                    int& naturalBaseline) const {

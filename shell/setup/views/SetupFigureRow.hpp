@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/KitClassInit.hpp"
 
 namespace velmora::setup {
@@ -28,6 +29,8 @@ class SetupFigureRow : private kit::KitClassInit, public Gtk::Widget {
   Gtk::Label name_;
   Gtk::Label figure_;
   std::string spoken_;
+  // Last: the children go before the member widgets do.
+  kit::ChildRelease release_{*this};
 };
 
 }  // namespace velmora::setup

@@ -72,10 +72,7 @@ SetupPanelView::SetupPanelView(SetupModel& model, kit::Shape shape)
   refresh();
 }
 
-SetupPanelView::~SetupPanelView() {
-  *self_ = nullptr;
-  background_.unparent();
-}
+SetupPanelView::~SetupPanelView() { *self_ = nullptr; }
 
 Gtk::Window* SetupPanelView::window() const {
   return dynamic_cast<Gtk::Window*>(const_cast<SetupPanelView*>(this)->get_root());
@@ -89,9 +86,15 @@ void SetupPanelView::follow(kit::Shape shape) {
 
 void SetupPanelView::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
                                    int& minimumBaseline, int& naturalBaseline) const {
-  background_.measure(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
-  if (orientation == Gtk::Orientation::HORIZONTAL) minimum = natural = static_cast<int>(layout::kPanelWidth);
   minimumBaseline = naturalBaseline = -1;
+  if (orientation == Gtk::Orientation::HORIZONTAL) {
+    minimum = natural = static_cast<int>(layout::kPanelWidth);
+    return;
+  }
+  // The fill only wraps the column: the column's height for the panel's width is the panel's.
+  int ignored = 0;
+  content_.measure(orientation, forSize < 0 ? static_cast<int>(layout::kPanelWidth) : forSize, minimum, natural,
+                   ignored, ignored);
 }
 
 void SetupPanelView::size_allocate_vfunc(int width, int height, int) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/PromptCheckbox.hpp"
@@ -56,6 +57,7 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
   void moveFocus(int index, layout::Direction direction);
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                      int& naturalBaseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
@@ -87,6 +89,8 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
   bool focusKeptForImport_ = false;
   // Tab handlers and tasks hold the panel through this.
   std::shared_ptr<SetupPanelView*> self_ = std::make_shared<SetupPanelView*>(this);
+  // Last: the children go before the member widgets do.
+  kit::ChildRelease release_{*this};
 };
 
 }  // namespace velmora::setup

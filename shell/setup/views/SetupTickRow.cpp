@@ -27,11 +27,7 @@ SetupTickRow::SetupTickRow(kit::PromptCheckbox& box, std::string_view title, std
   pressControlOnRowClick(*this, box_);
 }
 
-SetupTickRow::~SetupTickRow() {
-  box_.unparent();
-  title_.unparent();
-  detail_.unparent();
-}
+SetupTickRow::~SetupTickRow() {}
 
 void SetupTickRow::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
                                  int& naturalBaseline) const {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/PromptCheckbox.hpp"
 
 namespace velmora::setup {
@@ -32,6 +33,8 @@ class SetupTickRow : public Gtk::Widget {
   kit::PromptCheckbox& box_;
   Gtk::Label title_;
   Gtk::Label detail_;
+  // Last: the children go before the member widgets do.
+  kit::ChildRelease release_{*this};
 };
 
 }  // namespace velmora::setup
