@@ -3,7 +3,6 @@
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 #include <unistd.h>
-#include <webkit/webkit.h>
 
 #include <filesystem>
 #include <optional>
