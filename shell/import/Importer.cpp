@@ -1,5 +1,7 @@
 #include "shell/import/Importer.hpp"
 
+#include <glib.h>
+
 #include <system_error>
 #include <utility>
 
@@ -7,13 +9,12 @@
 #include "shell/base/Log.hpp"
 #include "shell/import/ImportErrors.hpp"
 #include "shell/interface/CoreOperations.hpp"
-#include "shell/platform/HomeFolder.hpp"
 
 namespace velmora::import {
 
 namespace vi = velmora_interface;
 
-Importer::Importer() : home_(platform::realHomeFolder()) {}
+Importer::Importer() : home_(g_get_home_dir()) {}
 
 Importer::Importer(std::filesystem::path home) : home_(std::move(home)) {}
 

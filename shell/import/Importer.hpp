@@ -12,7 +12,8 @@ namespace velmora::import {
 // Holds nothing but the home folder, so reads may overlap. No path reaches a log line.
 class Importer final : public ImportSource {
  public:
-  // The home folder of the process's real user (platform::realHomeFolder).
+  // The user's home folder as every program of the desktop finds it (HOME, else the password
+  // database).
   Importer();
   // Looks for the browsers' folders in `home` instead (tests, benchmarks).
   explicit Importer(std::filesystem::path home);

@@ -8,17 +8,18 @@ namespace velmora {
 
 namespace {
 
-// Ctrl and one key, pressed and let go in that order, over the middle of where a new window opens.
-bool pressWithControl(KeySym key) {
+// One key, with Ctrl around it when asked, pressed and let go over the middle of where a new window
+// opens.
+bool pressOverNewWindow(KeySym key, bool withControl) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   XTestFakeMotionEvent(display, -1, 600, 400, CurrentTime);
   const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
   const KeyCode code = XKeysymToKeycode(display, key);
-  XTestFakeKeyEvent(display, control, True, CurrentTime);
+  if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
-  XTestFakeKeyEvent(display, control, False, CurrentTime);
+  if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
   XFlush(display);
   XCloseDisplay(display);
   return true;
@@ -26,8 +27,10 @@ bool pressWithControl(KeySym key) {
 
 }  // namespace
 
-bool pressQuitKeys() { return pressWithControl(XK_q); }
+bool pressQuitKeys() { return pressOverNewWindow(XK_q, true); }
 
-bool pressZoomInKeys() { return pressWithControl(XK_equal); }
+bool pressZoomInKeys() { return pressOverNewWindow(XK_equal, true); }
+
+bool pressKeyOverNewWindow(unsigned long keySymbol) { return pressOverNewWindow(keySymbol, false); }
 
 }  // namespace velmora

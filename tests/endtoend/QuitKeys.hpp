@@ -9,4 +9,7 @@ bool pressQuitKeys();
 // Ctrl+= (zoom in) pressed the same way.
 bool pressZoomInKeys();
 
+// One key (an X key symbol such as XK_Return) pressed the same way, without a modifier.
+bool pressKeyOverNewWindow(unsigned long keySymbol);
+
 }  // namespace velmora

@@ -156,7 +156,11 @@ TEST_F(SetupPanelTest, TheListCardTicksInPlaceAndTabCyclesItsControls) {
   settleUi();
   ASSERT_EQ(panel().checkboxes().size(), 3u);
   // Spoken in order: the caption, the title, the line, the boxes, the footer, Not now, Import.
-  EXPECT_EQ(panel().spoken().size(), 3u + 3u + 1u + 2u);
+  const auto& spoken = panel().spoken();
+  ASSERT_EQ(spoken.size(), 3u + 3u + 1u + 2u);
+  const std::vector<std::string> names{"setup.caption", "setup.title", "setup.line",   "setup.row",   "setup.row",
+                                       "setup.row",     "setup.note",  "setup.notNow", "setup.import"};
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(std::string(spoken[i]->get_name()), names[i]) << i;
   const unsigned builds = panel().rebuilds();
   kit::TextButton& import = button("setup.import");
   const std::string allTitle = import.title();
@@ -266,6 +270,27 @@ TEST_F(SetupPanelTest, TheFirstRunWalksImportDoneMakeDefaultAndBudgetByKeys) {
   EXPECT_FALSE(host->hasKeyMonitor());
   // Focus goes back to the page that had it before the card.
   EXPECT_TRUE(focusOnPage());
+}
+
+TEST_F(SetupPanelTest, WhileAnImportRunsTheRowsAndImportWait) {
+  h.source.arc.push_back(twoSpaces());
+  h.show(Browser::arc);
+  settleUi();
+  h.nests.gate.emplace();
+  click(button("setup.import"));
+  ASSERT_TRUE(h.model.isApplying());
+  EXPECT_FALSE(button("setup.import").is_sensitive());
+  // A click on a row whose box is disabled does nothing; Return starts no second import.
+  kit::PromptCheckbox& work = *panel().checkboxes()[1].second;
+  EXPECT_FALSE(work.is_sensitive());
+  click(*dynamic_cast<SetupTickRow*>(work.get_parent()), 200);
+  EXPECT_TRUE(work.isOn());
+  EXPECT_EQ(h.model.ticked().size(), 3u);
+  key(GDK_KEY_Return);
+  EXPECT_EQ(h.nests.imports.size(), 1u);
+  h.nests.gate->finish();
+  settleUi();
+  EXPECT_TRUE(is<state::Done>(h.model.state()));
 }
 
 TEST_F(SetupPanelTest, EscapeSkipsAndFocusGoesBack) {
