@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "shell/kit/CardSegment.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Painting.hpp"
+#include "shell/kit/TableRowLabel.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::history {
@@ -15,25 +17,6 @@ namespace {
 
 const kit::KitClassInit::Data kEntryRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "historyentry", true};
 const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-
-void styleRowLabel(Gtk::Label& label, kit::ColorToken color, kit::TextLine::Digits digits) {
-  kit::styleLabel(label, kBody, 400, color, digits);
-  label.set_single_line_mode(true);
-  label.set_ellipsize(Pango::EllipsizeMode::END);
-  label.set_xalign(0);
-  // The label's frame is 2 points wider than its text on each side.
-  label.set_margin_start(2);
-  label.set_margin_end(2);
-  label.set_can_target(false);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(label.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-}
-
-// The text's width rounded up (0 for no text) and the label's height rounded up.
-kit::Size measured(const Gtk::Label& label) {
-  const kit::Size size = kit::naturalSize(label);
-  const double width = label.get_text().empty() ? 0 : std::ceil(std::max(0.0, size.width - 4));
-  return {width, std::ceil(size.height)};
-}
 
 double cardRadius(kit::Shape shape) { return shape == kit::Shape::rounded ? 14 : 0; }
 
@@ -43,9 +26,9 @@ HistoryEntryRowView::HistoryEntryRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraHistoryEntryRow"), kit::KitClassInit(kEntryRowClass), shape_(shape), tile_(shape) {
   set_name("history.entry");
   set_overflow(Gtk::Overflow::HIDDEN);
-  styleRowLabel(timeLabel_, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
-  styleRowLabel(titleLabel_, kit::ColorToken::ink, kit::TextLine::Digits::proportional);
-  styleRowLabel(hostLabel_, kit::ColorToken::inkMuted, kit::TextLine::Digits::proportional);
+  kit::styleTableRowLabel(timeLabel_, kBody, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
+  kit::styleTableRowLabel(titleLabel_, kBody, 400, kit::ColorToken::ink);
+  kit::styleTableRowLabel(hostLabel_, kBody, 400, kit::ColorToken::inkMuted);
   tile_.set_can_target(false);
   timeLabel_.set_parent(*this);
   titleLabel_.set_parent(*this);
@@ -158,9 +141,9 @@ void HistoryEntryRowView::size_allocate_vfunc(int width, int height, int) {
   in.isFirst = isFirst_;
   in.isLast = isLast_;
   in.timeWidth = timeWidth_;
-  const kit::Size time = measured(timeLabel_);
-  const kit::Size title = measured(titleLabel_);
-  const kit::Size host = measured(hostLabel_);
+  const kit::Size time = kit::tableRowLabelSize(timeLabel_);
+  const kit::Size title = kit::tableRowLabelSize(titleLabel_);
+  const kit::Size host = kit::tableRowLabelSize(hostLabel_);
   in.timeHeight = time.height;
   in.titleWidth = title.width;
   in.titleHeight = title.height;
@@ -177,21 +160,9 @@ void HistoryEntryRowView::size_allocate_vfunc(int width, int height, int) {
 }
 
 void HistoryEntryRowView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
-  auto* shot = snapshot->gobj();
-  const kit::Appearance appearance = kit::appearanceOf(*this);
-  // The card's 1-point line is centred on its outline: filled and stroked from half a point outside.
-  const kit::Rect outline = kit::grownBy(frames_.card, 0.5);
-  const double outlineRadius = frames_.cardRadius > 0 ? frames_.cardRadius + 0.5 : 0;
-  kit::painting::fill(shot, outline, outlineRadius, kit::Tokens::resolve(kit::ColorToken::raised, appearance));
-  kit::painting::stroke(shot, outline, outlineRadius, 1, kit::Tokens::resolve(kit::ColorToken::line, appearance));
-  if (isChosen_ || isHovered_) {
-    const auto fill = isChosen_ ? kit::ColorToken::sidebar : kit::ColorToken::ground;
-    kit::painting::fill(shot, frames_.fill, frames_.fillRadius, kit::Tokens::resolve(fill, appearance),
-                        frames_.fillCorners);
-  }
-  if (!frames_.separatorHidden) {
-    kit::painting::fill(shot, frames_.separator, 0, kit::Tokens::resolve(kit::ColorToken::line, appearance));
-  }
+  std::optional<kit::ColorToken> tint;
+  if (isChosen_ || isHovered_) tint = isChosen_ ? kit::ColorToken::sidebar : kit::ColorToken::ground;
+  kit::paintCardSegment(snapshot->gobj(), frames_, tint, kit::appearanceOf(*this));
   for (Gtk::Widget* child = get_first_child(); child != nullptr; child = child->get_next_sibling()) {
     // The menu is a surface of its own, drawn apart from the row.
     if (child != menu_.get()) snapshot_child(*child, snapshot);

@@ -32,17 +32,7 @@ EntryRowFrames entryRowLayout(const EntryRowInput& in) {
   const auto centred = [&](double height) { return kit::roundToPixels(middle - height / 2, s); };
 
   EntryRowFrames out;
-  // The card reaches past the row's top and bottom unless this visit begins or ends its day, so the
-  // rows of one day join into one outline.
-  const double cardTop = in.isFirst ? 0.5 : -(r + 1);
-  const double cardBottom = in.isLast ? in.height - 0.5 : in.height + r + 1;
-  out.card = {left + 0.5, cardTop, std::max(colW - 1, 0.0), cardBottom - cardTop};
-  out.cardRadius = std::min({std::max(r - 0.5, 0.0), out.card.width / 2, out.card.height / 2});
-  out.fill = {left + 1, y0, std::max(colW - 2, 0.0), 40};
-  out.fillRadius = std::max(r - 1, 0.0);
-  out.fillCorners = {in.isFirst, in.isFirst, in.isLast, in.isLast};
-  out.separator = {left + 1, y0 + 40, std::max(colW - 2, 0.0), 1};
-  out.separatorHidden = in.isLast;
+  static_cast<kit::CardSegment&>(out) = kit::cardSegment(left, colW, in.height, r, in.isFirst, in.isLast, 1);
   out.time = {kit::roundToPixels(contentLeft - 2, s), centred(in.timeHeight), in.timeWidth + 4, in.timeHeight};
   out.tile = {kit::roundToPixels(contentLeft + in.timeWidth + 12, s), kit::roundToPixels(y0 + 10, s), 20, 20};
 

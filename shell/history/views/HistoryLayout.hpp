@@ -1,7 +1,7 @@
 #pragma once
 
+#include "shell/kit/CardSegment.hpp"
 #include "shell/kit/ControlGeometry.hpp"
-#include "shell/kit/Painting.hpp"
 
 // The history page's geometry in points, pure so that every figure is tested without a display. The
 // page is flipped (y grows downwards); s is the device scale (2 while the page is in no window).
@@ -42,16 +42,8 @@ struct EntryRowInput {
   double hostWidth = 0;
   double hostHeight = 0;
 };
-struct EntryRowFrames {
-  // The card's outline, drawn through the row's clip: its top corners show only in the day's first
-  // row, its bottom corners only in the last.
-  kit::Rect card;
-  double cardRadius = 0;
-  kit::Rect fill;
-  double fillRadius = 0;
-  kit::painting::Corners fillCorners;
-  kit::Rect separator;
-  bool separatorHidden = false;
+// The part of its day's card it draws, then its texts and tile.
+struct EntryRowFrames : kit::CardSegment {
   kit::Rect time;
   kit::Rect tile;
   kit::Rect title;

@@ -8,7 +8,7 @@
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/pages/privacy/WebKitSiteDataStores.hpp"
-#include "shell/pages/tests/gui/PagesGuiTest.hpp"
+#include "shell/pages/tests/sitedata/SiteDataPagesTest.hpp"
 #include "shell/privacy/SiteData.hpp"
 #include "shell/privacy/tests/SiteDataFakes.hpp"
 #include "tests/support/Display.hpp"
@@ -25,52 +25,8 @@ const Uuid work = *Uuid::parse("6F1C2B3A-4D5E-4F60-8172-93A4B5C6D7E8");
 const Uuid shop = *Uuid::parse("0B1C2D3E-4F50-4162-8374-95A6B7C8D9EA");
 const LoginGroup shared = LoginGroup::shared();
 
-// Runs the task on the main loop within a time limit; fails the test when it does not finish.
-template <class T>
-std::optional<T> finish(base::Task<T> task) {
-  std::optional<T> out;
-  base::Lifetime owner;
-  auto run = [&out](base::Task<T> inner) -> base::Task<void> { out.emplace(co_await std::move(inner)); };
-  base::spawn(run(std::move(task)), owner);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return out.has_value(); }, 20s)) << "the engine did not answer";
-  return out;
-}
-
-// Pages on two local hosts leave a cookie and local storage in the login groups of Nests on disk;
-// the data manager of each group lists and removes them.
-class SiteDataStoresTest : public PagesGuiTest {
+class SiteDataStoresTest : public SiteDataPagesTest {
  protected:
-  void SetUp() override {
-    PagesGuiTest::SetUp();
-    onDisk = std::make_unique<WebViewFactory>(WebsiteStorage::onDisk, folder.path() / "website-data");
-    stores = std::make_unique<WebKitSiteDataStores>(*onDisk, WebsiteStorage::onDisk, [] { return std::size_t{2}; });
-    server.respond("/set", {.body = "<title>set</title><script>localStorage.setItem('note', 'kept')</script>",
-                            .headers = {{"Set-Cookie", "login=ann; Path=/; Max-Age=3600"}}});
-    server.page("/check", "<title>check</title>");
-  }
-
-  void visit(const LoginGroup& group, testsupport::TestServer::Host host) {
-    const WebViewRef tab = onDisk->makeWebView(group);
-    LoadRecorder loads(tab.get());
-    ASSERT_TRUE(loadAndWait(tab.get(), server.url("/set", host), loads));
-    // Local storage is written by the page's script after the load; read it back so it is there.
-    EXPECT_EQ(evaluate(tab.get(), "String(localStorage.getItem('note'))"), "kept");
-  }
-
-  // What a new tab of the group finds on the host: the cookie the site was sent and the page's local
-  // storage, as "cookie / storage".
-  std::string foundBy(const LoginGroup& group, testsupport::TestServer::Host host) {
-    const WebViewRef tab = onDisk->makeWebView(group);
-    LoadRecorder loads(tab.get());
-    server.forgetRequests();
-    EXPECT_TRUE(loadAndWait(tab.get(), server.url("/check", host), loads));
-    const auto requests = server.requests("/check");
-    if (requests.empty()) return "missing request";
-    auto cookie = requests.back().headers.find("cookie");
-    const std::string sent = cookie == requests.back().headers.end() ? "-" : cookie->second;
-    return sent + " / " + evaluate(tab.get(), "String(localStorage.getItem('note'))");
-  }
-
   // The sites of each group as "group:site", with the kinds each keeps.
   std::vector<std::string> sitesOf(std::vector<LoginGroup> groups) {
     std::optional<privacy::SiteDataFetch> fetched = finish(stores->records(std::move(groups)));
@@ -86,10 +42,6 @@ class SiteDataStoresTest : public PagesGuiTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-
-  testsupport::TemporaryFolder folder;
-  std::unique_ptr<WebViewFactory> onDisk;
-  std::unique_ptr<WebKitSiteDataStores> stores;
 };
 
 TEST_F(SiteDataStoresTest, RemovingOneSiteInASeparateGroupLeavesTheOtherGroupsData) {

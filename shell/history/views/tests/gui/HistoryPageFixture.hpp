@@ -25,6 +25,7 @@
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/WindowPicture.hpp"
 
 // The history page in a window of its own over the encrypted store on disk, the model's clock fixed
 // at noon today (local time) so that visits an hour or a day back fall where the test means them.
@@ -84,17 +85,7 @@ class HistoryPageFixture : public ::testing::Test {
 
   // Writes the window as it is drawn now to a PNG in the working folder, kept as a test artefact.
   void screenshot(const std::string& name) {
-    auto paintable = Gtk::WidgetPaintable::create(*window_);
-    auto snapshot = Gtk::Snapshot::create();
-    paintable->snapshot(snapshot, window_->get_width(), window_->get_height());
-    GskRenderNode* node = gtk_snapshot_free_to_node(GTK_SNAPSHOT(g_object_ref(snapshot->gobj())));
-    ASSERT_NE(node, nullptr);
-    GdkTexture* texture =
-        gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(window_->gobj())), node, nullptr);
-    gsk_render_node_unref(node);
-    const auto path = std::filesystem::current_path() / name;
-    EXPECT_TRUE(gdk_texture_save_to_png(texture, path.c_str()));
-    g_object_unref(texture);
+    EXPECT_TRUE(testsupport::saveWindowPicture(*window_, std::filesystem::current_path() / name));
   }
 
   // Lets the view follow the model and draw.

@@ -1,0 +1,29 @@
+#include "shell/kit/TableRowLabel.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/LabelStyle.hpp"
+
+namespace velmora::kit {
+
+void styleTableRowLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToken color,
+                        TextLine::Digits digits) {
+  styleLabel(label, style, weight, color, digits);
+  label.set_single_line_mode(true);
+  label.set_ellipsize(Pango::EllipsizeMode::END);
+  label.set_xalign(0);
+  label.set_margin_start(2);
+  label.set_margin_end(2);
+  label.set_can_target(false);
+  gtk_accessible_update_state(GTK_ACCESSIBLE(label.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+}
+
+Size tableRowLabelSize(const Gtk::Label& label) {
+  const Size size = naturalSize(label);
+  const double width = label.get_text().empty() ? 0 : std::ceil(std::max(0.0, size.width - 4));
+  return {width, std::ceil(size.height)};
+}
+
+}  // namespace velmora::kit
