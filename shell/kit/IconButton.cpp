@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "shell/kit/ControlLooks.hpp"
+#include "shell/kit/ControlTooltip.hpp"
 #include "shell/kit/Painting.hpp"
 
 namespace velmora::kit {
@@ -82,9 +83,25 @@ void IconButton::setSymbol(std::string_view symbol, std::string_view description
   tint_ = tint;
   accessibleLabel_ = std::string(description);
   setAccessibleLabel(accessibleLabel_);
+  showTooltip();
   const auto theme = Gtk::IconTheme::get_for_display(get_display());
   hasImage_ = symbol_ == kUpDownChevron || (theme && theme->has_icon(symbolIconName(symbol_)));
   queue_draw();
+}
+
+void IconButton::setKey(std::optional<std::string> key) {
+  if (key == key_) return;
+  key_ = std::move(key);
+  showTooltip();
+}
+
+void IconButton::showTooltip() {
+  const std::string text = controlTooltip(accessibleLabel_, key_);
+  if (text.empty()) {
+    set_has_tooltip(false);
+  } else {
+    set_tooltip_text(text);
+  }
 }
 
 void IconButton::setEnabled(bool enabled) { set_sensitive(enabled); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@ namespace velmora::kit {
 std::string symbolIconName(std::string_view symbol);
 
 // A button that shows one symbolic icon and no title. With `fillsOnHover` it shows the `ground` fill
-// while hovered and, when outlined, a 1-point `border` outline. Its size is set by its owner.
+// while hovered and, when outlined, a 1-point `border` outline. Its size is set by its owner. Its
+// tooltip is its accessible label, with the key that does the same when the owner names one.
 class IconButton : private KitClassInit, public KitControl {
  public:
   struct Options {
@@ -33,6 +35,8 @@ class IconButton : private KitClassInit, public KitControl {
 
   // Changes symbol, tint and accessible label together, only when the symbol name differs.
   void setSymbol(std::string_view symbol, std::string_view description, ColorToken tint);
+  // The key shown in the tooltip after the label (GTK's accelerator label, "Ctrl+R"); none: no key.
+  void setKey(std::optional<std::string> key);
   // The platform's enabled state; a disabled button is drawn at alpha 0.4 without its fill.
   void setEnabled(bool enabled);
   // The fill is worked out at each drawing from the hover and enabled states; this redraws it.
@@ -55,9 +59,12 @@ class IconButton : private KitClassInit, public KitControl {
   void onActivate() override { performClick(); }
 
  private:
+  void showTooltip();
+
   Options options_;
   std::string symbol_;
   std::string accessibleLabel_;
+  std::optional<std::string> key_;
   ColorToken tint_ = ColorToken::ink;
   bool hasImage_ = false;
 };

@@ -111,6 +111,9 @@ std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* o
 
 WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManager* content) {
   ManagerRuleTarget::join(content, contentRules_);
+  // The page's own document speaks for it; the view around it has an empty name, which GTK 4.8
+  // would otherwise make from the view's class.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
   remember(view);
   followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/CutOffTooltip.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/sidebar/RowLooks.hpp"
@@ -28,6 +29,7 @@ FolderRowView::FolderRowView(kit::Shape shape)
   name_.set_ellipsize(Pango::EllipsizeMode::END);
   name_.set_single_line_mode(true);
   name_.set_xalign(0);
+  kit::tooltipWhenCutOff(*this, name_);
   kit::styleLabel(figure_, figureStyle, 500, kit::ColorToken::inkMuted);
   figure_.set_single_line_mode(true);
   figure_.set_visible(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -14,6 +15,7 @@ constexpr double kSlideMicroseconds = 150'000;
 }  // namespace
 
 ListDocument::ListDocument() : Glib::ObjectBase("VelmoraListDocument") {
+  kit::quietContainer(*this);
   pinnedSection_.set_visible(false);
   pinnedSection_.set_parent(*this);
   set_overflow(Gtk::Overflow::VISIBLE);

@@ -21,6 +21,8 @@ NewTabRowView::NewTabRowView(kit::Shape shape, const std::string& keys)
   keys_.set_text(keys);
   for (Gtk::Label* label : {&title_, &keys_}) kit::styleLabel(*label, textStyle, 400, kit::ColorToken::inkMuted);
   plus_.set_parent(*this);
+  // The plus sign only decorates the row's words.
+  g_object_set(plus_.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_PRESENTATION, nullptr);
   title_.set_parent(*this);
   keys_.set_parent(*this);
   setAccessibleLabel("New tab");

@@ -1,10 +1,12 @@
 #include "shell/sidebar/SidebarView.hpp"
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 
 namespace velmora::sidebar {
 
 SidebarView::SidebarView() : Glib::ObjectBase("VelmoraSidebarView") {
+  kit::quietContainer(*this);
   background_.set_parent(*this);
   dragArea_.set_parent(*this);
   divider_.set_parent(*this);

@@ -9,6 +9,7 @@
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/sidebar/AutoScroll.hpp"
 
 namespace velmora::sidebar {
@@ -41,6 +42,8 @@ TabListView::TabListView(kit::Shape shape, std::string newTabKeys)
   scroller_.set_has_frame(false);
   scroller_.set_child(document_);
   scroller_.set_parent(*this);
+  kit::quietContainer(*this);
+  kit::quietScrollbars(scroller_);
 
   newTabRow_.onPress = [this] { onNewTab(); };
 

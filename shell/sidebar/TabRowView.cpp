@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/CutOffTooltip.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/sidebar/RowLooks.hpp"
 
@@ -31,6 +32,8 @@ TabRowView::TabRowView(kit::Shape shape)
   title_.set_single_line_mode(true);
   title_.set_xalign(0);
   title_.set_name("sidebar.tabTitle");
+  // Thirty tabs titled alike can be told apart by hovering them.
+  kit::tooltipWhenCutOff(*this, title_);
   kit::styleLabel(figure_, figureStyle, 500, kit::ColorToken::inkMuted);
   figure_.set_single_line_mode(true);
   figure_.set_visible(false);

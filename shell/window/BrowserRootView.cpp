@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/window/Placement.hpp"
 
@@ -21,6 +22,7 @@ BrowserRootView::BrowserRootView(Gtk::Widget& sidebar, Gtk::Widget& pageArea, Gt
       pageArea_(pageArea),
       loadingBar_(loadingBar),
       topBar_(topBar) {
+  kit::quietContainer(*this);
   // Back to front: page area, loading bar, sidebar, top bar.
   pageArea_.set_parent(*this);
   loadingBar_.set_parent(*this);

@@ -4,6 +4,7 @@
 #include <gtkmm/settings.h>
 
 #include "shell/base/Log.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sidebar/SidebarCallbacks.hpp"
@@ -76,6 +77,7 @@ void BrowserViewController::build() {
   loadingBar_ = std::make_unique<LoadingBar>();
   root_ = std::make_unique<BrowserRootView>(sidebar_->view(), *pageArea_, *loadingBar_, *topBar_);
   overlay_ = std::make_unique<Gtk::Overlay>();
+  kit::quietContainer(*overlay_);
   overlay_->set_child(*root_);
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
@@ -377,6 +379,16 @@ void BrowserViewController::focusPage() {
   } else if (auto* window = root_->get_root()) {
     window->unset_focus();
   }
+}
+
+void BrowserViewController::openAddresses(const std::vector<browser::Url>& urls, browser::Activation activation) {
+  // A sheet waits for the user's answer: nothing handed over takes the window from under it.
+  const bool activates = activation == browser::Activation::activatesFirst && !windowHasSheet();
+  const auto opened =
+      model_->openTabs(urls, activates ? browser::Activation::activatesFirst : browser::Activation::keepsActive);
+  if (!activates || opened.empty()) return;
+  showActivePage();
+  focusPage();
 }
 
 void BrowserViewController::viewWillAppear() {

@@ -101,6 +101,10 @@ class BrowserViewController final : public browser::TabPages,
   enum class PageClosing { atPageRequest, afterDownload, afterRefusal };
   // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
   void focusPage();
+  // Addresses another program handed over, each in a new tab of the list on screen. Asked to
+  // activate and with no sheet on the window, the first comes forward with its page focused;
+  // otherwise they open behind the active tab and the focus stays where it is.
+  void openAddresses(const std::vector<browser::Url>& urls, browser::Activation activation);
   // The first showing of the window: a new window for a new tab opens the command bar once; the
   // initial focus goes to the command bar or the page.
   void viewWillAppear();
@@ -196,6 +200,8 @@ class BrowserViewController final : public browser::TabPages,
 
   // The sheet of the active tab's first page dialog on show, if any (for tests).
   requests::PageDialogSheet* dialogSheet() { return dialogSheet_.get(); }
+  // The file chooser on show for a page's file field, if any (for tests).
+  Gtk::FileChooserNative* uploadPanel() { return uploadPanel_.get(); }
 
   // ---- Page events the window answers itself (BrowserViewControllerEvents.cpp).
   // "Send the form again?" for the tab's page; answers whether to send it. Asked only of the active,

@@ -131,28 +131,32 @@ void BrowserViewController::refreshRequestSheets() {
     dialogSheet_ = std::make_unique<requests::PageDialogSheet>(*prompt);
     std::weak_ptr<BrowserViewController> weak = weak_from_this();
     auto dialog = prompt->dialog;
-    dialogSheet_->show(*window,
-                       [weak, dialog](std::optional<browser::PageDialog::Answer> answer, browser::DialogBlock block) {
-                         auto self = weak.lock();
-                         if (!self || !answer) return;
-                         // The sheet goes after its completion returns, not inside it.
-                         Glib::signal_idle().connect_once([weak] {
-                           if (auto later = weak.lock()) later->refreshRequestSheets();
-                         });
-                         self->model_->answerDialog(dialog, *answer, block);
-                         if (self->dialogSheet_ && self->dialogSheet_->dialog() == dialog) {
-                           self->leavingSheets_.push_back(std::move(self->dialogSheet_));
-                         }
-                       });
+    const requests::PageDialogSheet* sheet = dialogSheet_.get();
+    dialogSheet_->show(
+        *window, [weak, dialog, sheet](std::optional<browser::PageDialog::Answer> answer, browser::DialogBlock block) {
+          auto self = weak.lock();
+          if (!self) return;
+          // However the sheet ended, the window's dialog sheet is free again and the next dialog or
+          // file chooser gets its turn. The sheet goes after its completion returns, not inside it.
+          if (self->dialogSheet_.get() == sheet) self->leavingSheets_.push_back(std::move(self->dialogSheet_));
+          Glib::signal_idle().connect_once([weak] {
+            if (auto later = weak.lock()) later->refreshRequestSheets();
+          });
+          // Without an answer the dialog stays unanswered for whoever still holds it.
+          if (answer) self->model_->answerDialog(dialog, *answer, block);
+        });
   }
   leavingSheetsCleanup();
 
   const auto upload = model_->isClosed() ? std::nullopt : model_->uploadWords();
   if (uploadPanel_ && (!upload || upload->request != uploadShown_)) {
+    // Withdrawn: the file field hears "no files" rather than waiting for a chooser that is gone.
     auto panel = std::move(uploadPanel_);
-    uploadShown_.reset();
+    auto request = std::exchange(uploadShown_, nullptr);
     uploadAttachment_.reset();
     panel->hide();
+    model_->answerFileRequest(request, std::nullopt);
+    request->answer(std::nullopt);
   }
   // A file field that asks while another sheet is on the window gets no files.
   const requests::SheetWindow uploadPlace{.inWindow = window != nullptr, .hasSheet = windowHasSheet()};

@@ -10,6 +10,7 @@
 
 #include "interface/wire/Describe.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/window/ErrorPageLayout.hpp"
 #include "shell/window/Placement.hpp"
@@ -34,7 +35,9 @@ std::string caseName(Action action) {
 // The scrolled document: places every part from the pure layout for its width.
 class ErrorPageView::Content : public Gtk::Widget {
  public:
-  explicit Content(ErrorPageView& page) : Glib::ObjectBase("VelmoraErrorPageContent"), page_(page) {}
+  explicit Content(ErrorPageView& page) : Glib::ObjectBase("VelmoraErrorPageContent"), page_(page) {
+    kit::quietContainer(*this);
+  }
 
   ErrorPageFrames frames(double width, double visibleHeight) const {
     ErrorPageMeasures m;
@@ -91,6 +94,8 @@ ErrorPageView::ErrorPageView(browser::TabError error, std::uint64_t tab, kit::Sh
       mark_(kit::Size{40, 30}),
       dot_(error_.page.tone == browser::ErrorPage::Tone::danger ? kit::ColorToken::danger : kit::ColorToken::warn) {
   set_name("errorPage");
+  // A group without a name of its own: its parts are read in order, the window announces the heading.
+  g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr);
   set_focusable(true);
   set_overflow(Gtk::Overflow::HIDDEN);
   const auto& page = error_.page;
@@ -143,15 +148,21 @@ ErrorPageView::ErrorPageView(browser::TabError error, std::uint64_t tab, kit::Sh
   scroll_.set_has_frame(false);
   scroll_.set_child(*content_);
   scroll_.set_parent(*this);
+  kit::quietScrollbars(scroll_);
 
   auto keys = Gtk::EventControllerKey::create();
   keys->signal_key_pressed().connect(sigc::mem_fun(*this, &ErrorPageView::keyPressed), false);
   add_controller(keys);
-  // Presses on the page itself do nothing (no menu, nothing passed on).
+  // Presses on the page itself do nothing (no menu, nothing passed on). A press on one of the
+  // buttons is the button's: claiming it here would cancel the button's own click.
   auto click = Gtk::GestureClick::create();
   click->set_button(0);
-  click->signal_pressed().connect(
-      [gesture = click.get()](int, double, double) { gesture->set_state(Gtk::EventSequenceState::CLAIMED); });
+  click->signal_pressed().connect(sigc::track_obj(
+      [this, gesture = click.get()](int, double x, double y) {
+        if (buttonAt(x, y)) return;
+        gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+      },
+      *this));
   add_controller(click);
   kit::watchAppearance(*this, [this] { queue_draw(); });
 }
@@ -167,6 +178,15 @@ ErrorPageView::~ErrorPageView() {
 }
 
 const Gtk::Widget& ErrorPageView::content() const { return *content_; }
+
+bool ErrorPageView::buttonAt(double x, double y) {
+  for (Gtk::Widget* hit = pick(x, y); hit != nullptr && hit != this; hit = hit->get_parent()) {
+    for (const auto& button : buttons_) {
+      if (hit == button.get()) return true;
+    }
+  }
+  return false;
+}
 
 void ErrorPageView::follow(kit::Shape shape) {
   dot_.cornerRadius = shape == kit::Shape::flat ? 0 : 4;

@@ -51,6 +51,8 @@ class ErrorPageView : public Gtk::Widget, public kit::ShapeFollowing {
  private:
   class Content;
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  // Whether a point of the page's own coordinates lies on one of its buttons.
+  bool buttonAt(double x, double y);
   void tabFrom(const kit::TextButton& button, bool backward);
   void moveFocusLater(kit::TextButton& button);
 

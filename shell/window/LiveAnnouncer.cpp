@@ -1,5 +1,6 @@
 #include "shell/window/LiveAnnouncer.hpp"
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/window/Placement.hpp"
 
 namespace velmora::window {
@@ -8,7 +9,10 @@ namespace {
 // A label whose accessible role is fixed when it is made, as GTK requires.
 Gtk::Label* liveLabel(GtkAccessibleRole role) {
   auto* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", role, nullptr));
-  return Glib::wrap(GTK_LABEL(label));
+  auto* wrapped = Glib::wrap(GTK_LABEL(label));
+  // Between announcements the region is empty and says nothing.
+  kit::quietName(*wrapped);
+  return wrapped;
 }
 
 }  // namespace
@@ -18,6 +22,7 @@ LiveAnnouncer::LiveAnnouncer()
       alert_(liveLabel(GTK_ACCESSIBLE_ROLE_ALERT)),
       status_(liveLabel(GTK_ACCESSIBLE_ROLE_STATUS)) {
   set_can_target(false);
+  kit::quietContainer(*this);
   set_can_focus(false);
   alert_->set_parent(*this);
   status_->set_parent(*this);

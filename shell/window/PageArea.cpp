@@ -2,6 +2,7 @@
 
 #include <gtkmm/snapshot.h>
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/window/Placement.hpp"
 
@@ -14,6 +15,7 @@ const char* const kLayerKey = "velmora-page-layer";
 }  // namespace
 
 PageArea::PageArea() : Glib::ObjectBase("VelmoraPageArea") {
+  kit::quietContainer(*this);
   set_overflow(Gtk::Overflow::HIDDEN);
   set_hexpand(true);
   set_vexpand(true);

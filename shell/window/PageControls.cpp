@@ -1,5 +1,7 @@
 #include "shell/window/PageControls.hpp"
 
+#include "shell/window/ChordLabel.hpp"
+
 namespace velmora::window {
 namespace {
 
@@ -31,6 +33,11 @@ PageControls::PageControls(PageActions& actions, kit::Shape shape, ControlsPlace
     buttons_.append(*button);
   }
   buttons_.set_valign(Gtk::Align::CENTER);
+  // Their tooltips name the key that does the same, from the window's chord table.
+  sidebar_.setKey(chordLabelOf("win.toggle-sidebar"));
+  back_.setKey(chordLabelOf("win.go-back"));
+  forward_.setKey(chordLabelOf("win.go-forward"));
+  reload_.setKey(chordLabelOf("win.reload-page"));
   sidebar_.onPress = [this] { toggleSidebar(); };
   back_.onPress = [this] { actions_.goBack(); };
   forward_.onPress = [this] { actions_.goForward(); };
@@ -51,9 +58,11 @@ void PageControls::refresh() {
   forward_.setEnabled(page.canGoForward);
   if (page.isLoading) {
     reload_.setSymbol("xmark", "Stop loading", kit::ColorToken::ink);
+    reload_.setKey(chordLabelOf("win.stop-loading"));
     reload_.setEnabled(true);
   } else {
     reload_.setSymbol("arrow.clockwise", "Reload page", kit::ColorToken::inkMuted);
+    reload_.setKey(chordLabelOf("win.reload-page"));
     reload_.setEnabled(actions_.canReload());
   }
   address_.show(actions_.addressText(), actions_.activeAddress());

@@ -12,6 +12,7 @@
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::commandbar {
@@ -116,6 +117,7 @@ CommandBarView::CommandBarView(CommandBarModel& model, kit::Shape shape)
   fieldRow_.set_parent(*this);
   divider_.set_parent(*this);
   scroll_.set_parent(*this);
+  kit::quietScrollbars(scroll_);
   hintsRule_.set_parent(*this);
   for (auto& hint : hintLabels_) hint.set_parent(*this);
   update();

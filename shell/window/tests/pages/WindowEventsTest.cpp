@@ -7,6 +7,7 @@
 #include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
 
 // Page events the window answers itself: the question before a form is sent again, the error
 // page's buttons and the certificate details, over real web views and the shared test server.
@@ -48,6 +49,19 @@ class WindowEventsTest : public WindowFixture {
     window.model().openAddress(secure("/"), browser::TabChoice::current);
     testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 20s);
     return window.browser().errorPageView();
+  }
+
+  // "/ask" asks "Go on?" once it has loaded and puts the answer in its title.
+  void serveQuestion() {
+    server_.page("/ask",
+                 "<title>asking</title><script>onload = () => setTimeout(() => {"
+                 "document.title = String(confirm('Go on?')); }, 0);</script>");
+  }
+
+  // Confirms the question on show; answers whether the page heard yes.
+  bool confirmShownQuestion(BrowserWindowController& window) {
+    window.browser().dialogSheet()->end(requests::SheetEnding::firstButton);
+    return testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("true"); });
   }
 
   testsupport::TestServer tls_{testsupport::TestServer::Tls::On};
@@ -144,6 +158,47 @@ TEST_F(WindowEventsTest, ShowDetailsShowsTheSelfSignedCertificate) {
   sheet->doneButton().activate();
   EXPECT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().certificateSheet() == nullptr; }));
+}
+
+// Clicks of the pointer through the X server, as a user's reach the page: each button of the error
+// page does what its key does.
+TEST_F(WindowEventsTest, TheErrorPagesButtonsAnswerRealPointerClicks) {
+  const auto clickButton = [&](const std::string& name) {
+    ErrorPageView* page = waitForErrorPage();
+    ASSERT_NE(page, nullptr);
+    kit::TextButton* target = button(*page, name);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return target->is_drawable() && target->get_width() > 0; }));
+    testsupport::clickAt(*target, target->get_width() / 2.0, target->get_height() / 2.0);
+  };
+  server_.page("/", "<title>Before</title>");
+  server_.dropConnection("/flaky");
+  tls_.page("/", "<title>Secret</title>");
+  auto& window = open(WindowOpening::addresses({at("/")}));
+  ASSERT_TRUE(waitForLoad("/"));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+
+  // "Try again" asks the server again, which answers now.
+  window.model().openAddress(at("/flaky"), browser::TabChoice::current);
+  ASSERT_NE(waitForErrorPage(), nullptr);
+  server_.page("/flaky", "<title>Back up</title>");
+  const int hits = server_.hits("/flaky");
+  clickButton("errorPage.tryAgain");
+  ASSERT_TRUE(waitForLoad("/flaky"));
+  EXPECT_GT(server_.hits("/flaky"), hits);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+
+  // "Show details" shows the untrusted certificate; "Go back" returns to the page before it.
+  ASSERT_NE(openUntrusted(window), nullptr);
+  clickButton("errorPage.showDetails");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().certificateSheet() != nullptr; }));
+  window.browser().certificateSheet()->doneButton().activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  clickButton("errorPage.goBack");
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  ASSERT_TRUE(waitForLoad("/flaky"));
+  EXPECT_EQ(tls_.hits("/"), 0);
 }
 
 TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
@@ -261,9 +316,7 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
 }
 
 TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEnds) {
-  server_.page("/ask",
-               "<title>asking</title><script>onload = () => setTimeout(() => {"
-               "document.title = String(confirm('Go on?')); }, 0);</script>");
+  serveQuestion();
   auto other = std::make_unique<requests::AlertSheet>(requests::AlertSheet::Texts{"Busy", "", {"OK"}});
   auto& window = open(WindowOpening::addresses({at("/ask")}));
   other->show(window.window(), [](std::optional<std::size_t>) {});
@@ -275,8 +328,48 @@ TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEn
   // The other sheet ends: the question shows, and its answer reaches the page.
   other->withdraw();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }));
-  window.browser().dialogSheet()->end(requests::SheetEnding::firstButton);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("true"); }));
+  EXPECT_TRUE(confirmShownQuestion(window));
+}
+
+// A dialog sheet that ends without an answer (withdrawn) frees the window: the question, still
+// unanswered, comes back on a new sheet, and its answer reaches the page.
+TEST_F(WindowEventsTest, ADialogSheetEndingWithoutAnAnswerLeavesTheWindowFreeForTheNext) {
+  serveQuestion();
+  auto& window = open(WindowOpening::addresses({at("/ask")}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 20s));
+  window.browser().dialogSheet()->withdraw();
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    auto* sheet = window.browser().dialogSheet();
+    return sheet != nullptr && sheet->window().get_visible();
+  }));
+  ASSERT_NE(window.browser().dialogSheet(), nullptr);
+  EXPECT_TRUE(confirmShownQuestion(window));
+}
+
+// A file chooser withdrawn because its tab left the front answers its field with no files, so the
+// page is not left waiting and the next file field, in any tab, gets its own chooser.
+TEST_F(WindowEventsTest, AWithdrawnFileChooserAnswersItsFieldWithNoFiles) {
+  server_.page("/upload",
+               "<title>upload</title><input type=file id=f style='display:block;width:400px;height:200px'>"
+               "<script>f.addEventListener('cancel', () => document.title = 'no files');</script>");
+  auto& window = open(WindowOpening::addresses({at("/upload")}));
+  ASSERT_TRUE(waitForLoad("/upload"));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  const auto first = active();
+  testsupport::clickAt(*window.browser().shownPage(), 50, 50);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().uploadPanel() != nullptr; }, 10s));
+
+  // Another tab comes to the front: the chooser goes and the first page hears it got no files.
+  window.model().openAddress(at("/upload"), browser::TabChoice::newTab);
+  ASSERT_TRUE(waitForLoad("/upload"));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().uploadPanel() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return first->page.peek().title == "no files"; }, 5s));
+
+  // The new tab's field is not refused for the first one's sake.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  testsupport::clickAt(*window.browser().shownPage(), 50, 50);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().uploadPanel() != nullptr; }, 10s));
 }
 
 // Two Nests: the window's own and one with separate logins.

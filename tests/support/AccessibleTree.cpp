@@ -1,0 +1,153 @@
+#include "tests/support/AccessibleTree.hpp"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "tests/support/MainLoop.hpp"
+
+namespace velmora::testsupport {
+namespace {
+
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
+constexpr int kTimeoutMs = 5000;
+constexpr std::size_t kMostNodes = 20000;
+
+struct Unref {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+  void operator()(GDBusConnection* c) const { g_object_unref(c); }
+  void operator()(GError* e) const { g_error_free(e); }
+};
+using Variant = std::unique_ptr<GVariant, Unref>;
+using Connection = std::unique_ptr<GDBusConnection, Unref>;
+
+// One blocking call on the connection; none and the error's text when it failed.
+Variant call(GDBusConnection* bus, const char* name, const char* path, const char* iface, const char* method,
+             GVariant* args, const char* replyType, std::string* error = nullptr) {
+  GError* raw = nullptr;
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, name, path, iface, method, args, replyType ? G_VARIANT_TYPE(replyType) : nullptr,
+                                  G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &raw);
+  if (raw != nullptr) {
+    if (error != nullptr) *error = raw->message;
+    g_error_free(raw);
+  }
+  return Variant(reply);
+}
+
+std::string stringProperty(GDBusConnection* bus, const std::string& name, const std::string& path,
+                           const char* property) {
+  auto reply = call(bus, name.c_str(), path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                    g_variant_new("(ss)", kAccessible, property), "(v)");
+  if (!reply) return {};
+  GVariant* boxed = nullptr;
+  g_variant_get(reply.get(), "(v)", &boxed);
+  Variant value(boxed);
+  if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) return {};
+  return g_variant_get_string(value.get(), nullptr);
+}
+
+void walk(GDBusConnection* bus, const std::string& name, const std::string& path, int depth,
+          std::vector<AccessibleNode>& out) {
+  if (out.size() >= kMostNodes || depth > 60) return;
+  AccessibleNode node;
+  node.depth = depth;
+  node.name = stringProperty(bus, name, path, "Name");
+  node.description = stringProperty(bus, name, path, "Description");
+  if (auto role = call(bus, name.c_str(), path.c_str(), kAccessible, "GetRoleName", nullptr, "(s)")) {
+    const char* text = nullptr;
+    g_variant_get(role.get(), "(&s)", &text);
+    node.role = text;
+  }
+  out.push_back(node);
+  auto children = call(bus, name.c_str(), path.c_str(), kAccessible, "GetChildren", nullptr, "(a(so))");
+  if (!children) return;
+  GVariantIter* iter = nullptr;
+  g_variant_get(children.get(), "(a(so))", &iter);
+  const char* childName = nullptr;
+  const char* childPath = nullptr;
+  std::vector<std::pair<std::string, std::string>> list;
+  while (g_variant_iter_next(iter, "(&s&o)", &childName, &childPath)) list.emplace_back(childName, childPath);
+  g_variant_iter_free(iter);
+  for (const auto& [busName, objectPath] : list) {
+    // Another process's part (a page's content) is not this program's to name.
+    if (busName != name) continue;
+    walk(bus, busName, objectPath, depth + 1, out);
+  }
+}
+
+std::expected<std::vector<AccessibleNode>, std::string> readTree(int process) {
+  GError* raw = nullptr;
+  Connection session(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  if (!session) {
+    std::string why = raw ? raw->message : "no session bus";
+    if (raw) g_error_free(raw);
+    return std::unexpected("no session bus: " + why);
+  }
+  std::string error;
+  auto address =
+      call(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr, "(s)", &error);
+  if (!address) return std::unexpected("no accessibility bus: " + error);
+  const char* text = nullptr;
+  g_variant_get(address.get(), "(&s)", &text);
+  Connection a11y(g_dbus_connection_new_for_address_sync(
+      text,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &raw));
+  if (!a11y) {
+    std::string why = raw ? raw->message : "?";
+    if (raw) g_error_free(raw);
+    return std::unexpected("cannot reach the accessibility bus: " + why);
+  }
+  // The program's connection is the one of its process that serves the root.
+  auto names = call(a11y.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                    nullptr, "(as)", &error);
+  if (!names) return std::unexpected("cannot list the accessibility bus: " + error);
+  GVariantIter* iter = nullptr;
+  g_variant_get(names.get(), "(as)", &iter);
+  const char* each = nullptr;
+  std::vector<std::string> ours;
+  while (g_variant_iter_next(iter, "&s", &each)) {
+    if (each[0] != ':') continue;
+    auto pid = call(a11y.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", g_variant_new("(s)", each), "(u)");
+    if (!pid) continue;
+    guint32 value = 0;
+    g_variant_get(pid.get(), "(u)", &value);
+    if (value == static_cast<guint32>(process)) ours.emplace_back(each);
+  }
+  g_variant_iter_free(iter);
+  for (const auto& name : ours) {
+    auto count = call(a11y.get(), name.c_str(), kRoot, kAccessible, "GetChildren", nullptr, "(a(so))");
+    if (!count) continue;
+    std::vector<AccessibleNode> nodes;
+    walk(a11y.get(), name, kRoot, 0, nodes);
+    return nodes;
+  }
+  return std::unexpected("the program is not on the accessibility bus");
+}
+
+}  // namespace
+
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid) {
+  // The questions go out from a thread of their own: this thread's main loop keeps running.
+  std::atomic<bool> done{false};
+  std::expected<std::vector<AccessibleNode>, std::string> result = std::unexpected(std::string("not read"));
+  std::thread reader([&] {
+    result = readTree(pid);
+    done = true;
+  });
+  spinUntil([&] { return done.load(); }, std::chrono::minutes(2));
+  if (!done) {
+    // The reader's calls time out on their own; wait for it rather than leave it running.
+    while (!done) spinFor(std::chrono::milliseconds(50));
+  }
+  reader.join();
+  return result;
+}
+
+}  // namespace velmora::testsupport

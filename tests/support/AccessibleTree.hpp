@@ -1,0 +1,24 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+// What a screen reader reads of a program: its accessible tree as the assistive technology bus
+// (AT-SPI) serves it. Needs a session bus that can start the accessibility bus (at-spi2-core). The
+// test's main loop runs meanwhile (its test server goes on answering the program's pages).
+namespace velmora::testsupport {
+
+struct AccessibleNode {
+  std::string role;  // AT-SPI's role name: "push button", "filler", "label", …
+  std::string name;
+  std::string description;
+  int depth = 0;
+};
+
+// Every node of the accessible tree of the process, depth first, parents before their children.
+// Nodes that another process serves (a web page's content) are left out. An error says why nothing
+// could be read (no accessibility bus, the process not on it).
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid);
+
+}  // namespace velmora::testsupport
