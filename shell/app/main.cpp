@@ -2,8 +2,11 @@
 #include <cstdlib>
 
 #include "shell/app/VelmoraApplication.hpp"
+#include "shell/platform/RendererChoice.hpp"
 
 int main(int argc, char* argv[]) {
+  // GTK reads its renderer once, when it opens the display.
+  velmora::platform::chooseRendererBeforeGtkStarts();
   auto app = velmora::VelmoraApplication::create();
   const int status = app->run(argc, argv);
   // The quit path has written the session and closed the store; the web views and models need no
