@@ -106,9 +106,11 @@ struct SessionWindowRecord {
   std::vector<SessionTabRecord> tabs{};
   std::vector<SessionPinnedRecord> pinned{};
   std::vector<SessionActivePinned> activePinned{};
+  // The window was maximized; its size is the one it had before.
+  bool maximized{};
   friend bool operator==(const SessionWindowRecord&, const SessionWindowRecord&) = default;
 };
-VELMORA_RECORD(SessionWindowRecord, x, y, width, height, nestId, folders, tabs, pinned, activePinned)
+VELMORA_RECORD(SessionWindowRecord, x, y, width, height, nestId, folders, tabs, pinned, activePinned, maximized)
 
 struct SessionWindowSave {
   double x{};
@@ -120,9 +122,10 @@ struct SessionWindowSave {
   std::vector<SessionTabSave> tabs{};
   std::vector<SessionPinnedSave> pinned{};
   std::vector<SessionActivePinned> activePinned{};
+  bool maximized{};
   friend bool operator==(const SessionWindowSave&, const SessionWindowSave&) = default;
 };
-VELMORA_RECORD(SessionWindowSave, x, y, width, height, nestId, folders, tabs, pinned, activePinned)
+VELMORA_RECORD(SessionWindowSave, x, y, width, height, nestId, folders, tabs, pinned, activePinned, maximized)
 
 struct RestoredCopy {
   std::string pinnedKey{};
@@ -168,9 +171,10 @@ struct RestoredWindow {
   std::string nestId{};
   std::vector<RestoredCopy> pinned{};
   std::vector<RestoredList> lists{};
+  bool maximized{};
   friend bool operator==(const RestoredWindow&, const RestoredWindow&) = default;
 };
-VELMORA_RECORD(RestoredWindow, x, y, width, height, nestId, pinned, lists)
+VELMORA_RECORD(RestoredWindow, x, y, width, height, nestId, pinned, lists, maximized)
 
 struct ReopenPlace {
   struct Folder {

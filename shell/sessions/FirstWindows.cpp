@@ -28,7 +28,7 @@ std::vector<FirstWindow> firstWindows(const std::vector<velmora_interface::Resto
   for (std::size_t index = restored.size(); index-- > 0;) {
     const auto& window = restored[index];
     windows.push_back({index, index == 0 ? FollowUp::given : FollowUp::nothing, window.nestId,
-                       restoredWindowSize(window.width, window.height)});
+                       restoredWindowSize(window.width, window.height), window.maximized});
   }
   return windows;
 }

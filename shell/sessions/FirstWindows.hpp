@@ -37,6 +37,8 @@ struct FirstWindow {
   // The Nest it shows; none lets the application choose as for any new window.
   std::optional<std::string> nestId;
   WindowSize size = newWindowSize;
+  // The restored window was maximized: it opens maximized, and `size` is its size from before.
+  bool maximized = false;
   friend bool operator==(const FirstWindow&, const FirstWindow&) = default;
 };
 

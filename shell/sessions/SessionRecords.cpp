@@ -37,6 +37,7 @@ void countEntry(const Save& save, SessionFigures& figures) {
 vi::SessionWindowRecord sessionWindowRecord(const vi::SessionWindowSave& save) {
   vi::SessionWindowRecord record{save.x,       save.y, save.width, save.height,      save.nestId,
                                  save.folders, {},     {},         save.activePinned};
+  record.maximized = save.maximized;
   record.tabs.reserve(save.tabs.size());
   for (const auto& tab : save.tabs) {
     record.tabs.push_back({tab.key, tab.nestId, tab.folderKey, tab.position, tab.url, tab.title, tab.showsHistory,

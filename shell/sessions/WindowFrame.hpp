@@ -8,6 +8,8 @@ struct WindowFrame {
   double y = 0;
   double width = 0;
   double height = 0;
+  // The window is maximized; the size is the one it had before.
+  bool maximized = false;
   friend bool operator==(const WindowFrame&, const WindowFrame&) = default;
 };
 

@@ -108,6 +108,7 @@ vi::StateWrite stateWrite(const BrowserModel& model, const Tab& tab, StateScope 
 vi::SessionWindowSave sessionSave(const BrowserModel& model, const WindowFrame& frame, StateScope scope) {
   vi::SessionWindowSave save{frame.x, frame.y, std::abs(frame.width), std::abs(frame.height), model.nestID(), {}, {},
                              {},      {}};
+  save.maximized = frame.maximized;
   const bool keepsFiles = scope == StateScope::every;
   for (const auto& nestID : model.listOrder()) {
     const auto* list = model.list(nestID);

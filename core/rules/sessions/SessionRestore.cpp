@@ -191,7 +191,8 @@ std::vector<vi::RestoredWindow> restore_session(std::vector<vi::SessionWindowRec
 
   restored.reserve(windows.size());
   for (vi::SessionWindowRecord& window : windows) {
-    vi::RestoredWindow out{window.x, window.y, window.width, window.height, {}, restoredCopies(window, pinned), {}};
+    vi::RestoredWindow out{window.x, window.y,        window.width, window.height, {}, restoredCopies(window, pinned),
+                           {},       window.maximized};
     for (const std::string& nest : nestIds) {
       if (auto list = restored_list(window, nest, out.pinned)) out.lists.push_back(std::move(*list));
     }

@@ -164,6 +164,19 @@ TEST(SessionRestore, NestToShow) {
   }
 }
 
+TEST(SessionRestore, AWindowComesBackWithItsSizeAndWhetherItWasMaximized) {
+  for (const bool maximized : {false, true}) {
+    vi::SessionWindowRecord window{};
+    window.width = 1024;
+    window.height = 700;
+    window.maximized = maximized;
+    const auto restored = restoreOne(window);
+    EXPECT_EQ(restored.width, 1024);
+    EXPECT_EQ(restored.height, 700);
+    EXPECT_EQ(restored.maximized, maximized);
+  }
+}
+
 TEST(SessionRestore, ReopenPlace) {
   const std::vector<vi::ListEntry> entries{
       {vi::ListEntry::Tab{1}}, {vi::ListEntry::Folder{9, true, {4, 5}}}, {vi::ListEntry::Tab{2}}};

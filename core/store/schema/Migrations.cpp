@@ -178,6 +178,11 @@ ALTER TABLE session_tabs ADD COLUMN held_by_dialog INTEGER NOT NULL DEFAULT 0 CH
 ALTER TABLE session_pinned ADD COLUMN held_by_dialog INTEGER NOT NULL DEFAULT 0 CHECK (held_by_dialog IN (0, 1));
 )sql";
 
+// Whether a saved window was maximized; its saved size stays the one from before.
+constexpr const char* kMigration10 = R"sql(
+ALTER TABLE session_windows ADD COLUMN maximized INTEGER NOT NULL DEFAULT 0 CHECK (maximized IN (0, 1));
+)sql";
+
 // Migration 1 makes the shared login group; no other migration has a step.
 store::StoreResult<void> insertSharedGroup(sql::Connection& db, std::int64_t nowMs) {
   static const std::string text =
@@ -192,9 +197,9 @@ store::StoreResult<void> insertSharedGroup(sql::Connection& db, std::int64_t now
 }  // namespace
 
 const std::array<const char*, kLatestVersion>& migrationTexts() {
-  static const std::array<const char*, kLatestVersion> texts = {kMigration1, kMigration2, kMigration3,
-                                                                kMigration4, kMigration5, kMigration6,
-                                                                kMigration7, kMigration8, kMigration9};
+  static const std::array<const char*, kLatestVersion> texts = {kMigration1, kMigration2, kMigration3, kMigration4,
+                                                                kMigration5, kMigration6, kMigration7, kMigration8,
+                                                                kMigration9, kMigration10};
   return texts;
 }
 

@@ -10,7 +10,7 @@
 // never edited: every change of the schema is a new migration with the next number.
 namespace velmora_store::schema {
 
-inline constexpr std::uint32_t kLatestVersion = 9;
+inline constexpr std::uint32_t kLatestVersion = 10;
 
 // The SQL texts of the migrations, in order; the text at index i brings a file to version i + 1.
 const std::array<const char*, kLatestVersion>& migrationTexts();

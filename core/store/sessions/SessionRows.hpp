@@ -56,6 +56,7 @@ struct SessionWindowRow {
   std::vector<SessionTabRow> tabs;
   std::vector<SessionPinnedRow> pinned;
   std::vector<SessionActivePinned> active_pinned;
+  bool maximized = false;
   friend bool operator==(const SessionWindowRow&, const SessionWindowRow&) = default;
 };
 

@@ -98,10 +98,11 @@ StoreResult<void> Store::save_session(const std::vector<SessionWindowSave>& wind
       for (std::size_t index = 0; index < windows.size(); ++index) {
         const auto& window = windows[index];
         const auto w = static_cast<std::int64_t>(index);
-        execute(*db_,
-                "INSERT INTO session_windows (position, x, y, width, height, nest_id) VALUES (?1, ?2, ?3, ?4, ?5, "
-                "(SELECT id FROM nests WHERE id = ?6))",
-                w, window.x, window.y, window.width, window.height, window.nestId);
+        execute(
+            *db_,
+            "INSERT INTO session_windows (position, x, y, width, height, nest_id, maximized) VALUES (?1, ?2, ?3, ?4, "
+            "?5, (SELECT id FROM nests WHERE id = ?6), ?7)",
+            w, window.x, window.y, window.width, window.height, window.nestId, window.maximized);
         for (const auto& folder : window.folders) {
           execute(*db_,
                   "INSERT INTO session_folders (key, window, nest_id, position, name, is_open) SELECT ?1, ?2, id, ?4, "
@@ -129,8 +130,8 @@ StoreResult<std::vector<SessionWindowRow>> Store::session() {
     return transact(*db_, [&] {
       std::vector<std::pair<std::int64_t, SessionWindowRow>> windows;
       {
-        auto st =
-            prepared(*db_, "SELECT position, x, y, width, height, nest_id FROM session_windows ORDER BY position");
+        auto st = prepared(
+            *db_, "SELECT position, x, y, width, height, nest_id, maximized FROM session_windows ORDER BY position");
         while (must(st->step())) {
           SessionWindowRow row;
           row.x = must(st->real(1));
@@ -138,6 +139,7 @@ StoreResult<std::vector<SessionWindowRow>> Store::session() {
           row.width = must(st->real(3));
           row.height = must(st->real(4));
           row.nest_id = must(st->optionalText(5));
+          row.maximized = must(st->boolean(6));
           windows.emplace_back(must(st->int64(0)), std::move(row));
         }
       }

@@ -36,6 +36,7 @@ vi::SessionWindowRecord record_of(const st::sessions::SessionWindowRow& row) {
   out.width = row.width;
   out.height = row.height;
   out.nestId = row.nest_id;
+  out.maximized = row.maximized;
   for (const auto& f : row.folders) out.folders.push_back({f.key, f.nest_id, f.position, f.name, f.is_open});
   for (const auto& t : row.tabs) {
     out.tabs.push_back({t.key, t.nest_id, t.folder_key, t.position, t.url, t.title, t.shows_history, t.is_active,

@@ -96,6 +96,25 @@ TEST(Migrations, AVersionEightSessionKeepsItsTabsNoneHeldByADialog) {
   EXPECT_FALSE(s->connection().executeBatch("UPDATE session_tabs SET held_by_dialog = 2"));
 }
 
+TEST(Migrations, AVersionNineWindowKeepsItsSizeAndIsNotMaximized) {
+  TempFolder folder;
+  const auto path = folder.file("v9.db");
+  makeFileAt(path, 9,
+             "INSERT INTO nests (id, name, position, login_group_id, created_at) SELECT 'N', 'Home', 0, id, 3 FROM "
+             "login_groups WHERE kind = 'shared';"
+             "INSERT INTO session_windows (position, x, y, width, height, nest_id) VALUES (0, 0, 0, 1024, 700, 'N');");
+  auto s = store::Store::open(path, kKey, 99);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*schema::userVersion(s->connection()), schema::kLatestVersion);
+  auto session = s->session();
+  ASSERT_TRUE(session);
+  ASSERT_EQ(session->size(), 1u);
+  EXPECT_EQ((*session)[0].width, 1024);
+  EXPECT_EQ((*session)[0].height, 700);
+  EXPECT_FALSE((*session)[0].maximized);
+  EXPECT_FALSE(s->connection().executeBatch("UPDATE session_windows SET maximized = 2"));
+}
+
 TEST(Migrations, AFileAtTheLatestVersionRunsNoMigration) {
   TempFolder folder;
   const auto path = folder.file("latest.db");

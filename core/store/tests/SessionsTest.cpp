@@ -72,6 +72,27 @@ TEST_F(SessionsTest, ATabHeldByADialogKeepsThatFactUntilTheNextSave) {
   EXPECT_FALSE(load()[0].tabs[0].held_by_dialog);
 }
 
+// A maximized window keeps that fact beside its size from before, and loses it with the next save
+// that no longer says so.
+TEST_F(SessionsTest, AMaximizedWindowIsKeptWithItsSizeFromBefore) {
+  auto maximized = window({tab("A", {StateWrite::Keep{}})});
+  maximized.width = 1024;
+  maximized.height = 700;
+  maximized.maximized = true;
+  ASSERT_TRUE(s.save_session({maximized, window({})}));
+  auto rows = load();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].maximized);
+  EXPECT_EQ(rows[0].width, 1024);
+  EXPECT_EQ(rows[0].height, 700);
+  EXPECT_FALSE(rows[1].maximized);
+  EXPECT_TRUE(velmora_core::storage::record_of(rows[0]).maximized);
+
+  maximized.maximized = false;
+  ASSERT_TRUE(s.save_session({maximized}));
+  EXPECT_FALSE(load()[0].maximized);
+}
+
 TEST_F(SessionsTest, TabsLeftOutAreDeletedAndMovedTabsKeepTheirState) {
   ASSERT_TRUE(s.save_session({window({tab("A", {StateWrite::Keep{}})}), window({tab("B", {StateWrite::Set{bytes}})})}));
   ASSERT_TRUE(s.save_session({window({tab("B", {StateWrite::Keep{}})})}));

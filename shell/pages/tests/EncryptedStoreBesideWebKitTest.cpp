@@ -77,7 +77,7 @@ TEST(EncryptedStoreBesideWebKit, TheFileIsEncryptedAndReadableWithTheRawKey) {
   const std::string printed = runSqlcipher(path, "PRAGMA key = \"x'" + kKey +
                                                      "'\";\nPRAGMA cipher_compatibility = 4;\nPRAGMA user_version;\n"
                                                      "SELECT count(*) FROM history_visits;\n");
-  EXPECT_NE(printed.find("9\n1\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("10\n1\n"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ TEST(FirstWindowsTest, RestoredSizesAreHeldToWhatAWindowCanBe) {
 
 TEST(FirstWindowsTest, RestoredWindowsOpenLastFirstAndTheFirstTakesTheFollowUp) {
   std::vector<vi::RestoredWindow> restored{
-      {0, 0, 1000, 700, "A", {}, {}}, {0, 0, 1100, 700, "B", {}, {}}, {0, 0, 1200, 700, "C", {}, {}}};
+      {0, 0, 1000, 700, "A", {}, {}}, {0, 0, 1100, 700, "B", {}, {}, true}, {0, 0, 1200, 700, "C", {}, {}}};
   const std::vector<FirstWindow> expected{
       {2, FollowUp::nothing, "C", {1200, 700}},
-      {1, FollowUp::nothing, "B", {1100, 700}},
+      {1, FollowUp::nothing, "B", {1100, 700}, true},
       {0, FollowUp::given, "A", {1000, 700}},
   };
   EXPECT_EQ(firstWindows(restored), expected);

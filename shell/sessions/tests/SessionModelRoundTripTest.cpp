@@ -68,7 +68,8 @@ TEST(SessionModelRoundTripTest, WindowsComeBackIntoNewModelsAtTheNextLaunch) {
     back.model.changedTabs.insert(other->id);
     otherKey = other->sessionKey;
 
-    ModelSessionWindow frontWindow(front.model, [] { return WindowFrame{40, 60, 1280, 820}; });
+    // The front window is maximized: its frame carries the size from before.
+    ModelSessionWindow frontWindow(front.model, [] { return WindowFrame{40, 60, 1280, 820, true}; });
     ModelSessionWindow backWindow(back.model, [] { return WindowFrame{0, 0, 900, 600}; });
     runUntilQuit(*storage, frontWindow, backWindow, [&] {
       EXPECT_TRUE(front.model.changedTabs.empty()) << "the write forgets the changed tabs";
@@ -82,6 +83,8 @@ TEST(SessionModelRoundTripTest, WindowsComeBackIntoNewModelsAtTheNextLaunch) {
   storage->close(std::chrono::seconds(10));
   ASSERT_EQ(restored.size(), 2u);
   EXPECT_EQ(restoredWindowSize(restored[0].width, restored[0].height), (WindowSize{1280, 820}));
+  EXPECT_TRUE(restored[0].maximized);
+  EXPECT_FALSE(restored[1].maximized);
 
   ModelFixture front;
   restoreLists(front.model, restored[0]);
