@@ -1,11 +1,11 @@
 #include <memory>
 
-#include "shell/app/WindowVoice.hpp"
+#include "shell/run/WindowVoice.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // The application's sentences reach the window's live regions; the command bar speaks through its
 // own window and makes the Nest panels give way.
-namespace velmora::app {
+namespace velmora::run {
 namespace {
 
 class WindowVoiceTest : public window::testing::WindowFixture {};
@@ -49,4 +49,4 @@ TEST_F(WindowVoiceTest, DownloadsAreSpokenQuietlyInTheFrontWindowOrNowhere) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -5,7 +5,7 @@
 #include "shell/history/HistoryEdits.hpp"
 #include "shell/sessions/ClosedItems.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 // Clearing stored history also forgets the recently closed tabs and windows, so nothing cleared
 // can be reopened; `changed` runs afterwards (the reopen command's state follows the list). A
@@ -13,4 +13,4 @@ namespace velmora::app {
 void forgetClosedItemsOnHistoryClear(history::HistoryEdits& edits, sessions::ClosedItems& closed,
                                      std::function<void()> changed);
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "shell/app/HistoryClearing.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/history/tests/FakeHistoryStore.hpp"
+#include "shell/run/HistoryClearing.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 namespace {
 
 TEST(HistoryClearing, ClearingHistoryForgetsTheRecentlyClosedTabsAndWindowsAndAFailureKeepsThem) {
@@ -37,4 +37,4 @@ TEST(HistoryClearing, ClearingHistoryForgetsTheRecentlyClosedTabsAndWindowsAndAF
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -3,7 +3,7 @@
 #include "shell/nests/Nests.hpp"
 #include "shell/privacy/SiteDataNests.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 // The application's Nest list as the site data model reads it.
 class NestsForSiteData final : public privacy::SiteDataNests {
@@ -16,4 +16,4 @@ class NestsForSiteData final : public privacy::SiteDataNests {
   const nests::Nests& nests_;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -1,8 +1,8 @@
-#include "shell/app/WindowVoice.hpp"
+#include "shell/run/WindowVoice.hpp"
 
 #include <utility>
 
-namespace velmora::app {
+namespace velmora::run {
 
 void speakThroughWindow(commandbar::WindowCommandBar::Attachment& attachment, window::BrowserViewController& window) {
   // The window owns its command bar, so it outlives what the bar calls.
@@ -18,4 +18,4 @@ std::function<void(const std::string&)> frontWindowVoice(std::function<window::B
   };
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -1,8 +1,8 @@
-#include "shell/app/HistoryClearing.hpp"
+#include "shell/run/HistoryClearing.hpp"
 
 #include <utility>
 
-namespace velmora::app {
+namespace velmora::run {
 
 void forgetClosedItemsOnHistoryClear(history::HistoryEdits& edits, sessions::ClosedItems& closed,
                                      std::function<void()> changed) {
@@ -12,4 +12,4 @@ void forgetClosedItemsOnHistoryClear(history::HistoryEdits& edits, sessions::Clo
   };
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "shell/app/BrowserApp.hpp"
 #include "shell/base/RunMode.hpp"
 #include "shell/pages/privacy/WebContentRuleStore.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/privacy/LayeredRuleStore.hpp"
+#include "shell/run/Run.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 namespace {
 browser::ContentBlocking blockingOf(bool on) {
@@ -17,7 +17,7 @@ browser::ContentBlocking blockingOf(bool on) {
 }
 }  // namespace
 
-void BrowserApp::startContentRules() {
+void startContentRules(Run& run) {
   // The lists the build converted lie beside the program, compiled by the same engine; what the
   // engine here refuses of those is compiled into a store kept with the user's data.
   std::optional<std::filesystem::path> lists;
@@ -31,14 +31,14 @@ void BrowserApp::startContentRules() {
   if (auto own = pages::WebContentRuleStore::open(compiled))
     store = std::make_shared<privacy::LayeredRuleStore>(
         lists ? pages::WebContentRuleStore::openShipped(*lists / "compiled") : nullptr, std::move(own));
-  contentRules_ = std::make_shared<privacy::ContentRules>(std::move(lists), std::move(store), clock_);
+  run.contentRules = std::make_shared<privacy::ContentRules>(std::move(lists), std::move(store), run.clock);
   const bool testHost = base::runModeFromEnvironment() == base::RunMode::testHost;
-  contentRules_->start(testHost ? browser::ContentBlocking::off : blockingOf(settings_.contentBlocking.get()));
+  run.contentRules->start(testHost ? browser::ContentBlocking::off : blockingOf(run.settings.contentBlocking.get()));
   if (testHost) return;
-  followers_.emplace_back([this, first = true]() mutable {
-    const browser::ContentBlocking blocking = blockingOf(settings_.contentBlocking.get());
-    if (!std::exchange(first, false)) contentRules_->setEnabled(blocking);
+  run.followers.emplace_back([&run, first = true]() mutable {
+    const browser::ContentBlocking blocking = blockingOf(run.settings.contentBlocking.get());
+    if (!std::exchange(first, false)) run.contentRules->setEnabled(blocking);
   });
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -6,7 +6,7 @@
 #include "shell/commandbar/panel/WindowCommandBar.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 // What the application has spoken in a window's live regions and which panels make way.
 
@@ -18,4 +18,4 @@ void speakThroughWindow(commandbar::WindowCommandBar::Attachment& attachment, wi
 // window the user is in; said nowhere while no browser window is open.
 std::function<void(const std::string&)> frontWindowVoice(std::function<window::BrowserViewController*()> front);
 
-}  // namespace velmora::app
+}  // namespace velmora::run

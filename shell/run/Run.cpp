@@ -1,0 +1,232 @@
+#include "shell/run/Run.hpp"
+
+#include <glibmm/miscutils.h>
+
+#include "shell/base/LaunchStage.hpp"
+#include "shell/base/Log.hpp"
+#include "shell/base/RunMode.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/memory/PhysicalMemory.hpp"
+#include "shell/memory/windows/OfferWindow.hpp"
+#include "shell/nests/NestWindow.hpp"
+#include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/pages/memory/PageProcessNamer.hpp"
+#include "shell/platform/UserFolders.hpp"
+#include "shell/run/HistoryClearing.hpp"
+#include "shell/run/NestsForSiteData.hpp"
+#include "shell/run/WindowVoice.hpp"
+#include "shell/sessions/SessionWindow.hpp"
+#include "shell/sidebar/PinnedWindow.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
+#include "shell/storage/StorageOpening.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+
+namespace velmora::run {
+
+namespace {
+
+sessions::SessionKeeping keepingFor(settings::WhenVelmoraOpens value) {
+  return value == settings::WhenVelmoraOpens::lastTabs ? sessions::SessionKeeping::lastTabs
+                                                       : sessions::SessionKeeping::newWindow;
+}
+
+std::optional<kit::Appearance> appearanceFor(settings::Theme theme) {
+  switch (theme) {
+    case settings::Theme::light:
+      return kit::Appearance::light;
+    case settings::Theme::dark:
+      return kit::Appearance::dark;
+    case settings::Theme::system:
+      break;
+  }
+  return std::nullopt;
+}
+
+pages::WebsiteStorage websiteStorage(bool inMemory) {
+  return inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk;
+}
+
+}  // namespace
+
+Run::Run(Hooks hooks) : hooks(std::move(hooks)) {}
+
+Run::~Run() {
+  // The closed items go with the session keeper, before the history edits.
+  if (history) history->edits.onClear = nullptr;
+  followers.clear();
+  stopSampler();
+}
+
+bool Run::inMemory() const { return StorageOpening::location(settings) == StorageLocation::memory; }
+
+window::BrowserWindowController* Run::preferredWindow() const {
+  const auto opened = windows.inOpeningOrder();
+  for (auto* window : opened)
+    if (window->window().is_active()) return window;
+  return opened.empty() ? nullptr : opened.front();
+}
+
+std::vector<const browser::BrowserModel*> Run::models() const {
+  std::vector<const browser::BrowserModel*> list;
+  for (auto* window : windows.inOpeningOrder()) list.push_back(&window->model());
+  return list;
+}
+
+window::WindowServices Run::windowServices() {
+  window::WindowServices made = services->services();
+  made.shownNest = [this] { return nests->nestToShow(); };
+  made.loginGroups = [this](const std::string& id) {
+    const auto nest = nests->nest(id);
+    return nest ? nest->group : LoginGroup::shared();
+  };
+  made.shape = [this] { return settings.shape.get(); };
+  made.searchEngine = [this] { return settings.searchEngine.get(); };
+  made.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(*downloads, download, page);
+  };
+  made.pinnedTabs = pinnedTabs.get();
+  made.contentRules = contentRules;
+  made.history = &history->recorder;
+  made.keepClosedTab = [this](sessions::ClosedTab tab) {
+    sessions->closed().push(std::move(tab));
+    hooks.commandsChanged();
+  };
+  return made;
+}
+
+// ---- The launch's loads.
+
+base::Task<void> Run::loadNests() { co_await nests->load(); }
+
+// Windows open after the load; one that is already open follows the loaded levels on its own.
+base::Task<void> Run::loadSiteZoom() { co_await siteZoom->load(); }
+
+base::Task<void> Run::loadPinnedTabs() { co_await pinnedTabs->load(); }
+
+base::Task<std::vector<velmora_interface::RestoredWindow>> Run::restoreSession() {
+  co_return co_await sessions->restore(nests->ids(), nests->nestToShow(), pinnedRecords());
+}
+
+std::vector<velmora_interface::RestoredWindow> Run::reopenWindow(const velmora_interface::SessionWindowRecord& record) {
+  return sessions->reopenWindow(record, nests->ids(), nests->nestToShow(), pinnedRecords());
+}
+
+std::vector<velmora_interface::PinnedTabRecord> Run::pinnedRecords() const {
+  std::vector<velmora_interface::PinnedTabRecord> records;
+  for (const auto& tab : pinnedTabs->list()) records.push_back({tab.key, tab.url, tab.title});
+  return records;
+}
+
+// ---- Memory sampling.
+
+void Run::startSampler(bool shown) {
+  if (sampler_) return;
+  memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
+  sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
+  sampler_ = std::make_unique<memory::MemorySampler>(settings, *memoryBudget, *sampleTimer_,
+                                                     memory::onWorker(*memoryWorker_), memory::systemMeasure());
+  // Each tab's own figure comes from its page's web process, as that process reported itself.
+  sampler_->nameProcesses = pages::pageProcessNamer([this] { return models(); });
+  const auto readNow = [this] {
+    if (sampler_) sampler_->requestRead();
+  };
+  memoryBudget->onReadNow = readNow;
+  offers->onReadNow = readNow;
+  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind) {
+    ++samples_;
+    windowOffers->distribute(figures, offers->update(figures, kind));
+  };
+  log::memory.notice("memory: sampling once a second while a browser window is shown");
+  sampler_->setVisible(shown);
+}
+
+void Run::setSamplerVisible(bool shown) {
+  if (sampler_) sampler_->setVisible(shown);
+}
+
+void Run::stopSampler() {
+  if (!sampler_) return;
+  memoryBudget->onReadNow = [] {};
+  offers->onReadNow = [] {};
+  sampler_.reset();
+  // A reading still under way is left to finish on its own; its answer finds no sampler.
+  memoryWorker_->shutdown(memoryStopLimit);
+  log::memory.notice("quit: the memory sampler stopped after {} samples", samples_);
+}
+
+std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
+  auto made = std::make_unique<Run>(std::move(hooks));
+  Run& run = *made;
+  run.downloadsFolder =
+      std::make_unique<settings::DownloadsFolder>(run.settings, run.bookmarks, platform::userDownloadsFolder());
+  run.appearance = std::make_unique<kit::ApplicationAppearance>(Gtk::Settings::get_default(), run.desktop);
+  run.appearance->follow([&run] { return appearanceFor(run.settings.theme.get()); });
+  log::app.notice("launch: core {}", core::coreVersion());
+  base::logLaunchStage("settings read, core checked");
+  run.downloads = std::make_unique<downloads::Downloads>(run.downloadsFolder->userDownloads(), run.clock);
+  run.downloads->setFolderForNextDownload([&run] { return run.downloadsFolder->nextDownloadFolder(); });
+  // A download's start, end or failure is spoken, at low priority, in the window the user is in.
+  run.downloads->setOnAnnounce(frontWindowVoice([&run]() -> window::BrowserViewController* {
+    auto* front = run.preferredWindow();
+    return front != nullptr ? &front->browser() : nullptr;
+  }));
+
+  startContentRules(run);
+  base::logLaunchStage("content rules started");
+  run.storage = StorageOpening::openAtLaunch(run.settings);
+  base::logLaunchStage("store opening");
+  run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock,
+                                                      base::runModeFromEnvironment(), [&run] { run.hooks.quit(); });
+  base::logLaunchStage("traffic log and updates started");
+  run.history = std::make_unique<history::HistoryEngine>(*run.storage, *run.storage, run.clock, run.settings);
+  run.history->start();
+  const bool inMemory = run.inMemory();
+  const std::filesystem::path data =
+      std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
+
+  run.sessions =
+      std::make_unique<sessions::Sessions>(*run.storage, run.clock, keepingFor(run.settings.whenVelmoraOpens.get()),
+                                           run.windows.as<sessions::SessionWindow>());
+  forgetClosedItemsOnHistoryClear(run.history->edits, run.sessions->closed(), [&run] { run.hooks.commandsChanged(); });
+  run.followers.emplace_back([&run] {
+    const auto keeping = keepingFor(run.settings.whenVelmoraOpens.get());
+    if (keeping != run.sessions->keeping()) run.sessions->setKeeping(keeping);
+  });
+
+  run.sidebarNames = std::make_unique<SidebarNames>(run.nests);
+  run.services =
+      std::make_unique<window::StandardWindowServices>(run.settings, *run.sidebarNames, websiteStorage(inMemory), data);
+  run.services->views().setContentRules(run.contentRules);
+  run.followers.emplace_back(
+      [&run] { run.services->views().setPagesInspectable(run.settings.allowWebInspector.get()); });
+  run.loginSessions = std::make_unique<pages::FactoryLoginSessions>(run.services->views());
+  run.loginStores = std::make_unique<nests::FolderLoginStores>(
+      inMemory ? nests::WebsiteDataKeeping::inMemory : nests::WebsiteDataKeeping::onDisk,
+      nests::WebsiteDataFolders({data}), *run.loginSessions);
+  run.nests = std::make_unique<nests::Nests>(*run.storage, *run.loginStores, run.settings,
+                                             [&run] { return dateFromMilliseconds(run.clock.wallMilliseconds()); });
+  run.nests->windows = run.windows.as<nests::NestWindow>();
+  run.memoryBudget = std::make_unique<memory::MemoryBudget>(run.settings, memory::systemBudgetMemory());
+  run.windowOffers = std::make_unique<memory::WindowOffers>(run.windows.as<memory::OfferWindow>());
+  run.offers = std::make_unique<memory::RestOffers>(run.settings, run.windowOffers->gather(),
+                                                    run.windowOffers->restTabs(), run.windowOffers->show());
+  run.offers->findRest = run.windowOffers->findRest();
+  run.pinnedTabs = std::make_unique<sidebar::PinnedTabs>(run.storage.get());
+  run.savedPermissions = std::make_unique<privacy::SavedPermissions>(
+      *run.storage, [&run] { return dateFromMilliseconds(run.clock.wallMilliseconds()); });
+  run.permissions = std::make_unique<privacy::RememberingPermissions>(
+      *run.storage, [saved = run.savedPermissions.get(), alive = run.savedPermissions->lifetime().token()] {
+        if (!alive.expired()) saved->refresh();
+      });
+  run.siteDataStores = std::make_unique<pages::WebKitSiteDataStores>(
+      run.services->views(), websiteStorage(inMemory),
+      [folders = nests::WebsiteDataFolders({data})] { return folders.identifiers().size(); });
+  run.siteDataNests = std::make_unique<NestsForSiteData>(*run.nests);
+  run.siteData = std::make_unique<privacy::SiteData>(*run.siteDataStores, *run.siteDataNests, run.clock);
+  run.siteZoom = std::make_unique<browser::SiteZoom>(run.storage.get());
+  run.pinnedTabs->windows = run.windows.as<sidebar::PinnedWindow>();
+  base::logLaunchStage("models made");
+  return made;
+}
+
+}  // namespace velmora::run

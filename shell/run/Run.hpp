@@ -1,0 +1,157 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "interface/types/SessionRecords.hpp"
+#include "interface/types/StoreRecords.hpp"
+#include "shell/base/Clock.hpp"
+#include "shell/base/Task.hpp"
+#include "shell/base/Tracker.hpp"
+#include "shell/base/WorkerThread.hpp"
+#include "shell/browser/SiteZoom.hpp"
+#include "shell/downloads/Downloads.hpp"
+#include "shell/history/HistoryEngine.hpp"
+#include "shell/kit/ApplicationAppearance.hpp"
+#include "shell/kit/DesktopColorScheme.hpp"
+#include "shell/memory/MemoryBudget.hpp"
+#include "shell/memory/MemorySampler.hpp"
+#include "shell/memory/RestOffers.hpp"
+#include "shell/memory/SystemSampling.hpp"
+#include "shell/memory/windows/WindowOffers.hpp"
+#include "shell/nests/FolderLoginStores.hpp"
+#include "shell/nests/Nests.hpp"
+#include "shell/pages/FactoryLoginSessions.hpp"
+#include "shell/pages/privacy/WebKitSiteDataStores.hpp"
+#include "shell/platform/PathBookmarks.hpp"
+#include "shell/privacy/ContentRules.hpp"
+#include "shell/privacy/RememberingPermissions.hpp"
+#include "shell/privacy/SavedPermissions.hpp"
+#include "shell/privacy/SiteData.hpp"
+#include "shell/run/NestsForSiteData.hpp"
+#include "shell/run/SidebarNames.hpp"
+#include "shell/sessions/Sessions.hpp"
+#include "shell/settings/DownloadsFolder.hpp"
+#include "shell/settings/Settings.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/updates/UpdatesRun.hpp"
+#include "shell/window/OpenWindows.hpp"
+#include "shell/window/StandardWindowServices.hpp"
+#include "shell/window/WindowServices.hpp"
+
+namespace velmora::window {
+class BrowserWindowController;
+}
+
+namespace velmora::run {
+
+// The engines and models of one run of the program, apart from the application's lifecycle: made in
+// launch order by `makeRun`, shared by every window, ended with the run. A feature that attaches to
+// a window reaches what it needs here; the open windows are listed in `windows`, each with the faces
+// the features gave it. Main thread only.
+struct Run {
+  // What the run asks of the application.
+  struct Hooks {
+    // The application's commands may have changed their state (a closed tab was kept, the history
+    // was cleared).
+    std::function<void()> commandsChanged = [] {};
+    // The updater relaunches into a new version through the quit path.
+    std::function<void()> quit = [] {};
+  };
+  // How long a memory reading still under way may hold the quit.
+  static constexpr std::chrono::milliseconds memoryStopLimit{500};
+
+  explicit Run(Hooks hooks);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  Hooks hooks;
+  base::SystemClock clock;
+  // Reading the settings reads the search engine, which is the launch's first call into the core: a
+  // core that does not match this shell ends the program there.
+  settings::Settings settings{settings::Settings::standardFile()};
+  platform::PathBookmarks bookmarks;
+  std::unique_ptr<settings::DownloadsFolder> downloadsFolder;
+  kit::DesktopColorScheme desktop;
+  std::unique_ptr<kit::ApplicationAppearance> appearance;
+  // The downloads of this run; made before the windows and outliving them.
+  std::unique_ptr<downloads::Downloads> downloads;
+  // Content blocking for the whole run; the windows' pages wait for it to settle.
+  std::shared_ptr<privacy::ContentRules> contentRules;
+  std::unique_ptr<Storage> storage;
+  // The traffic log, the updates model and the updater, from right after the storage gateway.
+  std::unique_ptr<updates::UpdatesRun> updates;
+  // The history of this profile, over the store; the windows report to its recorder.
+  std::unique_ptr<history::HistoryEngine> history;
+  std::unique_ptr<sessions::Sessions> sessions;
+  std::unique_ptr<SidebarNames> sidebarNames;
+  std::unique_ptr<window::StandardWindowServices> services;
+  std::unique_ptr<pages::FactoryLoginSessions> loginSessions;
+  std::unique_ptr<nests::FolderLoginStores> loginStores;
+  std::unique_ptr<nests::Nests> nests;
+  // Memory: the budget and the rest offers for the whole run, the windows as they reach them, and
+  // the sampler with its worker and timer from the end of the launch until the quit.
+  std::unique_ptr<memory::MemoryBudget> memoryBudget;
+  std::unique_ptr<memory::WindowOffers> windowOffers;
+  std::unique_ptr<memory::RestOffers> offers;
+  std::unique_ptr<sidebar::PinnedTabs> pinnedTabs;
+  // The remembered camera and microphone answers as the settings list them, and the store every
+  // window's model remembers answers through, which keeps that list in step.
+  std::unique_ptr<privacy::SavedPermissions> savedPermissions;
+  std::unique_ptr<privacy::RememberingPermissions> permissions;
+  // The website data of every login group, and the model the Privacy settings list it with.
+  std::unique_ptr<pages::WebKitSiteDataStores> siteDataStores;
+  std::unique_ptr<NestsForSiteData> siteDataNests;
+  std::unique_ptr<privacy::SiteData> siteData;
+  std::unique_ptr<browser::SiteZoom> siteZoom;
+  // The open browser windows, front first, with each feature's face of each window.
+  window::OpenWindows windows;
+  // What follows settings for the whole run.
+  std::vector<base::Tracker> followers;
+
+  // Whether the store and the website data live in memory only this run.
+  bool inMemory() const;
+  // The window the user is in: the active one, else the first that opened.
+  window::BrowserWindowController* preferredWindow() const;
+  // Every open window's model, in the order the windows opened.
+  std::vector<const browser::BrowserModel*> models() const;
+  // The services every browser window of the run is made with.
+  window::WindowServices windowServices();
+
+  // ---- The launch's loads, in its order.
+  base::Task<void> loadNests();
+  base::Task<void> loadSiteZoom();
+  base::Task<void> loadPinnedTabs();
+  base::Task<std::vector<velmora_interface::RestoredWindow>> restoreSession();
+  // The closed window brought back as the first windows are at launch.
+  std::vector<velmora_interface::RestoredWindow> reopenWindow(const velmora_interface::SessionWindowRecord& record);
+
+  // ---- Memory sampling, from the end of the launch until the quit.
+  void startSampler(bool shown);
+  void setSamplerVisible(bool shown);
+  // Ends the sampling: nothing is measured or handed on after it.
+  void stopSampler();
+  const memory::MemorySampler* sampler() const { return sampler_.get(); }
+
+ private:
+  std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
+
+  std::unique_ptr<base::WorkerThread> memoryWorker_;
+  std::unique_ptr<memory::GLibSampleTimer> sampleTimer_;
+  std::unique_ptr<memory::MemorySampler> sampler_;
+  std::size_t samples_ = 0;
+};
+
+// Makes the run's models in launch order and wires them to each other.
+std::unique_ptr<Run> makeRun(Run::Hooks hooks);
+
+// Makes content blocking and starts it with the setting "Block ads and trackers" (off under a test
+// host), then follows the setting.
+void startContentRules(Run& run);
+
+}  // namespace velmora::run
