@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstddef>
+
+#include "shell/window/CommandState.hpp"
 
 namespace velmora::app {
 
@@ -23,12 +24,7 @@ struct CommandFacts {
   bool canCheckForUpdates = false;
 };
 
-struct CommandState {
-  bool enabled = true;
-  // A new title for the item; none keeps its own.
-  std::optional<std::string> title;
-  friend bool operator==(const CommandState&, const CommandState&) = default;
-};
+using CommandState = window::CommandState;
 
 // Whether the command's item is enabled, and what it is called, for these facts. The command's
 // handler asks again before it acts, since a menu can stay open while the models change.

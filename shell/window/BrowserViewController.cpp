@@ -277,12 +277,31 @@ void BrowserViewController::showActivePage() {
     shownPage_ = page;
     if (page != nullptr) pageArea_->add(*page, PageArea::Layer::page);
   }
+  refreshHistoryPage();
   refreshErrorPage();
   refreshRequestSheets();
   refreshWakingCover();
   // A page that arrives while nothing in the window holds the keyboard takes it: a window can show
   // before its first page exists (at the first start the content rules are still being compiled).
   if (auto* window = root_->get_root(); arrived && window != nullptr && window->get_focus() == nullptr) focusPage();
+}
+
+void BrowserViewController::setHistoryPage(std::unique_ptr<InternalPageSlot> page) {
+  if (historyPage_ && pageArea_ && pageArea_->holds(historyPage_->view())) pageArea_->remove(historyPage_->view());
+  historyPage_ = std::move(page);
+  if (pageArea_) refreshHistoryPage();
+}
+
+void BrowserViewController::refreshHistoryPage() {
+  if (!historyPage_) return;
+  const auto tab = model_->activeTab();
+  Gtk::Widget& view = historyPage_->view();
+  if (tab && tab->showsHistory.peek()) {
+    if (!pageArea_->holds(view)) pageArea_->add(view, PageArea::Layer::history);
+    historyPage_->showFor(tab->id);
+  } else if (pageArea_->holds(view)) {
+    pageArea_->remove(view);
+  }
 }
 
 void BrowserViewController::refreshErrorPage() {

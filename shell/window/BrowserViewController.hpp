@@ -119,6 +119,12 @@ class BrowserViewController final : public browser::TabPages,
   void setNests(std::unique_ptr<NestSlot> nests) { nests_ = std::move(nests); }
   NestSlot* nests() { return nests_.get(); }
 
+  // ---- The history page: stands in the page area while the active tab shows history.
+  void setHistoryPage(std::unique_ptr<InternalPageSlot> page);
+  InternalPageSlot* historyPage() { return historyPage_.get(); }
+  // The application's pinned tabs, none when the window offers no pinning.
+  sidebar::PinnedTabs* pinnedTabs() { return services_.pinnedTabs; }
+
   // ---- Sidebar and find bar.
   void setSidebarHidden(bool hidden);
   // Starts a search in the active tab (an empty one when it has none) and shows the bar.
@@ -268,6 +274,7 @@ class BrowserViewController final : public browser::TabPages,
   void showSaveFailure();
   bool startResendQuestion(browser::TabId tab, requests::AlertSheet::Completion done);
   void refreshErrorPage();
+  void refreshHistoryPage();
   void refreshWakingCover();
   void refreshLoadingBar();
   Motion motion() const;
@@ -311,6 +318,7 @@ class BrowserViewController final : public browser::TabPages,
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
   std::unique_ptr<CommandBarSlot> commandBar_;
   std::unique_ptr<NestSlot> nests_;
+  std::unique_ptr<InternalPageSlot> historyPage_;
   // At most one dialog sheet and one file panel at a time.
   std::unique_ptr<requests::PageDialogSheet> dialogSheet_;
   Glib::RefPtr<Gtk::FileChooserNative> uploadPanel_;

@@ -17,6 +17,7 @@ BrowserWindowController::BrowserWindowController(WindowServices services, Window
     : window_(std::make_unique<BrowserWindow>()),
       browser_(BrowserViewController::create(std::move(services), std::move(opening))) {
   window_->setContent(browser_->root());
+  actions_ = std::make_unique<WindowActions>(*window_, *browser_);
   installActions();
   title_ = std::make_unique<base::Tracker>([this] { applyTitle(); });
   // A window that loses key status closes its command bar, giving focus back.
@@ -27,7 +28,9 @@ BrowserWindowController::BrowserWindowController(WindowServices services, Window
 }
 
 BrowserWindowController::~BrowserWindowController() {
+  dropKept();
   activeChanged_.disconnect();
+  actions_.reset();
   title_.reset();
   if (!tornDown_) browser_->tearDown();
   window_->unset_child();
@@ -39,7 +42,12 @@ void BrowserWindowController::show() {
   browser_->viewWillAppear();
 }
 
+void BrowserWindowController::dropKept() {
+  while (!kept_.empty()) kept_.pop_back();
+}
+
 bool BrowserWindowController::closeRequested() {
+  for (const auto& closing : closing_) closing();
   onWillClose();
   if (!std::exchange(tornDown_, true)) browser_->tearDown();
   // The window is not destroyed here: it goes when its controller goes, which `onClose` may free
@@ -57,26 +65,6 @@ void BrowserWindowController::applyTitle() {
     if (!shown.empty()) title = isolatedTitle(shown);
   }
   window_->applyTitle(title);
-}
-
-void BrowserWindowController::installActions() {
-  BrowserViewController& browser = *browser_;
-  window_->add_action("show-next-tab", [&browser] { browser.showAdjacentTab(velmora_interface::TabStep::next); });
-  window_->add_action("show-previous-tab",
-                      [&browser] { browser.showAdjacentTab(velmora_interface::TabStep::previous); });
-  window_->add_action("find-in-page", [&browser] { browser.findInPage(); });
-  window_->add_action("find-next", [&browser] { browser.findNext(); });
-  window_->add_action("find-previous", [&browser] { browser.findPrevious(); });
-  window_->add_action("rest-tab", [&browser] { browser.restActiveTab(); });
-  window_->add_action("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
-  window_->add_action("new-tab", [&browser] { browser.openCommandBar(CommandBarPurpose::newTab); });
-  window_->add_action("edit-address", [&browser] { browser.openCommandBar(CommandBarPurpose::thisTab); });
-  window_->add_action("go-back", [&browser] { browser.goBack(); });
-  window_->add_action("go-forward", [&browser] { ModelPageActions(browser.model()).goForward(); });
-  window_->add_action("reload-page", [&browser] { ModelPageActions(browser.model()).reload(); });
-  window_->add_action("stop-loading", [&browser] { ModelPageActions(browser.model()).stopLoading(); });
-  window_->add_action("save-page-as", [&browser] { browser.savePageAs(); });
-  window_->add_action("print-page", [&browser] { browser.printPage(); });
 }
 
 }  // namespace velmora::window

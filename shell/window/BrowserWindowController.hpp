@@ -1,19 +1,27 @@
 #pragma once
 
+#include <giomm/menu.h>
 #include <gtkmm/application.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/window/BrowserViewController.hpp"
 #include "shell/window/BrowserWindow.hpp"
+#include "shell/window/WindowActions.hpp"
 
 namespace velmora::window {
 
 // One browser window: the toplevel and its view controller. Owns both; the application keeps the
 // list of open controllers. The window's title follows the active tab's title ("Velmora" without
 // one), and its actions ("win.…") carry the window's commands for the menus and the chords.
+//
+// Features attach themselves to a window through the places it offers (see WindowSlots.hpp): the
+// overlay for floating panels, the sidebar's slots, the bars' buttons, the page area's slot for the
+// browser's own pages, the window's actions, and what the window keeps for them until it closes.
 class BrowserWindowController {
  public:
   // Makes the window for the opening request, adds it to the application when one is given, and
@@ -36,17 +44,59 @@ class BrowserWindowController {
   // Brings the window forward.
   void show();
 
+  // ---- Places for the features that attach to the window.
+  // The window's actions: register a command of the window command table with its handler.
+  WindowActions& actions() { return *actions_; }
+  // Above the page area and the sidebar, where floating panels go (the command bar, the Nest panels).
+  Gtk::Overlay& floatingPanels() { return browser_->overlay(); }
+  // The buttons of the sidebar's bar and of the top bar (shown while the sidebar is hidden).
+  PageControls& sidebarBar() { return browser_->sidebarControls(); }
+  PageControls& topBar() { return browser_->topBarControls(); }
+  // The sidebar's slots below the tab list: the Downloads row and the memory meter.
+  void setSidebarDownloads(sidebar::DownloadsSlot* downloads) { browser_->sidebar().setDownloads(downloads); }
+  void setSidebarMeter(sidebar::MeterSlot* meter) { browser_->sidebar().setMeter(meter); }
+  // The view that stands in the page area while the active tab shows the history page.
+  void setHistoryPage(std::unique_ptr<InternalPageSlot> page) { browser_->setHistoryPage(std::move(page)); }
+  // Keeps a feature's object for this window until the window closes; what was kept last goes first.
+  template <class T>
+  T& keep(std::unique_ptr<T> kept) {
+    T& held = *kept;
+    kept_.push_back(std::shared_ptr<void>(std::move(kept)));
+    return held;
+  }
+  // Runs when the user closes the window, before anything of it goes.
+  void whenClosing(std::function<void()> closing) { closing_.push_back(std::move(closing)); }
+  // Lets go of what the features kept for the window: when it closes, before the controller goes.
+  void dropKept();
+
+  // Fills the main menu's "Move to folder" and "Move to Nest" submenus for the active tab and
+  // marks the folder and Nest that hold it.
+  void fillMoveMenus(Gio::Menu& folders, Gio::Menu& nests);
+
  private:
   BrowserWindowController(WindowServices services, WindowOpening opening);
+  // The window's own commands (BrowserWindowCommands.cpp).
   void installActions();
+  void installMoves();
+  void closeTab();
+  void wakeAllTabs();
+  void pinTab();
+  void toggleFullScreen();
+  // A folder named "New folder" with the tab inside (or empty in the Nest on screen), then its name
+  // typed in the sidebar when the sidebar shows.
+  void newFolder(std::optional<browser::TabId> tab);
   void applyTitle();
   bool closeRequested();
 
   std::unique_ptr<BrowserWindow> window_;
   std::shared_ptr<BrowserViewController> browser_;
+  std::unique_ptr<WindowActions> actions_;
   std::unique_ptr<base::Tracker> title_;
   sigc::connection activeChanged_;
+  std::vector<std::shared_ptr<void>> kept_;
+  std::vector<std::function<void()>> closing_;
   bool tornDown_ = false;
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::window

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/app/MainMenu.hpp"
+#include "shell/window/WindowCommandTable.hpp"
 
 namespace velmora::app {
 namespace {
@@ -89,6 +90,42 @@ TEST_F(MainMenuTest, ItemsAreRetitledInPlace) {
   menu.retitle("win.toggle-sidebar", "Show sidebar");
   EXPECT_EQ(label(sectionOf(view, 0), 0), "Show sidebar");
   EXPECT_EQ(label(sectionOf(view, 0), 1), "Downloads");
+}
+
+TEST_F(MainMenuTest, TheTabsMenuHoldsTheMoveSubmenusAfterDuplicateTab) {
+  MainMenu menu;
+  const auto tabs = menu.model()->get_item_link(4, Gio::MenuModel::Link::SUBMENU);
+  ASSERT_TRUE(tabs);
+  const auto section = tabs->get_item_link(2, Gio::MenuModel::Link::SECTION);
+  ASSERT_TRUE(section);
+  ASSERT_EQ(section->get_n_items(), 4);
+  EXPECT_EQ(label(section, 2), "Move to folder");
+  EXPECT_EQ(section->get_item_link(2, Gio::MenuModel::Link::SUBMENU), menu.moveToFolderMenu());
+  EXPECT_EQ(label(section, 3), "Move to Nest");
+  EXPECT_EQ(section->get_item_link(3, Gio::MenuModel::Link::SUBMENU), menu.moveToNestMenu());
+}
+
+// Every window item of the menu names a command of the window command table, which the windows'
+// features register their handlers under.
+void collectWindowActions(const Glib::RefPtr<Gio::MenuModel>& menu, std::vector<std::string>& found) {
+  for (int i = 0; i < menu->get_n_items(); ++i) {
+    for (const auto link : {Gio::MenuModel::Link::SECTION, Gio::MenuModel::Link::SUBMENU})
+      if (auto inner = menu->get_item_link(i, link)) collectWindowActions(inner, found);
+    const Glib::VariantBase action =
+        menu->get_item_attribute(i, Gio::MenuModel::Attribute::ACTION, Glib::VARIANT_TYPE_STRING);
+    if (!action) continue;
+    const std::string name = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(action).get();
+    if (name.starts_with("win.")) found.push_back(name.substr(4));
+  }
+}
+
+TEST_F(MainMenuTest, EveryWindowItemNamesACommandOfTheWindowTable) {
+  MainMenu menu;
+  menu.fillNests(nests(2));
+  std::vector<std::string> actions;
+  collectWindowActions(menu.model(), actions);
+  EXPECT_GT(actions.size(), 30U);
+  for (const std::string& action : actions) EXPECT_TRUE(window::windowCommandRow(action)) << action;
 }
 
 }  // namespace

@@ -5,10 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "shell/app/MainMenu.hpp"
-#include "shell/app/MoveMenus.hpp"
+#include "shell/window/MoveMenus.hpp"
 
-namespace velmora::app {
+namespace velmora::window {
 namespace {
 
 std::string stringAttribute(const Glib::RefPtr<Gio::MenuModel>& menu, int index, Gio::MenuModel::Attribute name) {
@@ -96,18 +95,5 @@ TEST_F(MoveMenusTest, TheMarkEqualsTheTargetOfTheHoldingFolderOrNestOnly) {
   EXPECT_FALSE(nestMark(3, std::nullopt).equal(nestTarget(3, "A1")));
 }
 
-TEST_F(MoveMenusTest, TheTabsMenuHoldsTheMoveSubmenusAfterDuplicateTab) {
-  MainMenu menu;
-  const auto tabs = menu.model()->get_item_link(4, Gio::MenuModel::Link::SUBMENU);
-  ASSERT_TRUE(tabs);
-  const auto section = tabs->get_item_link(2, Gio::MenuModel::Link::SECTION);
-  ASSERT_TRUE(section);
-  ASSERT_EQ(section->get_n_items(), 4);
-  EXPECT_EQ(stringAttribute(section, 2, Gio::MenuModel::Attribute::LABEL), "Move to folder");
-  EXPECT_EQ(section->get_item_link(2, Gio::MenuModel::Link::SUBMENU), menu.moveToFolderMenu());
-  EXPECT_EQ(stringAttribute(section, 3, Gio::MenuModel::Attribute::LABEL), "Move to Nest");
-  EXPECT_EQ(section->get_item_link(3, Gio::MenuModel::Link::SUBMENU), menu.moveToNestMenu());
-}
-
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::window

@@ -1,7 +1,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/application.h>
 
-#include "shell/app/WindowMenus.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/window/BrowserWindow.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
@@ -10,12 +9,12 @@
 // A page that asks again with every load must never hold the user: its tab closes by the window's
 // Ctrl+W and by its close button in the sidebar while its dialog shows, and the dialog is answered
 // as cancelled.
-namespace velmora::app {
+namespace velmora::window {
 namespace {
 
 using namespace std::chrono_literals;
 
-class TabWithDialogClosingTest : public window::testing::WindowFixture {
+class TabWithDialogClosingTest : public testing::WindowFixture {
  protected:
   // An application of the test's own with the program's chords, one for the whole run: a registered
   // application stays on the session bus after the test lets it go, so a second one could not
@@ -24,7 +23,7 @@ class TabWithDialogClosingTest : public window::testing::WindowFixture {
     static const Glib::RefPtr<Gtk::Application> made = [] {
       auto app = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
       app->register_application();
-      window::installChords(*app);
+      installChords(*app);
       return app;
     }();
     return *made;
@@ -38,19 +37,12 @@ class TabWithDialogClosingTest : public window::testing::WindowFixture {
     server_.page("/calm", "<title>calm</title>");
   }
 
-  void TearDown() override {
-    menus_.reset();
-    WindowFixture::TearDown();
-  }
-
-  // A window on the trap and a calm page behind it, with the window's menus; waits for the
+  // A window on the trap and a calm page behind it; waits for the
   // trap's sheet.
-  window::BrowserWindowController& openTrap() {
-    window_ = window::BrowserWindowController::open(
-        &application(), services_,
-        window::WindowOpening::addresses(
-            {*browser::Url::parse(server_.url("/trap")), *browser::Url::parse(server_.url("/calm"))}));
-    menus_ = std::make_unique<WindowMenus>(*window_, WindowMenus::Services{});
+  BrowserWindowController& openTrap() {
+    window_ = BrowserWindowController::open(&application(), services_,
+                                            WindowOpening::addresses({*browser::Url::parse(server_.url("/trap")),
+                                                                      *browser::Url::parse(server_.url("/calm"))}));
     trap_ = window_->model().activeTabID().value_or(0);
     EXPECT_TRUE(testsupport::spinUntil([&] { return window_->browser().dialogSheet() != nullptr; }, 20s));
     return *window_;
@@ -58,7 +50,6 @@ class TabWithDialogClosingTest : public window::testing::WindowFixture {
 
   bool trapClosed() const { return window_->model().tab(trap_) == nullptr; }
 
-  std::unique_ptr<WindowMenus> menus_;
   browser::TabId trap_ = 0;
 };
 
@@ -82,7 +73,6 @@ TEST_F(TabWithDialogClosingTest, ControlWClosesTheTabWhileItsDialogShows) {
         std::ranges::count_if(
             lines, [](const std::string& line) { return line.starts_with("Alert cancelled by the page leaving"); }),
         1);
-    menus_.reset();
     window_.reset();
   }
 }
@@ -102,4 +92,4 @@ TEST_F(TabWithDialogClosingTest, TheCloseButtonInTheSidebarClosesTheTabWhileItsD
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::window

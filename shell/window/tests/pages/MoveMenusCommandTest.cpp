@@ -2,36 +2,34 @@
 
 #include <tuple>
 
-#include "shell/app/MoveMenus.hpp"
-#include "shell/app/WindowMenus.hpp"
 #include "shell/browser/SessionKey.hpp"
+#include "shell/window/MoveMenus.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // The main menu's "Move to folder" submenu filled by a real window, and its items acting through the
 // window's actions on the tab they carry.
-namespace velmora::app {
+namespace velmora::window {
 namespace {
 
 using FolderTarget = std::tuple<guint64, guint64>;
 
-class MoveMenusCommandTest : public window::testing::WindowFixture {};
+class MoveMenusCommandTest : public testing::WindowFixture {};
 
-Glib::VariantBase stateOf(window::BrowserWindowController& window, const char* action) {
+Glib::VariantBase stateOf(BrowserWindowController& window, const char* action) {
   return window.window().lookup_action(action)->get_state_variant();
 }
 
 TEST_F(MoveMenusCommandTest, FillsForTheActiveTabAndMovesItInAndOutOfFolders) {
-  auto& window = open(window::WindowOpening::startPage());
+  auto& window = open(WindowOpening::startPage());
   auto& model = window.model();
   const browser::TabId active = *model.activeTabID();
   auto other = model.makeTab(browser::newSessionKey());
   model.appendTab(model.nestID(), other);
   const browser::FolderId trips = model.newFolder(other->id);
-  WindowMenus menus(window, {});
   auto folders = Gio::Menu::create();
   auto nests = Gio::Menu::create();
 
-  menus.fillMoveMenus(*folders, *nests);
+  window.fillMoveMenus(*folders, *nests);
   // The folder, then New folder; no Remove from folder for a loose tab; no Nest list without Nests.
   ASSERT_EQ(folders->get_n_items(), 2);
   EXPECT_EQ(folders->get_item_link(0, Gio::MenuModel::Link::SECTION)->get_n_items(), 1);
@@ -42,7 +40,7 @@ TEST_F(MoveMenusCommandTest, FillsForTheActiveTabAndMovesItInAndOutOfFolders) {
   window.window().activate_action(std::string("win.") + kMoveTabToFolder,
                                   Glib::Variant<FolderTarget>::create({active, trips}));
   EXPECT_EQ(model.folderOfTab(active), trips);
-  menus.fillMoveMenus(*folders, *nests);
+  window.fillMoveMenus(*folders, *nests);
   EXPECT_TRUE(stateOf(window, kMoveTabToFolder).equal(folderMark(active, trips)));
   EXPECT_EQ(folders->get_item_link(1, Gio::MenuModel::Link::SECTION)->get_n_items(), 2);
 
@@ -64,4 +62,4 @@ TEST_F(MoveMenusCommandTest, FillsForTheActiveTabAndMovesItInAndOutOfFolders) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::window

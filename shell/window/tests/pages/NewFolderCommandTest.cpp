@@ -1,23 +1,21 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/entry.h>
 
-#include "shell/app/WindowMenus.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
 // "New folder" from the window's menu: an empty folder in the Nest on screen whose name is edited in
 // place in the sidebar, or that keeps its name while the sidebar is hidden.
-namespace velmora::app {
+namespace velmora::window {
 namespace {
 
 using namespace std::chrono_literals;
 
-class NewFolderCommandTest : public window::testing::WindowFixture {};
+class NewFolderCommandTest : public testing::WindowFixture {};
 
 TEST_F(NewFolderCommandTest, MakesAnEmptyFolderAndEditsItsNameInTheSidebar) {
-  auto& window = open(window::WindowOpening::startPage());
+  auto& window = open(WindowOpening::startPage());
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
-  WindowMenus menus(window, {});
   ASSERT_TRUE(window.window().lookup_action("new-folder"));
 
   window.window().activate_action("win.new-folder");
@@ -46,4 +44,4 @@ TEST_F(NewFolderCommandTest, MakesAnEmptyFolderAndEditsItsNameInTheSidebar) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::window

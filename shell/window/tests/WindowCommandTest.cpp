@@ -2,13 +2,16 @@
 
 #include <functional>
 
-#include "shell/app/WindowCommands.hpp"
-#include "shell/app/tests/Changed.hpp"
+#include "shell/window/WindowCommand.hpp"
 
-namespace velmora::app {
+namespace velmora::window {
 namespace {
 
-WindowFacts with(const std::function<void(WindowFacts&)>& change) { return testing::changed(change); }
+WindowFacts with(const std::function<void(WindowFacts&)>& change) {
+  WindowFacts facts;
+  change(facts);
+  return facts;
+}
 
 TEST(WindowCommands, TheValidationTable) {
   struct Case {
@@ -135,4 +138,4 @@ TEST(WindowCommands, TheValidationTable) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::window

@@ -1,19 +1,17 @@
-#include "shell/app/WindowMenus.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // The sidebar's tab menu follows the window's menu rules for the tab it opens on.
-namespace velmora::app {
+namespace velmora::window {
 namespace {
 
 using sidebar::TabMenuItem;
 
-class TabMenuValidationTest : public window::testing::WindowFixture {};
+class TabMenuValidationTest : public testing::WindowFixture {};
 
 TEST_F(TabMenuValidationTest, ItemsFollowTheTabTheMenuOpensOnNotTheActiveOne) {
   server_.page("/a", "<title>A</title>");
-  auto& window = open(window::WindowOpening::addresses({*browser::Url::parse(server_.url("/a"))}));
+  auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/a"))}));
   ASSERT_TRUE(waitForLoad("/a"));
-  WindowMenus menus(window, {});
   const browser::TabId page = *window.model().activeTabID();
   // A second tab made from a file address: it cannot be pinned.
   window.model().openAddress(*browser::Url::parse("file:///tmp/velmora-none.html"), browser::TabChoice::newTab);
@@ -34,7 +32,7 @@ TEST_F(TabMenuValidationTest, ItemsFollowTheTabTheMenuOpensOnNotTheActiveOne) {
       {TabMenuItem::duplicateTab, gone, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(menus.allowsTabItem(c.item, c.tab), c.allowed) << static_cast<int>(c.item) << " on " << c.tab;
+    EXPECT_EQ(window.actions().allowsTabItem(c.item, c.tab), c.allowed) << static_cast<int>(c.item) << " on " << c.tab;
 
   // The menu the sidebar makes for a tab that has gone shows its close item disabled.
   const auto menu = window.browser().sidebar().makeTabMenu(gone);
@@ -46,4 +44,4 @@ TEST_F(TabMenuValidationTest, ItemsFollowTheTabTheMenuOpensOnNotTheActiveOne) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::window

@@ -1,4 +1,4 @@
-#include "shell/app/MoveMenus.hpp"
+#include "shell/window/MoveMenus.hpp"
 
 #include <glibmm/variant.h>
 
@@ -8,7 +8,7 @@
 
 #include "shell/sidebar/SidebarMenus.hpp"
 
-namespace velmora::app {
+namespace velmora::window {
 
 namespace {
 
@@ -57,4 +57,4 @@ Glib::VariantBase nestMark(std::uint64_t tab, const std::optional<std::string>& 
   return Glib::Variant<NestTarget>::create({tab, holdingNest.value_or("")});
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::window

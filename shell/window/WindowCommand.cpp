@@ -1,6 +1,6 @@
-#include "shell/app/WindowCommands.hpp"
+#include "shell/window/WindowCommand.hpp"
 
-namespace velmora::app {
+namespace velmora::window {
 
 CommandState validateWindowCommand(WindowCommand command, const WindowFacts& facts) {
   if (facts.activeTabInFullScreen) return {false, std::nullopt};
@@ -68,4 +68,4 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
   return {};
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::window

@@ -10,7 +10,7 @@
 // The main menu's "Move to folder" and "Move to Nest" submenus, filled for the active tab of the
 // window the menu opens from each time it opens. Items name the window's actions ("win.…") and carry
 // the tab, so a later change of the active tab cannot redirect them.
-namespace velmora::app {
+namespace velmora::window {
 
 // The window actions the items call.
 inline constexpr const char* kMoveTabToFolder = "move-tab-to-folder";    // (tab, folder)
@@ -41,4 +41,4 @@ void fillNestMenu(Gio::Menu& menu, std::optional<std::uint64_t> tab, const std::
 Glib::VariantBase folderMark(std::uint64_t tab, std::optional<std::uint64_t> holdingFolder);
 Glib::VariantBase nestMark(std::uint64_t tab, const std::optional<std::string>& holdingNest);
 
-}  // namespace velmora::app
+}  // namespace velmora::window

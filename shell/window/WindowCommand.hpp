@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "shell/app/CommandValidation.hpp"
+#include "shell/window/CommandState.hpp"
 
-namespace velmora::app {
+namespace velmora::window {
 
 // The commands of a browser window that its menus offer.
 enum class WindowCommand {
@@ -76,4 +76,4 @@ struct WindowFacts {
 // "Unpin tab", "Show sidebar"). While the active page shows an element in full screen, nothing is.
 CommandState validateWindowCommand(WindowCommand command, const WindowFacts& facts);
 
-}  // namespace velmora::app
+}  // namespace velmora::window
