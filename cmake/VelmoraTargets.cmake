@@ -13,7 +13,18 @@ function(velmora_sources out dir)
   list(FILTER found EXCLUDE REGEX "/tests/")
   # A tool folder holds programs of their own (build-time tools), each with its own main.
   list(FILTER found EXCLUDE REGEX "/tool/")
+  # A feature's attach folder builds into a library of its own (velmora_attach).
+  list(FILTER found EXCLUDE REGEX "/attach/")
   set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A feature's attach folder: what plugs the feature into a browser window over the run's models,
+# as the library velmora_shell_<feature>_attach. Extra arguments are the feature's own libraries.
+function(velmora_attach feature dir)
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/attach/*.cpp")
+  add_library(velmora_shell_${feature}_attach STATIC ${sources})
+  velmora_warnings(velmora_shell_${feature}_attach)
+  target_link_libraries(velmora_shell_${feature}_attach PUBLIC velmora_shell_run ${ARGN})
 endfunction()
 
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.

@@ -10,25 +10,16 @@
 
 #include <algorithm>
 
-#include "shell/app/HistoryClearing.hpp"
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/app/Standins.hpp"
-#include "shell/app/WindowVoice.hpp"
-#include "shell/base/Follow.hpp"
+#include "shell/app/WindowFeatures.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/interface/CoreOperations.hpp"
-#include "shell/nests/window/WindowNests.hpp"
-#include "shell/pages/downloads/WebDownload.hpp"
-#include "shell/pages/memory/PageProcessNamer.hpp"
-#include "shell/platform/UserFolders.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
-#include "shell/sessions/KeptWindowSize.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
-#include "shell/storage/DatabaseFiles.hpp"
-#include "shell/storage/StorageOpening.hpp"
 
 namespace velmora::app {
 
@@ -42,167 +33,55 @@ std::vector<browser::Url> parsedUrls(const std::vector<std::string>& urls) {
   return parsed;
 }
 
-sessions::SessionKeeping keepingFor(settings::WhenVelmoraOpens value) {
-  return value == settings::WhenVelmoraOpens::lastTabs ? sessions::SessionKeeping::lastTabs
-                                                       : sessions::SessionKeeping::newWindow;
-}
-
-std::optional<kit::Appearance> appearanceFor(settings::Theme theme) {
-  switch (theme) {
-    case settings::Theme::light:
-      return kit::Appearance::light;
-    case settings::Theme::dark:
-      return kit::Appearance::dark;
-    case settings::Theme::system:
-      break;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
-
-std::optional<std::string> BrowserApp::SidebarNames::nestName(const std::string& nestID) const {
-  if (nests == nullptr) return std::nullopt;
-  for (const Nest& nest : nests->list())
-    if (nest.id == nestID) return nest.name;
-  return std::nullopt;
-}
-
-std::vector<sidebar::SidebarNests::Choice> BrowserApp::SidebarNames::nestList() const {
-  std::vector<Choice> out;
-  if (nests == nullptr) return out;
-  for (const Nest& nest : nests->list()) out.push_back({nest.id, nest.name});
-  return out;
-}
 
 BrowserApp::BrowserApp(Gtk::Application& application)
     : application_(application),
-      settings_(settings::Settings::standardFile()),
-      downloadsFolder_(
-          std::make_unique<settings::DownloadsFolder>(settings_, bookmarks_, platform::userDownloadsFolder())),
-      launch_(*this, clock_) {
-  // The settings read the search engine first, which is the launch's first call into the core:
-  // a core that does not match this shell ends the program there.
-  appearance_ = std::make_unique<kit::ApplicationAppearance>(Gtk::Settings::get_default(), desktop_);
-  followSettings();
-  log::app.notice("launch: core {}", core::coreVersion());
-  base::logLaunchStage("settings read, core checked");
-  downloads_ = std::make_unique<downloads::Downloads>(downloadsFolder_->userDownloads(), clock_);
-  downloads_->setFolderForNextDownload([this] { return downloadsFolder_->nextDownloadFolder(); });
-  // A download's start, end or failure is spoken, at low priority, in the window the user is in.
-  downloads_->setOnAnnounce(frontWindowVoice([this]() -> window::BrowserViewController* {
-    auto* front = preferred();
-    return front != nullptr ? &front->controller->browser() : nullptr;
-  }));
+      run_(run::makeRun({.commandsChanged = [this] { validateCommands(); }, .quit = [this] { quit(); }})),
+      launch_(*this, run_->clock) {
+  downloads::Downloads& downloads = *run_->downloads;
   quitRequests_ = std::make_unique<QuitRequests>(QuitRequests::Host{
-      .runningDownloads = [this] { return downloads_->runningCount(); },
+      .runningDownloads = [&downloads] { return downloads.runningCount(); },
       .ask = [this](const velmora_interface::QuitQuestion& words,
                     std::function<void(QuitAnswer)> done) { askBeforeQuitting(words, std::move(done)); },
       .raiseQuestion =
           [this] {
             if (quitQuestion_) quitQuestion_->present();
           },
-      .stopDownloads = [this] { downloads_->stopAllRunning(); },
+      .stopDownloads = [&downloads] { downloads.stopAllRunning(); },
       .quit = [this] { base::spawn(quitting(), lifetime_); },
   });
   // With no window left, the run went on only for its downloads: it ends once none runs.
-  followers_.emplace_back([this] {
-    const bool running = std::ranges::any_of(downloads_->items().get(), [](const downloads::DownloadItem& item) {
+  followers_.emplace_back([this, &downloads] {
+    const bool running = std::ranges::any_of(downloads.items().get(), [](const downloads::DownloadItem& item) {
       return item.state == downloads::DownloadState::running;
     });
     if (!running && windows_.empty() && closing_.empty() && launch_.hasLaunched())
       Glib::signal_idle().connect_once([this] {
-        if (windows_.empty() && downloads_->runningCount() == 0) quit();
+        if (windows_.empty() && run_->downloads->runningCount() == 0) quit();
       });
   });
-
-  startContentRules();
-  base::logLaunchStage("content rules started");
-  storage_ = StorageOpening::openAtLaunch(settings_);
-  base::logLaunchStage("store opening");
-  updates_ = std::make_unique<updates::UpdatesRun>(*storage_, settings_, clock_, base::runModeFromEnvironment(),
-                                                   [this] { quit(); });
-  base::logLaunchStage("traffic log and updates started");
-  history_ = std::make_unique<history::HistoryEngine>(*storage_, *storage_, clock_, settings_);
-  history_->start();
-  const bool inMemory = StorageOpening::location(settings_) == StorageLocation::memory;
-  const std::filesystem::path data =
-      std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
-
-  sessions_ = std::make_unique<sessions::Sessions>(*storage_, clock_, keepingFor(settings_.whenVelmoraOpens.get()),
-                                                   openWindows_.as<sessions::SessionWindow>());
-  forgetClosedItemsOnHistoryClear(history_->edits, sessions_->closed(), [this] { validateCommands(); });
-  followers_.emplace_back([this] {
-    const auto keeping = keepingFor(settings_.whenVelmoraOpens.get());
-    if (keeping != sessions_->keeping()) sessions_->setKeeping(keeping);
-  });
-
-  services_ = std::make_unique<window::StandardWindowServices>(
-      settings_, sidebarNames_, inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk, data);
-  services_->views().setContentRules(contentRules_);
-  followers_.emplace_back([this] { services_->views().setPagesInspectable(settings_.allowWebInspector.get()); });
-  loginSessions_ = std::make_unique<pages::FactoryLoginSessions>(services_->views());
-  loginStores_ = std::make_unique<nests::FolderLoginStores>(
-      inMemory ? nests::WebsiteDataKeeping::inMemory : nests::WebsiteDataKeeping::onDisk,
-      nests::WebsiteDataFolders({data}), *loginSessions_);
-  nests_ = std::make_unique<nests::Nests>(*storage_, *loginStores_, settings_,
-                                          [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
-  sidebarNames_.nests = nests_.get();
-  nests_->windows = openWindows_.as<nests::NestWindow>();
-  memoryBudget_ = std::make_unique<memory::MemoryBudget>(settings_, memory::systemBudgetMemory());
-  windowOffers_ = std::make_unique<memory::WindowOffers>(openWindows_.as<memory::OfferWindow>());
-  offers_ = std::make_unique<memory::RestOffers>(settings_, windowOffers_->gather(), windowOffers_->restTabs(),
-                                                 windowOffers_->show());
-  offers_->findRest = windowOffers_->findRest();
-  pinnedTabs_ = std::make_unique<sidebar::PinnedTabs>(storage_.get());
-  savedPermissions_ = std::make_unique<privacy::SavedPermissions>(
-      *storage_, [this] { return dateFromMilliseconds(clock_.wallMilliseconds()); });
-  permissions_ = std::make_unique<privacy::RememberingPermissions>(
-      *storage_, [saved = savedPermissions_.get(), alive = savedPermissions_->lifetime().token()] {
-        if (!alive.expired()) saved->refresh();
-      });
-  siteDataStores_ = std::make_unique<pages::WebKitSiteDataStores>(
-      services_->views(), inMemory ? pages::WebsiteStorage::inMemory : pages::WebsiteStorage::onDisk,
-      [folders = nests::WebsiteDataFolders({data})] { return folders.identifiers().size(); });
-  siteDataNests_ = std::make_unique<app::NestsForSiteData>(*nests_);
-  siteData_ = std::make_unique<privacy::SiteData>(*siteDataStores_, *siteDataNests_, clock_);
-  siteZoom_ = std::make_unique<browser::SiteZoom>(storage_.get());
-  pinnedTabs_->windows = openWindows_.as<sidebar::PinnedWindow>();
-  base::logLaunchStage("models made");
 }
 
 BrowserApp::~BrowserApp() {
-  // The closed items go with the session keeper, before the history edits.
-  history_->edits.onClear = nullptr;
   followers_.clear();
-  stopSampler();
+  run_->stopSampler();
   windows_.clear();
   closing_.clear();
-}
-
-void BrowserApp::followSettings() {
-  appearance_->follow([this] { return appearanceFor(settings_.theme.get()); });
 }
 
 void BrowserApp::launch() { base::spawn(launch_.runTail(), lifetime_); }
 
 // ---- The launch tail.
 
-base::Task<void> BrowserApp::loadNests() { co_await nests_->load(); }
+base::Task<void> BrowserApp::loadNests() { co_await run_->loadNests(); }
 
-// Windows open after the load; one that is already open follows the loaded levels on its own.
-base::Task<void> BrowserApp::loadSiteZoom() { co_await siteZoom_->load(); }
+base::Task<void> BrowserApp::loadSiteZoom() { co_await run_->loadSiteZoom(); }
 
-base::Task<void> BrowserApp::loadPinnedTabs() { co_await pinnedTabs_->load(); }
+base::Task<void> BrowserApp::loadPinnedTabs() { co_await run_->loadPinnedTabs(); }
 
 base::Task<std::vector<velmora_interface::RestoredWindow>> BrowserApp::restoreSession() {
-  co_return co_await sessions_->restore(nests_->ids(), nests_->nestToShow(), pinnedRecords());
-}
-
-std::vector<velmora_interface::PinnedTabRecord> BrowserApp::pinnedRecords() const {
-  std::vector<velmora_interface::PinnedTabRecord> records;
-  for (const auto& tab : pinnedTabs_->list()) records.push_back({tab.key, tab.url, tab.title});
-  return records;
+  co_return co_await run_->restoreSession();
 }
 
 void BrowserApp::openRestoredWindows(std::vector<velmora_interface::RestoredWindow> restored, RestoredThen then) {
@@ -249,112 +128,33 @@ void BrowserApp::makeWindow(WindowRequest request) {
 
 window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
                                                   std::optional<sessions::WindowSize> size) {
-  window::WindowServices services = services_->services();
-  services.shownNest = [this] { return nests_->nestToShow(); };
-  services.loginGroups = [this](const std::string& id) {
-    const auto nest = nests_->nest(id);
-    return nest ? nest->group : LoginGroup::shared();
-  };
-  services.shape = [this] { return settings_.shape.get(); };
-  services.searchEngine = [this] { return settings_.searchEngine.get(); };
-  services.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(*downloads_, download, page);
-  };
-  services.pinnedTabs = pinnedTabs_.get();
-  services.contentRules = contentRules_;
-  services.history = &history_->recorder;
-  services.keepClosedTab = [this](sessions::ClosedTab tab) {
-    sessions_->closed().push(std::move(tab));
-    validateCommands();
-  };
-  auto controller = window::BrowserWindowController::open(&application_, std::move(services), std::move(opening));
-  auto* made = controller.get();
-  made->model().siteZoom = siteZoom_.get();
-  // Camera and microphone answers remembered for a site hold in every window and across starts.
-  made->model().setPermissionStore(permissions_.get());
-  made->model().applySiteZooms();
+  windows_.push_back(window::BrowserWindowController::open(&application_, run_->windowServices(), std::move(opening)));
+  window::BrowserWindowController* made = windows_.back().get();
   if (size) made->window().set_default_size(size->width, size->height);
-  auto session = std::make_unique<sessions::ModelSessionWindow>(made->model(), [made] {
-    Gtk::Window& shown = made->window();
-    sessions::WindowSize before;
-    shown.get_default_size(before.width, before.height);
-    const auto showing = shown.is_fullscreen()  ? sessions::WindowShowing::fullScreen
-                         : shown.is_maximized() ? sessions::WindowShowing::maximized
-                                                : sessions::WindowShowing::normal;
-    const auto kept = sessions::keptWindowSize({shown.get_width(), shown.get_height()}, before, showing);
-    return sessions::WindowFrame{0, 0, static_cast<double>(kept.width), static_cast<double>(kept.height)};
-  });
-  made->onWillClose = [this, made] { windowWillClose(made); };
+  run_->windows.add(*made);
+  attachFeatures(*made, *run_, application_);
   made->onClose = [this, made] { forgetWindow(made); };
-  commandbar::WindowCommandBar::Attachment attachment;
-  attachment.windows = openWindows_.as<commandbar::CommandBarWindow>();
-  attachment.history = storage_.get();
-  attachment.searchEngine = [this] { return settings_.searchEngine.get(); };
-  attachment.shape = [this] { return settings_.shape.get(); };
-  attachment.application = &application_;
-  speakThroughWindow(attachment, made->browser());
-  auto& bar = commandbar::WindowCommandBar::attach(*made, std::move(attachment));
-  auto& nestSide = nests::WindowNests::install(*made, *nests_, [this] {
-    std::vector<const browser::BrowserModel*> models;
-    for (auto& open : windows_) models.push_back(&open.controller->model());
-    return models;
-  });
-  sidebar::PinnedWindow* pins = &made->browser().pinnedWindow();
-  pins->syncPinned(pinnedTabs_->list());
   addMenuButtons(*made);
-  auto* keeper = session.get();
-  WindowMenus::Services menuServices;
-  menuServices.nests = nests_.get();
-  menuServices.pinnedTabs = pinnedTabs_.get();
-  menuServices.contentBlockersReady = [this] { return contentRules_->isReady(); };
-  auto menus = std::make_unique<WindowMenus>(*made, std::move(menuServices));
-  auto memory =
-      std::make_unique<memory::ModelOfferWindow>(made->model(), [made](browser::TabId tab, browser::RestWhen when) {
-        return when == browser::RestWhen::always ? made->browser().restTab(tab)
-                                                 : made->browser().restTabUnlessActive(tab);
-      });
-  windows_.push_back({std::move(controller), std::move(session), std::move(menus)});
-  // The window as each part of the run reaches it.
-  openWindows_.add(*made);
-  openWindows_.setFace<commandbar::CommandBarWindow>(*made, &bar);
-  openWindows_.setFace<nests::NestWindow>(*made, &nestSide.nestWindow());
-  openWindows_.setFace<sidebar::PinnedWindow>(*made, pins);
-  openWindows_.setFace<sessions::SessionWindow>(*made, windows_.back().session.get());
-  openWindows_.setFace<memory::OfferWindow>(*made, memory.get());
-  windows_.back().activated = made->window().property_is_active().signal_changed().connect([this, made] {
-    if (made->window().is_active()) openWindows_.bringToFront(*made);
-  });
-  windows_.back().zoomFollower =
-      base::follow([this] { return siteZoom_->levels(); }, [made](const SiteZooms&) { made->model().applySiteZooms(); },
-                   base::FirstValue::skip);
-  windows_.back().memory = std::move(memory);
   visibility_.follow(made->window());
-  sessions_->windowOpened(*keeper);
   validateCommands();
   return *made;
 }
 
-void BrowserApp::windowWillClose(window::BrowserWindowController* controller) {
-  for (auto& open : windows_) {
-    if (open.controller.get() == controller) sessions_->windowClosing(*open.session);
-  }
-}
-
 void BrowserApp::forgetWindow(window::BrowserWindowController* controller) {
   const auto at = std::find_if(windows_.begin(), windows_.end(),
-                               [controller](const OpenWindow& open) { return open.controller.get() == controller; });
+                               [controller](const auto& open) { return open.get() == controller; });
   if (at == windows_.end()) return;
   Glib::signal_idle().connect_once([this] { validateCommands(); });
-  visibility_.forget(at->controller->window());
-  at->activated.disconnect();
-  openWindows_.remove(*controller);
+  visibility_.forget(controller->window());
+  run_->windows.remove(*controller);
+  controller->dropKept();
   // The window is in the middle of its own close signal: it goes at the next turn.
-  closing_.push_back(std::move(at->controller));
+  closing_.push_back(std::move(*at));
   windows_.erase(at);
   Glib::signal_idle().connect_once([this] { closing_.clear(); });
   // There is no menu bar or dock from which a program without windows could be reached, so the
   // last window's close ends the run unless a download still needs it.
-  if (windows_.empty() && downloads_->runningCount() == 0) quit();
+  if (windows_.empty() && run_->downloads->runningCount() == 0) quit();
 }
 
 void BrowserApp::activate() { application_.activate(); }
@@ -362,7 +162,7 @@ void BrowserApp::activate() { application_.activate(); }
 void BrowserApp::activated() {
   if (!launch_.hasLaunched()) return;
   if (auto* window = preferred()) {
-    window->controller->show();
+    window->show();
     return;
   }
   launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
@@ -376,61 +176,18 @@ void BrowserApp::logLaunchTime(std::int64_t windows) {
 }
 
 void BrowserApp::startSampler() {
-  if (sampler_ || isQuitting()) return;
-  memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
-  sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
-  sampler_ = std::make_unique<memory::MemorySampler>(settings_, *memoryBudget_, *sampleTimer_,
-                                                     memory::onWorker(*memoryWorker_), memory::systemMeasure());
-  // Each tab's own figure comes from its page's web process, as that process reported itself.
-  sampler_->nameProcesses = pages::pageProcessNamer([this] {
-    std::vector<const browser::BrowserModel*> models;
-    for (auto& window : windows_) models.push_back(&window.controller->model());
-    return models;
-  });
-  const auto readNow = [this] {
-    if (sampler_) sampler_->requestRead();
-  };
-  memoryBudget_->onReadNow = readNow;
-  offers_->onReadNow = readNow;
-  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind,
-                              std::function<void()> delivered) {
-    ++samples_;
-    offers_->update(figures, kind,
-                    [this, figures, delivered = std::move(delivered)](const memory::RestOffers::Display& display) {
-                      windowOffers_->distribute(figures, display);
-                      delivered();
-                    });
-  };
-  log::memory.notice("memory: sampling once a second while a browser window is shown");
-  sampler_->setVisible(visibility_.isShown());
-}
-
-void BrowserApp::stopSampler() {
-  if (!sampler_) return;
-  memoryBudget_->onReadNow = [] {};
-  offers_->onReadNow = [] {};
-  sampler_.reset();
-  // A reading still under way is left to finish on its own; its answer finds no sampler.
-  memoryWorker_->shutdown(memoryStopLimit);
-  log::memory.notice("quit: the memory sampler stopped after {} samples", samples_);
+  if (isQuitting()) return;
+  run_->startSampler(visibility_.isShown());
 }
 
 // ---- Windows.
 
-bool BrowserApp::bringsKeptWindowsBack() const { return sessions_->keepsLastWindow(); }
+bool BrowserApp::bringsKeptWindowsBack() const { return run_->sessions->keepsLastWindow(); }
 
-BrowserApp::OpenWindow* BrowserApp::preferred() {
-  if (windows_.empty()) return nullptr;
+window::BrowserWindowController* BrowserApp::owning(const std::weak_ptr<const void>& model) {
   for (auto& open : windows_) {
-    if (open.controller->window().is_active()) return &open;
-  }
-  return &windows_.front();
-}
-
-BrowserApp::OpenWindow* BrowserApp::owning(const std::weak_ptr<const void>& model) {
-  for (auto& open : windows_) {
-    const auto own = open.controller->model().lifetime().token();
-    if (!model.expired() && !model.owner_before(own) && !own.owner_before(model)) return &open;
+    const auto own = open->model().lifetime().token();
+    if (!model.expired() && !model.owner_before(own) && !own.owner_before(model)) return open.get();
   }
   return nullptr;
 }
@@ -438,36 +195,36 @@ BrowserApp::OpenWindow* BrowserApp::owning(const std::weak_ptr<const void>& mode
 bool BrowserApp::openInPreferredWindow(const std::vector<std::string>& urls, Activates activates) {
   auto* window = preferred();
   if (window == nullptr) return false;
-  auto& browser = window->controller->browser();
+  auto& browser = window->browser();
   browser.model().openTabs(parsedUrls(urls), activates == Activates::yes ? browser::Activation::activatesFirst
                                                                          : browser::Activation::keepsActive);
   if (activates == Activates::yes) {
     browser.showActivePage();
     browser.focusPage();
   }
-  window->controller->show();
+  window->show();
   return true;
 }
 
 bool BrowserApp::appendToPreferredWindow(const std::vector<std::string>& urls) {
   auto* window = preferred();
   if (window == nullptr) return false;
-  auto& model = window->controller->model();
+  auto& model = window->model();
   for (const auto& url : parsedUrls(urls)) {
     auto tab = model.makeTab(browser::newSessionKey());
     model.appendTab(model.nestID(), tab);
     model.load(url, tab);
   }
-  window->controller->show();
+  window->show();
   return true;
 }
 
 bool BrowserApp::reopenInWindow(const sessions::ClosedTab& tab) {
-  OpenWindow* target = owning(tab.window);
+  window::BrowserWindowController* target = owning(tab.window);
   if (target == nullptr) target = preferred();
   if (target == nullptr) return false;
-  target->controller->show();
-  target->controller->browser().reopen(tab);
+  target->show();
+  target->browser().reopen(tab);
   return true;
 }
 
@@ -478,7 +235,7 @@ void BrowserApp::newWindow() { launch_.openWindow(WindowRequest::newTab(), Resto
 void BrowserApp::reopenLastClosed() {
   // Asked again here: a chord or an open menu may act on models that changed since validation.
   if (!launch_.hasLaunched() || !validateCommand(AppCommand::reopenClosedTab, commandFacts()).enabled) return;
-  auto item = sessions_->closed().takeNewest();
+  auto item = run_->sessions->closed().takeNewest();
   if (!item) return;
   if (auto* tab = std::get_if<sessions::ClosedTab>(&*item)) {
     launch_.reopenTab(std::move(*tab));
@@ -486,7 +243,7 @@ void BrowserApp::reopenLastClosed() {
     return;
   }
   const auto& record = std::get<velmora_interface::SessionWindowRecord>(*item);
-  auto restored = sessions_->reopenWindow(record, nests_->ids(), nests_->nestToShow(), pinnedRecords());
+  auto restored = run_->reopenWindow(record);
   openRestoredWindows(std::move(restored), RestoredThen::nothing());
   log::sessions.info("reopened a closed window");
   validateCommands();
@@ -494,13 +251,13 @@ void BrowserApp::reopenLastClosed() {
 
 CommandFacts BrowserApp::commandFacts() const {
   CommandFacts facts;
-  facts.hasSessions = sessions_ != nullptr;
-  facts.closedItems = sessions_->closed().items().size();
+  facts.hasSessions = run_->sessions != nullptr;
+  facts.closedItems = run_->sessions->closed().items().size();
   facts.newestClosedIsWindow =
-      !sessions_->closed().empty() &&
-      std::holds_alternative<velmora_interface::SessionWindowRecord>(sessions_->closed().items().front());
+      !run_->sessions->closed().empty() &&
+      std::holds_alternative<velmora_interface::SessionWindowRecord>(run_->sessions->closed().items().front());
   facts.hasLaunched = launch_.hasLaunched();
-  facts.nestsEditable = nests_->isEditable();
+  facts.nestsEditable = run_->nests->isEditable();
   return facts;
 }
 
@@ -515,12 +272,12 @@ void BrowserApp::validateCommands() {
   if (reopen.title) mainMenu_.retitle("app.reopen-closed-tab", *reopen.title);
   // The window items' titles in the one main menu follow the window it opens from.
   if (auto* window = preferred()) {
-    window->menus->refresh();
-    const WindowFacts shown = window->menus->facts();
-    for (const auto& [action, command] : {std::pair{"win.toggle-full-screen", WindowCommand::toggleFullScreen},
-                                          std::pair{"win.pin-tab", WindowCommand::pinTab},
-                                          std::pair{"win.toggle-sidebar", WindowCommand::toggleSidebar}}) {
-      if (const auto state = validateWindowCommand(command, shown); state.title)
+    window->actions().refresh();
+    const window::WindowFacts shown = window->actions().facts();
+    for (const auto& [action, command] : {std::pair{"win.toggle-full-screen", window::WindowCommand::toggleFullScreen},
+                                          std::pair{"win.pin-tab", window::WindowCommand::pinTab},
+                                          std::pair{"win.toggle-sidebar", window::WindowCommand::toggleSidebar}}) {
+      if (const auto state = window::validateWindowCommand(command, shown); state.title)
         mainMenu_.retitle(action, *state.title);
     }
   }
@@ -530,9 +287,10 @@ void BrowserApp::validateCommands() {
 
 void BrowserApp::refreshMemoryMenu() {
   std::optional<std::string> figure;
-  if (sampler_ && sampler_->latest()) figure = sampler_->latest()->total + " / " + sampler_->latest()->meter.budget;
+  if (const auto* sampler = run_->sampler(); sampler && sampler->latest())
+    figure = sampler->latest()->total + " / " + sampler->latest()->meter.budget;
   std::optional<std::string> offer;
-  if (const auto& held = offers_->offer()) offer = held->restTitle() + " (frees ≈ " + held->frees + ")";
+  if (const auto& held = run_->offers->offer()) offer = held->restTitle() + " (frees ≈ " + held->frees + ")";
   mainMenu_.showMemory(figure, offer);
 }
 
@@ -551,8 +309,7 @@ void BrowserApp::addMenuButtons(window::BrowserWindowController& controller) {
         validateCommands();
         // The move submenus act on the active tab of the window the menu opens from.
         for (auto& open : windows_)
-          if (open.controller.get() == shown && open.menus)
-            open.menus->fillMoveMenus(*mainMenu_.moveToFolderMenu(), *mainMenu_.moveToNestMenu());
+          if (open.get() == shown) open->fillMoveMenus(*mainMenu_.moveToFolderMenu(), *mainMenu_.moveToNestMenu());
       });
     controls->buttons().append(*button);
   }
@@ -562,7 +319,7 @@ void BrowserApp::chooseFiles() {
   if (!validateCommand(AppCommand::openFile, commandFacts()).enabled) return;
   auto* front = preferred();
   auto chooser = Gtk::FileChooserNative::create("Open file", Gtk::FileChooser::Action::OPEN, "Open", "Cancel");
-  if (front != nullptr) chooser->set_transient_for(front->controller->window());
+  if (front != nullptr) chooser->set_transient_for(front->window());
   chooser->set_modal(true);
   chooser->set_select_multiple(true);
   auto filter = Gtk::FileFilter::create();
@@ -603,7 +360,7 @@ void BrowserApp::showAbout() {
   dialog->set_version(core::coreVersion());
   dialog->set_comments("A web browser with its tabs in a sidebar, in Nests.");
   dialog->set_hide_on_close(true);
-  if (auto* front = preferred()) dialog->set_transient_for(front->controller->window());
+  if (auto* front = preferred()) dialog->set_transient_for(front->window());
   dialog->signal_hide().connect([dialog] { Glib::signal_idle().connect_once([dialog] { delete dialog; }); });
   dialog->present();
 }
@@ -620,17 +377,17 @@ void BrowserApp::askBeforeQuitting(const velmora_interface::QuitQuestion& words,
     done(button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
   };
   if (auto* front = preferred()) {
-    quitQuestion_->show(front->controller->window(), std::move(answered));
+    quitQuestion_->show(front->window(), std::move(answered));
   } else {
     quitQuestion_->showAlone(std::move(answered));
   }
 }
 
 base::Task<void> BrowserApp::quitting() {
-  stopSampler();
-  co_await sessions_->saveBeforeQuitting();
-  updates_->quitting();
-  const std::size_t left = storage_->close(storageCloseLimit);
+  run_->stopSampler();
+  co_await run_->sessions->saveBeforeQuitting();
+  run_->updates->quitting();
+  const std::size_t left = run_->storage->close(storageCloseLimit);
   if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);
   log::app.notice("quit: the session is written and the store is closed");
   application_.quit();

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "shell/app/ApplicationFeatures.hpp"
 #include "shell/app/BrowserApp.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/kit/ShippedFonts.hpp"
@@ -58,13 +59,13 @@ void VelmoraApplication::installActions() {
   add_action("quit", [&browser] { browser.quit(); });
   add_action("new-window", [&browser] { browser.newWindow(); });
   add_action("reopen-closed-tab", [&browser] { browser.reopenLastClosed(); });
-  add_action("rest-offered", [&browser] { browser.restOffers().restOffered(); });
   add_action("open-file", [&browser] { browser.chooseFiles(); });
   add_action("about", [&browser] { browser.showAbout(); });
   // The History menu's recent pages name their address as the action's text.
   add_action_with_parameter("open-recent-page", Glib::VARIANT_TYPE_STRING, [&browser](const Glib::VariantBase& value) {
     browser.openRecentPage(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get().raw());
   });
+  app::attachFeaturesToApplication(*this, browser.run());
   browser.validateCommands();
 }
 

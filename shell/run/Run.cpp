@@ -132,9 +132,14 @@ void Run::startSampler(bool shown) {
   };
   memoryBudget->onReadNow = readNow;
   offers->onReadNow = readNow;
-  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind) {
+  sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind,
+                              std::function<void()> delivered) {
     ++samples_;
-    windowOffers->distribute(figures, offers->update(figures, kind));
+    offers->update(figures, kind,
+                   [this, figures, delivered = std::move(delivered)](const memory::RestOffers::Display& display) {
+                     windowOffers->distribute(figures, display);
+                     delivered();
+                   });
   };
   log::memory.notice("memory: sampling once a second while a browser window is shown");
   sampler_->setVisible(shown);

@@ -1,0 +1,22 @@
+#include "shell/app/WindowFeatures.hpp"
+
+#include "shell/commandbar/attach/AttachToWindow.hpp"
+#include "shell/memory/attach/AttachToWindow.hpp"
+#include "shell/nests/attach/AttachToWindow.hpp"
+#include "shell/run/AttachToWindow.hpp"
+#include "shell/sessions/attach/AttachToWindow.hpp"
+#include "shell/sidebar/attach/AttachToWindow.hpp"
+
+namespace velmora::app {
+
+void attachFeatures(window::BrowserWindowController& window, run::Run& run, Gio::ActionMap& application) {
+  run::attachToWindow(window, run);
+  commandbar::attachToWindow(window, run, application);
+  nests::attachToWindow(window, run);
+  sidebar::attachToWindow(window, run);
+  sessions::attachToWindow(window, run);
+  // The memory state goes first when the window closes: it attaches last.
+  memory::attachToWindow(window, run);
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,20 @@
+#include "shell/commandbar/attach/AttachToWindow.hpp"
+
+#include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/run/WindowVoice.hpp"
+
+namespace velmora::commandbar {
+
+void attachToWindow(window::BrowserWindowController& window, run::Run& run, Gio::ActionMap& application) {
+  WindowCommandBar::Attachment attachment;
+  attachment.windows = run.windows.as<CommandBarWindow>();
+  attachment.history = run.storage.get();
+  attachment.searchEngine = [&run] { return run.settings.searchEngine.get(); };
+  attachment.shape = [&run] { return run.settings.shape.get(); };
+  attachment.application = &application;
+  run::speakThroughWindow(attachment, window.browser());
+  auto& bar = WindowCommandBar::attach(window, std::move(attachment));
+  run.windows.setFace<CommandBarWindow>(window, &bar);
+}
+
+}  // namespace velmora::commandbar

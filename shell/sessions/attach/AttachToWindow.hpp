@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+
+namespace velmora::sessions {
+
+// Makes the window's part of the session (its model and its kept size and showing), lists it among
+// the run's windows and tells the session keeper that it opened and, when the user closes it, that
+// it closes.
+void attachToWindow(window::BrowserWindowController& window, run::Run& run);
+
+}  // namespace velmora::sessions
