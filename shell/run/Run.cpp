@@ -51,6 +51,9 @@ pages::WebsiteStorage websiteStorage(bool inMemory) {
 Run::Run(Hooks hooks) : hooks(std::move(hooks)) {}
 
 Run::~Run() {
+  // The features' objects go first, in the reverse of the order they were kept, while the models
+  // they reach are still there.
+  kept_.clear();
   // The closed items go with the session keeper, before the history edits.
   if (history) history->edits.onClear = nullptr;
   followers.clear();

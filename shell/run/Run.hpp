@@ -9,6 +9,7 @@
 #include "interface/types/SessionRecords.hpp"
 #include "interface/types/StoreRecords.hpp"
 #include "shell/base/Clock.hpp"
+#include "shell/base/Kept.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
@@ -138,6 +139,13 @@ struct Run {
   void stopSampler();
   const memory::MemorySampler* sampler() const { return sampler_.get(); }
 
+  // Keeps a feature's object for the whole run (an application command's window, what follows a
+  // command's enablement); what was kept last goes first, and all of it before the models.
+  template <class T>
+  T& keep(std::unique_ptr<T> kept) {
+    return kept_.keep(std::move(kept));
+  }
+
  private:
   std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
 
@@ -145,6 +153,7 @@ struct Run {
   std::unique_ptr<memory::GLibSampleTimer> sampleTimer_;
   std::unique_ptr<memory::MemorySampler> sampler_;
   std::size_t samples_ = 0;
+  base::Kept kept_;
 };
 
 // Makes the run's models in launch order and wires them to each other.

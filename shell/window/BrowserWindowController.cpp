@@ -42,9 +42,7 @@ void BrowserWindowController::show() {
   browser_->viewWillAppear();
 }
 
-void BrowserWindowController::dropKept() {
-  while (!kept_.empty()) kept_.pop_back();
-}
+void BrowserWindowController::dropKept() { kept_.clear(); }
 
 bool BrowserWindowController::closeRequested() {
   for (const auto& closing : closing_) closing();

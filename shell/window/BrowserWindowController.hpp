@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/base/Kept.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/window/BrowserViewController.hpp"
@@ -60,9 +61,7 @@ class BrowserWindowController {
   // Keeps a feature's object for this window until the window closes; what was kept last goes first.
   template <class T>
   T& keep(std::unique_ptr<T> kept) {
-    T& held = *kept;
-    kept_.push_back(std::shared_ptr<void>(std::move(kept)));
-    return held;
+    return kept_.keep(std::move(kept));
   }
   // Runs when the user closes the window, before anything of it goes.
   void whenClosing(std::function<void()> closing) { closing_.push_back(std::move(closing)); }
@@ -93,7 +92,7 @@ class BrowserWindowController {
   std::unique_ptr<WindowActions> actions_;
   std::unique_ptr<base::Tracker> title_;
   sigc::connection activeChanged_;
-  std::vector<std::shared_ptr<void>> kept_;
+  base::Kept kept_;
   std::vector<std::function<void()>> closing_;
   bool tornDown_ = false;
   base::Lifetime lifetime_;
