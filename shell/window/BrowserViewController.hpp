@@ -124,6 +124,8 @@ class BrowserViewController final : public browser::TabPages,
   InternalPageSlot* historyPage() { return historyPage_.get(); }
   // The application's pinned tabs, none when the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs() { return services_.pinnedTabs; }
+  // The Nests the window was made with, none when it offers no Nests.
+  const sidebar::SidebarNests* sidebarNests() const { return services_.nests; }
 
   // ---- Sidebar and find bar.
   void setSidebarHidden(bool hidden);

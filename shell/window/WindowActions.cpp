@@ -11,6 +11,13 @@ using velmora_interface::ZoomDirection;
 
 WindowActions::WindowActions(BrowserWindow& window, BrowserViewController& browser)
     : window_(window), browser_(browser) {
+  // Until a feature sets its own, the Nests are those the window was made with.
+  if (const sidebar::SidebarNests* nests = browser_.sidebarNests())
+    sources_.nests = [nests] {
+      std::vector<NestChoice> choices;
+      for (auto& nest : nests->nestList()) choices.push_back({std::move(nest.id), std::move(nest.name)});
+      return choices;
+    };
   tracker_.emplace([this] { refresh(); });
   fullScreen_ = window_.property_fullscreened().signal_changed().connect([this] { refresh(); });
   // Saving and printing wait for the window's sheets to end.

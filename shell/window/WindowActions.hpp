@@ -28,8 +28,9 @@ class BrowserViewController;
 // the Nest on screen.
 class WindowActions {
  public:
-  // What the window's facts read of the features attached to it; unset, the window has no Nests and
-  // no content blockers. A feature sets its part when it attaches and then calls `refresh`.
+  // What the window's facts read of the features attached to it; unset, the window has the Nests it
+  // was made with (none without them) and no content blockers. A feature sets its part when it attaches and then calls
+  // `refresh`.
   struct Sources {
     // The Nests in list order (read under observation).
     std::function<std::vector<NestChoice>()> nests = [] { return std::vector<NestChoice>{}; };

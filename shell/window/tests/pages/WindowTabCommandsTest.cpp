@@ -140,7 +140,9 @@ TEST_F(WindowTabCommandsTest, BackFromAFailedFirstLoadLeavesABlankTabThatAsksFor
   const browser::TabId tab = *window.model().activeTabID();
   opened.clear();
 
-  window.window().activate_action("win.go-back");
+  // The back command stays disabled on a failed first load; the error page's own button goes back.
+  EXPECT_FALSE(window.window().lookup_action("go-back")->get_enabled());
+  window.browser().errorPageAction(tab, browser::ErrorPage::Action::goBack);
   EXPECT_EQ(window.browser().errorPageView(), nullptr);
   EXPECT_FALSE(active()->page.peek().url.has_value());
   EXPECT_EQ(opened, std::vector<CommandBarPurpose>{CommandBarPurpose::thisTab});

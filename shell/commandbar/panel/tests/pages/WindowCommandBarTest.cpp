@@ -70,10 +70,12 @@ TEST_F(WindowCommandBarTest, EditAddressOffersThisPageAndEscapeGivesTheKeyboardB
   ASSERT_TRUE(testsupport::spinUntil([&] { return bar_->isOpen(); }));
   auto& model = bar_->model();
   EXPECT_EQ(model.text(), server_.url("/start"));
-  // Reload is offered from the window's own command, with its chord.
+  // Copying the address and reloading are offered from the window's own commands, with their chords.
   ASSERT_FALSE(model.groups().empty());
   EXPECT_EQ(model.groups().front().kind, Group::Kind::thisPage);
-  EXPECT_EQ(model.rows().front().label(), "Reload page, Control R");
+  ASSERT_GE(model.rows().size(), 2u);
+  EXPECT_EQ(model.rows()[0].label(), "Copy address, Control Shift C");
+  EXPECT_EQ(model.rows()[1].label(), "Reload page, Control R");
   // Words become the search engine's address (not loaded here: the tests reach no other host).
   testing::typeText("kiwi");
   ASSERT_TRUE(testsupport::spinUntil([&] { return model.text() == "kiwi"; }));
