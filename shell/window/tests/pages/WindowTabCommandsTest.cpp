@@ -159,6 +159,8 @@ TEST_F(WindowTabCommandsTest, BackFromAnOrdinaryPageOpensNothing) {
   window.model().openAddress(at("/second"), browser::TabChoice::current);
   ASSERT_TRUE(waitForLoad("/second"));
   opened.clear();
+  // The command follows the page a main-loop turn later, as its menu item does.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().lookup_action("go-back")->get_enabled(); }));
   window.window().activate_action("win.go-back");
   EXPECT_TRUE(waitForLoad("/first"));
   EXPECT_TRUE(opened.empty());
