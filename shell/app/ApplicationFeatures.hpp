@@ -1,13 +1,15 @@
 #pragma once
 
-#include <giomm/actionmap.h>
+#include <gtkmm/application.h>
 
+#include "shell/app/MainMenu.hpp"
 #include "shell/run/Run.hpp"
 
 namespace velmora::app {
 
 // Attaches every feature's application commands ("app.…") once for the run: each feature's own
-// attach function adds its actions and follows their enablement itself.
-void attachFeaturesToApplication(Gio::ActionMap& application, run::Run& run);
+// attach function adds its actions and follows their enablement itself. The main menu is the one the
+// windows show.
+void attachFeaturesToApplication(Gtk::Application& application, run::Run& run, MainMenu& menu);
 
 }  // namespace velmora::app

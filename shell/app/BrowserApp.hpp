@@ -58,6 +58,8 @@ class BrowserApp final : public LaunchHost {
   void activated();
 
   run::Run& run() { return *run_; }
+  // The main menu every window's menu button shows.
+  MainMenu& mainMenu() { return mainMenu_; }
 
   // ---- LaunchHost.
   base::Task<void> loadNests() override;
@@ -78,7 +80,7 @@ class BrowserApp final : public LaunchHost {
   bool reopenInWindow(const sessions::ClosedTab& tab) override;
 
  private:
-  window::BrowserWindowController& open(window::WindowOpening opening, window::WindowPlacement placement = {});
+  window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
   // The main menu's button in the sidebar and in the top bar of a window.
   void addMenuButtons(window::BrowserWindowController& controller);
   void forgetWindow(window::BrowserWindowController* controller);

@@ -65,7 +65,7 @@ void VelmoraApplication::installActions() {
   add_action_with_parameter("open-recent-page", Glib::VARIANT_TYPE_STRING, [&browser](const Glib::VariantBase& value) {
     browser.openRecentPage(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get().raw());
   });
-  app::attachFeaturesToApplication(*this, browser.run());
+  app::attachFeaturesToApplication(*this, browser.run(), browser.mainMenu());
   browser.validateCommands();
 }
 

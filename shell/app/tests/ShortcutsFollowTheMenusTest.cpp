@@ -10,6 +10,7 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/settings/panes/ShortcutList.hpp"
 #include "shell/window/WindowChords.hpp"
+#include "shell/window/WindowCommandTable.hpp"
 
 namespace velmora::app {
 namespace {
@@ -78,6 +79,17 @@ TEST(ShortcutsFollowTheMenusTest, EveryCommandIsListedWithTheKeysItsMenuItemShow
     }
   }
   EXPECT_EQ(listed, 23u);
+}
+
+TEST(ShortcutsFollowTheMenusTest, EveryWindowCommandListedIsACommandOfTheWindow) {
+  for (const auto sections : {ShortcutList::leftSections(), ShortcutList::rightSections()}) {
+    for (const auto& section : sections) {
+      for (const auto& row : section.rows) {
+        if (!row.action.starts_with("win.")) continue;
+        EXPECT_TRUE(window::windowCommandRow(row.action.substr(4))) << row.action;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ SettingsWindowController::SettingsWindowController(Gtk::Application* application
       window_(std::make_unique<Gtk::Window>()),
       switcher_(Gtk::make_managed<PaneSwitcher>()),
       container_(Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0)),
-      voice_(Gtk::make_managed<window::LiveAnnouncer>()) {
+      voice_(std::make_unique<window::LiveAnnouncer>()) {
   if (application != nullptr) gtk_window_set_application(window_->gobj(), application->gobj());
   window_->set_name("settings");
   // Its height follows the pane; it is never resized by hand, maximized or made full screen.
@@ -43,6 +43,7 @@ SettingsWindowController::~SettingsWindowController() {
   shapeTracking_.reset();
   if (pane_) container_->remove(pane_->view());
   pane_.reset();
+  container_->remove(*voice_);
   window_->unset_child();
   window_->destroy();
 }

@@ -64,7 +64,8 @@ class SettingsWindowController {
   std::unique_ptr<Gtk::Window> window_;
   PaneSwitcher* switcher_;
   Gtk::Box* container_;
-  window::LiveAnnouncer* voice_;
+  // Held here, not by the container: it lets go of its own regions when it goes.
+  std::unique_ptr<window::LiveAnnouncer> voice_;
   std::unique_ptr<SettingsPane> pane_;
   std::optional<Pane> shown_;
   std::optional<kit::ShapeTracking> shapeTracking_;
