@@ -50,7 +50,7 @@ BrowserViewController::~BrowserViewController() {
   wakes_.clear();
   // Views go before the pages and controls they show.
   commandBar_.reset();
-  findBar_.reset();
+  find_.reset();
   errorPage_.reset();
   wakingCover_.reset();
   leavingCovers_.clear();
@@ -82,6 +82,17 @@ void BrowserViewController::build() {
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
   popupNotice_ = std::make_unique<PopupNotice>(*model_, *overlay_, *pageArea_);
+  find_ = std::make_unique<FindInPage>(
+      *model_, FindInPage::Host{
+                   .place = [this](Gtk::Widget* bar) { root_->setFindBar(bar); },
+                   .hostedPage = [this](browser::TabId tab) -> pages::HostedPage* {
+                     const auto hosted = hosted_.find(tab);
+                     return hosted == hosted_.end() ? nullptr : hosted->second.get();
+                   },
+                   .shape = [this] { return shape_; },
+                   .focusPage = [this] { focusPage(); },
+                   .announce = [this](const std::string& text, int priority) { announce(text, priority); },
+               });
   root_->setSidebar(sidebarHidden_ ? SidebarState::hidden : SidebarState::shown, Motion::immediate);
   sidebar_->view().set_visible(!sidebarHidden_);
   topBar_->set_visible(sidebarHidden_);
@@ -474,70 +485,25 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
 // ---- Find bar.
 
 void BrowserViewController::findInPage() {
-  if (!model_->canFindInPage()) return;
+  if (!model_->canFindInPage() || !find_) return;
   closeCommandBar(RestoresFocus::no);
-  model_->findInPage();
-  updateFindBar();
-  if (findBar_) findBar_->focusField();
+  find_->start();
 }
 
 void BrowserViewController::updateFindBar() {
-  if (!root_) return;
-  const auto tab = model_->activeTab();
-  const std::optional<browser::FindState> state = tab ? tab->find.peek() : std::nullopt;
-  if (!tab || !state) {
-    hideFindBar();
-    return;
-  }
-  if (!findBar_) {
-    findBar_ = std::make_unique<FindBarView>(shape_);
-    std::weak_ptr<BrowserViewController> weak = weak_from_this();
-    // The searches run as tasks of the window: the page answers later.
-    findBar_->onWordsChange = [weak](const std::string& words) {
-      if (auto self = weak.lock()) base::spawn(self->model_->find(words), self->lifetime_);
-    };
-    findBar_->onNext = [weak] {
-      if (auto self = weak.lock()) self->findNext();
-    };
-    findBar_->onPrevious = [weak] {
-      if (auto self = weak.lock()) self->findPrevious();
-    };
-    findBar_->onDone = [weak] {
-      auto self = weak.lock();
-      if (!self) return;
-      if (auto active = self->model_->activeTab()) active->find.set(std::nullopt);
-      self->hideFindBar();
-      self->focusPage();
-    };
-    findBar_->onAnnounce = [weak](const std::string& text, int priority) {
-      if (auto self = weak.lock()) self->announce(text, priority);
-    };
-    root_->setFindBar(findBar_.get());
-  }
-  if (findBarTab_ == tab->id) {
-    findBar_->setLabel(state->label, Announce::yes);
-    return;
-  }
-  findBarTab_ = tab->id;
-  findBar_->setWords(state->words);
-  findBar_->setLabel(state->label, Announce::no);
-  // Another tab's search: its count is made again for the page as it is now.
-  base::spawn(model_->refreshFind(), lifetime_);
+  if (find_) find_->update();
 }
 
-void BrowserViewController::findNext() { base::spawn(model_->findNext(), lifetime_); }
+void BrowserViewController::findNext() {
+  if (find_) find_->next();
+}
 
-void BrowserViewController::findPrevious() { base::spawn(model_->findPrevious(), lifetime_); }
+void BrowserViewController::findPrevious() {
+  if (find_) find_->previous();
+}
 
 void BrowserViewController::hideFindBar() {
-  if (!findBar_) return;
-  const bool hadFocus = findBar_->containsFocus();
-  if (findBarTab_)
-    if (auto hosted = hosted_.find(*findBarTab_); hosted != hosted_.end()) hosted->second->endFind();
-  root_->setFindBar(nullptr);
-  findBar_.reset();
-  findBarTab_.reset();
-  if (hadFocus) focusPage();
+  if (find_) find_->hide();
 }
 
 // ---- The window closes.

@@ -27,6 +27,7 @@
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/ErrorPageView.hpp"
 #include "shell/window/FindBarView.hpp"
+#include "shell/window/FindInPage.hpp"
 #include "shell/window/LiveAnnouncer.hpp"
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/ModelPageActions.hpp"
@@ -73,7 +74,7 @@ class BrowserViewController final : public browser::TabPages,
   const LiveAnnouncer& announcer() const { return *announcer_; }
   PopupNotice& popupNotice() { return *popupNotice_; }
   WakingCover* wakingCover() { return wakingCover_.get(); }
-  FindBarView* findBar() { return findBar_.get(); }
+  FindBarView* findBar() { return find_ ? find_->bar() : nullptr; }
   Gtk::Widget* shownPage() { return shownPage_; }
   const std::map<browser::TabId, Wake>& wakes() const { return wakes_; }
   bool isSidebarHidden() const { return sidebarHidden_; }
@@ -315,8 +316,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<WakingCover> wakingCover_;
   // Covers that fade out; each goes when its fade ends.
   std::vector<std::unique_ptr<WakingCover>> leavingCovers_;
-  std::unique_ptr<FindBarView> findBar_;
-  std::optional<browser::TabId> findBarTab_;
+  std::unique_ptr<FindInPage> find_;
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
   std::unique_ptr<CommandBarSlot> commandBar_;
   std::unique_ptr<NestSlot> nests_;
