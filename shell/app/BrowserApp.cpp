@@ -17,6 +17,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/kit/ControlTooltip.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
@@ -195,13 +196,9 @@ window::BrowserWindowController* BrowserApp::owning(const std::weak_ptr<const vo
 bool BrowserApp::openInPreferredWindow(const std::vector<std::string>& urls, Activates activates) {
   auto* window = preferred();
   if (window == nullptr) return false;
-  auto& browser = window->browser();
-  browser.model().openTabs(parsedUrls(urls), activates == Activates::yes ? browser::Activation::activatesFirst
-                                                                         : browser::Activation::keepsActive);
-  if (activates == Activates::yes) {
-    browser.showActivePage();
-    browser.focusPage();
-  }
+  // The window decides whether the first comes forward: never while a sheet waits on it.
+  window->browser().openAddresses(parsedUrls(urls), activates == Activates::yes ? browser::Activation::activatesFirst
+                                                                                : browser::Activation::keepsActive);
   window->show();
   return true;
 }
@@ -300,7 +297,10 @@ void BrowserApp::addMenuButtons(window::BrowserWindowController& controller) {
     auto* button = Gtk::make_managed<Gtk::MenuButton>();
     button->set_icon_name("open-menu-symbolic");
     button->set_has_frame(false);
-    button->set_tooltip_text("Main menu");
+    // The primary menu of the window: F10 opens it, as in GNOME's applications.
+    button->set_primary(true);
+    button->set_tooltip_text(kit::controlTooltip("Main menu", "F10"));
+    gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main menu", -1);
     button->set_menu_model(mainMenu_.model());
     button->set_focus_on_click(false);
     // The commands' state is checked each time the menu opens.

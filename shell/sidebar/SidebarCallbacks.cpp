@@ -5,16 +5,6 @@
 
 namespace velmora::sidebar {
 
-Glib::RefPtr<Gio::MenuModel> folderSubmenu(const browser::BrowserModel& model, browser::TabId tab) {
-  auto menu = Gio::Menu::create();
-  const std::optional<browser::FolderId> own = model.folderOfTab(tab);
-  for (const browser::Folder& folder : model.folders()) {
-    if (own && *own == folder.id) continue;
-    menu->append_item(moveToFolderItem(tab, folder.id, folder.name));
-  }
-  return menu;
-}
-
 void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel& model,
                           std::shared_ptr<SidebarWindow> shared, std::weak_ptr<const void> alive) {
   // Each callback runs only while the window lives; the sidebar and the model live no longer than it.

@@ -11,9 +11,6 @@ namespace velmora::sidebar {
 // close button closes it as the window does, a folder row opens or closes its folder, a drop goes to
 // the pinned list or moves in the model by the drop's kind, and the tab and folder menus act on their
 // own row. Every callback holds the window weakly through `alive` and does nothing once it is gone.
-// The "Move to folder" submenu of a tab from the model: one item per folder of the list on screen,
-// the tab's own folder left out; the names are plain text.
-Glib::RefPtr<Gio::MenuModel> folderSubmenu(const browser::BrowserModel& model, browser::TabId tab);
 
 // The callbacks keep `window` alive as long as the sidebar holds them.
 void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel& model,

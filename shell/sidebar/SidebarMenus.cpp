@@ -102,11 +102,6 @@ Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder) {
   return menu;
 }
 
-Glib::RefPtr<Gio::MenuItem> moveToFolderItem(std::uint64_t tab, std::uint64_t folder, std::string_view name) {
-  using Pair = std::tuple<guint64, guint64>;
-  return item(name, "move-to-folder", Glib::Variant<Pair>::create(Pair{tab, folder}));
-}
-
 Glib::RefPtr<Gio::MenuItem> moveToNestItem(std::uint64_t tab, const std::string& nest, std::string_view name) {
   using Pair = std::tuple<guint64, Glib::ustring>;
   return item(name, "move-to-nest", Glib::Variant<Pair>::create(Pair{tab, nest}));

@@ -50,8 +50,7 @@ Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder);
 // Marks, in the "Move to Nest" submenu about to open, the Nest that holds the tab.
 void markNestOfTab(Gio::SimpleActionGroup& group, std::uint64_t tab, const std::string& nest);
 
-// Items of the window's submenus: move the tab into a folder, or to a Nest.
-Glib::RefPtr<Gio::MenuItem> moveToFolderItem(std::uint64_t tab, std::uint64_t folder, std::string_view name);
+// An item of the window's "Move to Nest" submenu: move the tab to a Nest.
 Glib::RefPtr<Gio::MenuItem> moveToNestItem(std::uint64_t tab, const std::string& nest, std::string_view name);
 
 // What the menus' items do; a handler left empty does nothing.

@@ -147,7 +147,7 @@ void BrowserViewController::build() {
   };
   side->folders = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
     auto self = weak.lock();
-    return self ? sidebar::folderSubmenu(*self->model_, id) : nullptr;
+    return self ? self->folderSubmenu(id) : nullptr;
   };
   pinnedWindow_ = std::make_unique<sidebar::ModelPinnedWindow>(*model_, [weak] {
     if (auto self = weak.lock()) self->showActivePage();

@@ -138,7 +138,13 @@ class BrowserViewController final : public browser::TabPages,
   void findNext();
   void findPrevious();
 
-  // ---- Moving a tab to another Nest (BrowserViewControllerNestMoves.cpp).
+  // ---- Moving a tab into a folder or to another Nest (BrowserViewControllerNestMoves.cpp).
+  // Fills a "Move to folder" menu for the tab; the sidebar's tab menu and the main menu (for the
+  // active tab) share it: the folders of the list on screen with the tab's own marked, "New folder",
+  // and "Remove from folder" for a tab in a folder. No tab: the menu stays empty.
+  void fillFolderMenu(Gio::Menu& menu, std::optional<browser::TabId> tab);
+  // The sidebar tab menu's "Move to folder" submenu, filled as above.
+  Glib::RefPtr<Gio::MenuModel> folderSubmenu(browser::TabId tab);
   // The sidebar tab menu's "Move to Nest" submenu: every Nest in list order, the tab's own marked;
   // empty for a pinned tab or with a single Nest.
   Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId tab);

@@ -1,13 +1,35 @@
 #include <giomm/menu.h>
+#include <giomm/simpleaction.h>
+#include <gtkmm/applicationwindow.h>
 
 #include <algorithm>
 
 #include "shell/base/Log.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
 #include "shell/window/BrowserViewController.hpp"
+#include "shell/window/MoveMenus.hpp"
 
-// The sidebar tab menu's "Move to Nest".
+// The tab menus' "Move to folder" and "Move to Nest".
 namespace velmora::window {
+
+void BrowserViewController::fillFolderMenu(Gio::Menu& menu, std::optional<browser::TabId> tab) {
+  std::vector<FolderChoice> folders;
+  for (const browser::Folder& folder : model_->folders()) folders.push_back({folder.id, folder.name});
+  const auto holding = tab ? model_->folderOfTab(*tab) : std::nullopt;
+  ::velmora::window::fillFolderMenu(menu, tab, folders, holding);
+  if (!tab) return;
+  // The holding folder's item shows chosen through its action's state.
+  auto* window = dynamic_cast<Gtk::ApplicationWindow*>(toplevel());
+  if (window == nullptr) return;
+  if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window->lookup_action(kMoveTabToFolder)))
+    action->set_state(folderMark(*tab, holding));
+}
+
+Glib::RefPtr<Gio::MenuModel> BrowserViewController::folderSubmenu(browser::TabId tab) {
+  auto menu = Gio::Menu::create();
+  fillFolderMenu(*menu, tab);
+  return menu;
+}
 
 Glib::RefPtr<Gio::MenuModel> BrowserViewController::nestSubmenu(browser::TabId tab) {
   auto menu = Gio::Menu::create();

@@ -97,14 +97,9 @@ void BrowserWindowController::installMoves() {
 void BrowserWindowController::fillMoveMenus(Gio::Menu& folders, Gio::Menu& nests) {
   const browser::BrowserModel& shown = model();
   const auto tab = shown.activeTabID();
-  std::vector<FolderChoice> folderChoices;
-  for (const browser::Folder& folder : shown.folders()) folderChoices.push_back({folder.id, folder.name});
-  const auto holding = tab ? shown.folderOfTab(*tab) : std::nullopt;
-  fillFolderMenu(folders, tab, folderChoices, holding);
+  browser_->fillFolderMenu(folders, tab);
   fillNestMenu(nests, tab, actions_->sources().nests());
   if (!tab) return;
-  if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window_->lookup_action(kMoveTabToFolder)))
-    action->set_state(folderMark(*tab, holding));
   if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window_->lookup_action(kMoveTabToNest)))
     action->set_state(nestMark(*tab, shown.nestOfTab(*tab)));
 }

@@ -1,5 +1,6 @@
 #include "tests/endtoend/Program.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -17,6 +18,8 @@ Program::Program(const std::filesystem::path& home, const std::string& bus, cons
   g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus.c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
   g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
+  // A user's program speaks to screen readers; the display tests' quiet accessibility is not its.
+  g_subprocess_launcher_unsetenv(launcher, "GTK_A11Y");
   g_subprocess_launcher_set_stderr_file_path(launcher, log.c_str());
   std::vector<const char*> argv{VELMORA_APP_PATH};
   for (const auto& address : addresses) argv.push_back(address.c_str());
@@ -30,6 +33,11 @@ Program::~Program() {
   if (!exited()) g_subprocess_force_exit(process_);
   g_subprocess_wait(process_, nullptr, nullptr);
   g_object_unref(process_);
+}
+
+int Program::pid() const {
+  const char* id = process_ != nullptr ? g_subprocess_get_identifier(process_) : nullptr;
+  return id != nullptr ? std::atoi(id) : 0;
 }
 
 bool Program::exited() {

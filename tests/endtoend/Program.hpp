@@ -23,6 +23,8 @@ class Program {
   bool exited();
   bool waitForExit(std::chrono::milliseconds limit);
   int status() const { return g_subprocess_get_exit_status(process_); }
+  // The process id while it runs; 0 once it has ended.
+  int pid() const;
 
  private:
   GSubprocess* process_ = nullptr;

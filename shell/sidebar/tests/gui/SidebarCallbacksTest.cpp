@@ -130,7 +130,12 @@ TEST_F(SidebarCallbacksTest, HooksOfferOnlyWhatTheWindowCanDo) {
   hooks->close = [&](browser::TabId tab, SidebarWindow::WakesNext, SidebarWindow::RecordsClosed) {
     calls.push_back("close " + std::to_string(tab));
   };
-  hooks->folders = [this](browser::TabId tab) { return folderSubmenu(model, tab); };
+  // The window fills the submenu; here a single folder stands for it.
+  hooks->folders = [](browser::TabId) {
+    auto menu = Gio::Menu::create();
+    menu->append("Trips", "win.move-tab-to-folder");
+    return menu;
+  };
   SidebarFixture::open(500, [&](SidebarViewController& s) { wireSidebarCallbacks(s, model, hooks, alive); });
   const auto menu = sidebar->makeTabMenu(a->id);
   ASSERT_TRUE(menu);
@@ -139,7 +144,7 @@ TEST_F(SidebarCallbacksTest, HooksOfferOnlyWhatTheWindowCanDo) {
   const auto first = menu->get_item_link(0, Gio::MenuModel::Link::SECTION);
   ASSERT_EQ(first->get_n_items(), 1);
   const auto folders = first->get_item_link(0, Gio::MenuModel::Link::SUBMENU);
-  // The tab's own folder is left out.
+  // The window's submenu, as it filled it.
   ASSERT_EQ(folders->get_n_items(), 1);
   EXPECT_EQ(menu->get_item_link(1, Gio::MenuModel::Link::SECTION)->get_n_items(), 2);
   activate(*sidebar->tabList().folderRow(folder), "sidebar.close-tab", Glib::Variant<guint64>::create(a->id));

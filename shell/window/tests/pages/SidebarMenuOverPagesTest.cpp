@@ -1,6 +1,8 @@
+#include <giomm/menu.h>
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 
+#include <optional>
 #include <string>
 
 #include "shell/window/tests/pages/FindWithin.hpp"
@@ -14,19 +16,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SidebarMenuOverPagesTest : public WindowFixture {};
+class SidebarMenuOverPagesTest : public WindowFixture {
+ protected:
+  // A focused window with two loaded tabs; answers the one behind the active tab.
+  std::optional<browser::TabId> openTwoTabs() {
+    server_.page("/", "<title>One</title><p>one");
+    server_.page("/two", "<title>Two</title><p>two");
+    auto& window = open(
+        WindowOpening::addresses({*browser::Url::parse(server_.url("/two")), *browser::Url::parse(server_.url("/"))}));
+    if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; })) return std::nullopt;
+    if (!(waitForLoad("/two") || waitForLoad("/")) || !testsupport::focusWindow(window.window())) return std::nullopt;
+    const auto tabs = window.model().shownTabIDs();
+    return tabs[0] == *window.model().activeTabID() ? tabs[1] : tabs[0];
+  }
+};
 
 TEST_F(SidebarMenuOverPagesTest, ARowsMenuChosenAfterAClickInThePageActsOnItsTab) {
-  server_.page("/", "<title>One</title><p>one");
-  server_.page("/two", "<title>Two</title><p>two");
-  auto& window = open(
-      WindowOpening::addresses({*browser::Url::parse(server_.url("/two")), *browser::Url::parse(server_.url("/"))}));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
-  ASSERT_TRUE(waitForLoad("/two") || waitForLoad("/"));
-  ASSERT_TRUE(testsupport::focusWindow(window.window()));
-  const auto tabs = window.model().shownTabIDs();
-  ASSERT_EQ(tabs.size(), 2U);
-  const browser::TabId behind = tabs[0] == *window.model().activeTabID() ? tabs[1] : tabs[0];
+  const auto other = openTwoTabs();
+  ASSERT_TRUE(other.has_value());
+  const browser::TabId behind = *other;
+  auto& window = *window_;
 
   // The user clicks in the page, then right-clicks the other tab's row and chooses "Duplicate tab".
   testsupport::clickAt(*window.browser().shownPage(), 200, 200);
@@ -41,6 +50,66 @@ TEST_F(SidebarMenuOverPagesTest, ARowsMenuChosenAfterAClickInThePageActsOnItsTab
   testsupport::clickAt(*item, item->get_width() / 2.0, item->get_height() / 2.0);
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 3s));
   EXPECT_EQ(row.openMenu(), nullptr);
+}
+
+// With no folder yet, a row's "Move to folder" offers "New folder", as the main menu's does: the
+// folder is made with the row's tab inside.
+TEST_F(SidebarMenuOverPagesTest, MoveToFolderWithoutFoldersOffersNewFolderForTheRowsTab) {
+  const auto other = openTwoTabs();
+  ASSERT_TRUE(other.has_value());
+  const browser::TabId behind = *other;
+  auto& window = *window_;
+  ASSERT_TRUE(window.model().folders().empty());
+
+  sidebar::TabRowView& row = *window.browser().sidebar().tabList().tabRow(behind);
+  testsupport::moveTo(row, 60, 15);
+  testsupport::clickButton(3, 30ms);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }, 2s));
+  testsupport::spinFor(150ms);
+  auto& menu = const_cast<Gtk::PopoverMenu&>(*row.openMenu());
+  Gtk::Label* submenu = labelWithin(menu, "Move to folder");
+  ASSERT_NE(submenu, nullptr);
+  testsupport::clickAt(*submenu, submenu->get_width() / 2.0, submenu->get_height() / 2.0);
+  Gtk::Label* newFolder = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] {
+        newFolder = labelWithin(menu, "New folder");
+        return newFolder != nullptr && newFolder->is_drawable() && newFolder->get_width() > 0;
+      },
+      2s));
+  testsupport::spinFor(300ms);
+  testsupport::clickAt(*newFolder, newFolder->get_width() / 2.0, newFolder->get_height() / 2.0);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().folders().size() == 1; }, 3s));
+  const browser::Folder made = window.model().folders().front();
+  EXPECT_EQ(made.name, "New folder");
+  EXPECT_EQ(window.model().folderOfTab(behind), made.id);
+}
+
+// The row's submenu and the main menu's are filled alike: the tab's own folder shows, marked.
+TEST_F(SidebarMenuOverPagesTest, ARowsMoveToFolderIsTheMainMenusForThatTab) {
+  auto& window = open(WindowOpening::startPage());
+  auto& model = window.model();
+  const browser::TabId tab = *model.activeTabID();
+  const browser::FolderId trips = model.newFolder(tab);
+  auto rowMenu = window.browser().folderSubmenu(tab);
+  auto mainMenu = Gio::Menu::create();
+  auto nests = Gio::Menu::create();
+  window.fillMoveMenus(*mainMenu, *nests);
+  ASSERT_EQ(rowMenu->get_n_items(), mainMenu->get_n_items());
+  for (int section = 0; section < rowMenu->get_n_items(); ++section) {
+    const auto mine = rowMenu->get_item_link(section, Gio::MenuModel::Link::SECTION);
+    const auto theirs = mainMenu->get_item_link(section, Gio::MenuModel::Link::SECTION);
+    ASSERT_EQ(mine->get_n_items(), theirs->get_n_items());
+    for (int i = 0; i < mine->get_n_items(); ++i) {
+      EXPECT_TRUE(
+          mine->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING)
+              .equal(theirs->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING)));
+    }
+  }
+  // The folder, then New folder and Remove from folder.
+  EXPECT_EQ(rowMenu->get_item_link(0, Gio::MenuModel::Link::SECTION)->get_n_items(), 1);
+  EXPECT_EQ(rowMenu->get_item_link(1, Gio::MenuModel::Link::SECTION)->get_n_items(), 2);
+  EXPECT_EQ(model.folderOfTab(tab), trips);
 }
 
 }  // namespace
