@@ -212,11 +212,15 @@ TEST_F(SettingsWindowTest, TheBudgetStepperWritesTheBudgetAndFollowsIt) {
   SettingsWindowController& open = openOn(Pane::memory);
   auto& pane = dynamic_cast<MemoryPane&>(*open.pane());
   BudgetStepper& stepper = pane.stepper();
+  // The memory meter shows the budget of the next sample; a step asks for one at once.
+  int samplesAsked = 0;
+  budget.onReadNow = [&samplesAsked] { ++samplesAsked; };
   const std::string before = stepper.figure().get_text();
   clickCentre(stepper.raiseButton());
   ASSERT_TRUE(testsupport::spinUntil([&] { return stepper.figure().get_text().raw() != before; }));
   EXPECT_EQ(stepper.figure().get_text().raw(), budget.figure.peek());
   EXPECT_EQ(announced, std::vector<std::string>{"Budget " + budget.figure.peek()});
+  EXPECT_EQ(samplesAsked, 1);
   ASSERT_TRUE(onDisk().integer("memoryBudgetMB"));
   EXPECT_EQ(static_cast<std::uint64_t>(*onDisk().integer("memoryBudgetMB")) << 20, budget.bytes.peek());
 
