@@ -1,6 +1,7 @@
 #include "shell/app/WindowFeatures.hpp"
 
 #include "shell/commandbar/attach/AttachToWindow.hpp"
+#include "shell/history/attach/AttachToWindow.hpp"
 #include "shell/memory/attach/AttachToWindow.hpp"
 #include "shell/nests/attach/AttachToWindow.hpp"
 #include "shell/run/AttachToWindow.hpp"
@@ -15,6 +16,7 @@ void attachFeatures(window::BrowserWindowController& window, run::Run& run, Gio:
   nests::attachToWindow(window, run);
   sidebar::attachToWindow(window, run);
   sessions::attachToWindow(window, run);
+  history::attachToWindow(window, run);
   // The memory state goes first when the window closes: it attaches last.
   memory::attachToWindow(window, run);
 }

@@ -48,7 +48,9 @@ BrowserViewController::~BrowserViewController() {
   certificateSheet_.reset();
   trackers_.clear();
   wakes_.clear();
-  // Views go before the pages and controls they show.
+  // Views go before the pages and controls they show; the history page leaves the page area first.
+  if (historyPage_ && pageArea_ && pageArea_->holds(historyPage_->view())) pageArea_->remove(historyPage_->view());
+  historyPage_.reset();
   commandBar_.reset();
   find_.reset();
   errorPage_.reset();
@@ -404,6 +406,9 @@ void BrowserViewController::focusPage() {
     wakingCover_->grab_focus();
   } else if (errorPage_) {
     errorPage_->grab_focus();
+  } else if (historyPage_ && pageArea_->holds(historyPage_->view())) {
+    // The history page gives it to its search field.
+    historyPage_->view().grab_focus();
   } else if (shownPage_ != nullptr) {
     shownPage_->grab_focus();
   } else if (auto* window = root_->get_root()) {

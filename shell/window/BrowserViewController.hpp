@@ -100,7 +100,8 @@ class BrowserViewController final : public browser::TabPages,
   // Why a page closes its tab: it closed the window it was opened as, its first load became a
   // download, or its first load was refused.
   enum class PageClosing { atPageRequest, afterDownload, afterRefusal };
-  // Keyboard focus to the first of: waking cover, error page, shown web page; else nowhere.
+  // Keyboard focus to the first of: waking cover, error page, history page, shown web page; else
+  // nowhere.
   void focusPage();
   // Addresses another program handed over, each in a new tab of the list on screen. Asked to
   // activate and with no sheet on the window, the first comes forward with its page focused;

@@ -165,6 +165,11 @@ HistoryView::HistoryView(std::shared_ptr<HistoryModel> model, std::uint64_t tabI
   field_.set_parent(*searchRow_);
   box_.setChild(*searchRow_);
 
+  // A tab that comes back to its history page finds the words it searched for.
+  settingText_ = true;
+  field_.set_text(model_->words.peek());
+  settingText_ = false;
+
   installActions();
   tracker_.emplace([this] { update(); });
 }

@@ -1,0 +1,12 @@
+#include "shell/history/attach/AttachToWindow.hpp"
+
+#include "shell/history/window/WindowHistory.hpp"
+
+namespace velmora::history {
+
+void attachToWindow(window::BrowserWindowController& window, run::Run& run) {
+  if (!run.history) return;
+  WindowHistory::install(window, run.history->edits, run.settings);
+}
+
+}  // namespace velmora::history

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+
+namespace velmora::history {
+
+// Gives the window the history pages of its tabs and its "Show history" and "Clear history…"
+// commands, over the run's history.
+void attachToWindow(window::BrowserWindowController& window, run::Run& run);
+
+}  // namespace velmora::history
