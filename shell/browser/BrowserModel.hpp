@@ -401,6 +401,8 @@ class BrowserModel {
   std::vector<std::string> listOrder_;
   std::vector<TabRef> pinnedCopies_;
   base::ObservationPoint pinnedPoint_;
+  // A tab's zoom level changed: what reads `canZoom` (the window's zoom commands) follows.
+  base::ObservationPoint zoomPoint_;
   base::Observable<std::string> addressText_;
   bool isClosed_ = false;
   std::vector<TabId> heldWakes_;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "shell/base/Log.hpp"
 #include "shell/browser/BrowserModel.hpp"
@@ -78,8 +80,9 @@ void BrowserModel::applySiteZoom(const TabRef& tab, const std::optional<std::str
   tab->zoomSite = site;
   std::optional<double> level;
   if (site && siteZoom) level = siteZoom->level(*site);
-  tab->zoom = level.value_or(1.0);
+  const double was = std::exchange(tab->zoom, level.value_or(1.0));
   if (tab->navigator()) tab->navigator()->setZoom(tab->zoom);
+  if (std::abs(was - tab->zoom) > 0.0001) zoomPoint_.noteChange();
 }
 
 void BrowserModel::endFileRequest(std::optional<TabId> id, FileRequestScope scope) {

@@ -238,6 +238,7 @@ bool BrowserModel::showsWebPage() const {
 }
 
 bool BrowserModel::canZoom(ZoomDirection direction) const {
+  zoomPoint_.noteRead();
   if (!showsWebPage()) return false;
   auto active = activeTab();
   const bool magnified = active->navigator() && active->navigator()->isMagnified();
@@ -255,6 +256,7 @@ std::optional<double> BrowserModel::zoom(ZoomDirection direction) {
   } else {
     active->zoom = level;
     if (active->navigator()) active->navigator()->setZoom(level);
+    zoomPoint_.noteChange();
   }
   return level;
 }
@@ -269,6 +271,7 @@ void BrowserModel::applySiteZooms() {
     if (std::abs(level - each->zoom) > 0.0001) {
       each->zoom = level;
       each->navigator()->setZoom(level);
+      zoomPoint_.noteChange();
     }
   }
 }

@@ -7,7 +7,7 @@
 namespace velmora::window {
 namespace {
 
-constexpr std::array<Chord, 53> chords{{
+constexpr std::array<Chord, 57> chords{{
     // Application.
     {"app.show-settings", "<Control>comma"},
     {"app.quit", "<Control>q"},
@@ -34,19 +34,26 @@ constexpr std::array<Chord, 53> chords{{
     {"win.toggle-sidebar", "<Control><Shift>s"},
     {"win.toggle-downloads", "<Control><Shift>y"},
     {"win.reload-page", "<Control>r"},
+    // Every browser on Linux reloads with these too; Ctrl+Shift+R never does anything else here.
+    {"win.reload-page", "F5"},
+    {"win.reload-page", "<Control><Shift>r"},
+    {"win.reload-page", "<Control>F5"},
     {"win.stop-loading", "<Control>period"},
     {"win.reload-without-content-blockers", "<Control><Alt>r"},
     {"win.zoom-in", "<Control>plus"},
     {"win.zoom-in", "<Control>equal"},
     {"win.zoom-out", "<Control>minus"},
     {"win.actual-size", "<Control>0"},
+    // F11 first: the key GNOME applications show for full screen.
+    {"win.toggle-full-screen", "F11"},
     {"win.toggle-full-screen", "<Control><Shift>f"},
     // Tabs.
     {"win.edit-address", "<Control>l"},
     {"win.copy-address", "<Control><Shift>c"},
     {"win.show-next-tab", "<Control>Tab"},
     {"win.show-previous-tab", "<Control><Shift>ISO_Left_Tab"},
-    {"win.rest-tab", "<Control><Shift>r"},
+    // A chord no common browser gives a meaning, so that no habit rests a tab by surprise.
+    {"win.rest-tab", "<Control><Alt>s"},
     // Nests: the first nine by Alt and their digit.
     {"win.show-nest(1)", "<Alt>1"},
     {"win.show-nest(2)", "<Alt>2"},

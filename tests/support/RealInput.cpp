@@ -88,7 +88,9 @@ void clickAt(Gtk::Widget& widget, double x, double y) {
   releaseButton();
 }
 
-void typeChord(std::initializer_list<unsigned> keys) {
+void typeChord(std::initializer_list<unsigned> keys) { typeChord(std::vector<unsigned>(keys)); }
+
+void typeChord(const std::vector<unsigned>& keys) {
   Display* display = xDisplay();
   std::vector<KeyCode> codes;
   for (const unsigned key : keys) codes.push_back(XKeysymToKeycode(display, key));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <vector>
 
 // Pointer and key events sent through the X server (XTest), so that they travel the whole way a
 // user's do: the pressed widget's gestures, the window's capture phase, the focused widget. Tests
@@ -31,6 +32,7 @@ void typeKey(unsigned key);
 // Presses the keys in order (modifiers first) and releases them in reverse: a chord such as
 // {GDK_KEY_Control_L, GDK_KEY_Tab}.
 void typeChord(std::initializer_list<unsigned> keys);
+void typeChord(const std::vector<unsigned>& keys);
 // A press at one point of the widget and a release at another, with a few moves in between.
 void dragFromTo(Gtk::Widget& from, double fx, double fy, Gtk::Widget& to, double tx, double ty);
 

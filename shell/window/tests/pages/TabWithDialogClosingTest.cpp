@@ -16,18 +16,7 @@ using namespace std::chrono_literals;
 
 class TabWithDialogClosingTest : public testing::WindowFixture {
  protected:
-  // An application of the test's own with the program's chords, one for the whole run: a registered
-  // application stays on the session bus after the test lets it go, so a second one could not
-  // register.
-  static Gtk::Application& application() {
-    static const Glib::RefPtr<Gtk::Application> made = [] {
-      auto app = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
-      app->register_application();
-      installChords(*app);
-      return app;
-    }();
-    return *made;
-  }
+  static Gtk::Application& application() { return chordedApplication(); }
 
   void SetUp() override {
     WindowFixture::SetUp();

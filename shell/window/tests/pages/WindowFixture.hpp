@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <gtkmm/application.h>
 
 #include <chrono>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "shell/base/Clock.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/settings/Settings.hpp"
+#include "shell/window/BrowserWindow.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 #include "shell/window/StandardWindowServices.hpp"
 #include "tests/support/Display.hpp"
@@ -85,6 +87,19 @@ class WindowFixture : public ::testing::Test {
   }
 
   browser::TabRef active() { return window_->model().activeTab(); }
+
+  // An application of the test program's own with the program's chords, one for the whole run: a
+  // registered application stays on the session bus after the test lets it go, so a second one
+  // could not register. A window opened with it answers real keys as the program's windows do.
+  static Gtk::Application& chordedApplication() {
+    static const Glib::RefPtr<Gtk::Application> made = [] {
+      auto app = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
+      app->register_application();
+      installChords(*app);
+      return app;
+    }();
+    return *made;
+  }
 
   // Rests the tab and wakes it again through the window, as a move to another login group does;
   // answers whether it rested.
