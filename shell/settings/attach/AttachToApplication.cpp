@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/privacy/pane/PrivacyPane.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/settings/panes/PaneContext.hpp"
 #include "shell/settings/panes/SettingsWindows.hpp"
@@ -45,6 +46,13 @@ void attachToApplication(Gtk::Application& application, run::Run& run, Applicati
     return keys;
   };
   context.updateHost = updateHost();
+  context.privacyPane = [&run](PaneContext& given, kit::Shape shape) {
+    return std::make_unique<privacy::PrivacyPane>(
+        given.settings,
+        privacy::PrivacyModels{run.history ? &run.history->edits : nullptr, run.savedPermissions.get(),
+                               run.siteData.get()},
+        shape);
+  };
   auto& windows = run.keep(std::make_unique<SettingsWindows>(&application, std::move(context)));
   application.add_action("show-settings", [&windows] { windows.show(); });
   application.add_action("set-budget", [&windows] { windows.show(Pane::memory); });
