@@ -7,6 +7,7 @@
 #include "shell/downloads/views/DownloadsLayout.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::downloads {
@@ -54,6 +55,7 @@ DownloadsPanelView::DownloadsPanelView(const Downloads& downloads, kit::Shape sh
   scroll_.set_has_frame(false);
   scroll_.set_overlay_scrolling(true);
   scroll_.set_child(list_);
+  kit::quietScrollbars(scroll_);
   lastDivider_.set_parent(list_);
   list_.layoutChildren = [this](int width) { layoutList(width); };
   for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&panel_, &title_, &empty_, &scroll_, &clear_, &open_}) {

@@ -4,6 +4,7 @@
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/TwoToneText.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
@@ -112,6 +113,7 @@ MemoryPanelView::MemoryPanelView(MemoryPanelModel& model, kit::Shape shape)
   scroll_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll_.set_has_frame(false);
   scroll_.set_child(list_);
+  kit::quietScrollbars(scroll_);
   itself_.set_parent(list_);
   list_.layoutChildren = [this](int width) { layoutList(width); };
   for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{
