@@ -236,7 +236,7 @@ TEST_F(BrowserWindowPagesTest, RestTabCommandRestsThePageAndSelectingItWakesIt) 
   ASSERT_TRUE(waitForLoad("/one"));
   const auto rested = window.model().activeTabID();
   log::LogRecorder logs;
-  window.window().activate_action("win.rest-tab");
+  ASSERT_TRUE(runCommand(window, "rest-tab"));
   ASSERT_TRUE(testsupport::spinUntil(
       [&] { return window.model().tab(*rested)->restState.peek() == browser::RestState::resting; }));
   // Another tab came to the front; the rested one keeps no page.
@@ -346,7 +346,7 @@ TEST_F(BrowserWindowPagesTest, FindBarLivesWithTheActiveTabsSearch) {
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
-  window.window().activate_action("win.find-in-page");
+  ASSERT_TRUE(runCommand(window, "find-in-page"));
   ASSERT_NE(window.browser().findBar(), nullptr);
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->containsFocus(); }));
   testsupport::typeChord({GDK_KEY_k});

@@ -18,7 +18,7 @@ TEST_F(NewFolderCommandTest, MakesAnEmptyFolderAndEditsItsNameInTheSidebar) {
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   ASSERT_TRUE(window.window().lookup_action("new-folder"));
 
-  window.window().activate_action("win.new-folder");
+  ASSERT_TRUE(runCommand(window, "new-folder"));
   ASSERT_EQ(window.model().folders().size(), 1U);
   const browser::Folder made = window.model().folders().front();
   EXPECT_EQ(made.name, "New folder");
@@ -32,7 +32,7 @@ TEST_F(NewFolderCommandTest, MakesAnEmptyFolderAndEditsItsNameInTheSidebar) {
 
   // With the sidebar hidden the folder is made and keeps its name.
   window.browser().setSidebarHidden(true);
-  window.window().activate_action("win.new-folder");
+  ASSERT_TRUE(runCommand(window, "new-folder"));
   ASSERT_EQ(window.model().folders().size(), 2U);
   testsupport::spinFor(100ms);
   for (const browser::Folder& folder : window.model().folders()) {

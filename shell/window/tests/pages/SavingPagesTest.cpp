@@ -49,7 +49,7 @@ TEST_F(SavingPagesTest, SavePageAsWritesThePageIntoTheChosenFileUnderItsTitlesNa
   ASSERT_TRUE(window.browser().canPrintPage());
 
   panels_->printFile = folder_.path() / "meanwhile.pdf";
-  window.window().activate_action("win.save-page-as");
+  ASSERT_TRUE(runCommand(window, "save-page-as"));
   window.window().activate_action("win.print-page");
   ASSERT_TRUE(testsupport::spinUntil([&] { return !panels_->proposed.empty(); }));
   EXPECT_EQ(panels_->proposed, (std::vector<std::string>{"Notes a trip.mhtml"}));
@@ -70,7 +70,7 @@ TEST_F(SavingPagesTest, SavePageAsWritesThePageIntoTheChosenFileUnderItsTitlesNa
 TEST_F(SavingPagesTest, ACancelledChooserSavesNothingAndLogsNothing) {
   auto& window = openPage("/a", "<title>A</title><p>a");
   log::LogRecorder logs;
-  window.window().activate_action("win.save-page-as");
+  ASSERT_TRUE(runCommand(window, "save-page-as"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return panels_->proposed.size() == 1U; }));
   testsupport::spinFor(std::chrono::milliseconds(200));
   EXPECT_TRUE(logs.messages("pages").empty());
@@ -82,7 +82,7 @@ TEST_F(SavingPagesTest, ACancelledChooserSavesNothingAndLogsNothing) {
 TEST_F(SavingPagesTest, AFileThatCannotBeWrittenIsToldInOneAlert) {
   auto& window = openPage("/a", "<title>A</title><p>a");
   panels_->answer = folder_.path() / "no such folder" / "a.mhtml";
-  window.window().activate_action("win.save-page-as");
+  ASSERT_TRUE(runCommand(window, "save-page-as"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().saveFailureSheet() != nullptr; }));
   EXPECT_FALSE(std::filesystem::exists(*panels_->answer));
   // While the alert shows, the window neither saves nor prints.
@@ -97,7 +97,7 @@ TEST_F(SavingPagesTest, ATabClosedWhileTheChooserShowsIsNotSavedAndNothingIsShow
   panels_->answer = file;
   panels_->holdAnswer = true;
   log::LogRecorder logs;
-  window.window().activate_action("win.save-page-as");
+  ASSERT_TRUE(runCommand(window, "save-page-as"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return panels_->proposed.size() == 1U; }));
   window.browser().closeTab(*window.model().activeTabID(), sidebar::SidebarWindow::WakesNext::yes,
                             sidebar::SidebarWindow::RecordsClosed::no);
@@ -112,7 +112,7 @@ TEST_F(SavingPagesTest, PrintWithPrintToFileSettingsWritesAPdf) {
   auto& window = openPage("/print", "<title>Printed</title><p>on paper");
   panels_->printFile = folder_.path() / "printed.pdf";
   log::LogRecorder logs;
-  window.window().activate_action("win.print-page");
+  ASSERT_TRUE(runCommand(window, "print-page"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return !logs.messages("pages").empty(); }, std::chrono::seconds(20)));
   EXPECT_EQ(logs.messages("pages"), (std::vector<std::string>{"Print: printed or saved"}));
   EXPECT_TRUE(contents(panels_->printFile).starts_with("%PDF"));

@@ -124,6 +124,17 @@ class WindowFixture : public ::testing::Test {
         limit);
   }
 
+  // Runs a window command as a user does, once its menu item shows enabled: the commands follow the
+  // window's state a main-loop turn after it changes. False when it never became enabled.
+  static bool runCommand(BrowserWindowController& window, const std::string& action) {
+    const bool enabled = testsupport::spinUntil([&] {
+      const auto found = window.window().lookup_action(action);
+      return found && found->get_enabled();
+    });
+    window.window().activate_action("win." + action);
+    return enabled;
+  }
+
   testsupport::TemporaryFolder folder_;
   testsupport::TestServer server_;
   std::unique_ptr<settings::Settings> defaults_;

@@ -64,11 +64,11 @@ TEST_F(WindowTabCommandsTest, NextAndPreviousTabWrapAroundTheSidebarsOrder) {
   const auto ids = window.model().shownTabIDs();
   ASSERT_EQ(ids.size(), 3U);
   ASSERT_EQ(*window.model().activeTabID(), ids[0]);
-  window.window().activate_action("win.show-previous-tab");
+  ASSERT_TRUE(runCommand(window, "show-previous-tab"));
   EXPECT_EQ(*window.model().activeTabID(), ids[2]);
-  window.window().activate_action("win.show-next-tab");
+  ASSERT_TRUE(runCommand(window, "show-next-tab"));
   EXPECT_EQ(*window.model().activeTabID(), ids[0]);
-  window.window().activate_action("win.show-next-tab");
+  ASSERT_TRUE(runCommand(window, "show-next-tab"));
   EXPECT_EQ(*window.model().activeTabID(), ids[1]);
 }
 
@@ -159,9 +159,7 @@ TEST_F(WindowTabCommandsTest, BackFromAnOrdinaryPageOpensNothing) {
   window.model().openAddress(at("/second"), browser::TabChoice::current);
   ASSERT_TRUE(waitForLoad("/second"));
   opened.clear();
-  // The command follows the page a main-loop turn later, as its menu item does.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().lookup_action("go-back")->get_enabled(); }));
-  window.window().activate_action("win.go-back");
+  ASSERT_TRUE(runCommand(window, "go-back"));
   EXPECT_TRUE(waitForLoad("/first"));
   EXPECT_TRUE(opened.empty());
 }
@@ -209,7 +207,7 @@ TEST_F(WindowTabCommandsTest, AReopenedTabComesBackWithItsBackHistory) {
   window.browser().reopen(kept[0]);
   ASSERT_TRUE(waitForLoad("/second"));
   EXPECT_TRUE(testsupport::spinUntil([&] { return active()->page.peek().canGoBack; }));
-  window.window().activate_action("win.go-back");
+  ASSERT_TRUE(runCommand(window, "go-back"));
   EXPECT_TRUE(waitForLoad("/first"));
 }
 
