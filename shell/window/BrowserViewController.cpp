@@ -9,6 +9,7 @@
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sidebar/SidebarCallbacks.hpp"
 #include "shell/sidebar/SidebarWindowHooks.hpp"
+#include "shell/window/NativePageSavePanels.hpp"
 #include "shell/window/WindowGeometry.hpp"
 
 namespace velmora::window {
@@ -53,6 +54,7 @@ BrowserViewController::~BrowserViewController() {
   historyPage_.reset();
   commandBar_.reset();
   find_.reset();
+  saving_.reset();
   errorPage_.reset();
   wakingCover_.reset();
   leavingCovers_.clear();
@@ -84,13 +86,22 @@ void BrowserViewController::build() {
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
   popupNotice_ = std::make_unique<PopupNotice>(*model_, *overlay_, *pageArea_);
+  saving_ =
+      std::make_unique<SaveAndPrint>(*model_, SaveAndPrint::Host{
+                                                  .toplevel = [this] { return toplevel(); },
+                                                  .windowHasSheet = [this] { return windowHasSheet(); },
+                                                  .watchSheets = [this](Gtk::Window& window) { watchSheets(window); },
+                                                  .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
+                                                  .savePanels = [this]() -> PageSavePanels& {
+                                                    if (!services_.savePanels)
+                                                      services_.savePanels = std::make_shared<NativePageSavePanels>();
+                                                    return *services_.savePanels;
+                                                  },
+                                              });
   find_ = std::make_unique<FindInPage>(
       *model_, FindInPage::Host{
                    .place = [this](Gtk::Widget* bar) { root_->setFindBar(bar); },
-                   .hostedPage = [this](browser::TabId tab) -> pages::HostedPage* {
-                     const auto hosted = hosted_.find(tab);
-                     return hosted == hosted_.end() ? nullptr : hosted->second.get();
-                   },
+                   .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
                    .shape = [this] { return shape_; },
                    .focusPage = [this] { focusPage(); },
                    .announce = [this](const std::string& text, int priority) { announce(text, priority); },
@@ -488,6 +499,11 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
 }
 
 // ---- Find bar.
+
+pages::HostedPage* BrowserViewController::hostedPage(browser::TabId tab) {
+  const auto hosted = hosted_.find(tab);
+  return hosted == hosted_.end() ? nullptr : hosted->second.get();
+}
 
 void BrowserViewController::findInPage() {
   if (!model_->canFindInPage() || !find_) return;

@@ -34,6 +34,7 @@
 #include "shell/window/PageArea.hpp"
 #include "shell/window/PageControls.hpp"
 #include "shell/window/PopupNotice.hpp"
+#include "shell/window/SaveAndPrint.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowOpening.hpp"
@@ -194,18 +195,20 @@ class BrowserViewController final : public browser::TabPages,
   // while the Nests hold it (else in the Nest on screen), then in front with the keyboard in it.
   void reopen(const sessions::ClosedTab& closed);
 
-  // ---- Saving and printing the active tab's page (BrowserViewControllerSaving.cpp).
+  // ---- Saving and printing the active tab's page (SaveAndPrint).
   // A web page of its own on screen, the view in a window, and no sheet on that window.
-  bool canPrintPage();
+  bool canPrintPage() { return saving_ && saving_->canPrint(); }
   // "Save page as…": asks for the file with the page's proposed name, then saves the page as a web
   // archive; a failed save is told in an alert unless another sheet is on the window.
-  void savePageAs();
-  // "Print…": the print dialog over the window, then the page printed.
-  void printPage();
-  // The alert of a failed save, while it shows (for tests).
-  requests::AlertSheet* saveFailureSheet() {
-    return saveFailure_ && saveFailure_->isShown() ? saveFailure_.get() : nullptr;
+  void savePageAs() {
+    if (saving_) saving_->savePageAs();
   }
+  // "Print…": the print dialog over the window, then the page printed.
+  void printPage() {
+    if (saving_) saving_->printPage();
+  }
+  // The alert of a failed save, while it shows (for tests).
+  requests::AlertSheet* saveFailureSheet() { return saving_ ? saving_->failureSheet() : nullptr; }
 
   // The page menu of the last context menu that opened, until just after it closed (for tests).
   pages::PageMenu* pageMenu() { return pageMenu_.get(); }
@@ -271,17 +274,13 @@ class BrowserViewController final : public browser::TabPages,
   void addPrompt(Gtk::Widget& prompt);
   std::optional<kit::Rect> promptPlace();
   Gtk::Window* toplevel();
+  // The hosted page of a tab, none when it has no page of its own.
+  pages::HostedPage* hostedPage(browser::TabId tab);
   // Answered sheets are let go a turn later, after their completion has returned.
   void leavingSheetsCleanup();
   // The end of any sheet of the window lets a waiting page dialog show.
   void watchSheets(Gtk::Window& window);
   bool windowHasSheet();
-  // The active tab when its page can be saved or printed now.
-  std::optional<browser::TabId> printableTab();
-  PageSavePanels& savePanels();
-  base::Task<void> saveTab(browser::TabId tab, std::string proposedName);
-  base::Task<void> printTab(browser::TabId tab, std::string title);
-  void showSaveFailure();
   bool startResendQuestion(browser::TabId tab, requests::AlertSheet::Completion done);
   void refreshErrorPage();
   void refreshHistoryPage();
@@ -337,7 +336,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<requests::WindowSheets::Attachment> uploadAttachment_;
   std::unique_ptr<requests::AlertSheet> resendSheet_;
   std::unique_ptr<requests::CertificateSheet> certificateSheet_;
-  std::unique_ptr<requests::AlertSheet> saveFailure_;
+  std::unique_ptr<SaveAndPrint> saving_;
   Gtk::Window* watchedWindow_ = nullptr;
   sigc::connection sheetsEnded_;
   std::shared_ptr<pages::PageMenu> pageMenu_;
