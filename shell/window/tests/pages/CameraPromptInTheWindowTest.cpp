@@ -2,7 +2,11 @@
 
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/privacy/SavedPermissions.hpp"
+#include "shell/privacy/views/SavedPermissionList.hpp"
 #include "shell/storage/PermissionStoring.hpp"
+#include "shell/storage/StorageOpening.hpp"
+#include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -187,6 +191,46 @@ TEST_F(CameraPromptInTheWindowTest, TheCardFollowsItsTabToTheBackAndFront) {
   EXPECT_EQ(window.model().activePermissionPrompt()->tab, asking);
   clickOn(card->allowButton());
   EXPECT_TRUE(titleStartsWith("stream 1 ")) << title();
+}
+
+// The answer remembered through the card is in the encrypted store, shows in the Privacy settings'
+// saved-permission list, and "Ask next time" there forgets it: the site's next request asks again.
+TEST_F(CameraPromptInTheWindowTest, ARememberedAnswerShowsInTheSavedListAndForgettingItAsksAgain) {
+  const auto now = [] { return std::chrono::time_point_cast<StorageDate::duration>(std::chrono::system_clock::now()); };
+  StorageOpeningPlan plan{StorageLocation::file, now(), dateFromMilliseconds(0), dateFromMilliseconds(0),
+                          folder_.path().string()};
+  auto storage = StorageOpening::open(plan, std::make_shared<velmora::testing::FakeKeyring>());
+  base::runUntilDone(storage->loginGroupIds());
+  ASSERT_TRUE(storage->isOpen());
+  auto& window = openCameraPage();
+  window.model().setPermissionStore(storage.get());
+
+  ASSERT_TRUE(openFreshPage());
+  clickPage();
+  requests::PermissionPromptView* card = waitForCard();
+  ASSERT_NE(card, nullptr) << title();
+  clickOn(card->rememberBox());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return card->rememberBox().get_active(); }));
+  clickOn(card->allowButton());
+  ASSERT_TRUE(titleStartsWith("stream 1 ")) << title();
+
+  privacy::SavedPermissions saved(*storage, now);
+  privacy::SavedPermissionList list(privacy::SavedPermissionWords::fromCore(), kit::Shape::rounded);
+  list.onChoose = [&](const privacy::SavedPermissionEntry& entry, privacy::SavedPermissionChoice choice,
+                      std::optional<std::size_t>) {
+    if (choice == privacy::SavedPermissionChoice::askNextTime) base::spawn(saved.forget(entry));
+  };
+  base::Tracker following([&] { list.show(saved.state()); });
+  saved.show();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return list.rows().size() == 1; }, 20s));
+  EXPECT_EQ(list.rows()[0]->entry().site, site());
+  EXPECT_EQ(list.rows()[0]->choice().selectedIndex(), 0);
+
+  list.rows()[0]->choice().picked(2);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return list.rows().empty(); }, 20s));
+  ASSERT_TRUE(openFreshPage());
+  clickPage();
+  EXPECT_NE(waitForCard(), nullptr) << title();
 }
 
 }  // namespace
