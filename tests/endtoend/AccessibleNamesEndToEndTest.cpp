@@ -66,7 +66,7 @@ TEST(AccessibleNamesEndToEnd, EveryControlHasAPersonsNameAndNoPartACodeName) {
   // The window is read once it shows both tabs' titles.
   std::expected<std::vector<AccessibleNode>, std::string> tree = std::unexpected(std::string("not read"));
   const auto showsBoth = [&] {
-    tree = testsupport::readAccessibleTree(program.pid());
+    tree = testsupport::readAccessibleTree(program.pid(), keyring.address());
     if (!tree) return false;
     bool rows = false;
     bool errorPage = false;

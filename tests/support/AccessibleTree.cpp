@@ -79,9 +79,15 @@ void walk(GDBusConnection* bus, const std::string& name, const std::string& path
   }
 }
 
-std::expected<std::vector<AccessibleNode>, std::string> readTree(int process) {
+std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, const std::string& sessionBus) {
   GError* raw = nullptr;
-  Connection session(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  // A connection of its own to the program's session bus, never the process's shared one (which may
+  // belong to an earlier bus).
+  Connection session(g_dbus_connection_new_for_address_sync(
+      sessionBus.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &raw));
   if (!session) {
     std::string why = raw ? raw->message : "no session bus";
     if (raw) g_error_free(raw);
@@ -133,12 +139,12 @@ std::expected<std::vector<AccessibleNode>, std::string> readTree(int process) {
 
 }  // namespace
 
-std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid) {
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus) {
   // The questions go out from a thread of their own: this thread's main loop keeps running.
   std::atomic<bool> done{false};
   std::expected<std::vector<AccessibleNode>, std::string> result = std::unexpected(std::string("not read"));
   std::thread reader([&] {
-    result = readTree(pid);
+    result = readTree(pid, sessionBus);
     done = true;
   });
   spinUntil([&] { return done.load(); }, std::chrono::minutes(2));

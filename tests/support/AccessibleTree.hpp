@@ -16,9 +16,10 @@ struct AccessibleNode {
   int depth = 0;
 };
 
-// Every node of the accessible tree of the process, depth first, parents before their children.
+// Every node of the accessible tree of the process whose session bus is at `sessionBus` (an address),
+// depth first, parents before their children.
 // Nodes that another process serves (a web page's content) are left out. An error says why nothing
 // could be read (no accessibility bus, the process not on it).
-std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid);
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus);
 
 }  // namespace velmora::testsupport
