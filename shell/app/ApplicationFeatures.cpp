@@ -3,14 +3,18 @@
 #include "shell/app/DefaultBrowserCommand.hpp"
 #include "shell/memory/attach/AttachToApplication.hpp"
 #include "shell/settings/attach/AttachToApplication.hpp"
+#include "shell/setup/attach/AttachToApplication.hpp"
 
 namespace velmora::app {
 
 void attachFeaturesToApplication(Gtk::Application& application, run::Run& run, MainMenu& menu) {
   memory::attachToApplication(application, run);
-  auto& defaultBrowser = run.keep(std::make_unique<DefaultBrowserCommand>(application));
+  auto& defaultBrowser = run.keep(std::make_unique<DefaultBrowserCommand>(application, *run.defaultBrowser));
   settings::attachToApplication(application, run,
-                                {.mainMenu = menu.model(), .defaultBrowser = &defaultBrowser.forSettings()});
+                                {.mainMenu = menu.model(),
+                                 .defaultBrowser = &defaultBrowser.forSettings(),
+                                 .importsMayStart = [&run] { return setup::importsMayStart(run); }});
+  setup::attachToApplication(application, run);
 }
 
 }  // namespace velmora::app

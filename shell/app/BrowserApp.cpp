@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "shell/app/RecentPageAddress.hpp"
-#include "shell/app/Standins.hpp"
 #include "shell/app/WindowFeatures.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
@@ -21,6 +20,7 @@
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
+#include "shell/setup/attach/AttachToApplication.hpp"
 
 namespace velmora::app {
 
@@ -169,7 +169,7 @@ void BrowserApp::activated() {
   launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
 }
 
-void BrowserApp::startSetupIfDue() { Standins::startSetupIfDue(); }
+void BrowserApp::startSetupIfDue() { setup::startSetupIfDue(*run_); }
 
 void BrowserApp::logLaunchTime(std::int64_t windows) {
   if (const auto ms = base::millisecondsSinceProcessStart())

@@ -6,6 +6,7 @@
 #include "shell/nests/attach/AttachToWindow.hpp"
 #include "shell/run/AttachToWindow.hpp"
 #include "shell/sessions/attach/AttachToWindow.hpp"
+#include "shell/setup/attach/AttachToWindow.hpp"
 #include "shell/sidebar/attach/AttachToWindow.hpp"
 
 namespace velmora::app {
@@ -17,6 +18,7 @@ void attachFeatures(window::BrowserWindowController& window, run::Run& run, Gio:
   sidebar::attachToWindow(window, run);
   sessions::attachToWindow(window, run);
   history::attachToWindow(window, run);
+  setup::attachToWindow(window, run);
   // The memory state goes first when the window closes: it attaches last.
   memory::attachToWindow(window, run);
 }

@@ -1,21 +1,26 @@
 #include "shell/run/Run.hpp"
 
+#include <gio/gio.h>
 #include <glibmm/miscutils.h>
 
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/base/RunMode.hpp"
+#include "shell/import/Importer.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/memory/PhysicalMemory.hpp"
 #include "shell/memory/windows/OfferWindow.hpp"
 #include "shell/nests/NestWindow.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/pages/memory/PageProcessNamer.hpp"
+#include "shell/platform/ProgramFolder.hpp"
 #include "shell/platform/UserFolders.hpp"
+#include "shell/run/DefaultBrowserForSetup.hpp"
 #include "shell/run/HistoryClearing.hpp"
 #include "shell/run/NestsForSiteData.hpp"
 #include "shell/run/WindowVoice.hpp"
 #include "shell/sessions/SessionWindow.hpp"
+#include "shell/setup/NestsForSetup.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/StorageOpening.hpp"
@@ -24,6 +29,25 @@
 namespace velmora::run {
 
 namespace {
+
+// The program's own desktop entry, shipped among its resources: what the desktop is given when it
+// knows no entry of the program's id yet and the program is to become the default browser.
+std::string desktopEntry() {
+  GBytes* bytes = g_resources_lookup_data("/org/velmora/Velmora/org.velmora.Velmora.desktop",
+                                          G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (bytes == nullptr) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data, size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+// The running program's executable, from the kernel's link to it.
+std::filesystem::path programFile() {
+  const auto folder = platform::programFolder();
+  return folder ? *folder / "velmora" : std::filesystem::path("velmora");
+}
 
 sessions::SessionKeeping keepingFor(settings::WhenVelmoraOpens value) {
   return value == settings::WhenVelmoraOpens::lastTabs ? sessions::SessionKeeping::lastTabs
@@ -121,6 +145,10 @@ std::vector<velmora_interface::PinnedTabRecord> Run::pinnedRecords() const {
 }
 
 // ---- Memory sampling.
+
+void Run::readMemoryNow() {
+  if (sampler_) sampler_->requestRead();
+}
 
 void Run::startSampler(bool shown) {
   if (sampler_) return;
@@ -232,6 +260,16 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.siteDataNests = std::make_unique<NestsForSiteData>(*run.nests);
   run.siteData = std::make_unique<privacy::SiteData>(*run.siteDataStores, *run.siteDataNests, run.clock);
   run.siteZoom = std::make_unique<browser::SiteZoom>(run.storage.get());
+  run.browserLookup =
+      std::make_unique<platform::GioBrowserLookup>(run::DefaultBrowser::desktopId, desktopEntry(), programFile());
+  run.defaultBrowser =
+      std::make_unique<DefaultBrowser>(*run.browserLookup, std::string(DefaultBrowser::desktopId), std::string());
+  run.defaultBrowser->refresh();
+  run.setupNests = std::make_unique<setup::NestsForSetup>(*run.nests);
+  run.setupDefaultBrowser = std::make_unique<DefaultBrowserForSetup>(*run.defaultBrowser);
+  run.importer = std::make_unique<import::Importer>();
+  run.setup = std::make_unique<setup::SetupModel>(*run.setupNests, *run.setupDefaultBrowser, *run.importer,
+                                                  run.settings, run.clock, memory::systemBudgetMemory());
   run.pinnedTabs->windows = run.windows.as<sidebar::PinnedWindow>();
   base::logLaunchStage("models made");
   return made;

@@ -16,6 +16,7 @@
 #include "shell/browser/SiteZoom.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/history/HistoryEngine.hpp"
+#include "shell/import/ImportSource.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/memory/MemoryBudget.hpp"
@@ -27,16 +28,21 @@
 #include "shell/nests/Nests.hpp"
 #include "shell/pages/FactoryLoginSessions.hpp"
 #include "shell/pages/privacy/WebKitSiteDataStores.hpp"
+#include "shell/platform/GioBrowserLookup.hpp"
 #include "shell/platform/PathBookmarks.hpp"
 #include "shell/privacy/ContentRules.hpp"
 #include "shell/privacy/RememberingPermissions.hpp"
 #include "shell/privacy/SavedPermissions.hpp"
 #include "shell/privacy/SiteData.hpp"
+#include "shell/run/DefaultBrowser.hpp"
 #include "shell/run/NestsForSiteData.hpp"
 #include "shell/run/SidebarNames.hpp"
 #include "shell/sessions/Sessions.hpp"
 #include "shell/settings/DownloadsFolder.hpp"
 #include "shell/settings/Settings.hpp"
+#include "shell/setup/SetupDefaultBrowser.hpp"
+#include "shell/setup/SetupModel.hpp"
+#include "shell/setup/SetupNests.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/storage/Storage.hpp"
 #include "shell/updates/UpdatesRun.hpp"
@@ -110,6 +116,14 @@ struct Run {
   std::unique_ptr<NestsForSiteData> siteDataNests;
   std::unique_ptr<privacy::SiteData> siteData;
   std::unique_ptr<browser::SiteZoom> siteZoom;
+  // Whether this program is the desktop's web browser, and the request to make it so.
+  std::unique_ptr<platform::GioBrowserLookup> browserLookup;
+  std::unique_ptr<DefaultBrowser> defaultBrowser;
+  // The first-run setup and every later import from another browser, with what it reaches.
+  std::unique_ptr<setup::SetupNests> setupNests;
+  std::unique_ptr<setup::SetupDefaultBrowser> setupDefaultBrowser;
+  std::unique_ptr<import::ImportSource> importer;
+  std::unique_ptr<setup::SetupModel> setup;
   // The open browser windows, front first, with each feature's face of each window.
   window::OpenWindows windows;
   // What follows settings for the whole run.
@@ -138,6 +152,8 @@ struct Run {
   // Ends the sampling: nothing is measured or handed on after it.
   void stopSampler();
   const memory::MemorySampler* sampler() const { return sampler_.get(); }
+  // Asks the sampler for a reading now (nothing before it starts or after it stopped).
+  void readMemoryNow();
 
   // Keeps a feature's object for the whole run (an application command's window, what follows a
   // command's enablement); what was kept last goes first, and all of it before the models.

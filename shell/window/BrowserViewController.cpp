@@ -56,6 +56,8 @@ BrowserViewController::~BrowserViewController() {
   find_.reset();
   saving_.reset();
   errorPage_.reset();
+  if (scene_ && pageArea_) pageArea_->remove(*scene_);
+  scene_.reset();
   wakingCover_.reset();
   leavingCovers_.clear();
   popupNotice_.reset();
@@ -288,6 +290,17 @@ std::int64_t BrowserViewController::elapsedMs(std::chrono::nanoseconds start) co
 
 // ---- Showing the active page.
 
+void BrowserViewController::refreshScene() {
+  const bool empty = shownPage_ == nullptr;
+  if (empty && !scene_) {
+    scene_ = std::make_unique<kit::SceneView>();
+    pageArea_->add(*scene_, PageArea::Layer::scene);
+  } else if (!empty && scene_) {
+    pageArea_->remove(*scene_);
+    scene_.reset();
+  }
+}
+
 void BrowserViewController::showActivePage() {
   if (!root_) return;
   const auto active = model_->activeTabID();
@@ -301,6 +314,7 @@ void BrowserViewController::showActivePage() {
     shownPage_ = page;
     if (page != nullptr) pageArea_->add(*page, PageArea::Layer::page);
   }
+  refreshScene();
   refreshHistoryPage();
   refreshErrorPage();
   refreshRequestSheets();

@@ -14,6 +14,7 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
+#include "shell/kit/SceneView.hpp"
 #include "shell/pages/PageMenu.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/requests/CertificateSheet.hpp"
@@ -285,6 +286,8 @@ class BrowserViewController final : public browser::TabPages,
   void refreshErrorPage();
   void refreshHistoryPage();
   void refreshWakingCover();
+  // Lays the scene along the bottom of the page area while it shows no page.
+  void refreshScene();
   void refreshLoadingBar();
   Motion motion() const;
   std::int64_t elapsedMs(std::chrono::nanoseconds start) const;
@@ -308,6 +311,7 @@ class BrowserViewController final : public browser::TabPages,
   std::shared_ptr<sidebar::SidebarWindowHooks> sidebarSide_;
   std::unique_ptr<TopBarView> topBar_;
   std::unique_ptr<PageArea> pageArea_;
+  std::unique_ptr<kit::SceneView> scene_;
   std::unique_ptr<LoadingBar> loadingBar_;
   std::unique_ptr<BrowserRootView> root_;
   std::unique_ptr<Gtk::Overlay> overlay_;

@@ -55,6 +55,13 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::afterRefusal);
   };
   callbacks.onResend = [weak, tab] { return askToResend(weak, tab); };
+  // The welcome page's links send the application's own commands, as the menu's items do.
+  callbacks.onWelcomeAction = [weak](pages::WelcomeAction action) {
+    auto self = weak.lock();
+    if (!self || !self->overlay_) return;
+    self->overlay_->activate_action(action == pages::WelcomeAction::importArc ? "app.import-from-arc"
+                                                                              : "app.make-default-browser");
+  };
   callbacks.requests = requestCallbacksFor(tab);
   addMenuCallbacks(callbacks, tab);
   callbacks.onDownload = downloadCallbackFor(tab);

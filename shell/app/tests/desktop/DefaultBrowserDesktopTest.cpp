@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/app/DefaultBrowser.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/platform/GioBrowserLookup.hpp"
+#include "shell/run/DefaultBrowser.hpp"
 
 namespace velmora::app {
 namespace {
+
+using run::DefaultBrowser;
 
 namespace fs = std::filesystem;
 

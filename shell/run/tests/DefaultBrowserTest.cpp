@@ -3,13 +3,13 @@
 #include <map>
 #include <set>
 
-#include "shell/app/DefaultBrowser.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/Sleep.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/tests/MainLoopTurns.hpp"
+#include "shell/run/DefaultBrowser.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 namespace {
 
 using platform::BrowserApp;
@@ -184,4 +184,4 @@ TEST_F(DefaultBrowserTest, ComingToTheFrontRefreshesAndTellsOnlyOfChangedValues)
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::run

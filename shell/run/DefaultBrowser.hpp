@@ -11,7 +11,7 @@
 #include "shell/base/Task.hpp"
 #include "shell/platform/BrowserLookup.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 // Whether this program is the desktop's web browser, which application is when it is not, and
 // the user's request to make this program the default. One instance per run, on the main thread.
@@ -58,4 +58,4 @@ class DefaultBrowser {
   base::Lifetime lifetime_;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -1,10 +1,10 @@
-#include "shell/app/DefaultBrowser.hpp"
+#include "shell/run/DefaultBrowser.hpp"
 
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/platform/UserFolders.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 DefaultBrowser::DefaultBrowser(platform::BrowserLookup& lookup, std::optional<std::string> velmoraId,
                                std::string velmoraLocation)
@@ -63,4 +63,4 @@ base::Task<void> DefaultBrowser::makeDefault() {
 
 std::string DefaultBrowser::line() const { return core::defaultBrowserLine(isDefault(), current()); }
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/app/DefaultBrowser.hpp"
+#include "shell/run/DefaultBrowser.hpp"
 #include "shell/setup/SetupDefaultBrowser.hpp"
 
-namespace velmora::app {
+namespace velmora::run {
 
 // The application's default-browser state as the setup sees it.
 class DefaultBrowserForSetup final : public setup::SetupDefaultBrowser {
@@ -18,4 +18,4 @@ class DefaultBrowserForSetup final : public setup::SetupDefaultBrowser {
   DefaultBrowser& state_;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::run

@@ -1,0 +1,26 @@
+#include "shell/setup/attach/SetupWindow.hpp"
+
+#include "shell/nests/window/WindowNests.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+#include "shell/window/WindowSlots.hpp"
+
+namespace velmora::setup {
+
+SetupWindow::SetupWindow(window::BrowserWindowController& window)
+    : window_(window), host_(std::make_unique<SetupPanelHost>(window.floatingPanels(), window.browser().pageArea())) {}
+
+SetupWindow::~SetupWindow() = default;
+
+browser::BrowserModel& SetupWindow::model() { return window_.model(); }
+
+void SetupWindow::showCard(SetupModel& model, kit::Shape shape) {
+  window_.window().present();
+  if (window::NestSlot* nests = window_.browser().nests()) nests->closePanel();
+  host_->show(model, shape);
+}
+
+void SetupWindow::switchToNest(const std::string& id) {
+  if (nests::WindowNests* nests = nests::WindowNests::of(window_.browser())) nests->side().switchToNest(id);
+}
+
+}  // namespace velmora::setup
