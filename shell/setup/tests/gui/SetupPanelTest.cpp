@@ -272,6 +272,26 @@ TEST_F(SetupPanelTest, TheFirstRunWalksImportDoneMakeDefaultAndBudgetByKeys) {
   EXPECT_TRUE(focusOnPage());
 }
 
+TEST_F(SetupPanelTest, WithoutArcsDataTheFirstRunOpensAtMakeDefault) {
+  h.source.arc.push_back(
+      import::ImportRead<velmora_interface::SidebarImport>(std::unexpected(import::ImportProblem::noArcData)));
+  h.show(Browser::arc, Pass::firstRun);
+  settleUi();
+  ASSERT_NE(host->panel(), nullptr);
+  EXPECT_EQ(h.model.state(), State{state::MakeDefault{}});
+  auto* caption = findNamed<Gtk::Label>(panel(), "setup.caption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(std::string(caption->get_text()), "SET UP VELMORA \u00b7 1 OF 2");
+  EXPECT_NE(findNamed<kit::TextButton>(panel(), "setup.makeDefault"), nullptr);
+  // Escape skips to the budget; Escape again closes the setup without a budget.
+  const auto budgetBefore = h.settings.memoryBudgetMB.peek();
+  key(GDK_KEY_Escape);
+  EXPECT_EQ(h.model.state(), State{state::Budget{}});
+  key(GDK_KEY_Escape);
+  EXPECT_TRUE(is<state::Closed>(h.model.state()));
+  EXPECT_EQ(h.settings.memoryBudgetMB.peek(), budgetBefore);
+}
+
 TEST_F(SetupPanelTest, WhileAnImportRunsTheRowsAndImportWait) {
   h.source.arc.push_back(twoSpaces());
   h.show(Browser::arc);
