@@ -88,6 +88,18 @@ void BrowserViewController::build() {
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
   popupNotice_ = std::make_unique<PopupNotice>(*model_, *overlay_, *pageArea_);
+  prompt_ = std::make_unique<PermissionPromptCard>(
+      *model_, *overlay_,
+      PermissionPromptCard::Host{
+          .clock = services_.clock ? *services_.clock : systemClock_,
+          .shape = [this] { return shape_; },
+          .toplevel = [this] { return toplevel(); },
+          .sidebarField = [this]() -> Gtk::Widget& { return sidebarControls_->addressField(); },
+          .topBarField = [this]() -> Gtk::Widget& { return topBarControls_->addressField(); },
+          .sidebar = [this] { return sidebarHidden_ ? SidebarState::hidden : SidebarState::shown; },
+          .focusPage = [this] { focusPage(); },
+          .announce = [this](const std::string& text, int priority) { announce(text, priority); },
+      });
   saving_ =
       std::make_unique<SaveAndPrint>(*model_, SaveAndPrint::Host{
                                                   .toplevel = [this] { return toplevel(); },

@@ -34,6 +34,7 @@
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
 #include "shell/window/PageControls.hpp"
+#include "shell/window/PermissionPromptCard.hpp"
 #include "shell/window/PopupNotice.hpp"
 #include "shell/window/SaveAndPrint.hpp"
 #include "shell/window/TopBarView.hpp"
@@ -236,9 +237,7 @@ class BrowserViewController final : public browser::TabPages,
   requests::AlertSheet* resendSheet() { return resendSheet_ && resendSheet_->isShown() ? resendSheet_.get() : nullptr; }
   requests::CertificateSheet* certificateSheet() { return certificateSheet_.get(); }
   // The camera and microphone prompt, while it shows (for tests).
-  requests::PermissionPromptView* permissionPrompt() {
-    return permissionPrompt_ && permissionPrompt_->get_visible() ? permissionPrompt_.get() : nullptr;
-  }
+  requests::PermissionPromptView* permissionPrompt() { return prompt_ ? prompt_->shown() : nullptr; }
 
   // The window closes: requests ended, command bar closed, wake limits cancelled.
   void tearDown();
@@ -270,10 +269,6 @@ class BrowserViewController final : public browser::TabPages,
   decltype(pages::PageCallbacks::onDownload) downloadCallbackFor(browser::TabId tab);
   base::Task<void> takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request, browser::TabId tab);
   void refreshPermissionPrompt();
-  // Puts the prompt card on the window's overlay under the floating panels, where it hangs under
-  // the visible address field (PromptPlacement).
-  void addPrompt(Gtk::Widget& prompt);
-  std::optional<kit::Rect> promptPlace();
   Gtk::Window* toplevel();
   // The hosted page of a tab, none when it has no page of its own.
   pages::HostedPage* hostedPage(browser::TabId tab);
@@ -336,7 +331,7 @@ class BrowserViewController final : public browser::TabPages,
   Glib::RefPtr<Gtk::FileChooserNative> uploadPanel_;
   std::shared_ptr<browser::FileRequest> uploadShown_;
   std::vector<std::unique_ptr<requests::PageDialogSheet>> leavingSheets_;
-  std::unique_ptr<requests::PermissionPromptView> permissionPrompt_;
+  std::unique_ptr<PermissionPromptCard> prompt_;
   std::unique_ptr<requests::WindowSheets::Attachment> uploadAttachment_;
   std::unique_ptr<requests::AlertSheet> resendSheet_;
   std::unique_ptr<requests::CertificateSheet> certificateSheet_;

@@ -1,13 +1,10 @@
-#include <cmath>
 #include <memory>
 
 #include "shell/base/Completion.hpp"
-#include "shell/kit/ChildPlacement.hpp"
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/ResendQuestion.hpp"
 #include "shell/requests/SheetTurn.hpp"
 #include "shell/window/BrowserViewController.hpp"
-#include "shell/window/PromptPlacement.hpp"
 
 // Page events the window answers itself: the question before a form is sent again, the error
 // page's buttons and the certificate details; and where the camera and microphone prompt hangs.
@@ -107,43 +104,6 @@ void BrowserViewController::showCertificate() {
       }
     });
   });
-}
-
-}  // namespace velmora::window
-
-namespace velmora::window {
-
-std::optional<kit::Rect> BrowserViewController::promptPlace() {
-  if (!permissionPrompt_ || !overlay_) return std::nullopt;
-  const auto sidebarField = kit::boundsIn(sidebarControls_->addressField(), *overlay_);
-  const auto topBarField = kit::boundsIn(topBarControls_->addressField(), *overlay_);
-  const SidebarState state = sidebarHidden_ ? SidebarState::hidden : SidebarState::shown;
-  if ((state == SidebarState::shown && !sidebarField) || (state == SidebarState::hidden && !topBarField)) {
-    return std::nullopt;
-  }
-  int minimum = 0, width = 0, height = 0, minBase = 0, natBase = 0;
-  permissionPrompt_->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, width, minBase, natBase);
-  permissionPrompt_->measure(Gtk::Orientation::VERTICAL, width, minimum, height, minBase, natBase);
-  return promptFrame(state, sidebarField.value_or(kit::Rect{}), topBarField.value_or(kit::Rect{}),
-                     {double(width), double(height)});
-}
-
-void BrowserViewController::addPrompt(Gtk::Widget& prompt) {
-  overlay_->add_overlay(prompt);
-  // Just above the window's own views: the floating panels, added to the overlay before or after,
-  // stay above the prompt.
-  if (Gtk::Widget* main = overlay_->get_child()) prompt.insert_after(*overlay_, *main);
-  overlay_->signal_get_child_position().connect(
-      [this](Gtk::Widget* child, Gdk::Rectangle& allocation) {
-        if (child == nullptr || child != permissionPrompt_.get()) return false;
-        const auto frame = promptPlace();
-        if (!frame) return false;
-        allocation =
-            Gdk::Rectangle(static_cast<int>(std::lround(frame->x)), static_cast<int>(std::lround(frame->y)),
-                           static_cast<int>(std::lround(frame->width)), static_cast<int>(std::lround(frame->height)));
-        return true;
-      },
-      false);
 }
 
 }  // namespace velmora::window

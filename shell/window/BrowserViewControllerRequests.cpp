@@ -74,36 +74,7 @@ base::Task<void> BrowserViewController::takePermissionRequest(std::shared_ptr<br
 }
 
 void BrowserViewController::refreshPermissionPrompt() {
-  const auto prompt = model_->isClosed() ? std::nullopt : model_->activePermissionPrompt();
-  if (!prompt) {
-    if (permissionPrompt_ && permissionPrompt_->get_visible()) {
-      // The keyboard focus does not stay on a card that went away.
-      const bool hadFocus = containsFocus(*permissionPrompt_);
-      permissionPrompt_->set_visible(false);
-      if (hadFocus) focusPage();
-    }
-    return;
-  }
-  if (!permissionPrompt_ && overlay_) {
-    permissionPrompt_ =
-        std::make_unique<requests::PermissionPromptView>(services_.clock ? *services_.clock : systemClock_, shape_);
-    std::weak_ptr<BrowserViewController> weak = weak_from_this();
-    permissionPrompt_->onAnswer = [weak](const std::shared_ptr<browser::PermissionRequest>& request,
-                                         browser::PermissionAnswer answer, browser::RememberChoice remember) {
-      auto self = weak.lock();
-      if (!self) return;
-      self->model_->answerPermissionPrompt(request, answer, remember);
-      self->refreshPermissionPrompt();
-    };
-    addPrompt(*permissionPrompt_);
-  }
-  if (!permissionPrompt_) return;
-  // A new request is said out loud while its window is the one in front.
-  Gtk::Window* window = toplevel();
-  if (permissionPrompt_->show(*prompt) && window != nullptr && window->is_active()) {
-    announce(prompt->words.host + " " + prompt->words.request, 90);
-  }
-  permissionPrompt_->set_visible(true);
+  if (prompt_) prompt_->refresh();
 }
 
 void BrowserViewController::receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link) {
