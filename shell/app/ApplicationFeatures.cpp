@@ -1,6 +1,7 @@
 #include "shell/app/ApplicationFeatures.hpp"
 
 #include "shell/app/DefaultBrowserCommand.hpp"
+#include "shell/app/FeedbackCommand.hpp"
 #include "shell/memory/attach/AttachToApplication.hpp"
 #include "shell/settings/attach/AttachToApplication.hpp"
 #include "shell/setup/attach/AttachToApplication.hpp"
@@ -9,6 +10,7 @@ namespace velmora::app {
 
 void attachFeaturesToApplication(Gtk::Application& application, run::Run& run, MainMenu& menu) {
   memory::attachToApplication(application, run);
+  attachFeedbackCommand(application);
   auto& defaultBrowser = run.keep(std::make_unique<DefaultBrowserCommand>(application, *run.defaultBrowser));
   settings::attachToApplication(application, run,
                                 {.mainMenu = menu.model(),

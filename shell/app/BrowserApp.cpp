@@ -98,7 +98,10 @@ void BrowserApp::openRestoredWindows(std::vector<velmora_interface::RestoredWind
     } else {
       opening = window::WindowOpening::addresses(std::move(urls));
     }
-    auto& controller = open(std::move(opening), first.size);
+    window::WindowPlacement placement;
+    placement.size = window::WindowPlacement::Size{first.size.width, first.size.height};
+    if (first.maximized) placement.state = window::WindowState::maximized;
+    auto& controller = open(std::move(opening), placement);
     if (!follows) continue;
     if (then.kind == RestoredThen::Kind::reopen && then.closed) {
       sessions::reopenClosedTab(controller.model(), *then.closed, controller.model().nestID());
@@ -111,27 +114,26 @@ void BrowserApp::openRestoredWindows(std::vector<velmora_interface::RestoredWind
 void BrowserApp::makeWindow(WindowRequest request) {
   switch (request.kind) {
     case WindowRequest::Kind::addresses:
-      open(window::WindowOpening::addresses(parsedUrls(request.urls)), std::nullopt);
+      open(window::WindowOpening::addresses(parsedUrls(request.urls)));
       return;
     case WindowRequest::Kind::startPage:
-      open(window::WindowOpening::startPage(), std::nullopt);
+      open(window::WindowOpening::startPage());
       return;
     case WindowRequest::Kind::newTab:
-      open(window::WindowOpening::newTab(), std::nullopt);
+      open(window::WindowOpening::newTab());
       return;
     case WindowRequest::Kind::reopened: {
-      auto& controller = open(window::WindowOpening::startPage(), std::nullopt);
+      auto& controller = open(window::WindowOpening::startPage());
       if (request.closed) sessions::reopenClosedTab(controller.model(), *request.closed, controller.model().nestID());
       return;
     }
   }
 }
 
-window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening,
-                                                  std::optional<sessions::WindowSize> size) {
-  windows_.push_back(window::BrowserWindowController::open(&application_, run_->windowServices(), std::move(opening)));
+window::BrowserWindowController& BrowserApp::open(window::WindowOpening opening, window::WindowPlacement placement) {
+  windows_.push_back(
+      window::BrowserWindowController::open(&application_, run_->windowServices(), std::move(opening), placement));
   window::BrowserWindowController* made = windows_.back().get();
-  if (size) made->window().set_default_size(size->width, size->height);
   run_->windows.add(*made);
   attachFeatures(*made, *run_, application_);
   made->onClose = [this, made] { forgetWindow(made); };

@@ -80,7 +80,7 @@ class BrowserApp final : public LaunchHost {
   bool reopenInWindow(const sessions::ClosedTab& tab) override;
 
  private:
-  window::BrowserWindowController& open(window::WindowOpening opening, std::optional<sessions::WindowSize> size);
+  window::BrowserWindowController& open(window::WindowOpening opening, window::WindowPlacement placement = {});
   // The main menu's button in the sidebar and in the top bar of a window.
   void addMenuButtons(window::BrowserWindowController& controller);
   void forgetWindow(window::BrowserWindowController* controller);

@@ -9,10 +9,10 @@
 namespace velmora::sessions {
 
 // A browser window as the session keeper sees it, over the window's model and a source of the
-// frame to keep. GTK 4 cannot place windows, so the frame carries a size only: the window's own, or
-// while it is maximized or in full screen the size it had before (`keptWindowSize`). The
-// maximized state itself is not kept: the stored session has no place for it. The window
-// controller holds one for as long as its model lives.
+// frame to keep. GTK 4 cannot place windows, so the frame carries a size and a state only: the
+// window's own size, or while it is maximized or in full screen the size it had before
+// (`keptWindowSize`), and whether it is maximized. The window controller holds one for as long as
+// its model lives.
 class ModelSessionWindow : public SessionWindow {
  public:
   using FrameSource = std::function<WindowFrame()>;

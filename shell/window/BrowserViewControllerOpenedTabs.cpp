@@ -26,9 +26,15 @@ namespace {
 
 // Whether a page may close the tab now: a tab a page script opened whose page asked to close its
 // window, or a tab opened from another tab whose first load became a download or was refused; any
-// still showing the page it was opened with.
+// still showing the page it was opened with. A tab the user opened for an address (typed for a new
+// tab, handed over by another program, restored) whose only load became a download has nothing to
+// show either: it goes too, rather than stay behind as an empty tab named after the download.
 bool pageMayClose(const browser::TabRef& tab, BrowserViewController::PageClosing why) {
-  if (!tab || !tab->hasOpeningPage) return false;
+  if (!tab) return false;
+  if (why == BrowserViewController::PageClosing::afterDownload && !tab->openedBy && !tab->openedByPage) {
+    return tab->hasPage() && !tab->page.peek().hasCommittedPage && !tab->error.peek();
+  }
+  if (!tab->hasOpeningPage) return false;
   return why == BrowserViewController::PageClosing::atPageRequest ? tab->openedByPage : tab->openedBy.has_value();
 }
 
@@ -53,6 +59,16 @@ void BrowserViewController::closeForPage(browser::TabId tab, PageClosing why) {
   if (why == PageClosing::afterRefusal) {
     log::pages.info("Closed a new tab whose first load was refused");
     closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::no);
+    return;
+  }
+  // The window's only tab is not closed: it becomes blank and asks for an address, as after a
+  // failed first load.
+  const auto shown = model_->shownTabIDs();
+  if (shown.size() == 1 && shown.front() == tab && !model_->isPinnedCopy(tab)) {
+    log::pages.info("Blanked a tab whose first load became a download");
+    model_->blankTab(model_->tab(tab));
+    showActivePage();
+    openCommandBar(CommandBarPurpose::thisTab);
     return;
   }
   log::pages.info("Closed a new tab whose first load became a download");

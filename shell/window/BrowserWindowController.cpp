@@ -5,10 +5,13 @@
 namespace velmora::window {
 
 std::unique_ptr<BrowserWindowController> BrowserWindowController::open(Gtk::Application* application,
-                                                                       WindowServices services, WindowOpening opening) {
+                                                                       WindowServices services, WindowOpening opening,
+                                                                       WindowPlacement placement) {
   std::unique_ptr<BrowserWindowController> controller(
       new BrowserWindowController(std::move(services), std::move(opening)));
   if (application != nullptr) application->add_window(*controller->window_);
+  if (placement.size) controller->window_->set_default_size(placement.size->width, placement.size->height);
+  if (placement.state == WindowState::maximized) controller->window_->maximize();
   controller->show();
   return controller;
 }

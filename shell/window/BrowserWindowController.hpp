@@ -13,6 +13,7 @@
 #include "shell/window/BrowserViewController.hpp"
 #include "shell/window/BrowserWindow.hpp"
 #include "shell/window/WindowActions.hpp"
+#include "shell/window/WindowPlacement.hpp"
 
 namespace velmora::window {
 
@@ -26,9 +27,9 @@ namespace velmora::window {
 class BrowserWindowController {
  public:
   // Makes the window for the opening request, adds it to the application when one is given, and
-  // shows it. One call from the application or a test.
+  // shows it with the placement. One call from the application or a test.
   static std::unique_ptr<BrowserWindowController> open(Gtk::Application* application, WindowServices services,
-                                                       WindowOpening opening);
+                                                       WindowOpening opening, WindowPlacement placement = {});
   ~BrowserWindowController();
   BrowserWindowController(const BrowserWindowController&) = delete;
   BrowserWindowController& operator=(const BrowserWindowController&) = delete;

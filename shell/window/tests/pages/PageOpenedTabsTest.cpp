@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -206,6 +207,80 @@ TEST_F(PageOpenedTabsTest, ANewTabWhoseFirstLoadBecomesADownloadCloses) {
   // The empty tab is not kept for reopening.
   EXPECT_TRUE(kept.empty());
   EXPECT_EQ(std::ranges::count(logs.messages("pages"), "Closed a new tab whose first load became a download"), 1);
+}
+
+// An address that turns into a download, typed for a new tab, handed over by another program or
+// typed over a page: the download goes on, and no tab is left showing the download's address —
+// a tab opened for it closes, a tab that showed a page shows it again.
+TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) {
+  server_.page("/a", "<title>A</title>");
+  server_.attachment("/file", "notes.txt", "some notes", "text/plain");
+  downloads::Downloads list(folder_.path(), clock_);
+  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(list, download, page);
+  };
+  std::vector<sessions::ClosedTab> kept;
+  services_.keepClosedTab = [&](sessions::ClosedTab closed) { kept.push_back(std::move(closed)); };
+  enum class Way { typedForANewTab, handedOver, typedOverAPage };
+  for (const Way way : {Way::typedForANewTab, Way::handedOver, Way::typedOverAPage}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    const int hits = server_.hits("/file");
+    auto& window = open(WindowOpening::addresses({urlOf("/a")}));
+    ASSERT_TRUE(waitForLoad("/a"));
+    const auto first = window.model().shownTabIDs().front();
+    switch (way) {
+      case Way::typedForANewTab:
+        window.model().openAddress(urlOf("/file"), browser::TabChoice::newTab);
+        break;
+      case Way::handedOver:
+        window.browser().openAddresses({urlOf("/file")}, browser::Activation::activatesFirst);
+        break;
+      case Way::typedOverAPage:
+        window.model().openAddress(urlOf("/file"), browser::TabChoice::current);
+        break;
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == hits + 1; }, 10s));
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+      const auto& items = list.items().peek();
+      return !items.empty() && items.front().state == downloads::DownloadState::finished;
+    }));
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(window.model().shownTabIDs(), std::vector<browser::TabId>{first});
+    EXPECT_EQ(window.model().activeTabID(), first);
+    const auto tab = active();
+    ASSERT_TRUE(tab);
+    const auto& url = tab->page.peek().url;
+    EXPECT_EQ(url ? url->text() : "", server_.url("/a"));
+    EXPECT_EQ(tab->page.peek().title.value_or(""), "A");
+    EXPECT_EQ(window.model().addressText(), server_.url("/a"));
+    EXPECT_FALSE(tab->page.peek().isLoading);
+    EXPECT_TRUE(kept.empty()) << "a tab opened only for a download is not kept for reopening";
+    window_.reset();
+  }
+}
+
+// A window opened for an address that turns into a download (handed over by another program at
+// launch): its only tab is not closed but left blank, asking for an address.
+TEST_F(PageOpenedTabsTest, AWindowsOnlyTabWhoseLoadBecomesADownloadIsLeftBlankAskingForAnAddress) {
+  server_.attachment("/file", "notes.txt", "some notes", "text/plain");
+  downloads::Downloads list(folder_.path(), clock_);
+  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+    pages::saveDownload(list, download, page);
+  };
+  std::vector<CommandBarPurpose> opened;
+  auto& window = open(WindowOpening::addresses({urlOf("/file")}));
+  window.browser().setCommandBar(std::make_unique<RecordingBar>(opened));
+  const auto only = window.model().shownTabIDs();
+  ASSERT_EQ(only.size(), 1u);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto& items = list.items().peek();
+    return !items.empty() && items.front().state == downloads::DownloadState::finished;
+  }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !active()->hasPage(); }));
+  EXPECT_EQ(window.model().shownTabIDs(), only);
+  EXPECT_TRUE(active()->isBlank());
+  EXPECT_EQ(window.model().addressText(), "");
+  EXPECT_EQ(opened, std::vector<CommandBarPurpose>{CommandBarPurpose::thisTab});
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gtkmm/window.h>
+
+#include "shell/sessions/WindowFrame.hpp"
+
+namespace velmora::sessions {
+
+// The frame a session keeps for a shown window: its size as `keptWindowSize` says (the size from
+// before while it is maximized or in full screen) and whether it is maximized.
+WindowFrame keptFrame(Gtk::Window& shown);
+
+}  // namespace velmora::sessions
