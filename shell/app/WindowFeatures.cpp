@@ -1,6 +1,7 @@
 #include "shell/app/WindowFeatures.hpp"
 
 #include "shell/commandbar/attach/AttachToWindow.hpp"
+#include "shell/downloads/attach/AttachToWindow.hpp"
 #include "shell/history/attach/AttachToWindow.hpp"
 #include "shell/memory/attach/AttachToWindow.hpp"
 #include "shell/nests/attach/AttachToWindow.hpp"
@@ -19,6 +20,7 @@ void attachFeatures(window::BrowserWindowController& window, run::Run& run, Gio:
   sessions::attachToWindow(window, run);
   history::attachToWindow(window, run);
   setup::attachToWindow(window, run);
+  downloads::attachToWindow(window, run);
   // The memory state goes first when the window closes: it attaches last.
   memory::attachToWindow(window, run);
 }

@@ -9,6 +9,7 @@ void speakThroughWindow(commandbar::WindowCommandBar::Attachment& attachment, wi
   attachment.announce = [&window](const std::string& text, int priority) { window.announce(text, priority); };
   attachment.closePanels = [&window] {
     if (auto* nests = window.nests()) nests->closePanel();
+    window.panels().closeAllBut();
   };
 }
 

@@ -506,6 +506,7 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
   Gtk::Widget& leaving = hidden ? static_cast<Gtk::Widget&>(sidebar_->view()) : *topBar_;
   const bool focusWasInside = containsFocus(leaving);
   if (hidden && nests_) nests_->closePanel();
+  if (hidden) panels_.sidebarHiding();
   sidebarHidden_ = hidden;
   if (services_.settings != nullptr) services_.settings->sidebarHidden.set(hidden);
   sidebar_->view().set_visible(true);

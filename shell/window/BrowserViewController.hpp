@@ -40,6 +40,7 @@
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowOpening.hpp"
+#include "shell/window/WindowPanels.hpp"
 #include "shell/window/WindowServices.hpp"
 #include "shell/window/WindowSlots.hpp"
 
@@ -123,6 +124,8 @@ class BrowserViewController final : public browser::TabPages,
   // ---- Nests: the switcher and the Nest panels.
   void setNests(std::unique_ptr<NestSlot> nests) { nests_ = std::move(nests); }
   NestSlot* nests() { return nests_.get(); }
+  // The features' panels rising from the page area (memory, downloads): one at a time.
+  WindowPanels& panels() { return panels_; }
 
   // ---- The history page: stands in the page area while the active tab shows history.
   void setHistoryPage(std::unique_ptr<InternalPageSlot> page);
@@ -325,6 +328,7 @@ class BrowserViewController final : public browser::TabPages,
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
   std::unique_ptr<CommandBarSlot> commandBar_;
   std::unique_ptr<NestSlot> nests_;
+  WindowPanels panels_;
   std::unique_ptr<InternalPageSlot> historyPage_;
   // At most one dialog sheet and one file panel at a time.
   std::unique_ptr<requests::PageDialogSheet> dialogSheet_;

@@ -51,6 +51,9 @@ class BrowserWindowController {
   WindowActions& actions() { return *actions_; }
   // Above the page area and the sidebar, where floating panels go (the command bar, the Nest panels).
   Gtk::Overlay& floatingPanels() { return browser_->overlay(); }
+  // The features' panels on that overlay that rise from the page area (memory, downloads): opening
+  // one closes the others; the command bar, a Nest panel and hiding the sidebar close them.
+  WindowPanels& panels() { return browser_->panels(); }
   // The buttons of the sidebar's bar and of the top bar (shown while the sidebar is hidden).
   PageControls& sidebarBar() { return browser_->sidebarControls(); }
   PageControls& topBar() { return browser_->topBarControls(); }

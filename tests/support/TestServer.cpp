@@ -132,7 +132,12 @@ struct TestServer::Impl {
     for (const auto& [name, value] : entry.response.headers)
       soup_message_headers_append(headers, name.c_str(), value.c_str());
     soup_message_headers_replace(headers, "Content-Type", entry.response.contentType.c_str());
-    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    // A length among the head's headers is told ahead; otherwise the body goes in chunks.
+    if (const char* length = soup_message_headers_get_one(headers, "Content-Length")) {
+      soup_message_headers_set_content_length(headers, g_ascii_strtoll(length, nullptr, 10));
+    } else {
+      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    }
     soup_server_message_pause(message);
     struct Streaming {
       Impl* impl;

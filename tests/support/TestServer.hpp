@@ -108,7 +108,8 @@ class TestServer {
                   std::string contentType = "application/octet-stream");
   // The body in chunks, one every `interval` (the first at once), with chunked encoding and no
   // length told ahead: a download with progress, a page that keeps loading. Status and headers come
-  // from `head`; its body and delay are not used.
+  // from `head`; its body and delay are not used. A "Content-Length" among its headers is told
+  // ahead instead of chunked encoding: a download whose size is known.
   void stream(std::string path, std::vector<std::string> chunks, std::chrono::milliseconds interval,
               Response head = {});
   // A status line and headers declaring a Content-Length of `declaredLength`, then only the

@@ -15,6 +15,8 @@ void attachToWindow(window::BrowserWindowController& window, run::Run& run, Gio:
   run::speakThroughWindow(attachment, window.browser());
   auto& bar = WindowCommandBar::attach(window, std::move(attachment));
   run.windows.setFace<CommandBarWindow>(window, &bar);
+  // The bar itself, for the features that add rows to it (the memory's rest offer).
+  run.windows.setFace<WindowCommandBar>(window, &bar);
 }
 
 }  // namespace velmora::commandbar

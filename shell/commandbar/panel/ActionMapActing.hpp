@@ -47,6 +47,12 @@ class ActionMapActing : public CommandBarActing {
   ActionMapActing(const ActionMapActing&) = delete;
   ActionMapActing& operator=(const ActionMapActing&) = delete;
 
+  // The window's rest offer and its rest, set once the window's memory side exists.
+  void setRestOffer(std::function<std::optional<RestOffer>()> offer, std::function<void()> rest) {
+    services_.restOffer = std::move(offer);
+    services_.restOffered = std::move(rest);
+  }
+
   std::optional<ActionRow> actionRow(Action action) override;
   void perform(Action action) override;
 

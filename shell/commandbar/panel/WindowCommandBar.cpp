@@ -51,6 +51,12 @@ WindowCommandBar& WindowCommandBar::attach(window::BrowserWindowController& wind
   return attached;
 }
 
+void WindowCommandBar::offerChanged() {
+  if (!model_.isOpen()) return;
+  model_.advanceGeneration();
+  model_.refresh();
+}
+
 void WindowCommandBar::open(window::CommandBarPurpose purpose) {
   host_.open(purpose == window::CommandBarPurpose::newTab ? CommandBarModel::Purpose::newTab
                                                           : CommandBarModel::Purpose::thisTab);

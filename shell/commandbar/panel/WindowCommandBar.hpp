@@ -56,6 +56,9 @@ class WindowCommandBar : public window::CommandBarSlot, public CommandBarWindow 
   // The window's side of the actions; the window that owns the bar outlives it.
   void setActing(CommandBarActing* acting) { model_.acting = acting; }
   CommandBarModel& model() { return model_; }
+  ActionMapActing& acting() { return *acting_; }
+  // The window's rest offer changed: an open bar asks for its rows again.
+  void offerChanged();
   CommandBarHost& host() { return host_; }
 
   // CommandBarSlot

@@ -51,6 +51,7 @@ void ModelOfferWindow::takeSample(const std::optional<MemoryFigures>& figures, i
 void ModelOfferWindow::showOffer(const RestOffers::Display& display) {
   offer.set(display);
   meter.showOffer(display);
+  onShowOffer(display);
 }
 
 }  // namespace velmora::memory

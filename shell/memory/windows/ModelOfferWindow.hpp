@@ -30,6 +30,8 @@ class ModelOfferWindow final : public OfferWindow {
   int restingTabs() const { return restingTabs_; }
 
   MemoryMeterModel meter;
+  // Told after each display the window applies (the notice, the memory panel and the command bar follow).
+  std::function<void(const RestOffers::Display&)> onShowOffer = [](const RestOffers::Display&) {};
   // The display the window shows; its views follow it.
   base::Observable<RestOffers::Display> offer;
 

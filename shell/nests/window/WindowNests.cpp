@@ -20,7 +20,10 @@ WindowNests::WindowNests(window::BrowserViewController& browser, Gtk::Window& wi
   window::BrowserViewController* self = &browser;
   hooks.showActivePage = [self] { self->showActivePage(); };
   hooks.focusPage = [self] { self->focusPage(); };
-  hooks.closeOtherPanels = [self] { self->closeCommandBar(window::RestoresFocus::no); };
+  hooks.closeOtherPanels = [self] {
+    self->closeCommandBar(window::RestoresFocus::no);
+    self->panels().closeAllBut();
+  };
   hooks.nestHeader = [self]() -> Gtk::Widget* {
     if (self->isSidebarHidden()) return nullptr;
     return &self->sidebar().nestHeader();

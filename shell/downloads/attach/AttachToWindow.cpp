@@ -1,0 +1,13 @@
+#include "shell/downloads/attach/AttachToWindow.hpp"
+
+#include "shell/downloads/window/WindowDownloads.hpp"
+
+namespace velmora::downloads {
+
+void attachToWindow(window::BrowserWindowController& window, run::Run& run) {
+  auto& side = window.keep(std::make_unique<WindowDownloads>(window, *run.downloads));
+  window.setSidebarDownloads(&side);
+  side.addCommand(window.actions());
+}
+
+}  // namespace velmora::downloads

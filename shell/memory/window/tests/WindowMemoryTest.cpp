@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "shell/base/WorkerThread.hpp"
+#include "shell/memory/MemorySampler.hpp"
+#include "shell/memory/PhysicalMemory.hpp"
+#include "shell/memory/SystemSampling.hpp"
+#include "shell/memory/window/WindowMemory.hpp"
+#include "shell/pages/memory/PageProcessNamer.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+#include "tests/support/Screenshot.hpp"
+
+namespace velmora::memory {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A window over three real pages, with the memory engine of a run: sampler, budget and rest offers.
+class WindowMemoryTest : public window::testing::WindowFixture {
+ protected:
+  // On screen with a size: mapped and laid out.
+  static bool laidOut(const Gtk::Widget& widget) { return widget.get_mapped() && widget.get_width() > 0; }
+
+  void SetUp() override {
+    WindowFixture::SetUp();
+    for (const char* path : {"/a", "/b", "/c"}) server_.page(path, std::string("<h1>page ") + path + "</h1>");
+  }
+
+  void TearDown() override {
+    sampler.reset();
+    side.reset();
+    offers.reset();
+    windows.reset();
+    offerWindow.reset();
+    WindowFixture::TearDown();
+    budget.reset();
+  }
+
+  window::BrowserWindowController& openWindow(std::int64_t budgetMB) {
+    defaults_->memoryBudgetMB.set(budgetMB);
+    budget = std::make_unique<MemoryBudget>(*defaults_, systemBudgetMemory());
+    std::vector<browser::Url> urls;
+    for (const char* path : {"/a", "/b", "/c"}) urls.push_back(*browser::Url::parse(server_.url(path)));
+    auto& controller = open(window::WindowOpening::addresses(urls));
+    offerWindow = std::make_unique<ModelOfferWindow>(
+        controller.model(), [&controller](browser::TabId tab, browser::RestWhen when) {
+          return when == browser::RestWhen::always ? controller.browser().restTab(tab)
+                                                   : controller.browser().restTabUnlessActive(tab);
+        });
+    windows = std::make_unique<WindowOffers>([this] { return std::vector<OfferWindow*>{offerWindow.get()}; });
+    offers = std::make_unique<RestOffers>(*defaults_, windows->gather(), windows->restTabs(), windows->show());
+    offers->findRest = windows->findRest();
+    WindowMemory::Services services;
+    services.offers = offers.get();
+    services.windows = windows.get();
+    services.budget = budget.get();
+    side = std::make_unique<WindowMemory>(controller, *offerWindow, services);
+    controller.setSidebarMeter(side.get());
+    side->addCommand(controller.actions());
+    controller.window().present();
+    EXPECT_TRUE(testsupport::focusWindow(controller.window()));
+    // Every tab's page loaded once, the last one used most recently.
+    const auto& tabs = controller.model().tabs();
+    for (const auto& tab : tabs) {
+      controller.model().selectTab(tab->id);
+      controller.browser().showActivePage();
+      testsupport::spinUntil([&] { return !tab->page.peek().isLoading && tab->page.peek().hasCommittedPage; });
+    }
+    startSampler(controller);
+    return controller;
+  }
+
+  void startSampler(window::BrowserWindowController& controller) {
+    sampler = std::make_unique<MemorySampler>(*defaults_, *budget, timer, onWorker(worker), systemMeasure());
+    sampler->nameProcesses = pages::pageProcessNamer(
+        [&controller] { return std::vector<const browser::BrowserModel*>{&controller.model()}; });
+    budget->onReadNow = [this] { sampler->requestRead(); };
+    offers->onReadNow = [this] { sampler->requestRead(); };
+    sampler->onSample = [this](const std::optional<MemoryFigures>& figures, ReadKind kind,
+                               std::function<void()> delivered) {
+      offers->update(figures, kind,
+                     [this, figures, delivered = std::move(delivered)](const RestOffers::Display& display) {
+                       windows->distribute(figures, display);
+                       delivered();
+                     });
+    };
+    sampler->setVisible(true);
+  }
+
+  std::unique_ptr<MemoryBudget> budget;
+  std::unique_ptr<ModelOfferWindow> offerWindow;
+  std::unique_ptr<WindowOffers> windows;
+  std::unique_ptr<RestOffers> offers;
+  std::unique_ptr<WindowMemory> side;
+  base::WorkerThread worker{"memory"};
+  GLibSampleTimer timer;
+  std::unique_ptr<MemorySampler> sampler;
+};
+
+TEST_F(WindowMemoryTest, ASmallBudgetShowsTheMeterAndTheNoticeWhoseOfferRestsTheLeastUsedTab) {
+  auto& controller = openWindow(1);
+  const browser::TabRef leastUsed = controller.model().tabs().front();
+  // The meter shows the reading.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return side->meterView().reading().has_value(); }, 20s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return laidOut(side->meterView()); }));
+  EXPECT_TRUE(side->meterView().spokenLabel().starts_with("Memory: Velmora is using "));
+  // Far over the budget, the notice comes with an offer of background tabs, the least used first.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return side->noticeView() && laidOut(*side->noticeView()); }, 20s));
+  const auto& content = side->notice().content.peek();
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->offer.tabs.front(), leastUsed->id);
+  EXPECT_EQ(side->noticeView()->titleLabel().get_text().raw(), "Over budget");
+  // Its Rest button, pressed with the pointer, rests the tab; the sidebar shows it resting.
+  auto& rest = side->noticeView()->restButton();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(rest); }));
+  testsupport::clickAt(rest, 10, 10);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return leastUsed->restState.peek() == browser::RestState::resting; }, 10s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !side->noticeView() || side->noticeView()->isLeaving(); }));
+}
+
+TEST_F(WindowMemoryTest, ThePanelListsEachTabsFigureAndLowersTheBudgetThroughTheSetting) {
+  auto& controller = openWindow(4096);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return side->meterView().reading().has_value(); }, 20s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(side->meterView()); }));
+  testsupport::clickAt(side->meterView(), 40, 40);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return side->isPanelOpen(); }));
+  auto* panel = side->panelView();
+  // Every tab is listed with its own figure once the pages' processes have reported themselves.
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] {
+        if (panel->orderedRows().size() != 3 || !panel->showsItself()) return false;
+        for (auto* row : panel->orderedRows())
+          if (row->figure().get_text().empty()) return false;
+        return true;
+      },
+      20s));
+  testsupport::spinFor(std::chrono::milliseconds(400));
+  EXPECT_TRUE(testsupport::saveScreenshot(controller.window(), std::filesystem::current_path() / "memory-panel.png"));
+  // Lowering the budget writes the setting.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(panel->lowerButton()); }));
+  testsupport::clickAt(panel->lowerButton(), 14, 14);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return defaults_->memoryBudgetMB.peek() == 3840; }));
+  EXPECT_EQ(panel->budgetValue().spoken(), "Budget " + budget->figure.peek());
+  // A click elsewhere closes it.
+  Gtk::Widget& area = controller.browser().pageArea();
+  testsupport::clickAt(area, area.get_width() - 40, 40);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !side->isPanelOpen(); }));
+}
+
+}  // namespace
+}  // namespace velmora::memory
