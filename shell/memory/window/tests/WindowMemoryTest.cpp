@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/base/WorkerThread.hpp"
+#include "shell/downloads/window/WindowDownloads.hpp"
 #include "shell/memory/MemorySampler.hpp"
 #include "shell/memory/PhysicalMemory.hpp"
 #include "shell/memory/SystemSampling.hpp"
@@ -145,6 +146,45 @@ TEST_F(WindowMemoryTest, ThePanelListsEachTabsFigureAndLowersTheBudgetThroughThe
   Gtk::Widget& area = controller.browser().pageArea();
   testsupport::clickAt(area, area.get_width() - 40, 40);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !side->isPanelOpen(); }));
+}
+
+TEST_F(WindowMemoryTest, OneFeaturePanelAtATimeAndTheNoticeStepsAsideWhileOneIsOpen) {
+  auto& controller = openWindow(1);
+  base::SystemClock clock;
+  std::filesystem::create_directories(folder_.path() / "Downloads");
+  downloads::Downloads list(folder_.path() / "Downloads", clock);
+  downloads::WindowDownloads downloadsSide(controller, list);
+  controller.setSidebarDownloads(&downloadsSide);
+  downloadsSide.addCommand(controller.actions());
+  auto noticeShows = [&] { return side->noticeView() != nullptr && !side->noticeView()->isLeaving(); };
+  ASSERT_TRUE(testsupport::spinUntil(noticeShows, 20s));
+
+  // The window's commands, as the menu and the keys reach them.
+  controller.window().activate_action("win.show-memory");
+  ASSERT_TRUE(side->isPanelOpen());
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !noticeShows(); }));
+  controller.window().activate_action("win.toggle-downloads");
+  EXPECT_TRUE(downloadsSide.isOpen());
+  EXPECT_FALSE(side->isPanelOpen()) << "the downloads panel takes the memory panel's place";
+  testsupport::spinFor(std::chrono::milliseconds(200));
+  EXPECT_FALSE(noticeShows()) << "the notice stays aside while the downloads panel is open";
+  controller.window().activate_action("win.show-memory");
+  EXPECT_FALSE(downloadsSide.isOpen());
+  EXPECT_TRUE(side->isPanelOpen());
+  controller.window().activate_action("win.show-memory");
+  EXPECT_FALSE(side->isPanelOpen());
+  EXPECT_TRUE(testsupport::spinUntil(noticeShows)) << "the notice comes back once no panel is open";
+
+  // Hiding the sidebar closes the memory panel, not the downloads panel.
+  controller.window().activate_action("win.show-memory");
+  ASSERT_TRUE(side->isPanelOpen());
+  controller.browser().setSidebarHidden(true);
+  EXPECT_FALSE(side->isPanelOpen());
+  downloadsSide.open(downloads::FocusFirst::no);
+  controller.browser().setSidebarHidden(false);
+  controller.browser().setSidebarHidden(true);
+  EXPECT_TRUE(downloadsSide.isOpen());
+  downloadsSide.close();
 }
 
 }  // namespace
