@@ -82,6 +82,8 @@ class BrowserViewController final : public browser::TabPages,
   Gtk::Widget* shownPage() { return shownPage_; }
   const std::map<browser::TabId, Wake>& wakes() const { return wakes_; }
   bool isSidebarHidden() const { return sidebarHidden_; }
+  // The corner shape the window shows now; views added later start from it.
+  kit::Shape shape() const { return shape_; }
 
   // ---- TabPages.
   void showActivePage() override;

@@ -12,7 +12,7 @@ WindowDownloads::WindowDownloads(window::BrowserWindowController& controller, Do
     : controller_(controller),
       browser_(controller.browser()),
       downloads_(downloads),
-      row_(kit::Shape::rounded),
+      row_(browser_.shape()),
       spot_(browser_.overlay(), browser_.pageArea(), 8) {
   row_.onPress = [this](PressedFrom from) { toggle(from == PressedFrom::keyboard ? FocusFirst::yes : FocusFirst::no); };
   spot_.watch({[this] { close(); }, [this]() -> Gtk::Widget* { return row_.get_mapped() ? &row_ : nullptr; }});
@@ -52,7 +52,7 @@ void WindowDownloads::open(FocusFirst focus) {
   browser_.closeCommandBar(window::RestoresFocus::no);
   if (auto* nests = browser_.nests()) nests->closePanel();
   downloads_.checkFiles(downloadFileExists);
-  auto view = std::make_unique<DownloadsPanelView>(downloads_, row_.shape());
+  auto view = std::make_unique<DownloadsPanelView>(downloads_, browser_.shape());
   DownloadsPanelView* panel = view.get();
   panel->onStop = [this](int id) { downloads_.stop(id); };
   panel->onShowInFolder = [this](int id) { showInFolder(id); };

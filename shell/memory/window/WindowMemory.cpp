@@ -11,8 +11,8 @@ WindowMemory::WindowMemory(window::BrowserWindowController& controller, ModelOff
       offerWindow_(offerWindow),
       services_(std::move(services)),
       panel_(*services_.budget),
-      meter_(kit::Shape::rounded),
-      offerRow_(kit::Shape::rounded, RestOfferRow::Place::sidebar),
+      meter_(browser_.shape()),
+      offerRow_(browser_.shape(), RestOfferRow::Place::sidebar),
       panelSpot_(browser_.overlay(), browser_.pageArea(), 3),
       noticeSpot_(browser_.overlay(), browser_.pageArea(), 8) {
   meter_.onPress = [this](PressedFrom from) {
@@ -105,7 +105,7 @@ void WindowMemory::applyNotice() {
     shown->apply(notice_);
     return;
   }
-  auto view = std::make_unique<BudgetNoticeView>(meter_.shape());
+  auto view = std::make_unique<BudgetNoticeView>(browser_.shape());
   BudgetNoticeView* notice = view.get();
   notice->onRest = [this] { services_.offers->restOffered(); };
   notice->onNotNow = [this] { services_.offers->notNow(); };
@@ -137,7 +137,7 @@ void WindowMemory::openPanel(FocusFirst focus) {
   browser_.closeCommandBar(window::RestoresFocus::yes);
   if (auto* nests = browser_.nests()) nests->closePanel();
   panel_.open();
-  auto view = std::make_unique<MemoryPanelView>(panel_, meter_.shape());
+  auto view = std::make_unique<MemoryPanelView>(panel_, browser_.shape());
   MemoryPanelView* shown = view.get();
   shown->onAnnounce = [this](const std::string& text) { browser_.announce(text, 90); };
   panelSpot_.open(std::move(view), kit::animatedFor(browser_.overlay()));

@@ -164,5 +164,11 @@ TEST_F(WindowDownloadsTest, EscapeAndAClickElsewhereCloseThePanelAndFocusGoesBac
   EXPECT_EQ(controller.window().get_focus(), page);
 }
 
+TEST_F(WindowDownloadsTest, TheRowStartsWithTheWindowsCornerShape) {
+  services_.shape = [] { return kit::Shape::flat; };
+  openWindow();
+  EXPECT_EQ(side->rowView().shape(), kit::Shape::flat);
+}
+
 }  // namespace
 }  // namespace velmora::downloads
