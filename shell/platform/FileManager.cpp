@@ -2,19 +2,20 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <string>
+
+#include "shell/base/GlibPtr.hpp"
+#include "shell/base/Log.hpp"
 
 namespace velmora::platform {
 
 namespace {
 
 std::string uriOf(const std::filesystem::path& path) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  char* uri = g_file_get_uri(file);
-  std::string text = uri ? uri : "";
-  g_free(uri);
-  g_object_unref(file);
-  return text;
+  base::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  base::GCharPtr uri(g_file_get_uri(file.get()));
+  return uri ? uri.get() : "";
 }
 
 struct Reveal {
@@ -23,13 +24,14 @@ struct Reveal {
 
 void shown(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Reveal> reveal(static_cast<Reveal*>(data));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  GError* failure = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure);
+  base::GErrorPtr error(failure);
   if (reply) {
     g_variant_unref(reply);
     return;
   }
-  g_clear_error(&error);
+  log::downloads.info("No file manager answered ({}); opening the folder instead", error ? error->message : "");
   openFolder(reveal->folder);
 }
 
@@ -37,10 +39,11 @@ void shown(GObject* source, GAsyncResult* result, gpointer data) {
 
 void showInFileManager(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path();
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  GError* failure = nullptr;
+  base::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure));
+  base::GErrorPtr error(failure);
   if (!bus) {
-    g_clear_error(&error);
+    log::downloads.info("No session bus ({}); opening the folder instead", error ? error->message : "");
     openFolder(folder);
     return;
   }
@@ -48,16 +51,17 @@ void showInFileManager(const std::filesystem::path& file) {
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&uris, "s", uri.c_str());
-  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+  g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                          "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
                          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, shown, new Reveal{folder});
-  g_object_unref(bus);
 }
 
 void openFolder(const std::filesystem::path& folder) {
   const std::string uri = uriOf(folder);
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) g_clear_error(&error);
+  GError* failure = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &failure)) return;
+  base::GErrorPtr error(failure);
+  log::downloads.error("Could not open the folder ({})", error ? error->message : "");
 }
 
 }  // namespace velmora::platform

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "shell/base/LogRecorder.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/downloads/window/WindowDownloads.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
@@ -68,7 +69,8 @@ class WindowDownloadsTest : public window::testing::WindowFixture {
 };
 
 TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder) {
-  testsupport::FileManagerStandIn fileManager;
+  std::optional<testsupport::FileManagerStandIn> standIn(std::in_place);
+  testsupport::FileManagerStandIn& fileManager = *standIn;
   if (!fileManager.owned()) GTEST_SKIP() << "no private session bus";
   auto& controller = openWindow();
   serveSlowFile("/big.bin");
@@ -113,6 +115,16 @@ TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder
   EXPECT_EQ(fileManager.shown(), std::vector<std::string>{uri});
   g_free(uri);
   g_object_unref(made);
+
+  // Without a file manager on the bus, the folder is opened instead.
+  standIn.reset();
+  log::LogRecorder recorder;
+  testsupport::clickAt(row.showButton(), 10, 10);
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    for (const auto& line : recorder.lines())
+      if (line.message.starts_with("No file manager answered")) return true;
+    return false;
+  }));
 }
 
 TEST_F(WindowDownloadsTest, StopFromTheRowLeavesNoFile) {
