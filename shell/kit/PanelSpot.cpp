@@ -22,11 +22,6 @@ PanelSpot::PanelSpot(Gtk::Overlay& overlay, Gtk::Widget& pageArea, double leadin
 
 PanelSpot::~PanelSpot() {
   placing_.disconnect();
-  if (windowObject_) {
-    window_->remove_controller(keys_);
-    window_->remove_controller(clicks_);
-    g_object_remove_weak_pointer(G_OBJECT(windowObject_), reinterpret_cast<gpointer*>(&windowObject_));
-  }
   if (panel_) overlay_.remove_overlay(*panel_);
   for (auto& gone : leaving_) overlay_.remove_overlay(*gone);
 }
@@ -82,25 +77,11 @@ HadFocus PanelSpot::close(Animated animated) {
 }
 
 void PanelSpot::install() {
-  // The controllers stay for the spot's life and act only while a panel shows: removing one from
-  // inside its own handler would leave GTK holding a controller that is gone.
-  if (window_) return;
-  window_ = dynamic_cast<Gtk::Window*>(overlay_.get_root());
-  if (!window_) return;
-  windowObject_ = window_->gobj();
-  g_object_add_weak_pointer(G_OBJECT(windowObject_), reinterpret_cast<gpointer*>(&windowObject_));
-  keys_ = Gtk::EventControllerKey::create();
-  keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  keys_->signal_key_pressed().connect(sigc::mem_fun(*this, &PanelSpot::keyPressed), false);
-  window_->add_controller(keys_);
-  clicks_ = Gtk::GestureClick::create();
-  clicks_->set_button(0);
-  clicks_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  clicks_->signal_pressed().connect([this](int, double x, double y) { pressed(x, y); });
-  window_->add_controller(clicks_);
+  capture_.watch(overlay_, {[this](guint keyval, Gdk::ModifierType state) { return keyPressed(keyval, state); },
+                            [this](double x, double y) { pressed(x, y); }});
 }
 
-bool PanelSpot::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
+bool PanelSpot::keyPressed(guint keyval, Gdk::ModifierType state) {
   if (keyval != GDK_KEY_Escape || !panel_ || !closing_) return false;
   // Caps Lock and Num Lock do not count; any other modifier makes it another chord.
   const auto modifiers = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
@@ -111,11 +92,11 @@ bool PanelSpot::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
 }
 
 void PanelSpot::pressed(double x, double y) {
-  if (!panel_ || !window_ || !closing_) return;
-  clicks_->set_state(Gtk::EventSequenceState::NONE);
-  if (inside(boundsIn(*panel_, *window_), x, y)) return;
+  Gtk::Window* window = capture_.window();
+  if (!panel_ || !window || !closing_) return;
+  if (inside(boundsIn(*panel_, *window), x, y)) return;
   Gtk::Widget* toggle = closing_->toggle();
-  if (toggle && toggle->get_mapped() && inside(boundsIn(*toggle, *window_), x, y)) return;
+  if (toggle && toggle->get_mapped() && inside(boundsIn(*toggle, *window), x, y)) return;
   // The click goes on to what it was meant for.
   closing_->close();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <gtkmm/eventcontrollerkey.h>
-#include <gtkmm/gestureclick.h>
 #include <gtkmm/overlay.h>
-#include <gtkmm/window.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "shell/kit/FloatingPanel.hpp"
+#include "shell/kit/WindowCapture.hpp"
 
 namespace velmora::kit {
 
@@ -47,7 +45,7 @@ class PanelSpot {
  private:
   bool place(Gtk::Widget* child, Gdk::Rectangle& allocation);
   void install();
-  bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  bool keyPressed(guint keyval, Gdk::ModifierType state);
   void pressed(double x, double y);
 
   Gtk::Overlay& overlay_;
@@ -57,10 +55,7 @@ class PanelSpot {
   std::vector<std::unique_ptr<FloatingPanel>> leaving_;
   sigc::connection placing_;
   std::optional<Closing> closing_;
-  Gtk::Window* window_ = nullptr;
-  GtkWindow* windowObject_ = nullptr;
-  Glib::RefPtr<Gtk::EventControllerKey> keys_;
-  Glib::RefPtr<Gtk::GestureClick> clicks_;
+  WindowCapture capture_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

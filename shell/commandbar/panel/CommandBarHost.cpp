@@ -15,11 +15,6 @@ CommandBarHost::CommandBarHost(Gtk::Overlay& overlay, CommandBarModel& model, Se
 CommandBarHost::~CommandBarHost() {
   uninstall();
   activeWatch_.disconnect();
-  if (windowObject_) {
-    window_->remove_controller(keys_);
-    window_->remove_controller(clicks_);
-    g_object_remove_weak_pointer(G_OBJECT(windowObject_), reinterpret_cast<gpointer*>(&windowObject_));
-  }
   forgetFocusBefore();
   model_.onClose = [](FocusAfterClose) {};
   redraw_.reset();
@@ -119,25 +114,14 @@ void CommandBarHost::install() {
   preeditWatch_ = g_signal_connect_swapped(
       preeditField_, "preedit-changed",
       G_CALLBACK(+[](CommandBarHost* host, const char* preedit) { host->composing_ = preedit && *preedit; }), this);
-  // The window's controllers stay for the host's life and act only while a panel shows: removing
-  // one from inside its own handler would leave GTK holding a controller that is gone.
-  if (window_) return;
-  window_ = dynamic_cast<Gtk::Window*>(overlay_.get_root());
-  if (!window_) return;
-  g_object_add_weak_pointer(G_OBJECT(window_->gobj()), reinterpret_cast<gpointer*>(&windowObject_));
-  windowObject_ = window_->gobj();
-  keys_ = Gtk::EventControllerKey::create();
-  keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  keys_->signal_key_pressed().connect(sigc::mem_fun(*this, &CommandBarHost::keyPressed), false);
-  window_->add_controller(keys_);
-  clicks_ = Gtk::GestureClick::create();
-  clicks_->set_button(0);
-  clicks_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  clicks_->signal_pressed().connect([this](int, double x, double y) { pressed(x, y); });
-  window_->add_controller(clicks_);
+  if (capture_.window() != nullptr) return;
+  capture_.watch(overlay_, {[this](guint keyval, Gdk::ModifierType state) { return keyPressed(keyval, state); },
+                            [this](double x, double y) { pressed(x, y); }});
+  Gtk::Window* window = capture_.window();
+  if (window == nullptr) return;
   // The window losing focus closes the bar as Escape does.
-  activeWatch_ = window_->property_is_active().signal_changed().connect([this] {
-    if (view_ && !window_->is_active()) close(FocusAfterClose::restore);
+  activeWatch_ = window->property_is_active().signal_changed().connect([this, window] {
+    if (view_ && !window->is_active()) close(FocusAfterClose::restore);
   });
 }
 
@@ -147,7 +131,7 @@ void CommandBarHost::uninstall() {
   preeditField_ = nullptr;
 }
 
-bool CommandBarHost::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
+bool CommandBarHost::keyPressed(guint keyval, Gdk::ModifierType state) {
   if (keyval != GDK_KEY_Escape || !view_) return false;
   // Caps Lock and Num Lock do not count; any other modifier makes it another chord.
   const auto modifiers = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
@@ -160,8 +144,9 @@ bool CommandBarHost::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
 }
 
 void CommandBarHost::pressed(double x, double y) {
-  if (!view_ || !window_) return;
-  const auto bounds = kit::boundsIn(*view_, *window_);
+  Gtk::Window* window = capture_.window();
+  if (!view_ || !window) return;
+  const auto bounds = kit::boundsIn(*view_, *window);
   const bool inside =
       bounds && x >= bounds->x && y >= bounds->y && x < bounds->x + bounds->width && y < bounds->y + bounds->height;
   // The click goes on to what it was meant for either way.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtkmm/eventcontrollerkey.h>
-#include <gtkmm/gestureclick.h>
 #include <gtkmm/overlay.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/commandbar/panel/CommandBarView.hpp"
+#include "shell/kit/WindowCapture.hpp"
 
 namespace velmora::commandbar {
 
@@ -47,7 +46,7 @@ class CommandBarHost {
  private:
   void install();
   void uninstall();
-  bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  bool keyPressed(guint keyval, Gdk::ModifierType state);
   void pressed(double x, double y);
   Animated animated() const;
   void forgetFocusBefore();
@@ -61,11 +60,7 @@ class CommandBarHost {
   // What had keyboard focus when the bar opened; cleared when that widget goes.
   GtkWidget* focusBefore_ = nullptr;
   bool composing_ = false;
-  Gtk::Window* window_ = nullptr;
-  // The window while it exists; cleared by GLib when it goes.
-  GtkWindow* windowObject_ = nullptr;
-  Glib::RefPtr<Gtk::EventControllerKey> keys_;
-  Glib::RefPtr<Gtk::GestureClick> clicks_;
+  kit::WindowCapture capture_;
   sigc::connection activeWatch_;
   // Whether an input method composes in the field.
   gulong preeditWatch_ = 0;
