@@ -30,6 +30,18 @@ class PageOpenedTabsTest : public WindowFixture {
     return window;
   }
 
+  // The window's downloads go to a list of the test's own, saving into the test's folder.
+  void keepDownloads() {
+    downloads_ = std::make_unique<downloads::Downloads>(folder_.path(), clock_);
+    services_.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
+      pages::saveDownload(*downloads_, download, page);
+    };
+  }
+  bool firstDownloadFinished() const {
+    const auto& items = downloads_->items().peek();
+    return !items.empty() && items.front().state == downloads::DownloadState::finished;
+  }
+
   std::vector<std::string> titles() {
     std::vector<std::string> out;
     for (const auto id : window_->model().shownTabIDs()) {
@@ -37,6 +49,8 @@ class PageOpenedTabsTest : public WindowFixture {
     }
     return out;
   }
+
+  std::unique_ptr<downloads::Downloads> downloads_;
 };
 
 struct OpeningCase {
@@ -187,20 +201,14 @@ TEST_F(PageOpenedTabsTest, AnOpenedTabThatRestedAndWokeStaysWhenItsPageAsksToClo
 TEST_F(PageOpenedTabsTest, ANewTabWhoseFirstLoadBecomesADownloadCloses) {
   server_.page("/", clickablePage("<a class=area target=_blank href='/file'>get</a>"));
   server_.attachment("/file", "notes.txt", "some notes", "text/plain");
-  downloads::Downloads list(folder_.path(), clock_);
-  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(list, download, page);
-  };
+  keepDownloads();
   std::vector<sessions::ClosedTab> kept;
   services_.keepClosedTab = [&](sessions::ClosedTab closed) { kept.push_back(std::move(closed)); };
   log::LogRecorder logs;
   auto& window = openAndClick();
   const auto first = window.model().shownTabIDs().front();
   ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == 1; }, 10s));
-  ASSERT_TRUE(testsupport::spinUntil([&] {
-    const auto& items = list.items().peek();
-    return !items.empty() && items.front().state == downloads::DownloadState::finished;
-  }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return firstDownloadFinished(); }));
   EXPECT_TRUE(std::filesystem::exists(folder_.path() / "notes.txt"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 1; }));
   EXPECT_EQ(window.model().activeTabID(), first);
@@ -215,10 +223,7 @@ TEST_F(PageOpenedTabsTest, ANewTabWhoseFirstLoadBecomesADownloadCloses) {
 TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) {
   server_.page("/a", "<title>A</title>");
   server_.attachment("/file", "notes.txt", "some notes", "text/plain");
-  downloads::Downloads list(folder_.path(), clock_);
-  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(list, download, page);
-  };
+  keepDownloads();
   std::vector<sessions::ClosedTab> kept;
   services_.keepClosedTab = [&](sessions::ClosedTab closed) { kept.push_back(std::move(closed)); };
   enum class Way { typedForANewTab, handedOver, typedOverAPage };
@@ -240,10 +245,7 @@ TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) 
         break;
     }
     ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == hits + 1; }, 10s));
-    ASSERT_TRUE(testsupport::spinUntil([&] {
-      const auto& items = list.items().peek();
-      return !items.empty() && items.front().state == downloads::DownloadState::finished;
-    }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return firstDownloadFinished(); }));
     testsupport::spinFor(300ms);
     EXPECT_EQ(window.model().shownTabIDs(), std::vector<browser::TabId>{first});
     EXPECT_EQ(window.model().activeTabID(), first);
@@ -263,19 +265,13 @@ TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) 
 // launch): its only tab is not closed but left blank, asking for an address.
 TEST_F(PageOpenedTabsTest, AWindowsOnlyTabWhoseLoadBecomesADownloadIsLeftBlankAskingForAnAddress) {
   server_.attachment("/file", "notes.txt", "some notes", "text/plain");
-  downloads::Downloads list(folder_.path(), clock_);
-  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(list, download, page);
-  };
+  keepDownloads();
   std::vector<CommandBarPurpose> opened;
   auto& window = open(WindowOpening::addresses({urlOf("/file")}));
   window.browser().setCommandBar(std::make_unique<RecordingBar>(opened));
   const auto only = window.model().shownTabIDs();
   ASSERT_EQ(only.size(), 1u);
-  ASSERT_TRUE(testsupport::spinUntil([&] {
-    const auto& items = list.items().peek();
-    return !items.empty() && items.front().state == downloads::DownloadState::finished;
-  }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return firstDownloadFinished(); }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return !active()->hasPage(); }));
   EXPECT_EQ(window.model().shownTabIDs(), only);
   EXPECT_TRUE(active()->isBlank());
