@@ -284,22 +284,22 @@ void SetupPanelView::addNote(const std::string& text) {
   spoken_.push_back(label);
 }
 
-kit::TextButton& SetupPanelView::makeButton(const layout::ButtonSpec& spec) {
-  kit::TextButton::Options options = nests::panelButtonOptions(spec.style, shape_, spec.identifier);
+kit::TextButton& SetupPanelView::makeButton(const layout::ButtonSpec& plan) {
+  kit::TextButton::Options options = nests::panelButtonOptions(plan.style, shape_, plan.identifier);
   options.alwaysFocusable = true;
-  auto* button = Gtk::make_managed<kit::TextButton>(spec.title, options);
-  button->onPress = [self = std::weak_ptr(self_), button, action = spec.action] {
+  auto* button = Gtk::make_managed<kit::TextButton>(plan.title, options);
+  button->onPress = [self = std::weak_ptr(self_), button, action = plan.action] {
     if (auto panel = self.lock(); panel && *panel) (*panel)->press(action, *button);
   };
-  if (spec.primary) primary_ = button;
+  if (plan.primary) primary_ = button;
   return *button;
 }
 
 void SetupPanelView::addButtons(const layout::ButtonSet& buttons) {
   if (buttons.leading.empty() && buttons.trailing.empty()) return;
   std::vector<Gtk::Widget*> leading, trailing;
-  for (const auto& spec : buttons.leading) leading.push_back(&makeButton(spec));
-  for (const auto& spec : buttons.trailing) trailing.push_back(&makeButton(spec));
+  for (const auto& plan : buttons.leading) leading.push_back(&makeButton(plan));
+  for (const auto& plan : buttons.trailing) trailing.push_back(&makeButton(plan));
   Gtk::Box* row = nests::buttonRow(leading, trailing);
   // Without a leading button the row starts with the texts above it.
   if (leading.empty()) row->set_margin_start(kTextIndent);

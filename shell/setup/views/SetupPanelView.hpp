@@ -67,7 +67,7 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
   void addHeader(bool caption, bool largeTitle, const std::string& title, const std::vector<std::string>& lines);
   void addNote(const std::string& text);
   void addButtons(const layout::ButtonSet& buttons);
-  kit::TextButton& makeButton(const layout::ButtonSpec& spec);
+  kit::TextButton& makeButton(const layout::ButtonSpec& plan);
   void press(layout::ButtonAction action, kit::TextButton& sender);
   void tickClicked(kit::PromptCheckbox* sender);
   void radioClicked(kit::PromptCheckbox* sender);

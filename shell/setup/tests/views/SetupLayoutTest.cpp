@@ -9,9 +9,9 @@ namespace {
 
 using Style = kit::TextButtonStyle;
 
-std::vector<std::string> identifiers(const std::vector<ButtonSpec>& specs) {
+std::vector<std::string> identifiers(const std::vector<ButtonSpec>& plans) {
   std::vector<std::string> ids;
-  for (const auto& spec : specs) ids.push_back(spec.identifier + (spec.primary ? "*" : ""));
+  for (const auto& plan : plans) ids.push_back(plan.identifier + (plan.primary ? "*" : ""));
   return ids;
 }
 
