@@ -5,8 +5,10 @@
 #include "shell/app/ApplicationFeatures.hpp"
 #include "shell/app/BrowserApp.hpp"
 #include "shell/base/LaunchStage.hpp"
+#include "shell/base/Log.hpp"
 #include "shell/kit/ShippedFonts.hpp"
 #include "shell/platform/ProgramFolder.hpp"
+#include "shell/platform/ProgramStart.hpp"
 #include "shell/window/BrowserWindow.hpp"
 
 namespace velmora {
@@ -44,6 +46,17 @@ void VelmoraApplication::on_startup() {
   // The quit path decides when the run ends, not the count of open windows.
   hold();
   browser_->launch();
+}
+
+void VelmoraApplication::startInstalledUpdate() {
+  if (!browser_ || !browser_->run().updates) return;
+  const std::optional<std::filesystem::path>& program = browser_->run().updates->programToStart();
+  if (!program) return;
+  platform::releaseBusName(get_id());
+  if (auto started = platform::startProgram(*program); !started)
+    log::updates.error("updates: the new version didn't start: {}", started.error());
+  else
+    log::updates.notice("updates: started the new version");
 }
 
 void VelmoraApplication::on_activate() { browser_->activated(); }

@@ -17,6 +17,10 @@ class VelmoraApplication : public Gtk::Application {
   static Glib::RefPtr<VelmoraApplication> create();
   ~VelmoraApplication() override;
 
+  // After the run: starts the version the user chose to install now, once this program has given
+  // up its name on the session bus. Does nothing when no update was installed that way.
+  void startInstalledUpdate();
+
  protected:
   VelmoraApplication();
   void on_startup() override;

@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
   velmora::platform::chooseRendererBeforeGtkStarts();
   auto app = velmora::VelmoraApplication::create();
   const int status = app->run(argc, argv);
+  app->startInstalledUpdate();
   // The quit path has written the session and closed the store; the web views and models need no
   // orderly end, and tearing them down would only hold up the exit.
   std::fflush(nullptr);

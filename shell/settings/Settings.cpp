@@ -36,6 +36,11 @@ std::optional<std::string> optionalSwitchText(const std::optional<bool>& value) 
   if (!value) return std::nullopt;
   return booleanText(*value);
 }
+
+std::optional<std::string> frameText(const std::optional<KeptWindowFrame>& frame) {
+  return frame ? std::optional<std::string>(keptWindowFrameText(*frame)) : std::nullopt;
+}
+
 std::optional<std::string> asStored(const std::optional<std::string>& stored) { return stored; }
 std::optional<std::string> optionalNumberText(const std::optional<std::int64_t>& value) {
   return value ? std::optional<std::string>(std::to_string(*value)) : std::nullopt;
@@ -115,6 +120,7 @@ Settings::Settings(std::filesystem::path file)
       updateLastCheck(file_, key::updateLastCheck, readInteger, optionalNumberText, Logging::quiet),
       updateSkippedVersion(file_, key::updateSkippedVersion, asStored, asStored, Logging::quiet),
       setupShown(file_, key::setupShown, readOptionalBoolean, optionalSwitchText, Logging::quiet),
+      connectionsWindow(file_, key::connectionsWindow, readKeptWindowFrame, frameText, Logging::quiet),
       watch_(std::make_unique<Watch>(*this)) {}
 
 Settings::~Settings() = default;
@@ -144,6 +150,7 @@ void Settings::reread() {
   updateLastCheck.reread();
   updateSkippedVersion.reread();
   setupShown.reread();
+  connectionsWindow.reread();
 }
 
 }  // namespace velmora::settings

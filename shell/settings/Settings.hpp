@@ -70,6 +70,8 @@ class Settings {
   Setting<std::optional<std::string>> updateSkippedVersion;
   // The first-run setup ran and recorded it; none while the key is missing.
   Setting<std::optional<bool>> setupShown;
+  // The Connections window's size when it last closed.
+  Setting<std::optional<KeptWindowFrame>> connectionsWindow;
 
   const std::filesystem::path& file() const { return file_.file(); }
   // Reads the file again now and hands every changed value to its readers.

@@ -26,5 +26,6 @@ inline constexpr std::string_view updateDownloadsAutomatically = "updateDownload
 inline constexpr std::string_view updateLastCheck = "updateLastCheck";
 inline constexpr std::string_view updateSkippedVersion = "updateSkippedVersion";
 inline constexpr std::string_view setupShown = "setupShown";
+inline constexpr std::string_view connectionsWindow = "connectionsWindow";
 
 }  // namespace velmora::settings::key

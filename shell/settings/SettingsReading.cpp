@@ -1,6 +1,7 @@
 #include "shell/settings/SettingsReading.hpp"
 
 #include <charconv>
+#include <vector>
 
 #include "shell/interface/CoreOperations.hpp"
 
@@ -113,6 +114,37 @@ std::optional<std::int64_t> readInteger(const std::optional<std::string>& stored
   const auto [next, failure] = std::from_chars(begin, end, number);
   if (failure != std::errc() || next != end) return std::nullopt;
   return number;
+}
+
+std::optional<KeptWindowFrame> readKeptWindowFrame(const std::optional<std::string>& stored) {
+  if (!stored) return std::nullopt;
+  std::vector<std::string_view> words;
+  std::string_view rest = *stored;
+  while (!rest.empty()) {
+    const std::size_t space = rest.find(' ');
+    words.push_back(rest.substr(0, space));
+    if (space == std::string_view::npos) break;
+    rest.remove_prefix(space + 1);
+  }
+  if (words.size() < 2 || words.size() > 3) return std::nullopt;
+  if (words.size() == 3 && words[2] != "maximized") return std::nullopt;
+  const auto size = [](std::string_view word) -> std::optional<int> {
+    int number = 0;
+    const auto [next, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
+    if (failure != std::errc() || next != word.data() + word.size() || number <= 0 || number > 100000)
+      return std::nullopt;
+    return number;
+  };
+  const std::optional<int> width = size(words[0]);
+  const std::optional<int> height = size(words[1]);
+  if (!width || !height) return std::nullopt;
+  return KeptWindowFrame{*width, *height, words.size() == 3};
+}
+
+std::string keptWindowFrameText(const KeptWindowFrame& frame) {
+  std::string text = std::to_string(frame.width) + " " + std::to_string(frame.height);
+  if (frame.maximized) text += " maximized";
+  return text;
 }
 
 std::string booleanText(bool value) { return value ? "true" : "false"; }

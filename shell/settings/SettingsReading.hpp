@@ -57,6 +57,18 @@ std::optional<std::int64_t> readInteger(const std::optional<std::string>& stored
 // A stored switch read loosely; none when the key is missing.
 std::optional<bool> readOptionalBoolean(const std::optional<std::string>& stored);
 
+// The size a window had when it last closed, and whether it was maximized then; its text is
+// "688 560", or "688 560 maximized". Sizes are whole positive numbers up to 100000; any other text
+// reads as none.
+struct KeptWindowFrame {
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+  friend bool operator==(const KeptWindowFrame&, const KeptWindowFrame&) = default;
+};
+std::optional<KeptWindowFrame> readKeptWindowFrame(const std::optional<std::string>& stored);
+std::string keptWindowFrameText(const KeptWindowFrame& frame);
+
 // The texts values are stored as.
 std::string booleanText(bool value);
 std::string searchEngineText(velmora_interface::SearchEngine engine);

@@ -67,9 +67,7 @@ void Updater::refreshSettings() {
   model_.setDownloadsAutomatically(framework_->downloadsAutomatically());
 }
 
-void Updater::quitting() {
-  if (framework_) framework_->installAtQuit();
-}
+bool Updater::quitting() { return framework_ && framework_->installAtQuit(); }
 
 void Updater::checkForUpdates() { framework().checkForUpdates(); }
 
@@ -85,10 +83,12 @@ void Updater::setDownloadsAutomatically(bool on) {
   refreshSettings();
 }
 
-std::string Updater::shownVersion(const UpdateItem& item) const {
-  if (item.displayVersion == model_.version()) return item.displayVersion + " (" + item.buildVersion + ")";
+std::string shownVersionOf(const UpdateItem& item, const std::string& runningVersion) {
+  if (item.displayVersion == runningVersion) return item.displayVersion + " (" + item.buildVersion + ")";
   return item.displayVersion;
 }
+
+std::string Updater::shownVersion(const UpdateItem& item) const { return shownVersionOf(item, model_.version()); }
 
 void Updater::mayCheck() {
   refreshSettings();

@@ -18,6 +18,10 @@
 
 namespace velmora::updates {
 
+// The version text of an offered update: its display version, with the build version in
+// parentheses when the display version is the running one.
+std::string shownVersionOf(const UpdateItem& item, const std::string& runningVersion);
+
 // The program's side of the update engine: starts it, turns its reports into the updates model's
 // state, records each check and download in the traffic log, and carries out the settings' three
 // actions. One per run, made at launch unless a test host runs the program. Main thread only.
@@ -35,8 +39,8 @@ class Updater final : public UpdatesActions, public UpdateFrameworkDelegate {
   void start();
   // Copies whether a check can start and the two automatic settings into the model.
   void refreshSettings();
-  // The program quits: a waiting update goes in place.
-  void quitting();
+  // The program quits: a waiting update goes in place. Answers whether it did.
+  bool quitting();
 
   // UpdatesActions
   void checkForUpdates() override;
@@ -56,8 +60,7 @@ class Updater final : public UpdatesActions, public UpdateFrameworkDelegate {
   void userChoice(UpdateChoice choice, const UpdateItem& item, UpdateStage stage) override;
   void cycleFinished(const UpdateError* error) override;
 
-  // The version text of an offered update: its display version, with the build version in
-  // parentheses when the display version is the running one.
+  // shownVersionOf for the running version.
   std::string shownVersion(const UpdateItem& item) const;
   bool updateWaiting() const { return updateWaiting_; }
   const std::optional<std::string>& foundVersion() const { return foundVersion_; }

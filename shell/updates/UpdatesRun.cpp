@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "shell/interface/CoreOperations.hpp"
-#include "shell/updates/QuietUserDriver.hpp"
 #include "shell/updates/engine/UpdateEngine.hpp"
 
 namespace velmora::updates {
@@ -12,20 +11,23 @@ UpdatesRun::UpdatesRun(ConnectionStorage& storage, settings::Settings& settings,
                        base::RunMode mode, std::function<void()> quit)
     : log_(storage, core::connectionInventory(), {}, connections::LogContents::real, clock),
       model_(UpdateBuildSettings::fromBuild().displayVersion, clock, history::HistoryCalendar::current()),
-      preferences_(settings),
-      driver_(std::make_unique<QuietUserDriver>()) {
+      preferences_(settings) {
   if (mode == base::RunMode::testHost) return;
-  const InstallPlace place = InstallPlace::ofRunningProgram();
+  place_ = InstallPlace::ofRunningProgram();
+  const InstallPlace place = place_;
   updater_ = std::make_unique<Updater>(
       log_, model_, place,
       [this, place, &clock, quit = std::move(quit)](UpdateFrameworkDelegate& delegate) {
         return std::make_unique<UpdateEngine>(UpdateEngine::Setup{.build = UpdateBuildSettings::fromBuild(),
                                                                   .place = place,
                                                                   .preferences = preferences_,
-                                                                  .driver = *driver_,
+                                                                  .driver = windows_,
                                                                   .delegate = delegate,
                                                                   .clock = clock,
-                                                                  .quit = quit});
+                                                                  .quit = [this, quit] {
+                                                                    installNow_ = true;
+                                                                    quit();
+                                                                  }});
       },
       clock);
   updater_->start();
@@ -34,7 +36,8 @@ UpdatesRun::UpdatesRun(ConnectionStorage& storage, settings::Settings& settings,
 UpdatesRun::~UpdatesRun() = default;
 
 void UpdatesRun::quitting() {
-  if (updater_) updater_->quitting();
+  if (!updater_ || !updater_->quitting() || !installNow_) return;
+  programToStart_ = place_.root / currentLink / programInVersion;
 }
 
 }  // namespace velmora::updates

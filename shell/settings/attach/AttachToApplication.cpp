@@ -12,6 +12,7 @@
 #include "shell/settings/panes/SettingsWindows.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 #include "shell/updates/engine/UpdateBuildSettings.hpp"
+#include "shell/updates/views/UpdatesCard.hpp"
 
 namespace velmora::settings {
 
@@ -33,6 +34,9 @@ void attachToApplication(Gtk::Application& application, run::Run& run, Applicati
   PaneContext context{.settings = run.settings, .downloadsFolder = *run.downloadsFolder, .budget = *run.memoryBudget};
   updates::UpdatesModel& model = run.updates->model();
   context.updates = &model;
+  context.updatesCard = [&model](kit::Shape shape, double rowWidth) {
+    return updates::makeUpdatesGroup(model, shape, rowWidth);
+  };
   context.defaultBrowser = parts.defaultBrowser;
   context.importsMayStart = std::move(parts.importsMayStart);
   context.runCommand = [&application](std::string_view action) {

@@ -97,6 +97,20 @@ TEST_F(SettingsTest, StoredValuesReadAsTheKeyTableSays) {
       {"sidebarHidden", "yes", [](auto& s) { return !s.sidebarHidden.peek(); }},
       {"setupShown", "true", [](auto& s) { return s.setupShown.peek() == true; }},
       {"setupShown", "false", [](auto& s) { return s.setupShown.peek() == false; }},
+      {"connectionsWindow", "700 500",
+       [](auto& s) {
+         return s.connectionsWindow.peek() == KeptWindowFrame{700, 500, false};
+       }},
+      {"connectionsWindow", "700 500 maximized",
+       [](auto& s) {
+         return s.connectionsWindow.peek() == KeptWindowFrame{700, 500, true};
+       }},
+      {"connectionsWindow", "700 500 huge", [](auto& s) { return !s.connectionsWindow.peek().has_value(); }},
+      {"connectionsWindow", "700", [](auto& s) { return !s.connectionsWindow.peek().has_value(); }},
+      {"connectionsWindow", "0 500", [](auto& s) { return !s.connectionsWindow.peek().has_value(); }},
+      {"connectionsWindow", "-700 500", [](auto& s) { return !s.connectionsWindow.peek().has_value(); }},
+      {"connectionsWindow", "700 500000", [](auto& s) { return !s.connectionsWindow.peek().has_value(); }},
+      {"connectionsWindow", "700  500", [](auto& s) { return !s.connectionsWindow.peek().has_value(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.stored);

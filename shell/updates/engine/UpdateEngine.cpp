@@ -259,10 +259,10 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   downloadCancel_.reset(g_cancellable_new());
   GCancellable* cancel = downloadCancel_.get();
   if (showWindows) {
-    std::weak_ptr<const void> alive = lifetime_.token();
-    std::function<void()> stop = [alive, cancel] {
-      if (!alive.expired()) g_cancellable_cancel(cancel);
-    };
+    // The window may call this after the download is over and the engine let go of its
+    // cancellable, so the call keeps a reference of its own.
+    std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
+    std::function<void()> stop = [held] { g_cancellable_cancel(held.get()); };
     driver_.showDownloadStarted(item, stop);
   }
   ArchiveFile file(archivePath);

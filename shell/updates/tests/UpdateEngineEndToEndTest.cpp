@@ -12,6 +12,7 @@
 #include "shell/updates/Updater.hpp"
 #include "shell/updates/engine/UpdateEngine.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
+#include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TestServer.hpp"
 
@@ -23,28 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 namespace vi = velmora_interface;
 using A = UpdatesActivity;
+using testing::feedOf;
+using testing::KeyPair;
 using testing::makeArchive;
+using testing::MemoryPreferences;
 using testing::programTree;
+using testing::signedItem;
 using testing::TestEntry;
 using testsupport::spinUntil;
 using testsupport::TestServer;
-
-class MemoryPreferences final : public UpdatePreferences {
- public:
-  bool checksAutomatically() const override { return checks; }
-  void setChecksAutomatically(bool on) override { checks = on; }
-  bool downloadsAutomatically() const override { return downloads; }
-  void setDownloadsAutomatically(bool on) override { downloads = on; }
-  std::optional<StorageDate> lastCheck() const override { return last; }
-  void setLastCheck(StorageDate date) override { last = date; }
-  std::optional<std::string> skippedVersion() const override { return skipped; }
-  void setSkippedVersion(const std::string& version) override { skipped = version; }
-
-  bool checks = true;
-  bool downloads = false;
-  std::optional<StorageDate> last;
-  std::optional<std::string> skipped;
-};
 
 // Answers every question as the test says, and notes what it was asked to show.
 class ScriptedDriver final : public UpdateUserDriver {
@@ -76,53 +64,9 @@ class ScriptedDriver final : public UpdateUserDriver {
   std::function<void()> stop;
 };
 
-struct KeyPair {
-  UpdateKey publicKey{};
-  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret{};
-  KeyPair() { crypto_sign_keypair(publicKey.data(), secret.data()); }
-};
-
-// A feed item for an archive, signed with the key (the release tool's work).
-UpdateItem signedItem(const KeyPair& key, std::string version, std::string url, const std::string& archive) {
-  UpdateItem item{
-      .buildVersion = version, .displayVersion = version, .archiveUrl = std::move(url), .length = archive.size()};
-  ArchiveHash hash;
-  hash.add(std::span(reinterpret_cast<const unsigned char*>(archive.data()), archive.size()));
-  const std::string message = signedMessage(item, hash.finish());
-  item.signature.resize(crypto_sign_BYTES);
-  crypto_sign_detached(reinterpret_cast<unsigned char*>(item.signature.data()), nullptr,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size(), key.secret.data());
-  return item;
-}
-
-std::string feedOf(const std::vector<UpdateItem>& items) {
-  std::string text =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
-      "xmlns:velmora=\"urn:velmora:update:1\"><channel><title>Velmora</title>";
-  for (const UpdateItem& item : items) {
-    char* signature = g_base64_encode(reinterpret_cast<const guchar*>(item.signature.data()), item.signature.size());
-    text += "<item><title>Velmora " + item.displayVersion + "</title><velmora:version>" + item.buildVersion +
-            "</velmora:version><velmora:shortVersionString>" + item.displayVersion +
-            "</velmora:shortVersionString><enclosure url=\"" + item.archiveUrl + "\" length=\"" +
-            std::to_string(item.length) + "\" type=\"application/x-xz\" velmora:edSignature=\"" + signature +
-            "\"/></item>";
-    g_free(signature);
-  }
-  return text + "</channel></rss>";
-}
-
 class UpdateEngineEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
-    char pattern[] = "/tmp/velmora-install-XXXXXX";
-    top_ = ::mkdtemp(pattern);
-    root_ = top_ / "lib-velmora";
-    fs::create_directories(root_ / "0.3.0/lib/velmora");
-    std::ofstream(root_ / "0.3.0" / programInVersion) << "0.3.0";
-    fs::create_directory_symlink("0.3.0", root_ / "current");
-  }
-  void TearDown() override { fs::remove_all(top_); }
+  void SetUp() override { ASSERT_GE(sodium_init(), 0); }
 
   enum class Trust { testServer, systemOnly };
   enum class Key { built, none };
@@ -199,8 +143,9 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   base::ManualClock clock_{1'700'000'000'000};
   TestServer server_{TestServer::Tls::On};
   KeyPair key_;
-  fs::path top_;
-  fs::path root_;
+  testing::InstalledVersions installed_;
+  const fs::path& top_ = installed_.top;
+  const fs::path& root_ = installed_.root;
   MemoryPreferences preferences_;
   ScriptedDriver driver_;
   connections::testing::FakeConnectionStorage storage_;

@@ -1,7 +1,5 @@
 #include <arpa/inet.h>
 #include <gdk/gdkkeysyms.h>
-#include <gtkmm/snapshot.h>
-#include <gtkmm/widgetpaintable.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/Screenshot.hpp"
 
 namespace velmora::window::testing {
 namespace {
@@ -467,19 +466,8 @@ TEST_F(BrowserWindowPagesTest, ScreenshotOfTheWindowWithAPage) {
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
   testsupport::spinFor(500ms);
-  auto paintable = Gtk::WidgetPaintable::create(window.window());
-  const int width = window.window().get_width();
-  const int height = window.window().get_height();
-  auto snapshot = Gtk::Snapshot::create();
-  paintable->snapshot(snapshot, width, height);
-  GskRenderNode* node = gtk_snapshot_free_to_node(GTK_SNAPSHOT(g_object_ref(snapshot->gobj())));
-  ASSERT_NE(node, nullptr);
-  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window.window().gobj()));
-  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, nullptr);
-  gsk_render_node_unref(node);
   const auto path = std::filesystem::current_path() / "browser-window.png";
-  EXPECT_TRUE(gdk_texture_save_to_png(texture, path.c_str()));
-  g_object_unref(texture);
+  EXPECT_TRUE(testsupport::saveScreenshot(window.window(), path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gtkmm/application.h>
+
+#include "shell/run/Run.hpp"
+
+namespace velmora::connections {
+
+// Once for the run: the command "Connections" (app.show-connections), which opens the program's one
+// Connections window over the run's traffic log.
+void attachToApplication(Gtk::Application& application, run::Run& run);
+
+}  // namespace velmora::connections
