@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HistoryFill.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/storage/Storage.hpp"
@@ -23,19 +24,7 @@ namespace vi = velmora_interface;
 using namespace velmora;
 using namespace velmora::commandbar;
 
-constexpr std::int64_t kDay = 86'400'000;
-constexpr std::int64_t kStart = 1'700'000'000'000 / kDay * kDay;
-constexpr int kPages = 50'000;
-constexpr int kVisits = 1'000'000;
-constexpr std::int64_t kStep = 730 * kDay / kVisits;
-
-constexpr std::array<std::string_view, 20> kWords = {
-    "news",   "weather", "recipes",  "travel",  "music",  "football", "network", "garden", "paris",   "history",
-    "photos", "maps",    "shopping", "science", "movies", "banking",  "health",  "python", "cooking", "books"};
-
-std::string pageUrl(int page) {
-  return "https://site" + std::to_string(page % 700) + ".example/page/" + std::to_string(page);
-}
+using namespace velmora_bench;
 
 base::Task<StorageAnswer<int>> onQueue(Storage& storage, StoreBody<int> body) {
   auto call = storage.answer<int>(StoragePriority::userInitiated, std::move(body));
@@ -46,21 +35,7 @@ base::Task<StorageAnswer<int>> onQueue(Storage& storage, StoreBody<int> body) {
 std::unique_ptr<Storage> filledStorage() {
   StorageOpeningPlan plan{StorageLocation::memory, {}, {}, {}, ""};
   auto storage = StorageOpening::open(plan, nullptr);
-  StoreBody<int> fill = [](core::Store& store) -> StorageAnswer<int> {
-    for (int i = 0; i < kVisits; ++i) {
-      const int page = static_cast<int>((static_cast<std::int64_t>(i) * 7919) % kPages) + 1;
-      if (!store.recordVisit(pageUrl(page), kStart + i * kStep, std::nullopt)) {
-        return std::unexpected(StorageFailure::unexpected());
-      }
-    }
-    for (int page = 1; page <= kPages; ++page) {
-      const std::string title = std::string(kWords[static_cast<std::size_t>(page % 20)]) + " " +
-                                std::string(kWords[static_cast<std::size_t>((page / 20) % 20)]) + " page " +
-                                std::to_string(page);
-      if (!store.setTitle(pageUrl(page), title)) return std::unexpected(StorageFailure::unexpected());
-    }
-    return kVisits;
-  };
+  StoreBody<int> fill = [](core::Store& store) { return fillHistory(store); };
   auto filled = base::runUntilDone(onQueue(*storage, std::move(fill)));
   if (!filled) std::abort();
   return storage;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HistoryFill.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/history/views/HistoryView.hpp"
 #include "shell/kit/ChildPlacement.hpp"
@@ -30,19 +31,7 @@ namespace {
 using namespace velmora;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kDay = 86'400'000;
-constexpr std::int64_t kStart = 1'700'000'000'000 / kDay * kDay;
-constexpr int kPages = 50'000;
-constexpr int kVisits = 1'000'000;
-constexpr std::int64_t kStep = 730 * kDay / kVisits;
-
-constexpr std::array<std::string_view, 20> kWords = {
-    "news",   "weather", "recipes",  "travel",  "music",  "football", "network", "garden", "paris",   "history",
-    "photos", "maps",    "shopping", "science", "movies", "banking",  "health",  "python", "cooking", "books"};
-
-std::string pageUrl(int page) {
-  return "https://site" + std::to_string(page % 700) + ".example/page/" + std::to_string(page);
-}
+using namespace velmora_bench;
 
 std::filesystem::path folder() {
   // Never destroyed: the clean-up at exit runs after static destructors may have run.
@@ -61,21 +50,7 @@ std::unique_ptr<Storage> filledStorage() {
   StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(kStart), dateFromMilliseconds(0),
                           dateFromMilliseconds(0), folder().string()};
   auto storage = StorageOpening::open(plan, std::make_shared<velmora::testing::FakeKeyring>());
-  StoreBody<int> fill = [](core::Store& store) -> StorageAnswer<int> {
-    for (int i = 0; i < kVisits; ++i) {
-      const int page = static_cast<int>((static_cast<std::int64_t>(i) * 7919) % kPages) + 1;
-      if (!store.recordVisit(pageUrl(page), kStart + i * kStep, std::nullopt)) {
-        return std::unexpected(StorageFailure::unexpected());
-      }
-    }
-    for (int page = 1; page <= kPages; ++page) {
-      const std::string title = std::string(kWords[static_cast<std::size_t>(page % 20)]) + " " +
-                                std::string(kWords[static_cast<std::size_t>((page / 20) % 20)]) + " page " +
-                                std::to_string(page);
-      if (!store.setTitle(pageUrl(page), title)) return std::unexpected(StorageFailure::unexpected());
-    }
-    return kVisits;
-  };
+  StoreBody<int> fill = [](core::Store& store) { return fillHistory(store); };
   auto call = [](Storage& gateway, StoreBody<int> body) -> base::Task<StorageAnswer<int>> {
     co_return co_await gateway.answer<int>(StoragePriority::userInitiated, std::move(body));
   };
