@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -89,7 +90,9 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
     ASSERT_TRUE(first.started());
     EXPECT_TRUE(spinUntil([&] { return server.hits("/one") >= 1 && server.hits("/two") >= 1; }, 60s)) << fileText(log);
 
-    // A second start hands its address to the running program and ends.
+    // A second start hands its address to the running program and ends. Addresses handed over
+    // within half a second of the last ones open behind the active tab; this one is to come forward.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     Program second(home.path(), keyring.address(), home / "second.log", {server.url("/three")});
     EXPECT_TRUE(second.waitForExit(30s));
     EXPECT_TRUE(spinUntil([&] { return server.hits("/three") >= 1; }, 30s)) << fileText(log);

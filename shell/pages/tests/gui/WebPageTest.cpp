@@ -61,7 +61,12 @@ TEST_F(WebPageTest, FindsAndCountsMatchesInThePage) {
   // The selected match has its place among the matches; the next find moves it on by one.
   ASSERT_TRUE(all->place.has_value());
   EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::forwards)));
-  const std::optional<browser::MatchCount> moved = base::runUntilDone(page.countMatches("apple", 1000));
+  // The page's selection may reach the count's script world a moment after the find answered.
+  std::optional<browser::MatchCount> moved;
+  testsupport::spinUntil([&] {
+    moved = base::runUntilDone(page.countMatches("apple", 1000));
+    return moved.has_value() && moved->place.has_value() && moved->place != all->place;
+  });
   ASSERT_TRUE(moved.has_value() && moved->place.has_value());
   EXPECT_EQ(*moved->place, *all->place % 3 + 1);
   EXPECT_FALSE(all->overLimit);
