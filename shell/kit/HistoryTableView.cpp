@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TableGeometry.hpp"
 
 namespace velmora::kit {
@@ -41,6 +42,7 @@ HistoryTableView::HistoryTableView(Source& source)
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_has_frame(false);
   scroller_.set_overlay_scrolling(true);
+  quietScrollbars(scroller_);
   scroller_.set_child(*document_);
   scroller_.set_parent(*this);
   scroller_.get_vadjustment()->signal_value_changed().connect(sigc::track_obj(

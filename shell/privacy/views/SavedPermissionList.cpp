@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TableRowLabel.hpp"
 
 namespace velmora::privacy {
@@ -18,6 +19,7 @@ SavedPermissionList::SavedPermissionList(SavedPermissionWords words, kit::Shape 
   set_name("settings.savedPermissions");
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_has_frame(false);
+  kit::quietScrollbars(scroller_);
   scroller_.set_child(document_);
   scroller_.set_visible(false);
   kit::styleTableRowLabel(line_, kBody, 400, kit::ColorToken::inkMuted);
