@@ -20,7 +20,7 @@ const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 DownloadsRowView::DownloadsRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraDownloadsRowView"),
       kit::KitClassInit(kRowClass),
-      kit::KitControl(shape),
+      kit::PanelToggle(shape),
       background_(kit::ColorToken::ground),
       title_("Downloads") {
   set_name("sidebar.downloads");
@@ -40,14 +40,6 @@ DownloadsRowView::DownloadsRowView(kit::Shape shape)
     child->set_parent(*this);
   }
   setAccessibleLabel(spoken_);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, FALSE, -1);
-  trackHover();
-  pressOnRelease([this] { onPress(PressedFrom::pointer); });
-  handleKeys([this](guint keyval, GdkModifierType state) {
-    if (!isButtonPressKey(keyval, state) && keyval != GDK_KEY_KP_Enter) return false;
-    onPress(PressedFrom::keyboard);
-    return true;
-  });
   updateBackground();
 }
 
@@ -66,17 +58,13 @@ void DownloadsRowView::update(const std::optional<std::string>& figure, const st
     spoken_ = spoken;
     setAccessibleLabel(spoken_);
   }
-  if (open != isOpen_) {
-    isOpen_ = open;
-    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, open ? TRUE : FALSE, -1);
-    updateBackground();
-  }
+  if (setOpen(open)) updateBackground();
 }
 
 double DownloadsRowView::cornerRadius() const { return shape_ == kit::Shape::rounded ? 6 : 0; }
 
 void DownloadsRowView::follow(kit::Shape shape) {
-  KitControl::follow(shape);
+  PanelToggle::follow(shape);
   updateBackground();
 }
 
@@ -84,9 +72,9 @@ void DownloadsRowView::onHoverChanged() { updateBackground(); }
 
 void DownloadsRowView::updateBackground() {
   background_.cornerRadius = cornerRadius();
-  background_.fill = isOpen_ ? kit::ColorToken::raised : kit::ColorToken::ground;
-  background_.set_visible(isOpen_ || isHovered_);
-  background_.shadowToken = isOpen_ && shape_ == kit::Shape::rounded ? &kit::Tokens::smallShadow : nullptr;
+  background_.fill = isOpen() ? kit::ColorToken::raised : kit::ColorToken::ground;
+  background_.set_visible(isOpen() || isHovered_);
+  background_.shadowToken = isOpen() && shape_ == kit::Shape::rounded ? &kit::Tokens::smallShadow : nullptr;
   background_.applyShadows();
   background_.queue_draw();
 }
@@ -100,7 +88,7 @@ void DownloadsRowView::measure_vfunc(Gtk::Orientation orientation, int, int& min
 }
 
 void DownloadsRowView::size_allocate_vfunc(int width, int height, int baseline) {
-  KitControl::size_allocate_vfunc(width, height, baseline);
+  PanelToggle::size_allocate_vfunc(width, height, baseline);
   const double w = width, h = height;
   kit::place(background_, {0, 0, w, h});
   kit::place(symbol_, {8, std::round((h - 20) / 2), 20, 20});

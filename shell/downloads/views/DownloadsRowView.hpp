@@ -3,26 +3,21 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/KitClassInit.hpp"
-#include "shell/kit/KitControl.hpp"
+#include "shell/kit/PanelToggle.hpp"
 
 namespace velmora::downloads {
 
-enum class PressedFrom { pointer, keyboard };
-
 // The sidebar's "Downloads" row above the memory meter: a symbol, the title and, while downloads of
 // known size run, their overall percentage. A press opens or closes the window's downloads panel.
-class DownloadsRowView : private kit::KitClassInit, public kit::KitControl {
+class DownloadsRowView : private kit::KitClassInit, public kit::PanelToggle {
  public:
   explicit DownloadsRowView(kit::Shape shape);
   ~DownloadsRowView() override;
-
-  std::function<void(PressedFrom)> onPress = [](PressedFrom) {};
 
   void update(const std::optional<std::string>& figure, const std::string& spoken, bool open);
   void follow(kit::Shape shape) override;
@@ -30,7 +25,6 @@ class DownloadsRowView : private kit::KitClassInit, public kit::KitControl {
 
   const Gtk::Label& figureLabel() const { return figure_; }
   const std::string& spokenLabel() const { return spoken_; }
-  bool isOpen() const { return isOpen_; }
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
@@ -38,7 +32,6 @@ class DownloadsRowView : private kit::KitClassInit, public kit::KitControl {
   void size_allocate_vfunc(int width, int height, int baseline) override;
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
   void onHoverChanged() override;
-  void onActivate() override { onPress(PressedFrom::keyboard); }
 
  private:
   void updateBackground();
@@ -48,7 +41,6 @@ class DownloadsRowView : private kit::KitClassInit, public kit::KitControl {
   Gtk::Label title_;
   Gtk::Label figure_;
   std::string spoken_ = "Downloads";
-  bool isOpen_ = false;
 };
 
 }  // namespace velmora::downloads

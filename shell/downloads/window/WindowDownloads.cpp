@@ -14,7 +14,9 @@ WindowDownloads::WindowDownloads(window::BrowserWindowController& controller, Do
       downloads_(downloads),
       row_(browser_.shape()),
       spot_(browser_.overlay(), browser_.pageArea(), 8) {
-  row_.onPress = [this](PressedFrom from) { toggle(from == PressedFrom::keyboard ? FocusFirst::yes : FocusFirst::no); };
+  row_.onPress = [this](kit::PressedFrom from) {
+    toggle(from == kit::PressedFrom::keyboard ? FocusFirst::yes : FocusFirst::no);
+  };
   spot_.watch({[this] { close(); }, [this]() -> Gtk::Widget* { return row_.get_mapped() ? &row_ : nullptr; }});
   controller_.panels().add(
       this, [this] { close(); }, window::ClosesWithSidebar::no);

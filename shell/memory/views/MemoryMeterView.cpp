@@ -41,7 +41,7 @@ const std::optional<kit::SceneArt::Art>& MemoryMeterView::treelineArt() {
 }
 
 MemoryMeterView::MemoryMeterView(kit::Shape shape)
-    : Glib::ObjectBase("VelmoraMemoryMeterView"), kit::KitClassInit(kMeterClass), kit::KitControl(shape) {
+    : Glib::ObjectBase("VelmoraMemoryMeterView"), kit::KitClassInit(kMeterClass), kit::PanelToggle(shape) {
   set_name("sidebar.memoryMeter");
   kit::styleLabel(figure_, kFigure, 500, kit::ColorToken::ink);
   kit::styleLabel(state_, kBody, 500, kit::ColorToken::ink);
@@ -54,14 +54,6 @@ MemoryMeterView::MemoryMeterView(kit::Shape shape)
     label->set_parent(*this);
   }
   setAccessibleLabel(spokenLabel_);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, FALSE, -1);
-  trackHover();
-  pressOnRelease([this] { onPress(PressedFrom::pointer); });
-  handleKeys([this](guint keyval, GdkModifierType state) {
-    if (!isButtonPressKey(keyval, state) && keyval != GDK_KEY_KP_Enter) return false;
-    onPress(PressedFrom::keyboard);
-    return true;
-  });
   treelineArt();
   showReading();
 }
@@ -79,11 +71,7 @@ void MemoryMeterView::update(const std::optional<MemoryMeterModel::Reading>& rea
     spokenLabel_ = spokenLabel;
     setAccessibleLabel(spokenLabel_);
   }
-  if (open != isOpen_) {
-    isOpen_ = open;
-    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, open ? TRUE : FALSE, -1);
-    queue_draw();
-  }
+  if (setOpen(open)) queue_draw();
   if (reading == reading_) return;
   const bool animate = reading_ && reading && reading_->fill != reading->fill;
   reading_ = reading;
@@ -133,7 +121,7 @@ void MemoryMeterView::measure_vfunc(Gtk::Orientation orientation, int, int& mini
 }
 
 void MemoryMeterView::size_allocate_vfunc(int width, int height, int baseline) {
-  KitControl::size_allocate_vfunc(width, height, baseline);
+  PanelToggle::size_allocate_vfunc(width, height, baseline);
   const double scale = deviceScale();
   const auto frames = layout::meter({static_cast<double>(width), static_cast<double>(height)}, scale);
   if (!frames) return;
@@ -162,7 +150,7 @@ void MemoryMeterView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
   const double scale = deviceScale();
   const kit::Rect bounds{0, 0, width, height};
   const double radius = cornerRadius();
-  if (isOpen_) {
+  if (isOpen()) {
     if (shape_ == kit::Shape::rounded) {
       const auto placements =
           kit::shadowPlacements(kit::Tokens::layers(&kit::Tokens::smallShadow, look), bounds, radius);
@@ -187,7 +175,7 @@ void MemoryMeterView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
         const auto& shape = art->shapes[index];
         Gdk::RGBA color = shape.fill(look);
         // With the panel open the ground meets the raised backing.
-        if (isOpen_ && index + 1 == art->shapes.size()) {
+        if (isOpen() && index + 1 == art->shapes.size()) {
           color = kit::resolvedColor(look, shape.fill(kit::Appearance::dark),
                                      kit::Tokens::resolve(kit::ColorToken::ground, look));
         }

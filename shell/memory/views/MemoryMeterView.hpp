@@ -2,30 +2,25 @@
 
 #include <gtkmm/label.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "shell/kit/FloatingPanel.hpp"
 #include "shell/kit/KitClassInit.hpp"
-#include "shell/kit/KitControl.hpp"
+#include "shell/kit/PanelToggle.hpp"
 #include "shell/kit/SceneArt.hpp"
 #include "shell/memory/MemoryMeterModel.hpp"
 
 namespace velmora::memory {
 
-enum class PressedFrom { pointer, keyboard };
-
 // The memory meter in the sidebar: a treeline with a bird perched on a track whose fill shows the
 // share of the budget in use, the figure against the budget, and a status row with a coloured dot,
 // the budget state and the resting tabs. The whole meter is one button that opens and closes the
 // memory panel. Its owner hands it the meter model's reading, spoken label and panel state.
-class MemoryMeterView : private kit::KitClassInit, public kit::KitControl {
+class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
  public:
   explicit MemoryMeterView(kit::Shape shape);
   ~MemoryMeterView() override;
-
-  std::function<void(PressedFrom)> onPress = [](PressedFrom) {};
 
   void update(const std::optional<MemoryMeterModel::Reading>& reading, const std::string& spokenLabel, bool open);
   double cornerRadius() const override;
@@ -50,7 +45,6 @@ class MemoryMeterView : private kit::KitClassInit, public kit::KitControl {
     showReading();
     queue_draw();
   }
-  void onActivate() override { onPress(PressedFrom::keyboard); }
 
  private:
   void showReading();
@@ -58,7 +52,6 @@ class MemoryMeterView : private kit::KitClassInit, public kit::KitControl {
 
   std::optional<MemoryMeterModel::Reading> reading_;
   std::string spokenLabel_ = "Memory: no figure. Show memory details";
-  bool isOpen_ = false;
   Gtk::Label figure_;
   Gtk::Label state_;
   Gtk::Label resting_;

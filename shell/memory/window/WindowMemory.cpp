@@ -15,8 +15,8 @@ WindowMemory::WindowMemory(window::BrowserWindowController& controller, ModelOff
       offerRow_(browser_.shape(), RestOfferRow::Place::sidebar),
       panelSpot_(browser_.overlay(), browser_.pageArea(), 3),
       noticeSpot_(browser_.overlay(), browser_.pageArea(), 8) {
-  meter_.onPress = [this](PressedFrom from) {
-    togglePanel(from == PressedFrom::keyboard ? FocusFirst::yes : FocusFirst::no);
+  meter_.onPress = [this](kit::PressedFrom from) {
+    togglePanel(from == kit::PressedFrom::keyboard ? FocusFirst::yes : FocusFirst::no);
   };
   offerRow_.onRest = [this] { services_.offers->restOffered(); };
   offerRow_.onHold = [this](bool holding) {
