@@ -13,6 +13,7 @@
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
+#include "shell/setup/tests/gui/SetupWindowFixture.hpp"
 #include "shell/setup/views/SetupCard.hpp"
 #include "shell/setup/views/SetupChoiceRow.hpp"
 #include "shell/setup/views/SetupFigureRow.hpp"
@@ -31,12 +32,10 @@ using namespace fakes;
 // One browser window as far as the setup reaches it: a sidebar stand-in beside a page stand-in that
 // takes the keyboard, an overlay over both, and the setup's host over the page, driven by a setup
 // model over fakes. Keys and clicks go through the X server.
-class SetupPanelTest : public ::testing::Test {
+class SetupPanelTest : public ::testing::Test, protected SetupWindowFixture {
  protected:
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
-    // The fades are real but short; tests that look at a settled card turn them off.
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
     row = std::make_unique<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
     sidebarButton = std::make_unique<Gtk::Button>("Sidebar");
     sidebarButton->set_size_request(200, -1);
@@ -47,36 +46,17 @@ class SetupPanelTest : public ::testing::Test {
     page->set_name("page");
     row->append(*sidebarButton);
     row->append(*page);
-    overlay = std::make_unique<Gtk::Overlay>();
-    overlay->set_child(*row);
-    window = std::make_unique<Gtk::Window>();
-    window->set_default_size(1000, 720);
-    window->set_child(*overlay);
-    host = std::make_unique<SetupPanelHost>(*overlay, *page);
+    openWindow(*row, *page, 1000, 720);
     host->chooseImportFile = [this](Gtk::Window&, const SetupWords::FilePanel& panel, auto done) {
       chooserMessages.push_back(panel.message);
       pendingChoice = std::move(done);
-    };
-    h.model.onShow = [this](SetupModel& model) {
-      ++h.shows;
-      host->show(model, kit::Shape::rounded);
-      return true;
     };
     window->present();
     ASSERT_TRUE(testsupport::focusWindow(*window));
     page->grab_focus();
     testsupport::spinFor(50ms);
   }
-  void TearDown() override {
-    host.reset();
-    // The host lets go of its key monitor a turn later, before the window goes.
-    testsupport::spinFor(20ms);
-    if (window) window->destroy();
-    window.reset();
-    overlay.reset();
-    testsupport::spinFor(20ms);
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
-  }
+  void TearDown() override { closeWindow(); }
 
   SetupPanelView& panel() { return *host->panel(); }
   Gtk::Widget* focus() { return window->get_focus(); }
@@ -111,13 +91,9 @@ class SetupPanelTest : public ::testing::Test {
     settleUi();
   }
 
-  Harness h;
-  std::unique_ptr<Gtk::Window> window;
-  std::unique_ptr<Gtk::Overlay> overlay;
   std::unique_ptr<Gtk::Box> row;
   std::unique_ptr<Gtk::Button> sidebarButton;
   std::unique_ptr<Gtk::Entry> page;
-  std::unique_ptr<SetupPanelHost> host;
   std::vector<std::string> chooserMessages;
   std::function<void(std::optional<std::filesystem::path>)> pendingChoice;
   int sidebarClicks = 0;

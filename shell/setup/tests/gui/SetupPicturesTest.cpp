@@ -18,7 +18,7 @@
 #include "shell/kit/ScenePlacement.hpp"
 #include "shell/kit/SceneView.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
-#include "shell/setup/views/SetupPanelHost.hpp"
+#include "shell/setup/tests/gui/SetupWindowFixture.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 
@@ -79,11 +79,10 @@ Pixels render(Gtk::Window& window, const std::string& saveAs) {
   return pixels;
 }
 
-class SetupPicturesTest : public ::testing::TestWithParam<kit::Appearance> {
+class SetupPicturesTest : public ::testing::TestWithParam<kit::Appearance>, protected SetupWindowFixture {
  protected:
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
     appearance = std::make_unique<kit::ApplicationAppearance>(Gtk::Settings::get_default(), desktop);
     appearance->choose(GetParam());
     // The page area of a window whose tab shows no page: the ground, with the scene along its bottom.
@@ -102,28 +101,14 @@ class SetupPicturesTest : public ::testing::TestWithParam<kit::Appearance> {
     row = std::make_unique<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
     row->append(*sidebar);
     row->append(*pageArea);
-    overlay = std::make_unique<Gtk::Overlay>();
-    overlay->set_child(*row);
-    window = std::make_unique<Gtk::Window>();
-    window->set_default_size(1100, 760);
-    window->set_child(*overlay);
-    host = std::make_unique<SetupPanelHost>(*overlay, *pageArea);
-    h.model.onShow = [this](SetupModel& model) {
-      host->show(model, kit::Shape::rounded);
-      return true;
-    };
+    openWindow(*row, *pageArea, 1100, 760);
     window->present();
     testsupport::spinFor(100ms);
   }
   void TearDown() override {
-    host.reset();
-    testsupport::spinFor(20ms);
-    if (window) window->destroy();
-    window.reset();
-    overlay.reset();
+    closeWindow();
     appearance.reset();
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
-    Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
   }
   std::string name(const std::string& card) const {
     return card + (GetParam() == kit::Appearance::dark ? "-dark" : "-light");
@@ -146,13 +131,10 @@ class SetupPicturesTest : public ::testing::TestWithParam<kit::Appearance> {
 
   StillDesktop desktop;
   std::unique_ptr<kit::ApplicationAppearance> appearance;
-  Harness h;
-  std::unique_ptr<Gtk::Window> window;
-  std::unique_ptr<Gtk::Overlay> overlay, pageArea;
+  std::unique_ptr<Gtk::Overlay> pageArea;
   std::unique_ptr<Gtk::Box> row;
   std::unique_ptr<kit::FillView> ground, sidebar;
   std::unique_ptr<kit::SceneView> scene;
-  std::unique_ptr<SetupPanelHost> host;
 };
 
 TEST_P(SetupPicturesTest, EveryCardKindAndTheScene) {
