@@ -69,17 +69,18 @@ void VelmoraApplication::on_open(const type_vec_files& files, const Glib::ustrin
 
 void VelmoraApplication::installActions() {
   app::BrowserApp& browser = *browser_;
+  app::ApplicationCommands& commands = browser.commands();
   add_action("quit", [&browser] { browser.quit(); });
-  add_action("new-window", [&browser] { browser.newWindow(); });
-  add_action("reopen-closed-tab", [&browser] { browser.reopenLastClosed(); });
-  add_action("open-file", [&browser] { browser.chooseFiles(); });
-  add_action("about", [&browser] { browser.showAbout(); });
+  add_action("new-window", [&commands] { commands.newWindow(); });
+  add_action("reopen-closed-tab", [&commands] { commands.reopenLastClosed(); });
+  add_action("open-file", [&commands] { commands.chooseFiles(); });
+  add_action("about", [&commands] { commands.showAbout(); });
   // The History menu's recent pages name their address as the action's text.
-  add_action_with_parameter("open-recent-page", Glib::VARIANT_TYPE_STRING, [&browser](const Glib::VariantBase& value) {
-    browser.openRecentPage(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get().raw());
+  add_action_with_parameter("open-recent-page", Glib::VARIANT_TYPE_STRING, [&commands](const Glib::VariantBase& value) {
+    commands.openRecentPage(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get().raw());
   });
   app::attachFeaturesToApplication(*this, browser.run(), browser.mainMenu());
-  browser.validateCommands();
+  commands.validateCommands();
 }
 
 }  // namespace velmora
