@@ -31,6 +31,15 @@ RingPlacement ringPlacement(Rect bounds, double controlRadius) {
   return RingPlacement{grownBy(bounds, kRingOutset), controlRadius > 0 ? controlRadius + kRingOutset : 0};
 }
 
+SearchBoxGeometry searchBoxGeometry(Size box, double fieldHeight, double scale) {
+  SearchBoxGeometry geometry;
+  geometry.glass = {9, 8, 16, 16};
+  const double fieldX = geometry.glass.x + geometry.glass.width + 5;
+  geometry.field = {fieldX, roundToPixels((box.height - fieldHeight) / 2, scale), std::max(0.0, box.width - 8 - fieldX),
+                    fieldHeight};
+  return geometry;
+}
+
 SwitchGeometry switchGeometry(Size bounds, bool isOn, Shape shape) {
   constexpr double knobSide = 20;
   constexpr double inset = 2;

@@ -57,6 +57,15 @@ struct RingPlacement {
 };
 RingPlacement ringPlacement(Rect bounds, double controlRadius);
 
+// Search box: the 16 × 16 glass 9 points in and 8 down, the field 5 points after it, centred in the
+// box's height on device pixels, and ending 8 points before the box's end.
+struct SearchBoxGeometry {
+  Rect glass;
+  Rect field;
+  bool operator==(const SearchBoxGeometry&) const = default;
+};
+SearchBoxGeometry searchBoxGeometry(Size box, double fieldHeight, double scale);
+
 // Switch: a 40 × 24 track with a 20 × 20 knob, 2 points from the left when off, from the right when on.
 inline constexpr Size kSwitchSize{40, 24};
 struct SwitchGeometry {

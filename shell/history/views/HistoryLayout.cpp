@@ -56,10 +56,6 @@ HistoryPageFrames historyPageLayout(const HistoryPageInput& in) {
   out.title = {left - 2, kit::roundToPixels((28 - in.titleHeight) / 2 + 48, s),
                std::max(0.0, out.clearButton.x - 16 - left + 4), in.titleHeight};
   out.box = {left, 92, colW, 32};
-  out.glass = {9, 8, 16, 16};
-  const double fieldX = out.glass.x + out.glass.width + 5;
-  out.field = {fieldX, kit::roundToPixels((32 - in.fieldHeight) / 2, s), std::max(0.0, colW - 8 - fieldX),
-               in.fieldHeight};
   const double boxBottom = out.box.y + out.box.height;
   out.table = {0, boxBottom + 8, in.width, std::max(0.0, in.height - boxBottom - 8)};
   out.line = {left - 2, boxBottom + 24, colW + 4, in.lineHeight};

@@ -53,7 +53,7 @@ struct EntryRowFrames : kit::CardSegment {
 };
 EntryRowFrames entryRowLayout(const EntryRowInput& input);
 
-// The page: heading, clear button, search box with its glass and field, the scrolling table and the
+// The page: heading, clear button, search box, the scrolling table and the
 // message line over the top of the table.
 struct HistoryPageInput {
   double width = 0;
@@ -61,7 +61,6 @@ struct HistoryPageInput {
   double scale = kit::kScaleWithoutWindow;
   kit::Size button;
   double titleHeight = 0;
-  double fieldHeight = 0;
   // The message line's height when it wraps at the column's width + 4.
   double lineHeight = 0;
 };
@@ -69,9 +68,6 @@ struct HistoryPageFrames {
   kit::Rect clearButton;
   kit::Rect title;
   kit::Rect box;
-  // In the box's coordinates.
-  kit::Rect glass;
-  kit::Rect field;
   kit::Rect table;
   kit::Rect line;
   bool operator==(const HistoryPageFrames&) const = default;

@@ -3,7 +3,6 @@
 #include <gdkmm/clipboard.h>
 #include <gdkmm/contentprovider.h>
 #include <glibmm/main.h>
-#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/snapshot.h>
 #include <sigc++/adaptors/track_obj.h>
 
@@ -62,25 +61,6 @@ bool hasOnly(Gdk::ModifierType state, Gdk::ModifierType wanted) {
 
 }  // namespace
 
-// The glass and the field inside the search box, placed by the page's layout.
-class HistoryView::SearchRow : public Gtk::Widget {
- public:
-  explicit SearchRow(HistoryView& page) : Glib::ObjectBase("VelmoraHistorySearchRow"), page_(page) {}
-  ~SearchRow() override {
-    while (Gtk::Widget* child = get_first_child()) child->unparent();
-  }
-
- protected:
-  void size_allocate_vfunc(int, int, int) override {
-    kit::naturalSize(page_.glass_);
-    kit::place(page_.glass_, page_.frames_.glass);
-    kit::place(page_.field_, page_.frames_.field);
-  }
-
- private:
-  HistoryView& page_;
-};
-
 std::string historyLineText(const HistoryModel::Line& line) {
   switch (line.kind) {
     case HistoryModel::Line::Kind::noHistory:
@@ -103,8 +83,7 @@ HistoryView::HistoryView(std::shared_ptr<HistoryModel> model, std::uint64_t tabI
       clearButton_("Clear history\u2026",
                    {kit::TextButton::Style::outlined, kit::TextButton::Size::regular(), shape, "history.clear", false,
                     kit::Tokens::Radius::radiusMd, true, kit::ColorToken::raised}),
-      box_(shape),
-      searchRow_(std::make_unique<SearchRow>(*this)),
+      box_(shape, "history.field", "Search history"),
       table_(*this) {
   set_name("history");
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "History", -1);
@@ -122,25 +101,13 @@ HistoryView::HistoryView(std::shared_ptr<HistoryModel> model, std::uint64_t tabI
     Glib::signal_idle().connect_once(sigc::track_obj([this] { onClear(); }, *this));
   };
 
-  field_.set_name("history.field");
-  field_.set_placeholder_text("Search history");
-  auto attributes = kit::textAttributes(kBody, 400);
-  field_.set_attributes(attributes);
-  field_.add_css_class(kit::tokenClass(kit::ColorToken::ink));
-  gtk_accessible_update_property(GTK_ACCESSIBLE(field_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Search history", -1);
-  field_.onFocusChange = [this](bool focused) { box_.setHasFocus(focused); };
-  box_.onClick = [this] { focusField(); };
-  field_.property_text().signal_changed().connect(sigc::track_obj(
+  field().property_text().signal_changed().connect(sigc::track_obj(
       [this] {
         if (settingText_) return;
-        base::spawn(model_->search(field_.get_text()), lifetime_);
+        base::spawn(model_->search(field().get_text()), lifetime_);
       },
-      field_));
-  auto keys = Gtk::EventControllerKey::create();
-  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  keys->signal_key_pressed().connect(
-      [this](guint keyval, guint, Gdk::ModifierType state) { return keyPressed(keyval, state); }, false);
-  field_.add_controller(keys);
+      field()));
+  box_.onKey = [this](guint keyval, Gdk::ModifierType state) { return keyPressed(keyval, state); };
 
   kit::styleLabel(lineLabel_, kBody, 400, kit::ColorToken::inkMuted);
   lineLabel_.set_wrap(true);
@@ -161,13 +128,10 @@ HistoryView::HistoryView(std::shared_ptr<HistoryModel> model, std::uint64_t tabI
   titleLabel_->set_parent(*this);
   clearButton_.set_parent(*this);
   box_.set_parent(*this);
-  glass_.set_parent(*searchRow_);
-  field_.set_parent(*searchRow_);
-  box_.setChild(*searchRow_);
 
   // A tab that comes back to its history page finds the words it searched for.
   settingText_ = true;
-  field_.set_text(model_->words.peek());
+  field().set_text(model_->words.peek());
   settingText_ = false;
 
   installActions();
@@ -181,11 +145,7 @@ HistoryView::~HistoryView() {
 
 void HistoryView::follow(kit::Shape shape) { shape_ = shape; }
 
-void HistoryView::focusField() {
-  if (get_root() == nullptr) return;
-  field_.grab_focus();
-  field_.select_region(0, -1);
-}
+void HistoryView::focusField() { box_.focusField(); }
 
 double HistoryView::timeWidth() {
   if (!timeWidth_) {
@@ -241,7 +201,7 @@ void HistoryView::update() {
   const bool closed = model_->isClosed.get();
   const auto hasHistory = model_->hasHistory.get();
   clearButton_.set_sensitive(!closed && hasHistory.value_or(true));
-  field_.set_sensitive(!closed);
+  field().set_sensitive(!closed);
 }
 
 void HistoryView::applySelection(std::optional<std::size_t> row) {
@@ -321,8 +281,8 @@ bool HistoryView::keyPressed(guint keyval, Gdk::ModifierType state) {
       return true;
     case GDK_KEY_Escape:
       // Keys of an input method's composition are the input method's.
-      if (field_.isComposing()) return false;
-      if (!field_.get_text().empty()) field_.set_text("");
+      if (field().isComposing()) return false;
+      if (!field().get_text().empty()) field().set_text("");
       return true;
     case GDK_KEY_Menu:
     case GDK_KEY_F10:
@@ -440,7 +400,6 @@ void HistoryView::size_allocate_vfunc(int width, int height, int) {
   in.scale = kit::deviceScaleOf(*this);
   in.button = kit::naturalSize(clearButton_);
   in.titleHeight = std::ceil(kit::naturalSize(*titleLabel_).height);
-  in.fieldHeight = std::ceil(kit::naturalSize(field_).height);
   const auto column = historyColumn(width, in.scale);
   if (lineLabel_.get_visible()) {
     int minimum = 0, natural = 0, minBase = 0, natBase = 0;

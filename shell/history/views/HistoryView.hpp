@@ -19,11 +19,9 @@
 #include "shell/history/views/HistoryEntryRowView.hpp"
 #include "shell/history/views/HistoryLayout.hpp"
 #include "shell/history/views/HistoryRowAction.hpp"
-#include "shell/kit/CommandBarField.hpp"
-#include "shell/kit/FieldBox.hpp"
-#include "shell/kit/GlassView.hpp"
 #include "shell/kit/HistoryTableView.hpp"
 #include "shell/kit/KitClassInit.hpp"
+#include "shell/kit/SearchBox.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/kit/TextButton.hpp"
 
@@ -60,7 +58,7 @@ class HistoryView : private kit::KitClassInit,
   Glib::RefPtr<Gio::Menu> rowMenu(const std::string& address);
 
   // For tests and the window.
-  kit::CommandBarField& field() { return field_; }
+  kit::CommandBarField& field() { return box_.field(); }
   kit::TextButton& clearButton() { return clearButton_; }
   kit::HistoryTableView& table() { return table_; }
   const Gtk::Label& lineLabel() const { return lineLabel_; }
@@ -77,8 +75,6 @@ class HistoryView : private kit::KitClassInit,
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
-  class SearchRow;
-
   // ---- kit::HistoryTableView::Source.
   std::size_t numberOfRows() const override { return shownRows_.size(); }
   double heightOfRow(std::size_t row) const override;
@@ -105,10 +101,7 @@ class HistoryView : private kit::KitClassInit,
   kit::Shape shape_;
   Gtk::Label* titleLabel_;
   kit::TextButton clearButton_;
-  kit::FieldBox box_;
-  std::unique_ptr<SearchRow> searchRow_;
-  kit::GlassView glass_;
-  kit::CommandBarField field_;
+  kit::SearchBox box_;
   kit::HistoryTableView table_;
   Gtk::Label lineLabel_;
   HistoryPageFrames frames_;

@@ -38,6 +38,20 @@ TEST(ControlGeometry, FocusRingLiesFourPointsOutside) {
   EXPECT_EQ(ringPlacement(Rect{0, 0, 40, 24}, 0).radius, 0);
 }
 
+TEST(ControlGeometry, SearchBox) {
+  struct Case {
+    Size box;
+    double fieldHeight, scale;
+    Rect field;
+  };
+  for (const Case& c : {Case{{640, 32}, 18, 1, {30, 7, 602, 18}}, Case{{552, 32}, 17, 2, {30, 7.5, 514, 17}},
+                        Case{{552, 32}, 17, 1, {30, 8, 514, 17}}, Case{{20, 32}, 18, 1, {30, 7, 0, 18}}}) {
+    const SearchBoxGeometry geometry = searchBoxGeometry(c.box, c.fieldHeight, c.scale);
+    EXPECT_EQ(geometry.glass, (Rect{9, 8, 16, 16}));
+    EXPECT_EQ(geometry.field, c.field) << c.box.width << " " << c.fieldHeight << " " << c.scale;
+  }
+}
+
 TEST(ControlGeometry, Switch) {
   const SwitchGeometry off = switchGeometry(kSwitchSize, false, Shape::rounded);
   EXPECT_EQ(off.trackRadius, 12);

@@ -49,10 +49,6 @@ SiteDataSheetFrames siteDataSheetLayout(const SiteDataSheetInput& in) {
   out.title = {22, 24, w - 44, in.titleHeight};
   out.subtitle = {22, out.title.y + out.title.height + 4, w - 44, in.subtitleHeight};
   out.box = {24, kit::roundToPixels(out.subtitle.y + out.subtitle.height + 16, s), w - 48, 32};
-  out.glass = {9, 8, 16, 16};
-  const double fieldX = out.glass.x + out.glass.width + 5;
-  out.field = {fieldX, kit::roundToPixels((32 - in.fieldHeight) / 2, s), std::max(0.0, (w - 48) - 8 - fieldX),
-               in.fieldHeight};
   const double buttonsTop = in.height - 24 - 28;
   out.removeAll = {24, buttonsTop, in.removeAll.width, 28};
   out.done = {w - 24 - in.done.width, buttonsTop, in.done.width, 28};

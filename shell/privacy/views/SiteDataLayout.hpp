@@ -45,7 +45,7 @@ struct SiteRowFrames : kit::CardSegment {
 };
 SiteRowFrames siteDataSiteRowLayout(const SiteRowInput& input);
 
-// The sheet's content: title, explaining line, search box with its glass and field, the scrolling
+// The sheet's content: title, explaining line, search box, the scrolling
 // table, the text shown instead of it, and the two buttons at the bottom.
 struct SiteDataSheetInput {
   double width = 0;
@@ -53,7 +53,6 @@ struct SiteDataSheetInput {
   double scale = kit::kScaleWithoutWindow;
   double titleHeight = 0;
   double subtitleHeight = 0;
-  double fieldHeight = 0;
   // The empty text's height when it wraps at the width less 44.
   double emptyHeight = 0;
   kit::Size removeAll;
@@ -63,9 +62,6 @@ struct SiteDataSheetFrames {
   kit::Rect title;
   kit::Rect subtitle;
   kit::Rect box;
-  // In the box's coordinates.
-  kit::Rect glass;
-  kit::Rect field;
   kit::Rect removeAll;
   kit::Rect done;
   kit::Rect table;

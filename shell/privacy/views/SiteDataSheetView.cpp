@@ -49,24 +49,6 @@ bool hasOnly(Gdk::ModifierType state, Gdk::ModifierType wanted) {
 }  // namespace
 
 // The glass and the field inside the search box, placed by the sheet's layout.
-class SiteDataSheetView::SearchRow : public Gtk::Widget {
- public:
-  explicit SearchRow(SiteDataSheetView& sheet) : Glib::ObjectBase("VelmoraSiteDataSearchRow"), sheet_(sheet) {}
-  ~SearchRow() override {
-    while (Gtk::Widget* child = get_first_child()) child->unparent();
-  }
-
- protected:
-  void size_allocate_vfunc(int, int, int) override {
-    kit::naturalSize(sheet_.glass_);
-    kit::place(sheet_.glass_, sheet_.frames_.glass);
-    kit::place(sheet_.field_, sheet_.frames_.field);
-  }
-
- private:
-  SiteDataSheetView& sheet_;
-};
-
 SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
     : Glib::ObjectBase("VelmoraSiteDataSheetView"),
       kit::KitClassInit(kSheetClass),
@@ -74,8 +56,7 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
       shape_(shape),
       words_(core::siteDataWords()),
       titleLabel_(headingLabel()),
-      box_(shape),
-      searchRow_(std::make_unique<SearchRow>(*this)),
+      box_(shape, "siteData.field", words_.search),
       table_(*this),
       removeAllButton_(words_.removeAll, buttonOptions(kit::TextButton::Style::outlined, shape, "siteData.removeAll")),
       doneButton_(words_.done, buttonOptions(kit::TextButton::Style::primary, shape, "siteData.done")) {
@@ -94,21 +75,8 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
   subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
   subtitle_.set_xalign(0);
 
-  field_.set_name("siteData.field");
-  field_.set_placeholder_text(words_.search);
-  auto attributes = kit::textAttributes(kBody, 400);
-  field_.set_attributes(attributes);
-  field_.add_css_class(kit::tokenClass(kit::ColorToken::ink));
-  gtk_accessible_update_property(GTK_ACCESSIBLE(field_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, words_.search.c_str(),
-                                 -1);
-  field_.onFocusChange = [this](bool focused) { box_.setHasFocus(focused); };
-  box_.onClick = [this] { focusField(); };
-  field_.property_text().signal_changed().connect([this] { model_.search(field_.get_text()); });
-  auto keys = Gtk::EventControllerKey::create();
-  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  keys->signal_key_pressed().connect(
-      [this](guint keyval, guint, Gdk::ModifierType state) { return keyPressed(keyval, state); }, false);
-  field_.add_controller(keys);
+  field().property_text().signal_changed().connect([this] { model_.search(field().get_text()); });
+  box_.onKey = [this](guint keyval, Gdk::ModifierType state) { return keyPressed(keyval, state); };
 
   table_.set_name("siteData.table");
   gtk_accessible_update_property(GTK_ACCESSIBLE(table_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, words_.title.c_str(),
@@ -141,9 +109,6 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
   box_.set_parent(*this);
   removeAllButton_.set_parent(*this);
   doneButton_.set_parent(*this);
-  glass_.set_parent(*searchRow_);
-  field_.set_parent(*searchRow_);
-  box_.setChild(*searchRow_);
 
   tracker_.emplace([this] { update(); });
 }
@@ -154,11 +119,7 @@ SiteDataSheetView::~SiteDataSheetView() {
   while (Gtk::Widget* child = get_first_child()) child->unparent();
 }
 
-void SiteDataSheetView::focusField() {
-  if (get_root() == nullptr) return;
-  field_.grab_focus();
-  field_.select_region(0, -1);
-}
+void SiteDataSheetView::focusField() { box_.focusField(); }
 
 // ---- Following the model.
 
@@ -316,7 +277,7 @@ bool SiteDataSheetView::keyPressed(guint keyval, Gdk::ModifierType state) {
       return true;
     case GDK_KEY_BackSpace:
       // Ctrl+Backspace removes the chosen site; without one it deletes in the field as usual.
-      if (!hasOnly(state, Gdk::ModifierType::CONTROL_MASK) || !selection_ || field_.isComposing()) return false;
+      if (!hasOnly(state, Gdk::ModifierType::CONTROL_MASK) || !selection_ || field().isComposing()) return false;
       removeRow(*selection_);
       return true;
     case GDK_KEY_Return:
@@ -326,9 +287,9 @@ bool SiteDataSheetView::keyPressed(guint keyval, Gdk::ModifierType state) {
       return true;
     case GDK_KEY_Escape:
       // Keys of an input method's composition are the input method's.
-      if (field_.isComposing()) return false;
-      if (!field_.get_text().empty()) {
-        field_.set_text("");
+      if (field().isComposing()) return false;
+      if (!field().get_text().empty()) {
+        field().set_text("");
         model_.search("");
       } else {
         onDone();
@@ -354,7 +315,6 @@ void SiteDataSheetView::size_allocate_vfunc(int width, int height, int) {
   in.scale = kit::deviceScaleOf(*this);
   in.titleHeight = std::ceil(kit::naturalSize(*titleLabel_).height);
   in.subtitleHeight = std::ceil(kit::naturalSize(subtitle_).height);
-  in.fieldHeight = std::ceil(kit::naturalSize(field_).height);
   if (emptyLabel_.get_visible()) {
     int minimum = 0, natural = 0, minBase = 0, natBase = 0;
     emptyLabel_.measure(Gtk::Orientation::VERTICAL, std::max(0, width - 44), minimum, natural, minBase, natBase);

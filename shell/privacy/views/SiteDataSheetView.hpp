@@ -10,11 +10,9 @@
 
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
-#include "shell/kit/CommandBarField.hpp"
-#include "shell/kit/FieldBox.hpp"
-#include "shell/kit/GlassView.hpp"
 #include "shell/kit/HistoryTableView.hpp"
 #include "shell/kit/KitClassInit.hpp"
+#include "shell/kit/SearchBox.hpp"
 #include "shell/kit/TextButton.hpp"
 #include "shell/privacy/SiteData.hpp"
 #include "shell/privacy/views/SiteDataLayout.hpp"
@@ -50,7 +48,7 @@ class SiteDataSheetView : private kit::KitClassInit, public Gtk::Widget, private
   const std::vector<SiteDataSheetRow>& rows() const { return rows_; }
   std::optional<std::size_t> selection() const { return selection_; }
   // For tests.
-  kit::CommandBarField& field() { return field_; }
+  kit::CommandBarField& field() { return box_.field(); }
   kit::HistoryTableView& table() { return table_; }
   kit::TextButton& removeAllButton() { return removeAllButton_; }
   kit::TextButton& doneButton() { return doneButton_; }
@@ -66,8 +64,6 @@ class SiteDataSheetView : private kit::KitClassInit, public Gtk::Widget, private
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
-  class SearchRow;
-
   // ---- kit::HistoryTableView::Source.
   std::size_t numberOfRows() const override { return rows_.size(); }
   double heightOfRow(std::size_t row) const override;
@@ -88,10 +84,7 @@ class SiteDataSheetView : private kit::KitClassInit, public Gtk::Widget, private
   SiteDataWords words_;
   Gtk::Label* titleLabel_;
   Gtk::Label subtitle_;
-  kit::FieldBox box_;
-  std::unique_ptr<SearchRow> searchRow_;
-  kit::GlassView glass_;
-  kit::CommandBarField field_;
+  kit::SearchBox box_;
   kit::HistoryTableView table_;
   Gtk::Label emptyLabel_;
   kit::TextButton removeAllButton_;

@@ -107,13 +107,11 @@ TEST(HistoryLayoutTest, EntryRowsDrawTheirSliceOfTheDaysCard) {
 }
 
 TEST(HistoryLayoutTest, PagePlacesItsPartsOnTheColumn) {
-  HistoryPageInput input{800, 600, 2, {120, 28}, 20, 18, 18};
+  HistoryPageInput input{800, 600, 2, {120, 28}, 20, 18};
   const auto frames = historyPageLayout(input);
   expectRect(frames.clearButton, {600, 48, 120, 28}, "clear button");
   expectRect(frames.title, {78, 52, 508, 20}, "title");
   expectRect(frames.box, {80, 92, 640, 32}, "box");
-  expectRect(frames.glass, {9, 8, 16, 16}, "glass");
-  expectRect(frames.field, {30, 7, 602, 18}, "field");
   // The table starts at 132 and the message line at 148, over the top of the empty table.
   expectRect(frames.table, {0, 132, 800, 468}, "table");
   expectRect(frames.line, {78, 148, 644, 18}, "line");

@@ -149,7 +149,6 @@ TEST(SiteDataLayoutTest, SheetFromItsFigures) {
   in.scale = 2;
   in.titleHeight = 20;
   in.subtitleHeight = 18;
-  in.fieldHeight = 17;
   in.emptyHeight = 36;
   in.removeAll = {96, 28};
   in.done = {60, 28};
@@ -157,8 +156,6 @@ TEST(SiteDataLayoutTest, SheetFromItsFigures) {
   EXPECT_EQ(frames.title, (kit::Rect{22, 24, 556, 20}));
   EXPECT_EQ(frames.subtitle, (kit::Rect{22, 48, 556, 18}));
   EXPECT_EQ(frames.box, (kit::Rect{24, 82, 552, 32}));
-  EXPECT_EQ(frames.glass, (kit::Rect{9, 8, 16, 16}));
-  EXPECT_EQ(frames.field, (kit::Rect{30, 7.5, 514, 17}));
   EXPECT_EQ(frames.removeAll, (kit::Rect{24, 468, 96, 28}));
   EXPECT_EQ(frames.done, (kit::Rect{516, 468, 60, 28}));
   EXPECT_EQ(frames.table, (kit::Rect{0, 122, 600, 330}));
