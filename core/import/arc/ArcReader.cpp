@@ -149,6 +149,7 @@ Read<ArcItem> read_item(const Value& value) {
 template <class Record, class ReadOne>
 Read<std::vector<Record>> inline_records(const Value& list, ReadOne&& read_one) {
   std::vector<Record> out;
+  out.reserve(list.size());
   for (const Value element : list.children()) {
     if (element.kind() == Kind::string) continue;
     auto record = read_one(element);
@@ -278,12 +279,47 @@ class ProfileNumbers {
   std::unordered_map<std::string, std::uint32_t> known_;
 };
 
+// The items by id, the first of a repeated id winning, each with a mark for "seen". Open
+// addressing in one block: a sidebar holds many thousands of items and every child id is looked up.
+class ItemIndex {
+ public:
+  struct Entry {
+    std::string_view id;
+    const ArcItem* item{};
+    std::size_t hash{};
+    bool seen{};
+  };
+
+  explicit ItemIndex(const std::vector<ArcItem>& items) {
+    std::size_t size = 16;
+    while (size < items.size() * 2) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+    for (const auto& item : items) {
+      const std::size_t hash = std::hash<std::string_view>{}(item.id);
+      Entry& slot = find(item.id, hash);
+      if (!slot.item) slot = Entry{item.id, &item, hash, false};
+    }
+  }
+
+  // The entry of the id, or an empty one (no item) when the index does not hold it.
+  Entry& find(std::string_view id) { return find(id, std::hash<std::string_view>{}(id)); }
+
+ private:
+  Entry& find(std::string_view id, std::size_t hash) {
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Entry& slot = slots_[at];
+      if (!slot.item || (slot.hash == hash && slot.id == id)) return slot;
+    }
+  }
+
+  std::vector<Entry> slots_;
+  std::size_t mask_{};
+};
+
 class Walk {
  public:
-  explicit Walk(const std::vector<ArcItem>& items) {
-    index_.reserve(items.size());
-    for (const auto& item : items) index_.try_emplace(item.id, Entry{&item, false});
-  }
+  explicit Walk(const std::vector<ArcItem>& items) : index_(items) {}
 
   std::uint32_t skipped() const { return skipped_; }
 
@@ -358,17 +394,13 @@ class Walk {
   // Whether an id that names no item was seen changes nothing: such an id counts as skipped
   // each time it is reached either way, so only the index's own ids carry the mark.
   const ArcItem* reach(std::string_view id) {
-    const auto found = index_.find(id);
-    if (found == index_.end() || found->second.seen) return nullptr;
-    found->second.seen = true;
-    return found->second.item;
+    ItemIndex::Entry& found = index_.find(id);
+    if (!found.item || found.seen) return nullptr;
+    found.seen = true;
+    return found.item;
   }
 
-  struct Entry {
-    const ArcItem* item;
-    bool seen;
-  };
-  std::unordered_map<std::string_view, Entry> index_;
+  ItemIndex index_;
   std::uint32_t skipped_{};
 };
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "core/import/json/QuickReader.hpp"
+
 namespace velmora_import::json {
 
 namespace {
@@ -68,10 +70,20 @@ struct Builder {
     return node;
   }
 
-  void addText(Kind kind, const std::string& text) {
-    const auto begin = static_cast<std::uint32_t>(document.texts_.size());
-    document.texts_.append(text);
+  // A text that lies in the input as it stands is kept as its place there; the others (decoded
+  // escapes, and every text the JSON library hands over) are copied.
+  void addText(Kind kind, std::string_view text) {
+    const std::string_view input = document.input_;
+    const bool inInput = text.data() >= input.data() && text.data() + text.size() <= input.data() + input.size();
+    std::uint32_t begin = 0;
+    if (inInput) {
+      begin = static_cast<std::uint32_t>(text.data() - input.data());
+    } else {
+      begin = static_cast<std::uint32_t>(document.texts_.size());
+      document.texts_.append(text);
+    }
     auto& node = add(kind);
+    node.flag = !inInput;
     node.payload.text = {begin, static_cast<std::uint32_t>(text.size())};
   }
 
@@ -91,16 +103,16 @@ struct Builder {
     add(Kind::whole).payload.whole = value;
     return true;
   }
-  bool number_float(Json::number_float_t value, const Json::string_t&) {
+  bool number_float(Json::number_float_t value, std::string_view) {
     add(Kind::fraction).payload.fraction = value;
     return true;
   }
-  bool string(Json::string_t& value) {
+  bool string(std::string_view value) {
     addText(Kind::string, value);
     return true;
   }
   bool binary(Json::binary_t&) { return false; }
-  bool key(Json::string_t& value) {
+  bool key(std::string_view value) {
     // A key is not an element of its object: the member count rises once, with the value.
     addText(Kind::key, value);
     --document.nodes_[open.back()].payload.count;
@@ -130,7 +142,7 @@ struct Builder {
   }
 };
 
-std::optional<Failure> Document::build(std::vector<std::uint32_t>* places) {
+std::optional<Failure> Document::build(std::vector<std::uint32_t>* places, Reading reading) {
   nodes_.clear();
   texts_.clear();
   // Upper bounds, so neither buffer ever moves: every node takes at least two bytes of input and
@@ -139,6 +151,14 @@ std::optional<Failure> Document::build(std::vector<std::uint32_t>* places) {
   texts_.reserve(input_.size());
   Builder builder{*this, input_.data(), input_.data(), places, {}, std::nullopt};
   builder.open.reserve(maxDepth);
+  if (reading == Reading::quickFirst && !places) {
+    if (quick_read(input_, builder)) return std::nullopt;
+    // Not of the plain form (or not JSON at all): read again with the library, from the start.
+    nodes_.clear();
+    texts_.clear();
+    builder.open.clear();
+    builder.failure.reset();
+  }
   bool parsed = false;
   if (places) {
     places->reserve(input_.size() / 2 + 2);
@@ -153,7 +173,7 @@ std::optional<Failure> Document::build(std::vector<std::uint32_t>* places) {
   return std::nullopt;
 }
 
-std::expected<Document, Failure> Document::parse(std::string_view bytes) {
+std::expected<Document, Failure> Document::parse(std::string_view bytes, Reading reading) {
   Document document;
   document.input_ = bytes;
   // The parser would pass over a byte-order mark; a JSON document has none. Inputs beyond
@@ -161,9 +181,9 @@ std::expected<Document, Failure> Document::parse(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF") || bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(Failure{Failure::Kind::notJson, 1, 1});
   }
-  if (!document.build(nullptr)) return document;
+  if (!document.build(nullptr, reading)) return document;
   // A failure is placed by reading once more, marking the place of every byte the parser takes.
-  if (auto failure = document.build(&document.places_)) return std::unexpected(*failure);
+  if (auto failure = document.build(&document.places_, Reading::libraryOnly)) return std::unexpected(*failure);
   return document;
 }
 
@@ -172,7 +192,7 @@ std::uint32_t Document::placeOf(std::uint32_t index) const {
     Document again;
     again.input_ = input_;
     places_.clear();
-    again.build(&places_);
+    again.build(&places_, Reading::libraryOnly);
   }
   return index < places_.size() ? places_[index] : 0;
 }
@@ -193,7 +213,8 @@ double Value::fraction() const { return document_->nodes_[index_].payload.fracti
 std::string_view Value::text() const {
   const auto& node = document_->nodes_[index_];
   if (node.kind != Kind::string && node.kind != Kind::key) return {};
-  return std::string_view(document_->texts_).substr(node.payload.text.begin, node.payload.text.length);
+  const std::string_view held = node.flag ? std::string_view(document_->texts_) : document_->input_;
+  return held.substr(node.payload.text.begin, node.payload.text.length);
 }
 
 std::size_t Value::size() const {

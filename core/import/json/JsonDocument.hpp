@@ -34,7 +34,8 @@ enum class Kind : std::uint8_t {
 
 class Document;
 
-// A value of a document; valid while its document lives and stays in place.
+// A value of a document; valid while its document lives and stays in place, and the input it was
+// read from with it: texts without escapes are read from the input where they stand.
 class Value {
  public:
   Value(const Document* document, std::uint32_t index) : document_(document), index_(index) {}
@@ -67,10 +68,15 @@ class Value {
 
 class Document {
  public:
+  // How a document is read: by a quick reader of the plain form that falls back to the JSON
+  // library for anything else, or by the library alone. Both give the same document and the same
+  // failures; the second is there to show it.
+  enum class Reading : std::uint8_t { quickFirst, libraryOnly };
+
   // Reads exactly one JSON value; space, tab, line feed and carriage return may stand around it.
   // Fails with the not-JSON kind for malformed input, a byte-order mark, bytes after the value,
   // numbers beyond 64-bit floating point and nesting deeper than maxDepth.
-  static std::expected<Document, Failure> parse(std::string_view bytes);
+  static std::expected<Document, Failure> parse(std::string_view bytes, Reading reading = Reading::quickFirst);
 
   Document(Document&&) noexcept = default;
   Document& operator=(Document&&) noexcept = default;
@@ -87,7 +93,7 @@ class Document {
 
   struct Node {
     Kind kind{};
-    bool flag{};
+    bool flag{};          // a boolean's value; for a text, whether it is held in texts_ rather than the input
     std::uint32_t end{};  // index just past the node's subtree
     union {
       std::uint64_t whole;
@@ -103,7 +109,7 @@ class Document {
 
   Failure failureAt(std::uint32_t offset, Failure::Kind kind) const;
   // Reads the input into this document; with `places`, also the byte offset of every node.
-  std::optional<Failure> build(std::vector<std::uint32_t>* places);
+  std::optional<Failure> build(std::vector<std::uint32_t>* places, Reading reading);
   // The byte offset of a node, for the place of a shape failure.
   std::uint32_t placeOf(std::uint32_t index) const;
 

@@ -23,9 +23,10 @@ std::string name_or(const std::optional<std::string>& name, std::string_view fal
 
 }  // namespace
 
-std::optional<vi::ImportTab> web_tab(std::string_view title, std::string_view url) {
+std::optional<vi::ImportTab> web_tab(std::string title, std::string url) {
   if (!velmora_import::is_web_address(url)) return std::nullopt;
-  return vi::ImportTab{text::trimWhiteSpace(title), std::string(url)};
+  text::trimWhiteSpaceInPlace(title);
+  return vi::ImportTab{std::move(title), std::move(url)};
 }
 
 std::vector<std::string> folded_names(const vi::ImportNaming& naming) {
@@ -35,16 +36,16 @@ std::vector<std::string> folded_names(const vi::ImportNaming& naming) {
   return out;
 }
 
-void collect_tabs(const std::vector<Item>& items, std::vector<vi::ImportTab>& target, std::uint32_t& skipped) {
-  for (const auto& item : items) {
-    if (const auto* tab = std::get_if<Item::Tab>(&item.value)) {
-      if (auto imported = web_tab(tab->title, tab->url)) {
+void collect_tabs(std::vector<Item>&& items, std::vector<vi::ImportTab>& target, std::uint32_t& skipped) {
+  for (auto& item : items) {
+    if (auto* tab = std::get_if<Item::Tab>(&item.value)) {
+      if (auto imported = web_tab(std::move(tab->title), std::move(tab->url))) {
         target.push_back(std::move(*imported));
       } else {
         addSaturating(skipped, 1);
       }
     } else {
-      collect_tabs(std::get<Item::Folder>(item.value).items, target, skipped);
+      collect_tabs(std::move(std::get<Item::Folder>(item.value).items), target, skipped);
     }
   }
 }
@@ -80,23 +81,24 @@ std::string FoldedNames::unique(const std::string& name) {
   return name;
 }
 
-vi::ImportNest import_nest(const velmora_import::file::Space& space, const vi::ImportNaming& naming,
-                           FoldedNames& folded, std::uint32_t& skipped) {
+vi::ImportNest import_nest(velmora_import::file::Space&& space, const vi::ImportNaming& naming, FoldedNames& folded,
+                           std::uint32_t& skipped) {
   const std::string name = name_or(space.name, naming.untitledNest, "Arc");
   vi::ImportNest nest;
   nest.profile = space.profile;
-  for (const auto& item : space.pinned) {
-    if (const auto* tab = std::get_if<Item::Tab>(&item.value)) {
-      if (auto imported = web_tab(tab->title, tab->url)) {
-        nest.entries.push_back(vi::ImportEntry{vi::ImportEntry::Tab{std::move(imported->title), imported->url}});
+  for (auto& item : space.pinned) {
+    if (auto* tab = std::get_if<Item::Tab>(&item.value)) {
+      if (auto imported = web_tab(std::move(tab->title), std::move(tab->url))) {
+        nest.entries.push_back(
+            vi::ImportEntry{vi::ImportEntry::Tab{std::move(imported->title), std::move(imported->url)}});
         addSaturating(nest.tabs, 1);
       } else {
         addSaturating(skipped, 1);
       }
     } else {
-      const auto& folder = std::get<Item::Folder>(item.value);
+      auto& folder = std::get<Item::Folder>(item.value);
       std::vector<vi::ImportTab> tabs;
-      collect_tabs(folder.items, tabs, skipped);
+      collect_tabs(std::move(folder.items), tabs, skipped);
       addSaturating(nest.folders, 1);
       addSaturating(nest.tabs, tabs.size());
       nest.entries.push_back(vi::ImportEntry{
@@ -107,25 +109,25 @@ vi::ImportNest import_nest(const velmora_import::file::Space& space, const vi::I
   return nest;
 }
 
-std::vector<vi::ImportNest> collect_nests(const std::vector<velmora_import::file::Space>& spaces,
+std::vector<vi::ImportNest> collect_nests(std::vector<velmora_import::file::Space>&& spaces,
                                           const vi::ImportNaming& naming, std::uint32_t& skipped) {
   FoldedNames folded(folded_names(naming));
   std::vector<vi::ImportNest> nests;
   nests.reserve(spaces.size());
-  for (const auto& space : spaces) {
-    nests.push_back(import_nest(space, naming, folded, skipped));
+  for (auto& space : spaces) {
+    nests.push_back(import_nest(std::move(space), naming, folded, skipped));
     folded.add(nests.back().name);
   }
   return nests;
 }
 
-vi::SidebarImport import_from(const velmora_import::file::SidebarFile& file, const vi::ImportNaming& naming) {
+vi::SidebarImport import_from(velmora_import::file::SidebarFile file, const vi::ImportNaming& naming) {
   vi::SidebarImport out;
-  out.nests = collect_nests(file.spaces, naming, out.skipped);
-  std::vector<const velmora_import::file::FavoriteGroup*> groups;
-  for (const auto& group : file.favorites) groups.push_back(&group);
+  out.nests = collect_nests(std::move(file.spaces), naming, out.skipped);
+  std::vector<velmora_import::file::FavoriteGroup*> groups;
+  for (auto& group : file.favorites) groups.push_back(&group);
   std::stable_sort(groups.begin(), groups.end(), [](const auto* a, const auto* b) { return a->profile < b->profile; });
-  for (const auto* group : groups) collect_tabs(group->items, out.favorites, out.skipped);
+  for (auto* group : groups) collect_tabs(std::move(group->items), out.favorites, out.skipped);
   return out;
 }
 

@@ -19,14 +19,14 @@ namespace velmora_core::import {
 namespace vi = velmora_interface;
 
 // A tab with its title trimmed, when the address is a web address.
-std::optional<vi::ImportTab> web_tab(std::string_view title, std::string_view url);
+std::optional<vi::ImportTab> web_tab(std::string title, std::string url);
 
 // The taken names trimmed and lower-cased.
 std::vector<std::string> folded_names(const vi::ImportNaming& naming);
 
 // Appends the web tabs of the items, folders flattened depth first; every other tab adds 1 to
 // `skipped`.
-void collect_tabs(const std::vector<velmora_import::file::Item>& items, std::vector<vi::ImportTab>& target,
+void collect_tabs(std::vector<velmora_import::file::Item>&& items, std::vector<vi::ImportTab>& target,
                   std::uint32_t& skipped);
 
 // The lower-case forms of the names already used: the taken names, then each imported Nest's.
@@ -48,13 +48,14 @@ class FoldedNames {
   std::unordered_map<std::string, std::uint64_t> nextSuffix_;
 };
 
-vi::ImportNest import_nest(const velmora_import::file::Space& space, const vi::ImportNaming& naming,
-                           FoldedNames& folded, std::uint32_t& skipped);
+// These take the record's texts over rather than copying them.
+vi::ImportNest import_nest(velmora_import::file::Space&& space, const vi::ImportNaming& naming, FoldedNames& folded,
+                           std::uint32_t& skipped);
 
-std::vector<vi::ImportNest> collect_nests(const std::vector<velmora_import::file::Space>& spaces,
+std::vector<vi::ImportNest> collect_nests(std::vector<velmora_import::file::Space>&& spaces,
                                           const vi::ImportNaming& naming, std::uint32_t& skipped);
 
 // Cannot fail: a record without spaces and favourites gives an empty import.
-vi::SidebarImport import_from(const velmora_import::file::SidebarFile& file, const vi::ImportNaming& naming);
+vi::SidebarImport import_from(velmora_import::file::SidebarFile file, const vi::ImportNaming& naming);
 
 }  // namespace velmora_core::import

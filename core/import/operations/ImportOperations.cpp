@@ -114,7 +114,7 @@ std::expected<vi::SidebarImport, vi::SidebarFileError> import_arc_sidebar(std::s
   }
   auto parsed = velmora_import::arc::parse(*bytes);
   if (!parsed) return std::unexpected(Error{Error::UnknownForm{std::move(parsed.error())}});
-  auto out = import_from(parsed->file, naming);
+  auto out = import_from(std::move(parsed->file), naming);
   velmora_import::addSaturating(out.skipped, parsed->counts.skipped);
   return out;
 }
@@ -180,7 +180,7 @@ std::expected<vi::SidebarImport, vi::SidebarFileError> sidebar_import(std::strin
     }
     return std::unexpected(Error{Error::NotASidebarFile{}});
   }
-  return import_from(*record, naming);
+  return import_from(std::move(*record), naming);
 }
 
 }  // namespace velmora_core::import

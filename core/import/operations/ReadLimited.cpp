@@ -131,24 +131,31 @@ std::expected<std::string, ReadError> read_limited(const std::string& path) {
 
   // Sized from the metadata with one byte more, so the end shows without growing the buffer; a
   // file that grows meanwhile is read on, up to one byte past the limit.
+  // The buffer is not cleared first: every byte kept is one read from the file.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(size) + 1);
   std::size_t filled = 0;
+  int failed = 0;
+  const auto readInto = [&](char* data, std::size_t capacity) -> std::size_t {
+    for (;;) {
+      if (filled == capacity) return filled;
+      const ssize_t n = ::read(fd.get(), data + filled, capacity - filled);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        failed = errno;
+        return filled;
+      }
+      if (n == 0) return filled;
+      filled += static_cast<std::size_t>(n);
+    }
+  };
+  std::size_t capacity = static_cast<std::size_t>(size) + 1;
   for (;;) {
-    if (filled == bytes.size()) {
-      if (filled > readLimit) break;
-      bytes.resize(std::min<std::size_t>(readLimit + 1, std::max<std::size_t>(filled * 2, 4096)));
-    }
-    const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failure(errno);
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+    bytes.resize_and_overwrite(capacity, readInto);
+    if (failed != 0) return failure(failed);
+    if (filled < capacity || filled > readLimit) break;
+    capacity = std::min<std::size_t>(readLimit + 1, std::max<std::size_t>(filled * 2, 4096));
   }
   if (filled > readLimit) return std::unexpected(ReadError{ReadError::TooLarge{}});
-  bytes.resize(filled);
   return bytes;
 }
 

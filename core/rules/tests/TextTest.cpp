@@ -18,6 +18,32 @@ TEST(Text, IllFormedBytesReadAsReplacementCharacters) {
 TEST(Text, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(text::trimWhiteSpace("\u00A0\u3000 name \t\n"), "name");
   EXPECT_EQ(text::trimWhiteSpace("   "), "");
+  const struct {
+    std::string_view in;
+    std::string_view out;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"\x0B\x0C\r a b \x1F", "a b \x1F"},
+      {"\xC2\x85"
+       "caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\xA8",
+       "caf\xC3\xA9 \xE2\x80\x94"},
+      {"\xE3\x80\x80\xF0\x9D\x84\x9E\xE3\x80\x80", "\xF0\x9D\x84\x9E"},
+      {" a\xFF ", "a\xEF\xBF\xBD"},
+      {"\xE2\x82 x", "\xEF\xBF\xBD\xEF\xBF\xBD x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::trimWhiteSpace(c.in), c.out) << c.in;
+    std::string owned(c.in);
+    text::trimWhiteSpaceInPlace(owned);
+    EXPECT_EQ(owned, c.out) << c.in;
+  }
+  // The ASCII shortcut agrees with the White_Space property.
+  for (char32_t c = 0; c < 0x80; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    EXPECT_EQ(text::trimWhiteSpace("a" + one + "a").size(), 3u);
+    EXPECT_EQ(text::trimWhiteSpace(one).empty(), text::isWhiteSpace(c)) << static_cast<int>(c);
+  }
 }
 
 TEST(Text, LowerCasingIsFullAndKnowsFinalSigma) {

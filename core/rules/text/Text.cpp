@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <cstring>
+#include <optional>
 
 #include "interface/wire/Utf8.hpp"
 
@@ -91,7 +92,57 @@ std::u32string joinedWords(std::string_view utf8) {
   return joined;
 }
 
+namespace {
+
+struct Kept {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The bytes left when well-formed text is trimmed; nothing for text with bytes that are not
+// UTF-8, which trimming turns into U+FFFD.
+std::optional<Kept> trimmedBytes(std::string_view utf8) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = velmora_interface::utf8::sequenceLength(utf8, at);
+    if (length == 0) return std::nullopt;
+    at += length;
+  }
+  // ASCII's White_Space characters are tab to carriage return, and space.
+  const auto space = [&](std::size_t at) {
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    if (byte < 0x80) return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    return isWhiteSpace(scalarAt(utf8, at).value);
+  };
+  std::size_t begin = 0;
+  while (begin < utf8.size() && space(begin)) begin += scalarAt(utf8, begin).length;
+  std::size_t end = utf8.size();
+  while (end > begin) {
+    std::size_t last = end - 1;
+    while (last > begin && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80) --last;
+    if (!space(last)) break;
+    end = last;
+  }
+  return Kept{begin, end};
+}
+
+}  // namespace
+
+void trimWhiteSpaceInPlace(std::string& utf8) {
+  const auto kept = trimmedBytes(utf8);
+  if (!kept) {
+    utf8 = trimWhiteSpace(std::string_view(utf8));
+    return;
+  }
+  utf8.erase(kept->end);
+  utf8.erase(0, kept->begin);
+}
+
 std::string trimWhiteSpace(std::string_view utf8) {
+  if (const auto kept = trimmedBytes(utf8)) return std::string(utf8.substr(kept->begin, kept->end - kept->begin));
   const std::u32string all = scalars(utf8);
   std::size_t begin = 0;
   std::size_t end = all.size();

@@ -42,6 +42,8 @@ std::u32string joinedWords(std::string_view utf8);
 
 // The text without white space at either end.
 std::string trimWhiteSpace(std::string_view utf8);
+// The same, in the text's own storage.
+void trimWhiteSpaceInPlace(std::string& utf8);
 
 // The default full lower-case mapping, final sigma included.
 std::string toLower(std::string_view utf8);
