@@ -15,6 +15,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/rules/text/Text.hpp"
+
 // A reader for the plain, well-formed JSON that other browsers write, straight from memory. It
 // gives a handler exactly the events the JSON library's SAX parser gives for the same input (its
 // `json_sax` interface: null, boolean, number_integer, number_unsigned, number_float, string, key,
@@ -63,24 +65,6 @@ inline int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-inline void appendUtf8(std::string& out, std::uint32_t scalar) {
-  if (scalar < 0x80) {
-    out += static_cast<char>(scalar);
-  } else if (scalar < 0x800) {
-    out += static_cast<char>(0xC0 | (scalar >> 6));
-    out += static_cast<char>(0x80 | (scalar & 0x3F));
-  } else if (scalar < 0x10000) {
-    out += static_cast<char>(0xE0 | (scalar >> 12));
-    out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (scalar & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (scalar >> 18));
-    out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (scalar & 0x3F));
-  }
 }
 
 template <class Handler>
@@ -280,7 +264,7 @@ class Reader {
       if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
       unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    appendUtf8(buffer_, unit);
+    velmora_core::text::appendUtf8(buffer_, static_cast<char32_t>(unit));
     return true;
   }
 
