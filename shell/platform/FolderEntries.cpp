@@ -66,6 +66,16 @@ int moveWithoutReplacing(int fromFolder, const char* from, int toFolder, const c
     if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
     if (!lacksRenameFlag(errno)) return errno;
   }
+  struct stat source {};
+  if (::fstatat(fromFolder, from, &source, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISDIR(source.st_mode)) {
+    // A folder is never hard-linked, and a rename would put it over an empty folder: the name is
+    // checked first, which leaves only the moment between check and rename open.
+    struct stat taken {};
+    if (::fstatat(toFolder, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+  }
   if (first != NoReplaceMove::exclusivePlaceholder) {
     // A hard link fails on an existing name just as the flagged rename does.
     if (::linkat(fromFolder, from, toFolder, to, 0) == 0) {

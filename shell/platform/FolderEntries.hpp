@@ -27,8 +27,10 @@ std::expected<void, int> removeEntry(int parent, const std::string& name);
 enum class NoReplaceMove { renameFlag, hardLink, exclusivePlaceholder };
 
 // Moves `from` in `fromFolder` to `to` in `toFolder` (one file system) without replacing an
-// existing entry at `to`. Answers 0, EEXIST when `to` is taken, or another errno value. `first`
-// is the first way tried; the later ways follow when a file system lacks the earlier one.
+// existing entry at `to`; a link at `from` moves as the link. Answers 0, EEXIST when `to` is taken,
+// or another errno value. `first` is the first way tried; the later ways follow when a file system
+// lacks the earlier one. A folder, which has neither of the later ways, moves without the rename
+// flag only after its target name was found free.
 int moveWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to,
                          NoReplaceMove first = NoReplaceMove::renameFlag);
 

@@ -43,32 +43,11 @@ std::string withoutTrailingSlashes(std::string_view path) {
   return std::string(path);
 }
 
-// Renames inside one folder without ever replacing the target.
-int renameNoReplace(int folder, const char* from, const char* to) {
-  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without the flag: a hard link fails on an existing name just the same.
-  if (::linkat(folder, from, folder, to, 0) != 0) return errno;
-  if (::unlinkat(folder, from, 0) != 0) return errno;
-  return 0;
-}
-
 // The folder's parent path and its own name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
-// Renames a folder between two open folders without replacing anything at the target.
-int renameFolderNoReplace(int from, const char* name, int to) {
-  if (::renameat2(from, name, to, name, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without the flag: a folder is never linked, so the name is checked first.
-  struct stat info {};
-  if (::fstatat(to, name, &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-  if (::renameat(from, name, to, name) != 0) return errno;
-  return 0;
 }
 
 }  // namespace
@@ -127,7 +106,7 @@ std::expected<void, FileError> moveAside(const std::string& databasePath, std::s
     struct stat info {};
     if (::fstatat(dir, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     std::string to = std::string(movedName) + std::string(suffix);
-    if (int code = renameNoReplace(dir, from.c_str(), to.c_str()); code != 0) {
+    if (int code = platform::moveWithoutReplacing(dir, from.c_str(), dir, to.c_str()); code != 0) {
       ::close(dir);
       return std::unexpected(FileError::fromErrno(code));
     }
@@ -181,7 +160,9 @@ std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& da
   if (!target.valid()) return std::unexpected(FileError::fromErrno(errno));
   std::size_t moved = 0;
   for (const Uuid& store : *stores) {
-    if (int code = renameFolderNoReplace(websiteData.get(), store.text().c_str(), target.get()); code != 0) {
+    const std::string name = store.text();
+    if (int code = platform::moveWithoutReplacing(websiteData.get(), name.c_str(), target.get(), name.c_str());
+        code != 0) {
       return std::unexpected(FileError::fromErrno(code));
     }
     ++moved;

@@ -50,6 +50,32 @@ TEST(FolderEntriesTest, EveryWayOfMovingLeavesATakenNameAlone) {
   }
 }
 
+// A folder is never hard-linked and cannot replace a placeholder file: without the rename flag it
+// moves only onto a free name, and an empty folder already there stays as it is.
+TEST(FolderEntriesTest, AFolderMovesWholeButNeverOntoATakenName) {
+  for (const NoReplaceMove way :
+       {NoReplaceMove::renameFlag, NoReplaceMove::hardLink, NoReplaceMove::exclusivePlaceholder}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "from" / "store");
+    std::filesystem::create_directory(folder / "taken");
+    std::filesystem::create_symlink(folder / "target", folder / "dangling");
+    write(folder / "from" / "store" / "inside", "kept");
+    const DirectoryFd from(::open((folder / "from").c_str(), noFollowFolderFlags));
+    const DirectoryFd to(::open(folder.path().c_str(), noFollowFolderFlags));
+    ASSERT_TRUE(from.valid() && to.valid());
+
+    EXPECT_EQ(moveWithoutReplacing(from.get(), "store", to.get(), "taken", way), EEXIST);
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "taken"));
+    EXPECT_EQ(moveWithoutReplacing(from.get(), "store", to.get(), "dangling", way), EEXIST);
+    EXPECT_FALSE(present(folder / "target"));
+
+    EXPECT_EQ(moveWithoutReplacing(from.get(), "store", to.get(), "free", way), 0);
+    EXPECT_EQ(read(folder / "free" / "inside"), "kept");
+    EXPECT_FALSE(present(folder / "from" / "store"));
+  }
+}
+
 TEST(FolderEntriesTest, RemovingAnEntryRemovesLinksNotWhatTheyPointTo) {
   TemporaryFolder folder;
   TemporaryFolder outside;
