@@ -44,9 +44,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
 }
 
 BrowserViewController::~BrowserViewController() {
-  sheetsEnded_.disconnect();
-  resendSheet_.reset();
-  certificateSheet_.reset();
+  if (sheets_) sheets_->closeQuestions();
   trackers_.clear();
   wakes_.clear();
   // Views go before the pages and controls they show; the history page leaves the page area first.
@@ -66,6 +64,8 @@ BrowserViewController::~BrowserViewController() {
   if (overlay_) overlay_->unset_child();
   overlay_.reset();
   root_.reset();
+  // No page's request reaches the sheets while the pages go.
+  sheets_.reset();
   hosted_.clear();
 }
 
@@ -88,7 +88,7 @@ void BrowserViewController::build() {
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
   popupNotice_ = std::make_unique<PopupNotice>(*model_, *overlay_, *pageArea_);
-  prompt_ = std::make_unique<PermissionPromptCard>(
+  auto prompt = std::make_unique<PermissionPromptCard>(
       *model_, *overlay_,
       PermissionPromptCard::Host{
           .clock = services_.clock ? *services_.clock : systemClock_,
@@ -100,18 +100,22 @@ void BrowserViewController::build() {
           .focusPage = [this] { focusPage(); },
           .announce = [this](const std::string& text, int priority) { announce(text, priority); },
       });
-  saving_ =
-      std::make_unique<SaveAndPrint>(*model_, SaveAndPrint::Host{
-                                                  .toplevel = [this] { return toplevel(); },
-                                                  .windowHasSheet = [this] { return windowHasSheet(); },
-                                                  .watchSheets = [this](Gtk::Window& window) { watchSheets(window); },
-                                                  .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
-                                                  .savePanels = [this]() -> PageSavePanels& {
-                                                    if (!services_.savePanels)
-                                                      services_.savePanels = std::make_shared<NativePageSavePanels>();
-                                                    return *services_.savePanels;
-                                                  },
-                                              });
+  sheets_ = std::make_unique<PageRequestSheets>(*model_, std::move(prompt),
+                                                PageRequestSheets::Host{
+                                                    .toplevel = [this] { return toplevel(); },
+                                                    .linkPrograms = services_.linkPrograms,
+                                                });
+  saving_ = std::make_unique<SaveAndPrint>(
+      *model_, SaveAndPrint::Host{
+                   .toplevel = [this] { return toplevel(); },
+                   .windowHasSheet = [this] { return sheets_->windowHasSheet(); },
+                   .watchSheets = [this](Gtk::Window& window) { sheets_->watchSheets(window); },
+                   .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
+                   .savePanels = [this]() -> PageSavePanels& {
+                     if (!services_.savePanels) services_.savePanels = std::make_shared<NativePageSavePanels>();
+                     return *services_.savePanels;
+                   },
+               });
   find_ = std::make_unique<FindInPage>(
       *model_, FindInPage::Host{
                    .place = [this](Gtk::Widget* bar) { root_->setFindBar(bar); },
@@ -285,6 +289,11 @@ void BrowserViewController::startObserving() {
   }));
 }
 
+Gtk::Window* BrowserViewController::toplevel() {
+  if (!overlay_) return nullptr;
+  return dynamic_cast<Gtk::Window*>(overlay_->get_root());
+}
+
 void BrowserViewController::announce(const std::string& text, int priority) {
   announcer_->post(text, priority);
   services_.announce(text, priority);
@@ -329,7 +338,7 @@ void BrowserViewController::showActivePage() {
   refreshScene();
   refreshHistoryPage();
   refreshErrorPage();
-  refreshRequestSheets();
+  sheets_->refresh();
   refreshWakingCover();
   // A page that arrives while nothing in the window holds the keyboard takes it: a window can show
   // before its first page exists (at the first start the content rules are still being compiled).
@@ -455,7 +464,7 @@ void BrowserViewController::focusPage() {
 
 void BrowserViewController::openAddresses(const std::vector<browser::Url>& urls, browser::Activation activation) {
   // A sheet waits for the user's answer: nothing handed over takes the window from under it.
-  const bool activates = activation == browser::Activation::activatesFirst && !windowHasSheet();
+  const bool activates = activation == browser::Activation::activatesFirst && !sheets_->windowHasSheet();
   const auto opened =
       model_->openTabs(urls, activates ? browser::Activation::activatesFirst : browser::Activation::keepsActive);
   if (!activates || opened.empty()) return;
@@ -558,10 +567,8 @@ void BrowserViewController::hideFindBar() {
 
 void BrowserViewController::tearDown() {
   model_->close();
-  refreshRequestSheets();
-  // A question still open answers no; the details go with the window.
-  resendSheet_.reset();
-  certificateSheet_.reset();
+  sheets_->refresh();
+  sheets_->closeQuestions();
   closeCommandBar(RestoresFocus::no);
   if (nests_) nests_->closePanel();
   // The recorder's table would otherwise keep a record for every tab of every window ever closed.

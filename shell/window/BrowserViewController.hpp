@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/filechoosernative.h>
 #include <gtkmm/overlay.h>
 
 #include <chrono>
@@ -17,10 +16,6 @@
 #include "shell/kit/SceneView.hpp"
 #include "shell/pages/PageMenu.hpp"
 #include "shell/requests/AlertSheet.hpp"
-#include "shell/requests/CertificateSheet.hpp"
-#include "shell/requests/PageDialogSheet.hpp"
-#include "shell/requests/PermissionPromptView.hpp"
-#include "shell/requests/WindowSheets.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/sidebar/SidebarWindow.hpp"
@@ -34,7 +29,7 @@
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
 #include "shell/window/PageControls.hpp"
-#include "shell/window/PermissionPromptCard.hpp"
+#include "shell/window/PageRequestSheets.hpp"
 #include "shell/window/PopupNotice.hpp"
 #include "shell/window/SaveAndPrint.hpp"
 #include "shell/window/TopBarView.hpp"
@@ -189,6 +184,8 @@ class BrowserViewController final : public browser::TabPages,
   void zoom(browser::ZoomDirection direction);
   // Back in the active tab; a tab left blank by it asks for an address in the command bar.
   void goBack();
+  // A button of the error page of the tab.
+  void errorPageAction(browser::TabId tab, browser::ErrorPage::Action action);
 
   // The tab after (or before) the active one in the sidebar's order, wrapping around, in front with
   // the keyboard in its page.
@@ -224,25 +221,9 @@ class BrowserViewController final : public browser::TabPages,
   // application's own sentences, such as a download's start, go through the front window.
   void announce(const std::string& text, int priority);
 
-  // The sheet of the active tab's first page dialog on show, if any (for tests).
-  requests::PageDialogSheet* dialogSheet() { return dialogSheet_.get(); }
-  // The file chooser on show for a page's file field, if any (for tests).
-  Gtk::FileChooserNative* uploadPanel() { return uploadPanel_.get(); }
+  // What the pages ask of the user: their dialogs, file choosers, prompts and questions as sheets.
+  PageRequestSheets& sheets() { return *sheets_; }
 
-  // ---- Page events the window answers itself (BrowserViewControllerEvents.cpp).
-  // "Send the form again?" for the tab's page; answers whether to send it. Asked only of the active,
-  // awake tab of a window on screen with no other sheet; every other case answers no at once.
-  static base::Task<bool> askToResend(std::weak_ptr<BrowserViewController> weak, browser::TabId tab);
-  // A button of the error page of the tab.
-  void errorPageAction(browser::TabId tab, browser::ErrorPage::Action action);
-  // The certificate the active tab's error page could not trust, as a sheet; nothing when the
-  // window has a sheet already or the error carries no certificate.
-  void showCertificate();
-  // The question and the certificate details on show, if any (for tests).
-  requests::AlertSheet* resendSheet() { return resendSheet_ && resendSheet_->isShown() ? resendSheet_.get() : nullptr; }
-  requests::CertificateSheet* certificateSheet() { return certificateSheet_.get(); }
-  // The camera and microphone prompt, while it shows (for tests).
-  requests::PermissionPromptView* permissionPrompt() { return prompt_ ? prompt_->shown() : nullptr; }
 
   // The window closes: requests ended, command bar closed, wake limits cancelled.
   void tearDown();
@@ -261,28 +242,16 @@ class BrowserViewController final : public browser::TabPages,
   void recordVisit(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
   void pageLoadEnded(browser::TabId tab, pages::LoadEnd end);
-  // What a tab's page asks of the window goes to the model; the sheets follow the model.
-  pages::PageRequestCallbacks requestCallbacksFor(browser::TabId tab);
-  // Shows the sheet for the active tab's first dialog and the file panel for its file request,
-  // and withdraws the ones no longer current.
-  void refreshRequestSheets();
-  void receiveAppLink(browser::TabId tab, const browser::AppLinkRequest& link);
+  // The page's callbacks for the tabs it opens and for closing its own tab.
+  void addOpeningCallbacks(pages::PageCallbacks& callbacks, browser::TabId tab);
   // Tabs that pages close: a page-opened tab whose page closed its window, and a new tab whose first
   // load became a download. Each closes a turn later, when the tab still qualifies then.
   void closeSoon(browser::TabId tab, PageClosing why);
   void closeForPage(browser::TabId tab, PageClosing why);
   decltype(pages::PageCallbacks::onDownload) downloadCallbackFor(browser::TabId tab);
-  base::Task<void> takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request, browser::TabId tab);
-  void refreshPermissionPrompt();
   Gtk::Window* toplevel();
   // The hosted page of a tab, none when it has no page of its own.
   pages::HostedPage* hostedPage(browser::TabId tab);
-  // Answered sheets are let go a turn later, after their completion has returned.
-  void leavingSheetsCleanup();
-  // The end of any sheet of the window lets a waiting page dialog show.
-  void watchSheets(Gtk::Window& window);
-  bool windowHasSheet();
-  bool startResendQuestion(browser::TabId tab, requests::AlertSheet::Completion done);
   void refreshErrorPage();
   void refreshHistoryPage();
   void refreshWakingCover();
@@ -332,18 +301,8 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<NestSlot> nests_;
   WindowPanels panels_;
   std::unique_ptr<InternalPageSlot> historyPage_;
-  // At most one dialog sheet and one file panel at a time.
-  std::unique_ptr<requests::PageDialogSheet> dialogSheet_;
-  Glib::RefPtr<Gtk::FileChooserNative> uploadPanel_;
-  std::shared_ptr<browser::FileRequest> uploadShown_;
-  std::vector<std::unique_ptr<requests::PageDialogSheet>> leavingSheets_;
-  std::unique_ptr<PermissionPromptCard> prompt_;
-  std::unique_ptr<requests::WindowSheets::Attachment> uploadAttachment_;
-  std::unique_ptr<requests::AlertSheet> resendSheet_;
-  std::unique_ptr<requests::CertificateSheet> certificateSheet_;
+  std::unique_ptr<PageRequestSheets> sheets_;
   std::unique_ptr<SaveAndPrint> saving_;
-  Gtk::Window* watchedWindow_ = nullptr;
-  sigc::connection sheetsEnded_;
   std::shared_ptr<pages::PageMenu> pageMenu_;
   base::SystemClock systemClock_;
 

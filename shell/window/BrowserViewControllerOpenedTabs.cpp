@@ -76,6 +76,30 @@ void BrowserViewController::closeForPage(browser::TabId tab, PageClosing why) {
   closeTab(tab, sidebar::SidebarWindow::WakesNext::yes, sidebar::SidebarWindow::RecordsClosed::no);
 }
 
+void BrowserViewController::addOpeningCallbacks(pages::PageCallbacks& callbacks, browser::TabId tab) {
+  // Every callback holds the window weakly and names its tab by id.
+  std::weak_ptr<BrowserViewController> weak = weak_from_this();
+  callbacks.requests.onOpen = [weak,
+                               tab](const pages::OpenedPageMaker& make) -> std::shared_ptr<browser::PageNavigator> {
+    auto self = weak.lock();
+    if (!self) return nullptr;
+    auto opened = self->model_->openPageRequestedTab(tab, make);
+    return opened ? opened->navigator() : nullptr;
+  };
+  // The opened tab comes forward or is announced once the engine says its page is ready to show.
+  callbacks.requests.onReadyToShow = [weak, tab] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto opened = self->model_->tab(tab)) self->showOpenedTab(opened);
+  };
+  callbacks.requests.onClose = [weak, tab] {
+    if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::atPageRequest);
+  };
+  callbacks.requests.onPopupBlocked = [weak, tab] {
+    if (auto self = weak.lock()) self->model_->popupBlocked(tab);
+  };
+}
+
 decltype(pages::PageCallbacks::onDownload) BrowserViewController::downloadCallbackFor(browser::TabId tab) {
   std::weak_ptr<BrowserViewController> weak = weak_from_this();
   return [weak, tab, save = services_.download](WebKitDownload* download, const std::optional<browser::Url>& page,

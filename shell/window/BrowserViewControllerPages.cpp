@@ -39,22 +39,9 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     if (!self) return;
     if (auto found = self->model_->tab(tab)) found->isFullScreen.set(full);
   };
-  callbacks.onSignIn = [weak, tab](std::shared_ptr<browser::PageDialog> dialog) {
-    auto self = weak.lock();
-    if (!self) {
-      dialog->answer(browser::PageDialog::CancelAnswer{});
-      return;
-    }
-    self->model_->receiveSignIn(std::move(dialog), tab);
-    self->refreshRequestSheets();
-  };
-  callbacks.onAppLink = [weak, tab](const browser::AppLinkRequest& link) {
-    if (auto self = weak.lock()) self->receiveAppLink(tab, link);
-  };
   callbacks.onFirstLoadRefused = [weak, tab] {
     if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::afterRefusal);
   };
-  callbacks.onResend = [weak, tab] { return askToResend(weak, tab); };
   // The welcome page's links send the application's own commands, as the menu's items do.
   callbacks.onWelcomeAction = [weak](pages::WelcomeAction action) {
     auto self = weak.lock();
@@ -62,7 +49,8 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     self->overlay_->activate_action(action == pages::WelcomeAction::importArc ? "app.import-from-arc"
                                                                               : "app.make-default-browser");
   };
-  callbacks.requests = requestCallbacksFor(tab);
+  sheets_->addCallbacks(callbacks, tab);
+  addOpeningCallbacks(callbacks, tab);
   addMenuCallbacks(callbacks, tab);
   callbacks.onDownload = downloadCallbackFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
@@ -191,7 +179,7 @@ void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end
   // A load that did not finish leaves no sign-in waiting for it.
   if (end != pages::LoadEnd::finished) {
     model_->endSignInDialogs(tab);
-    refreshRequestSheets();
+    sheets_->refresh();
   }
   if (!wakes_.contains(tab)) return;
   const auto owner = model_->tab(tab);

@@ -71,6 +71,23 @@ void BrowserViewController::goBack() {
   if (blank) openCommandBar(CommandBarPurpose::thisTab);
 }
 
+void BrowserViewController::errorPageAction(browser::TabId tab, browser::ErrorPage::Action action) {
+  if (model_->activeTabID() != tab) return;
+  switch (action) {
+    case browser::ErrorPage::Action::tryAgain:
+    case browser::ErrorPage::Action::reloadPage:
+      model_->reload();
+      break;
+    case browser::ErrorPage::Action::goBack:
+      // As the window's Back: a failed first load leaves a blank tab that asks for an address.
+      goBack();
+      break;
+    case browser::ErrorPage::Action::showDetails:
+      sheets_->showCertificate();
+      break;
+  }
+}
+
 void BrowserViewController::showAdjacentTab(velmora_interface::TabStep step) {
   if (const auto next = core::adjacentTab(model_->shownTabIDs(), model_->activeTabID(), step)) model_->selectTab(*next);
   showActivePage();

@@ -485,8 +485,8 @@ TEST_F(PageDialogsInTheWindowTest, APageQuestionBecomesASheetAndItsAnswerReaches
                "document.title = String(confirm('Go on?'));"
                "setTimeout(() => { document.title = JSON.stringify(prompt('Name?', 'ann')); }, 0); }, 0);</script>");
   auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/ask"))}));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 20s));
-  auto* sheet = window.browser().dialogSheet();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 20s));
+  auto* sheet = window.browser().sheets().dialogSheet();
   // It holds only its tab: the window stays open to the user, who can always close the tab.
   EXPECT_FALSE(sheet->window().get_modal());
   EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
@@ -494,15 +494,15 @@ TEST_F(PageDialogsInTheWindowTest, APageQuestionBecomesASheetAndItsAnswerReaches
   const auto first = sheet->dialog();
   sheet->end(requests::SheetEnding::firstButton);
   ASSERT_TRUE(testsupport::spinUntil([&] {
-    auto* next = window.browser().dialogSheet();
+    auto* next = window.browser().sheets().dialogSheet();
     return next != nullptr && next->dialog() != first && next->field() != nullptr;
   }));
   // The page's second dialog offers to block the page's dialogs.
-  auto* second = window.browser().dialogSheet();
+  auto* second = window.browser().sheets().dialogSheet();
   EXPECT_NE(second->blockBox(), nullptr);
   second->end(requests::SheetEnding::other);
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("null"); }));
-  EXPECT_EQ(window.browser().dialogSheet(), nullptr);
+  EXPECT_EQ(window.browser().sheets().dialogSheet(), nullptr);
 }
 
 }  // namespace

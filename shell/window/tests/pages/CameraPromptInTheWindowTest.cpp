@@ -89,7 +89,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
   requests::PermissionPromptView* waitForCard() {
     testsupport::spinUntil(
         [&] {
-          auto* card = window_->browser().permissionPrompt();
+          auto* card = window_->browser().sheets().permissionPrompt();
           if (card == nullptr || !card->get_mapped()) return false;
           Gtk::Overlay& content = window_->browser().overlay();
           Gtk::Widget& field = window_->browser().sidebarControls().addressField();
@@ -99,7 +99,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
                  std::abs(frame->y - (place->y + place->height + 8)) < 1;
         },
         20s);
-    return window_->browser().permissionPrompt();
+    return window_->browser().sheets().permissionPrompt();
   }
 
   // A real click in the middle of one of the card's controls, once the card's half-second guard
@@ -141,7 +141,7 @@ TEST_F(CameraPromptInTheWindowTest, AllowGivesThePageAStreamAndDenyARefusal) {
                                               : static_cast<Gtk::Widget&>(card->denyButton()));
     EXPECT_TRUE(titleStartsWith(answer == PermissionAnswer::allow ? "stream 1 " : "refused NotAllowedError "))
         << title();
-    EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
+    EXPECT_EQ(window.browser().sheets().permissionPrompt(), nullptr);
     EXPECT_EQ(store.writes, 0);
   }
 }
@@ -167,7 +167,7 @@ TEST_F(CameraPromptInTheWindowTest, ARememberedAnswerSettlesTheSitesNextRequestW
     ASSERT_TRUE(openFreshPage());
     clickPage();
     EXPECT_TRUE(titleStartsWith(outcome)) << title();
-    EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
+    EXPECT_EQ(window.browser().sheets().permissionPrompt(), nullptr);
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(CameraPromptInTheWindowTest, TheCardFollowsItsTabToTheBackAndFront) {
   const auto other =
       window.model().openTabs({*browser::Url::parse(server_.url("/other"))}, browser::Activation::activatesFirst);
   ASSERT_EQ(other.size(), 1u);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().permissionPrompt() == nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().permissionPrompt() == nullptr; }));
   EXPECT_EQ(window.model().tab(asking)->permissionRequests.peek().size(), 1u);
 
   // Back in front: the same request's card again, and its answer reaches the page.

@@ -44,11 +44,11 @@ class PageDialogTrapsTest : public WindowFixture {
                                        const std::shared_ptr<browser::PageDialog>& other = nullptr) {
     testsupport::spinUntil(
         [&] {
-          auto* sheet = window.browser().dialogSheet();
+          auto* sheet = window.browser().sheets().dialogSheet();
           return sheet != nullptr && sheet->dialog() != other;
         },
         20s);
-    auto* sheet = window.browser().dialogSheet();
+    auto* sheet = window.browser().sheets().dialogSheet();
     return sheet != nullptr && sheet->dialog() != other ? sheet : nullptr;
   }
   // Answers the page's first sheet, which offers no block, then ticks the block on the second and
@@ -79,7 +79,7 @@ TEST_F(PageDialogTrapsTest, BlockingAFloodOfAlertsLetsThePageGoOn) {
   ASSERT_TRUE(
       testsupport::spinUntil([&] { return window.window().get_title().raw() == window::isolatedTitle("done"); }, 30s))
       << window.window().get_title();
-  EXPECT_EQ(window.browser().dialogSheet(), nullptr);
+  EXPECT_EQ(window.browser().sheets().dialogSheet(), nullptr);
   const auto lines = recorder.messages("pages");
   EXPECT_EQ(std::ranges::count_if(lines,
                                   [](const std::string& line) {
@@ -127,7 +127,7 @@ TEST_F(PageDialogTrapsTest, APageThatReloadsAfterItsAlertIsOfferedTheBlockFromTh
   ASSERT_NO_FATAL_FAILURE(blockFromTheSecond(window));
   // The block holds across the page's next reloads: no sheet comes back.
   testsupport::spinFor(1500ms);
-  EXPECT_EQ(window.browser().dialogSheet(), nullptr);
+  EXPECT_EQ(window.browser().sheets().dialogSheet(), nullptr);
 }
 
 }  // namespace

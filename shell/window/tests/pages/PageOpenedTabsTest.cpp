@@ -133,12 +133,12 @@ TEST_F(PageOpenedTabsTest, ADialogOfABlankWindowNamesThePageThatOpenedIt) {
   server_.page("/", clickablePage("<div class=area onclick=\"const w = window.open();"
                                   "setTimeout(() => w.alert('Your account is locked'), 300)\">open</div>"));
   auto& window = openAndClick();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 10s));
   const auto prompt = window.model().dialogWords();
   ASSERT_TRUE(prompt);
   EXPECT_EQ(std::get<velmora_interface::DialogWordsRecord>(prompt->words).heading,
             "127.0.0.1:" + std::to_string(server_.port()) + " says");
-  window.browser().dialogSheet()->end(requests::SheetEnding::firstButton);
+  window.browser().sheets().dialogSheet()->end(requests::SheetEnding::firstButton);
 }
 
 TEST_F(PageOpenedTabsTest, APageClosesTheTabItOpenedAndItCanBeReopened) {

@@ -54,15 +54,15 @@ TEST_F(QuitFromPageDialogTest, ControlQWithAPageQuestionInFrontAsksTheApplicatio
     server_.page("/ask", std::string("<title>asking</title><script>onload = () => setTimeout(() => {") + each.asking +
                              "; document.title = 'answered'; }, 0);</script>");
     auto& window = openInApplication("/ask");
-    ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 20s));
-    requests::PageDialogSheet& sheet = *window.browser().dialogSheet();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 20s));
+    requests::PageDialogSheet& sheet = *window.browser().sheets().dialogSheet();
     EXPECT_EQ(sheet.field() != nullptr, each.hasField);
     ASSERT_TRUE(testsupport::focusWindow(sheet.window()));
 
     testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_q});
     EXPECT_TRUE(testsupport::spinUntil([&] { return quits == 1; }, 2s));
     // Quitting decides the question's fate: until it does, the question stays and the page waits.
-    EXPECT_EQ(window.browser().dialogSheet(), &sheet);
+    EXPECT_EQ(window.browser().sheets().dialogSheet(), &sheet);
     EXPECT_TRUE(sheet.window().get_visible());
     EXPECT_NE(window.window().get_title().raw(), window::isolatedTitle("answered"));
 

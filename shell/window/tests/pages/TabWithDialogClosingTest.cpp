@@ -33,7 +33,7 @@ class TabWithDialogClosingTest : public testing::WindowFixture {
                                             WindowOpening::addresses({*browser::Url::parse(server_.url("/trap")),
                                                                       *browser::Url::parse(server_.url("/calm"))}));
     trap_ = window_->model().activeTabID().value_or(0);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return window_->browser().dialogSheet() != nullptr; }, 20s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window_->browser().sheets().dialogSheet() != nullptr; }, 20s));
     return *window_;
   }
 
@@ -47,7 +47,7 @@ TEST_F(TabWithDialogClosingTest, ControlWClosesTheTabWhileItsDialogShows) {
     SCOPED_TRACE(inSheet ? "the keyboard in the sheet" : "the keyboard in the window");
     log::LogRecorder recorder;
     auto& window = openTrap();
-    requests::PageDialogSheet* sheet = window.browser().dialogSheet();
+    requests::PageDialogSheet* sheet = window.browser().sheets().dialogSheet();
     ASSERT_NE(sheet, nullptr);
     const auto dialog = sheet->dialog();
     ASSERT_TRUE(testsupport::focusWindow(inSheet ? sheet->window() : window.window()));
@@ -55,7 +55,7 @@ TEST_F(TabWithDialogClosingTest, ControlWClosesTheTabWhileItsDialogShows) {
     testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
     ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }, 3s));
     EXPECT_TRUE(dialog->isAnswered());
-    EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() == nullptr; }, 2s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() == nullptr; }, 2s));
     EXPECT_EQ(window.model().tabs().size(), 1U);
     const auto lines = recorder.messages("pages");
     EXPECT_EQ(
@@ -68,7 +68,7 @@ TEST_F(TabWithDialogClosingTest, ControlWClosesTheTabWhileItsDialogShows) {
 
 TEST_F(TabWithDialogClosingTest, TheCloseButtonInTheSidebarClosesTheTabWhileItsDialogShows) {
   auto& window = openTrap();
-  requests::PageDialogSheet* sheet = window.browser().dialogSheet();
+  requests::PageDialogSheet* sheet = window.browser().sheets().dialogSheet();
   ASSERT_NE(sheet, nullptr);
   const auto dialog = sheet->dialog();
   sidebar::TabRowView* row = window.browser().sidebar().tabList().tabRow(trap_);
@@ -77,7 +77,7 @@ TEST_F(TabWithDialogClosingTest, TheCloseButtonInTheSidebarClosesTheTabWhileItsD
   testsupport::clickAt(row->closeButton(), 11, 11);
   ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }, 3s));
   EXPECT_TRUE(dialog->isAnswered());
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() == nullptr; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() == nullptr; }, 2s));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class WindowEventsTest : public WindowFixture {
 
   // Confirms the question on show; answers whether the page heard yes.
   bool confirmShownQuestion(BrowserWindowController& window) {
-    window.browser().dialogSheet()->end(requests::SheetEnding::firstButton);
+    window.browser().sheets().dialogSheet()->end(requests::SheetEnding::firstButton);
     return testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("true"); });
   }
 
@@ -124,10 +124,10 @@ TEST_F(WindowEventsTest, ShowDetailsShowsTheSelfSignedCertificate) {
   {
     auto other = requests::WindowSheets::of(window.window()).attach();
     details->performClick();
-    EXPECT_EQ(window.browser().certificateSheet(), nullptr);
+    EXPECT_EQ(window.browser().sheets().certificateSheet(), nullptr);
   }
   details->performClick();
-  requests::CertificateSheet* sheet = window.browser().certificateSheet();
+  requests::CertificateSheet* sheet = window.browser().sheets().certificateSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->window().get_modal());
   EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
@@ -157,7 +157,7 @@ TEST_F(WindowEventsTest, ShowDetailsShowsTheSelfSignedCertificate) {
   // A button's activation clicks it after its short pressed look.
   sheet->doneButton().activate();
   EXPECT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().certificateSheet() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().certificateSheet() == nullptr; }));
 }
 
 // Clicks of the pointer through the X server, as a user's reach the page: each button of the error
@@ -191,8 +191,8 @@ TEST_F(WindowEventsTest, TheErrorPagesButtonsAnswerRealPointerClicks) {
   // "Show details" shows the untrusted certificate; "Go back" returns to the page before it.
   ASSERT_NE(openUntrusted(window), nullptr);
   clickButton("errorPage.showDetails");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().certificateSheet() != nullptr; }));
-  window.browser().certificateSheet()->doneButton().activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().certificateSheet() != nullptr; }));
+  window.browser().sheets().certificateSheet()->doneButton().activate();
   ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   clickButton("errorPage.goBack");
@@ -206,8 +206,8 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
   auto& window = *window_;
   // "Send again" posts the form a second time.
   window.model().reload();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().resendSheet() != nullptr; }, 10s));
-  requests::AlertSheet* sheet = window.browser().resendSheet();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }, 10s));
+  requests::AlertSheet* sheet = window.browser().sheets().resendSheet();
   EXPECT_EQ(sheet->window().get_title(), "Send the form again?");
   EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
   ASSERT_EQ(sheet->buttons().size(), 2u);
@@ -220,11 +220,11 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
 
   // "Cancel" sends nothing.
   window.model().reload();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().resendSheet() != nullptr; }, 10s));
-  window.browser().resendSheet()->buttons()[1]->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }, 10s));
+  window.browser().sheets().resendSheet()->buttons()[1]->activate();
   testsupport::spinFor(500ms);
   EXPECT_EQ(server_.hits("/posted"), 2);
-  EXPECT_EQ(window.browser().resendSheet(), nullptr);
+  EXPECT_EQ(window.browser().sheets().resendSheet(), nullptr);
 }
 
 TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTabOrUnderAnotherSheet) {
@@ -237,7 +237,7 @@ TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTab
     auto other = requests::WindowSheets::of(window.window()).attach();
     window.model().reload();
     testsupport::spinFor(700ms);
-    EXPECT_EQ(window.browser().resendSheet(), nullptr);
+    EXPECT_EQ(window.browser().sheets().resendSheet(), nullptr);
     EXPECT_EQ(server_.hits("/posted"), 1);
   }
 
@@ -249,7 +249,7 @@ TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTab
   ASSERT_TRUE(posted->navigator());
   posted->navigator()->reload();
   testsupport::spinFor(700ms);
-  EXPECT_EQ(window.browser().resendSheet(), nullptr);
+  EXPECT_EQ(window.browser().sheets().resendSheet(), nullptr);
   EXPECT_EQ(server_.hits("/posted"), 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   }(window.model(), request, active()->id, received));
   ASSERT_TRUE(testsupport::spinUntil([&] { return received; }));
   window.browser().showActivePage();
-  requests::PermissionPromptView* prompt = window.browser().permissionPrompt();
+  requests::PermissionPromptView* prompt = window.browser().sheets().permissionPrompt();
   ASSERT_NE(prompt, nullptr);
 
   Gtk::Overlay& content = window.browser().overlay();
@@ -312,7 +312,7 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   clock_.advance(600ms);
   prompt->allowButton().performClick();
   EXPECT_EQ(answered, std::optional(browser::PermissionAnswer::allow));
-  EXPECT_EQ(window.browser().permissionPrompt(), nullptr);
+  EXPECT_EQ(window.browser().sheets().permissionPrompt(), nullptr);
 }
 
 TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEnds) {
@@ -324,10 +324,10 @@ TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEn
   // The page's question is taken by the model but waits for the window.
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().dialogWords().has_value(); }, 20s));
   testsupport::spinFor(200ms);
-  EXPECT_EQ(window.browser().dialogSheet(), nullptr);
+  EXPECT_EQ(window.browser().sheets().dialogSheet(), nullptr);
   // The other sheet ends: the question shows, and its answer reaches the page.
   other->withdraw();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }));
   EXPECT_TRUE(confirmShownQuestion(window));
 }
 
@@ -336,13 +336,13 @@ TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEn
 TEST_F(WindowEventsTest, ADialogSheetEndingWithoutAnAnswerLeavesTheWindowFreeForTheNext) {
   serveQuestion();
   auto& window = open(WindowOpening::addresses({at("/ask")}));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().dialogSheet() != nullptr; }, 20s));
-  window.browser().dialogSheet()->withdraw();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 20s));
+  window.browser().sheets().dialogSheet()->withdraw();
   EXPECT_TRUE(testsupport::spinUntil([&] {
-    auto* sheet = window.browser().dialogSheet();
+    auto* sheet = window.browser().sheets().dialogSheet();
     return sheet != nullptr && sheet->window().get_visible();
   }));
-  ASSERT_NE(window.browser().dialogSheet(), nullptr);
+  ASSERT_NE(window.browser().sheets().dialogSheet(), nullptr);
   EXPECT_TRUE(confirmShownQuestion(window));
 }
 
@@ -357,19 +357,19 @@ TEST_F(WindowEventsTest, AWithdrawnFileChooserAnswersItsFieldWithNoFiles) {
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   const auto first = active();
   testsupport::clickAt(*window.browser().shownPage(), 50, 50);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().uploadPanel() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() != nullptr; }, 10s));
 
   // Another tab comes to the front: the chooser goes and the first page hears it got no files.
   window.model().openAddress(at("/upload"), browser::TabChoice::newTab);
   ASSERT_TRUE(waitForLoad("/upload"));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().uploadPanel() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() == nullptr; }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return first->page.peek().title == "no files"; }, 5s));
 
   // The new tab's field is not refused for the first one's sake.
   ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   testsupport::clickAt(*window.browser().shownPage(), 50, 50);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().uploadPanel() != nullptr; }, 10s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() != nullptr; }, 10s));
 }
 
 // Two Nests: the window's own and one with separate logins.
