@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,12 +29,22 @@ TEST(GioThreadTest, WorkRunsOffTheMainThreadAndItsAnswerComesBackThere) {
 }
 
 TEST(GioThreadTest, ATaskGoneMeanwhileIsNeverResumed) {
+  // The work waits until its task is gone, so that its answer can only come back afterwards, however
+  // the threads are scheduled. The job is freed only after GIO has delivered that answer on the main
+  // context: once the token the work holds has expired, a resumption would have happened.
+  struct Gate {
+    std::promise<void> open;
+    std::atomic<bool> ran{false};
+  };
+  auto gate = std::make_shared<Gate>();
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> jobAlive = token;
   bool resumed = false;
-  std::atomic<bool> ran{false};
   {
     Lifetime owner;
-    auto work = [&ran] {
-      ran = true;
+    auto work = [gate, opened = gate->open.get_future().share(), token = std::move(token)] {
+      opened.wait();
+      gate->ran = true;
       return 1;
     };
     auto run = [&]() -> Task<void> {
@@ -42,8 +54,10 @@ TEST(GioThreadTest, ATaskGoneMeanwhileIsNeverResumed) {
     spawn(run(), owner);
     testing::runPendingTurns();
   }
-  EXPECT_TRUE(testing::turnUntil([&] { return ran.load(); }));
-  testing::runPendingTurns();
+  gate->open.set_value();
+  // The limit only keeps a broken build from hanging; the test waits for the answer, not for a time.
+  EXPECT_TRUE(testing::turnUntil([&] { return jobAlive.expired(); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(gate->ran.load());
   EXPECT_FALSE(resumed);
 }
 
