@@ -46,7 +46,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
 BrowserViewController::~BrowserViewController() {
   if (sheets_) sheets_->closeQuestions();
   trackers_.clear();
-  wakes_.clear();
+  resting_->clear();
   // Views go before the pages and controls they show; the history page leaves the page area first.
   if (historyPage_ && pageArea_ && pageArea_->holds(historyPage_->view())) pageArea_->remove(historyPage_->view());
   historyPage_.reset();
@@ -91,7 +91,7 @@ void BrowserViewController::build() {
   auto prompt = std::make_unique<PermissionPromptCard>(
       *model_, *overlay_,
       PermissionPromptCard::Host{
-          .clock = services_.clock ? *services_.clock : systemClock_,
+          .clock = clock(),
           .shape = [this] { return shape_; },
           .toplevel = [this] { return toplevel(); },
           .sidebarField = [this]() -> Gtk::Widget& { return sidebarControls_->addressField(); },
@@ -116,6 +116,12 @@ void BrowserViewController::build() {
                      return *services_.savePanels;
                    },
                });
+  resting_ = std::make_unique<TabResting>(*model_, TabResting::Host{
+                                                       .clock = clock(),
+                                                       .timers = services_.timers,
+                                                       .showActivePage = [this] { showActivePage(); },
+                                                       .focusPage = [this] { focusPage(); },
+                                                   });
   find_ = std::make_unique<FindInPage>(
       *model_, FindInPage::Host{
                    .place = [this](Gtk::Widget* bar) { root_->setFindBar(bar); },
@@ -161,8 +167,8 @@ void BrowserViewController::build() {
   side->rest = [weak](browser::TabId id) {
     auto self = weak.lock();
     if (!self) return;
-    base::spawn([](BrowserViewController& owner,
-                   browser::TabId tab) -> base::Task<void> { co_await owner.restTab(tab); }(*self, id),
+    base::spawn([](TabResting& resting, browser::TabId tab) -> base::Task<void> { co_await resting.rest(tab); }(
+                                                                *self->resting_, id),
                 self->lifetime_);
   };
   side->duplicate = [weak](browser::TabId id) {
@@ -303,10 +309,6 @@ Motion BrowserViewController::motion() const {
   auto settings = Gtk::Settings::get_default();
   const bool animates = settings && settings->property_gtk_enable_animations().get_value();
   return animates && root_->get_mapped() ? Motion::animated : Motion::immediate;
-}
-
-std::int64_t BrowserViewController::elapsedMs(std::chrono::nanoseconds start) const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock->continuous() - start).count();
 }
 
 // ---- Showing the active page.
@@ -575,8 +577,7 @@ void BrowserViewController::tearDown() {
   if (services_.history) {
     for (const auto& tab : model_->allTabs()) services_.history->forget(tab->id);
   }
-  // Wake limits end with their records, and no wake is logged.
-  wakes_.clear();
+  resting_->clear();
   trackers_.clear();
 }
 

@@ -32,6 +32,7 @@
 #include "shell/window/PageRequestSheets.hpp"
 #include "shell/window/PopupNotice.hpp"
 #include "shell/window/SaveAndPrint.hpp"
+#include "shell/window/TabResting.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowOpening.hpp"
@@ -48,12 +49,6 @@ namespace velmora::window {
 class BrowserViewController final : public browser::TabPages,
                                     public std::enable_shared_from_this<BrowserViewController> {
  public:
-  struct Wake {
-    std::chrono::nanoseconds start{};
-    std::unique_ptr<WakeTimers::Handle> limit;
-  };
-  static constexpr std::chrono::seconds kWakeLimit{5};
-
   // Makes the model and the views and carries out the opening request.
   static std::shared_ptr<BrowserViewController> create(WindowServices services, WindowOpening opening);
   ~BrowserViewController() override;
@@ -75,7 +70,6 @@ class BrowserViewController final : public browser::TabPages,
   WakingCover* wakingCover() { return wakingCover_.get(); }
   FindBarView* findBar() { return find_ ? find_->bar() : nullptr; }
   Gtk::Widget* shownPage() { return shownPage_; }
-  const std::map<browser::TabId, Wake>& wakes() const { return wakes_; }
   bool isSidebarHidden() const { return sidebarHidden_; }
   // The corner shape the window shows now; views added later start from it.
   kit::Shape shape() const { return shape_; }
@@ -156,21 +150,8 @@ class BrowserViewController final : public browser::TabPages,
   // changes. Logs the move; the tab that was in front keeps the focus on its page.
   void moveTabToNest(browser::TabId tab, const std::string& nest);
 
-  // ---- Resting and waking.
-  // The "Rest tab" command: rests the tab when the model lets it, writes the rest line, shows what
-  // comes to the front and, when the rested tab was in front, focuses it. Answers whether it rested.
-  base::Task<bool> restTab(browser::TabId tab);
-  // A rest the memory engine asks for: only a tab with a live page that is awake and not in front
-  // rests (and stays awake when it comes to the front meanwhile), with the rest line timed from
-  // when the tab was found. Answers whether it rested.
-  base::Task<bool> restTabUnlessActive(browser::TabId tab);
-  void restActiveTab();
-  // Rests the tab and makes its page again from what was kept (as a move to another login group
-  // does), with the rest log line; answers whether it rested.
-  base::Task<bool> restAndWake(browser::TabId tab);
-  void logRest(browser::TabId tab, std::chrono::nanoseconds start);
-  void logWake(browser::TabId tab, std::string_view reason);
-  void wakeLimitReached(browser::TabId tab);
+  // Resting tabs and timing their wakes.
+  TabResting& resting() { return *resting_; }
 
   // ---- The commands on one tab and on the active tab's page (BrowserViewControllerTabCommands.cpp),
   // the same from the main menu, a key or the sidebar's tab menu.
@@ -224,7 +205,6 @@ class BrowserViewController final : public browser::TabPages,
   // What the pages ask of the user: their dialogs, file choosers, prompts and questions as sheets.
   PageRequestSheets& sheets() { return *sheets_; }
 
-
   // The window closes: requests ended, command bar closed, wake limits cancelled.
   void tearDown();
 
@@ -259,7 +239,7 @@ class BrowserViewController final : public browser::TabPages,
   void refreshScene();
   void refreshLoadingBar();
   Motion motion() const;
-  std::int64_t elapsedMs(std::chrono::nanoseconds start) const;
+  const base::Clock& clock() const { return services_.clock ? *services_.clock : systemClock_; }
 
   WindowServices services_;
   WindowOpening opening_;
@@ -288,7 +268,7 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<PopupNotice> popupNotice_;
 
   std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
-  std::map<browser::TabId, Wake> wakes_;
+  std::unique_ptr<TabResting> resting_;
   Gtk::Widget* shownPage_ = nullptr;
   std::unique_ptr<ErrorPageView> errorPage_;
   std::optional<browser::TabId> errorPageTab_;

@@ -1,7 +1,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
-// Hosting the tabs' pages for the window's model, and waking and resting them on screen.
+// Hosting the tabs' pages for the window's model, and what the pages report back.
 namespace velmora::window {
 
 LoginGroup BrowserViewController::loginGroup(browser::TabId tab) {
@@ -96,7 +96,7 @@ std::optional<browser::Bytes> BrowserViewController::interactionState(browser::T
 }
 
 void BrowserViewController::removePage(browser::TabId tab, browser::VisitRecord record) {
-  wakes_.erase(tab);
+  resting_->forget(tab);
   // The tab's next address, if it has one, counts as a new visit.
   if (services_.history && record == browser::VisitRecord::forgotten) services_.history->forget(tab);
   const auto found = hosted_.find(tab);
@@ -125,7 +125,7 @@ std::shared_ptr<browser::PageNavigator> BrowserViewController::wakePage(browser:
                                                                         const browser::RestedPage& kept) {
   auto page = services_.pageFactory->makePage(loginGroup(tab));
   hostPage(page, tab, browser::FormResubmission::cancelsFirst, browser::PageMadeFor::tab);
-  wakes_[tab] = Wake{services_.clock->continuous(), nullptr};
+  resting_->wakeStarted(tab);
   if (kept.state) {
     if (auto found = hosted_.find(tab); found != hosted_.end()) found->second->restoreInteractionState(*kept.state);
   }
@@ -150,7 +150,7 @@ void BrowserViewController::resumeContentBlockers(browser::TabId tab) {
   if (auto found = hosted_.find(tab); found != hosted_.end()) found->second->resumeContentBlockers();
 }
 
-// ---- Waking and resting.
+// ---- What the pages report of their loads.
 
 void BrowserViewController::recordVisit(browser::TabId tab) {
   if (!services_.history) return;
@@ -164,15 +164,7 @@ void BrowserViewController::recordVisit(browser::TabId tab) {
 void BrowserViewController::pageCommitted(browser::TabId tab) {
   model_->pageCommitted(tab);
   recordVisit(tab);
-  const auto found = wakes_.find(tab);
-  const auto owner = model_->tab(tab);
-  if (found == wakes_.end() || found->second.limit || !owner || owner->restState.peek() != browser::RestState::waking) {
-    return;
-  }
-  std::weak_ptr<BrowserViewController> weak = weak_from_this();
-  found->second.limit = services_.timers->start(kWakeLimit, [weak, tab] {
-    if (auto self = weak.lock()) self->wakeLimitReached(tab);
-  });
+  resting_->pageCommitted(tab);
 }
 
 void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end) {
@@ -181,90 +173,7 @@ void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end
     model_->endSignInDialogs(tab);
     sheets_->refresh();
   }
-  if (!wakes_.contains(tab)) return;
-  const auto owner = model_->tab(tab);
-  // A tab still waking keeps its record for a later load end or the limit.
-  if (owner && owner->restState.peek() == browser::RestState::waking) return;
-  switch (end) {
-    case pages::LoadEnd::finished:
-      logWake(tab, "finished");
-      break;
-    case pages::LoadEnd::failed:
-      logWake(tab, "failed");
-      break;
-    case pages::LoadEnd::stopped:
-      logWake(tab, "stopped");
-      break;
-  }
-}
-
-void BrowserViewController::wakeLimitReached(browser::TabId tab) {
-  const auto owner = model_->tab(tab);
-  const bool waking = owner && owner->restState.peek() == browser::RestState::waking;
-  if (waking) model_->finishWaking(owner);
-  logWake(tab, waking ? "5 s" : "ended");
-}
-
-void BrowserViewController::logWake(browser::TabId tab, std::string_view reason) {
-  const auto found = wakes_.find(tab);
-  if (found == wakes_.end()) return;
-  const auto start = found->second.start;
-  // Dropping the record cancels its limit.
-  wakes_.erase(found);
-  log::tabs.info("Woke a tab: {} after {} ms", reason, elapsedMs(start));
-}
-
-void BrowserViewController::logRest(browser::TabId tab, std::chrono::nanoseconds start) {
-  const auto owner = model_->tab(tab);
-  std::size_t state = 0;
-  std::size_t snapshot = 0;
-  if (owner && owner->restedPage) {
-    state = owner->restedPage->state ? owner->restedPage->state->size() : 0;
-    snapshot = owner->restedPage->snapshot ? owner->restedPage->snapshot->size() : 0;
-  }
-  log::tabs.info("Rested a tab in {} ms: state {} bytes, snapshot {} bytes", elapsedMs(start), state, snapshot);
-}
-
-base::Task<bool> BrowserViewController::restTab(browser::TabId tab) {
-  const auto start = services_.clock->continuous();
-  const bool wasActive = model_->activeTabID() == tab;
-  const bool rested = co_await model_->restTab(tab, browser::RestWhen::always);
-  if (!rested) co_return false;
-  logRest(tab, start);
-  showActivePage();
-  if (wasActive) focusPage();
-  co_return true;
-}
-
-base::Task<bool> BrowserViewController::restTabUnlessActive(browser::TabId tab) {
-  const auto start = services_.clock->continuous();
-  const auto found = model_->tab(tab);
-  if (!found || !found->hasLivePage() || found->restState.peek() != browser::RestState::awake ||
-      model_->activeTabID() == tab)
-    co_return false;
-  const bool rested = co_await model_->restTab(tab, browser::RestWhen::unlessActive);
-  if (!rested) co_return false;
-  logRest(tab, start);
-  showActivePage();
-  co_return true;
-}
-
-void BrowserViewController::restActiveTab() {
-  const auto active = model_->activeTabID();
-  if (!active) return;
-  base::spawn([](BrowserViewController& self, browser::TabId tab) -> base::Task<void> { co_await self.restTab(tab); }(
-                                                                      *this, *active),
-              lifetime_);
-}
-
-base::Task<bool> BrowserViewController::restAndWake(browser::TabId tab) {
-  const auto start = services_.clock->continuous();
-  const bool rested = co_await model_->restTabInPlace(tab);
-  if (rested) {
-    logRest(tab, start);
-    showActivePage();
-  }
-  co_return rested;
+  resting_->loadEnded(tab, end);
 }
 
 }  // namespace velmora::window

@@ -31,7 +31,7 @@ void BrowserWindowController::installActions() {
   actions.add("find-in-page", [&browser] { browser.findInPage(); });
   actions.add("find-next", [&browser] { browser.findNext(); });
   actions.add("find-previous", [&browser] { browser.findPrevious(); });
-  actions.add("rest-tab", [&browser] { browser.restActiveTab(); });
+  actions.add("rest-tab", [&browser] { browser.resting().restActive(); });
   actions.add("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
   actions.add("new-tab", [&browser] { browser.openCommandBar(CommandBarPurpose::newTab); });
   actions.add("edit-address", [&browser] { browser.openCommandBar(CommandBarPurpose::thisTab); });

@@ -10,10 +10,10 @@ void attachToWindow(window::BrowserWindowController& window, run::Run& run) {
   window::BrowserViewController& browser = window.browser();
   // Kept first among the memory's objects, it goes last of them when the window closes, ending the
   // rests it runs after its views have gone.
-  auto& offers = window.keep(
-      std::make_unique<ModelOfferWindow>(window.model(), [&browser](browser::TabId tab, browser::RestWhen when) {
-        return when == browser::RestWhen::always ? browser.restTab(tab) : browser.restTabUnlessActive(tab);
-      }));
+  auto& offers = window.keep(std::make_unique<ModelOfferWindow>(window.model(), [&browser](browser::TabId tab,
+                                                                                           browser::RestWhen when) {
+    return when == browser::RestWhen::always ? browser.resting().rest(tab) : browser.resting().restUnlessActive(tab);
+  }));
   run.windows.setFace<OfferWindow>(window, &offers);
 
   // The meter, the memory panel, the near-budget notice and the sidebar's rest-offer row.

@@ -45,8 +45,8 @@ class WindowMemoryTest : public window::testing::WindowFixture {
     auto& controller = open(window::WindowOpening::addresses(urls));
     offerWindow = std::make_unique<ModelOfferWindow>(
         controller.model(), [&controller](browser::TabId tab, browser::RestWhen when) {
-          return when == browser::RestWhen::always ? controller.browser().restTab(tab)
-                                                   : controller.browser().restTabUnlessActive(tab);
+          return when == browser::RestWhen::always ? controller.browser().resting().rest(tab)
+                                                   : controller.browser().resting().restUnlessActive(tab);
         });
     windows = std::make_unique<WindowOffers>([this] { return std::vector<OfferWindow*>{offerWindow.get()}; });
     offers = std::make_unique<RestOffers>(*defaults_, windows->gather(), windows->restTabs(), windows->show());

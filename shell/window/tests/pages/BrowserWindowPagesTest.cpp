@@ -216,7 +216,7 @@ TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
   EXPECT_TRUE(std::any_of(announced.begin(), announced.end(),
                           [](const auto& each) { return each.first == "Waking this tab" && each.second == 90; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakes().empty(); }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().resting().wakes().empty(); }));
   const auto lines = logs.messages("tabs");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].starts_with("Rested a tab in ")) << lines[0];
@@ -265,15 +265,15 @@ TEST_F(BrowserWindowPagesTest, TheMemoryEnginesRestPassesOverTheFrontTabAndRests
     return page.hasCommittedPage && !page.isLoading;
   }));
   log::LogRecorder logs;
-  EXPECT_FALSE(base::runUntilDone(window.browser().restTabUnlessActive(*front)));
+  EXPECT_FALSE(base::runUntilDone(window.browser().resting().restUnlessActive(*front)));
   EXPECT_TRUE(logs.messages("tabs").empty());
-  EXPECT_TRUE(base::runUntilDone(window.browser().restTabUnlessActive(background->id)));
+  EXPECT_TRUE(base::runUntilDone(window.browser().resting().restUnlessActive(background->id)));
   EXPECT_EQ(background->restState.peek(), browser::RestState::resting);
   EXPECT_EQ(window.model().activeTabID(), front);
   ASSERT_EQ(logs.messages("tabs").size(), 1u);
   EXPECT_TRUE(logs.messages("tabs")[0].starts_with("Rested a tab in ")) << logs.messages("tabs")[0];
   // A resting tab is not rested again.
-  EXPECT_FALSE(base::runUntilDone(window.browser().restTabUnlessActive(background->id)));
+  EXPECT_FALSE(base::runUntilDone(window.browser().resting().restUnlessActive(background->id)));
 }
 
 // Content rule lists that settle when the test says so.

@@ -106,7 +106,7 @@ class WindowFixture : public ::testing::Test {
   bool restAndWake(browser::TabId id) {
     std::optional<bool> rested;
     base::spawn([](BrowserViewController& browser, browser::TabId tab, std::optional<bool>& out) -> base::Task<void> {
-      out = co_await browser.restAndWake(tab);
+      out = co_await browser.resting().restAndWake(tab);
     }(window_->browser(), id, rested));
     testsupport::spinUntil([&] { return rested.has_value(); });
     return rested.value_or(false);

@@ -41,7 +41,7 @@ TEST_F(WindowHistoryRecordsTest, ARestedTabKeepsItsVisitRecordAndWakesWithoutAFr
   ASSERT_TRUE(waitForLoad("/two"));
   ASSERT_EQ(visits_.urls, (std::vector<std::string>{server_.url("/one"), server_.url("/two")}));
 
-  ASSERT_TRUE(base::runUntilDone(window.browser().restTab(first)));
+  ASSERT_TRUE(base::runUntilDone(window.browser().resting().rest(first)));
   EXPECT_EQ(recorder_.tab(first).recorded, server_.url("/one"));
   window.model().selectTab(first);
   window.browser().showActivePage();
