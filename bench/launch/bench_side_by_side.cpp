@@ -10,7 +10,9 @@
 // them. Run it on a display of its own; it starts its own session bus and keyring:
 //   scripts/with-display build/release/bench/launch/bench_side_by_side --rounds 5
 // Options: --rounds N (5), --tabs N (20), --idle-seconds N (20), --peer PATH (epiphany when found),
-// --no-peer, --velmora PATH, --floor PATH, --skip-tabs, --keep-homes (keeps each run's home and logs).
+// --no-peer, --velmora PATH, --floor PATH, --skip-tabs, --keep-homes (keeps each run's home and logs),
+// --also NAME=PATH (another build of Velmora in the same rounds, e.g. the one before a change; it must
+// lie in a build's shell folder, where it finds the lists and the web process extension).
 #include <gio/gio.h>
 #include <glib.h>
 #include <signal.h>
@@ -48,6 +50,8 @@ struct Options {
   std::string velmora = VELMORA_APP_PATH;
   std::string floor = FLOOR_PATH;
   std::string peer;
+  // Further builds of Velmora, by name.
+  std::vector<std::pair<std::string, std::string>> also;
   bool measureTabs = true;
   // Keeps each run's home, with the programs' logs, and names it.
   bool keepHomes = false;
@@ -292,7 +296,15 @@ int main(int argc, char** argv) {
       options.measureTabs = false;
     else if (arg == "--keep-homes")
       options.keepHomes = true;
-    else {
+    else if (arg == "--also") {
+      const std::string named = next();
+      const auto equals = named.find('=');
+      if (equals == std::string::npos || equals == 0) {
+        std::fprintf(stderr, "--also takes NAME=PATH\n");
+        return 2;
+      }
+      options.also.emplace_back(named.substr(0, equals), named.substr(equals + 1));
+    } else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;
     }
@@ -312,6 +324,7 @@ int main(int argc, char** argv) {
   }
   TestServer server(TestServer::Tls::Off);
   std::vector<Program> programs{{Kind::floor, "floor", options.floor}, {Kind::velmora, "velmora", options.velmora}};
+  for (const auto& [name, path] : options.also) programs.push_back({Kind::velmora, name, path});
   if (!options.peer.empty()) programs.push_back({Kind::peer, "peer", options.peer});
   Runner runner(options, server, keyring.address());
 
@@ -362,9 +375,26 @@ int main(int argc, char** argv) {
   }
   const double floorFirst = column("floor", [](const Round& r) { return r.first; });
   const double floorLaunch = column("floor", [](const Round& r) { return r.launch; });
-  if (floorFirst > 0 && floorLaunch > 0)
-    std::printf("velmora / floor: first start x%.2f, launch x%.2f\n",
-                column("velmora", [](const Round& r) { return r.first; }) / floorFirst,
-                column("velmora", [](const Round& r) { return r.launch; }) / floorLaunch);
+  // The ratio of the medians, and the median of each round's own ratio: the floor ran just before
+  // in the same round, so the second follows the machine's load more closely.
+  auto roundRatio = [&](const std::string& name, auto field) {
+    std::vector<double> ratios;
+    const auto& mine = rounds[name];
+    const auto& floors = rounds["floor"];
+    for (std::size_t i = 0; i < mine.size() && i < floors.size(); ++i)
+      if (field(mine[i]) > 0 && field(floors[i]) > 0) ratios.push_back(field(mine[i]) / field(floors[i]));
+    return median(ratios);
+  };
+  const auto first = [](const Round& r) { return r.first; };
+  const auto launch = [](const Round& r) { return r.launch; };
+  if (floorFirst > 0 && floorLaunch > 0) {
+    for (const Program& program : programs) {
+      if (program.kind == Kind::floor) continue;
+      std::printf("%s / floor: first start x%.2f, launch x%.2f (median of the rounds' own ratios: x%.2f, x%.2f)\n",
+                  program.name.c_str(), column(program.name, first) / floorFirst,
+                  column(program.name, launch) / floorLaunch, roundRatio(program.name, first),
+                  roundRatio(program.name, launch));
+    }
+  }
   return 0;
 }

@@ -6,7 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "shell/base/GioAsync.hpp"
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/base/Sleep.hpp"
@@ -165,16 +164,14 @@ base::Task<std::expected<CompiledList, std::string>> ContentRules::findOrCompile
 
 base::Task<std::expected<std::vector<ContentRuleListEntry>, std::string>> ContentRules::readManifest(
     std::filesystem::path file) {
+  // The manifest is a few hundred bytes beside the program, read at once: the lookups it names then
+  // go to the engine's own thread while the launch goes on, and the lists are there before the
+  // first page asks for them rather than one turn of the main loop after the first window.
   base::GObjectPtr<GFile> manifest(g_file_new_for_path(file.c_str()));
-  GFile* source = manifest.get();
-  auto read = [source](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    g_file_load_contents_async(source, cancellable, callback, data);
-  };
-  base::AsyncResult done = co_await base::gioCall(read);
   char* contents = nullptr;
   gsize length = 0;
   GError* error = nullptr;
-  if (!g_file_load_contents_finish(source, done.get(), &contents, &length, nullptr, &error)) {
+  if (!g_file_load_contents(manifest.get(), nullptr, &contents, &length, nullptr, &error)) {
     std::string text = error != nullptr ? error->message : "the manifest couldn't be read";
     g_clear_error(&error);
     co_return std::unexpected(std::move(text));

@@ -233,6 +233,9 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.services =
       std::make_unique<window::StandardWindowServices>(run.settings, *run.sidebarNames, websiteStorage(inMemory), data);
   run.services->views().setContentRules(run.contentRules);
+  // The shared group's session starts the engine's network process; made now, that process starts
+  // while the models and the first window are made instead of after, when the first page waits for it.
+  run.services->views().networkSession(LoginGroup::shared());
   run.followers.emplace_back(
       [&run] { run.services->views().setPagesInspectable(run.settings.allowWebInspector.get()); });
   run.loginSessions = std::make_unique<pages::FactoryLoginSessions>(run.services->views());
