@@ -7,6 +7,36 @@
 
 namespace velmora::history {
 
+template <class Writes>
+void HistoryRecorder::startWait(std::unordered_map<std::uint64_t, Writes>& held, std::uint64_t tabId, Pay pay,
+                                std::chrono::milliseconds longest) {
+  Writes& writes = held[tabId];
+  writes.serial = ++nextSerial_;
+  base::spawn(heldWait(held, tabId, writes.serial, writes.wait, pay, longest), lifetime_);
+}
+
+template <class Writes>
+base::Task<void> HistoryRecorder::heldWait(std::unordered_map<std::uint64_t, Writes>& held, std::uint64_t tabId,
+                                           std::uint64_t serial, std::chrono::milliseconds wait, Pay pay,
+                                           std::chrono::milliseconds longest) {
+  try {
+    auto waiting = sleep_(wait);
+    co_await std::move(waiting);
+  } catch (const std::exception&) {
+    // A wait that failed counts as elapsed.
+  }
+  const auto found = held.find(tabId);
+  if (found == held.end() || found->second.serial != serial) co_return;
+  if (!found->second.owed) {
+    // The page went quiet: what it does next is written at once.
+    held.erase(found);
+    co_return;
+  }
+  (this->*pay)(tabId);
+  found->second.wait = std::min(found->second.wait * 2, longest);
+  startWait(held, tabId, pay, longest);
+}
+
 HistoryRecorder::HistoryRecorder(HistoryWriting& writer, RecentPages* recent, std::function<StorageDate()> now,
                                  std::function<void(StorageDate)> onPruneDue, Sleep sleep)
     : writer_(writer),
@@ -28,12 +58,18 @@ void HistoryRecorder::recordVisit(const std::string& url, std::uint64_t tabId, s
     payOwedTitle(tabId);
     titleWrites_.erase(tabId);
     const StorageDate visited = now_();
-    writer_.recordVisit(*address, visited, std::move(nestId));
-    if (recent_) recent_->apply(RecentPages::Visit{*address});
     tabs_[tabId] = TabHistory{*address, *address, std::nullopt};
-    if (core::historyPruneDue(millisecondsSince1970(lastPrune_), millisecondsSince1970(visited))) {
-      lastPrune_ = visited;
-      if (onPruneDue_) onPruneDue_(visited);
+    VisitWrites& writes = visitWrites_[tabId];
+    while (!writes.recent.empty() && visited - writes.recent.front() >= visitBurstWindow) writes.recent.pop_front();
+    if (!writes.holding && writes.recent.size() < visitBurst) {
+      writes.recent.push_back(visited);
+      writeVisit(*address, visited, std::move(nestId));
+      return;
+    }
+    writes.owed = OwedVisit{*address, visited, std::move(nestId), std::nullopt};
+    if (!writes.holding) {
+      writes.holding = true;
+      startWait(visitWrites_, tabId, &HistoryRecorder::payOwedVisit, longestVisitWait);
     }
     return;
   }
@@ -54,12 +90,35 @@ void HistoryRecorder::recordTitle(const std::optional<std::string>& title, std::
   TabHistory& entry = found->second;
   if (entry.title == *title) return;
   entry.title = *title;
+  if (auto holding = visitWrites_.find(tabId);
+      holding != visitWrites_.end() && holding->second.owed && holding->second.owed->address == *entry.showing) {
+    // The page's visit is not written yet; its title goes with it.
+    holding->second.owed->title = *title;
+    return;
+  }
   if (auto waiting = titleWrites_.find(tabId); waiting != titleWrites_.end()) {
     waiting->second.owed = std::make_pair(*entry.showing, *title);
     return;
   }
   writeTitle(*entry.showing, *title);
-  startTitleWait(tabId, titleWrites_[tabId]);
+  startWait(titleWrites_, tabId, &HistoryRecorder::payOwedTitle, longestTitleWait);
+}
+
+void HistoryRecorder::writeVisit(const std::string& address, StorageDate visited, std::optional<std::string> nestId) {
+  writer_.recordVisit(address, visited, std::move(nestId));
+  if (recent_) recent_->apply(RecentPages::Visit{address});
+  if (core::historyPruneDue(millisecondsSince1970(lastPrune_), millisecondsSince1970(visited))) {
+    lastPrune_ = visited;
+    if (onPruneDue_) onPruneDue_(visited);
+  }
+}
+
+void HistoryRecorder::payOwedVisit(std::uint64_t tabId) {
+  const auto holding = visitWrites_.find(tabId);
+  if (holding == visitWrites_.end() || !holding->second.owed) return;
+  OwedVisit visit = std::move(*std::exchange(holding->second.owed, std::nullopt));
+  writeVisit(visit.address, visit.visited, std::move(visit.nestId));
+  if (visit.title) writeTitle(visit.address, *visit.title);
 }
 
 void HistoryRecorder::writeTitle(const std::string& address, const std::string& title) {
@@ -74,31 +133,6 @@ void HistoryRecorder::payOwedTitle(std::uint64_t tabId) {
   writeTitle(address, title);
 }
 
-void HistoryRecorder::startTitleWait(std::uint64_t tabId, TitleWrites& writes) {
-  writes.serial = ++nextSerial_;
-  base::spawn(titleWait(tabId, writes.serial, writes.wait), lifetime_);
-}
-
-base::Task<void> HistoryRecorder::titleWait(std::uint64_t tabId, std::uint64_t serial, std::chrono::milliseconds wait) {
-  try {
-    auto waiting = sleep_(wait);
-    co_await std::move(waiting);
-  } catch (const std::exception&) {
-    // A wait that failed counts as elapsed.
-  }
-  const auto found = titleWrites_.find(tabId);
-  if (found == titleWrites_.end() || found->second.serial != serial) co_return;
-  TitleWrites& writes = found->second;
-  if (!writes.owed) {
-    // The page went quiet: its next title is written at once.
-    titleWrites_.erase(found);
-    co_return;
-  }
-  payOwedTitle(tabId);
-  writes.wait = std::min(writes.wait * 2, longestTitleWait);
-  startTitleWait(tabId, writes);
-}
-
 void HistoryRecorder::seed(std::uint64_t tabId, const std::string& url, const std::string& title) {
   if (auto address = core::historyVisitUrl(std::nullopt, url)) tabs_[tabId] = TabHistory{*address, *address, title};
 }
@@ -106,6 +140,8 @@ void HistoryRecorder::seed(std::uint64_t tabId, const std::string& url, const st
 void HistoryRecorder::forget(std::uint64_t tabId) {
   payOwedTitle(tabId);
   titleWrites_.erase(tabId);
+  payOwedVisit(tabId);
+  visitWrites_.erase(tabId);
   tabs_.erase(tabId);
 }
 

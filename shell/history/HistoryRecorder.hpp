@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -23,10 +24,20 @@ namespace velmora::history {
 // writing; once a wait passes without a new title, or the tab records a new visit, the next title
 // is written at once again. A title still owed is written when the tab moves on to another page or
 // goes.
+//
+// A page can also push new addresses into its history in a loop, each one a new visit. A tab records
+// up to `visitBurst` visits within `visitBurstWindow` at once, which no one browsing reaches; past that
+// it records the latest address once per wait, with the time it was shown, its Nest and its title,
+// the wait doubling from a second up to a minute while new addresses keep coming. A wait that passes
+// without one ends the hold. A visit still owed is written when the tab goes.
 class HistoryRecorder final : public HistoryReports {
  public:
   static constexpr std::chrono::milliseconds firstTitleWait{1000};
   static constexpr std::chrono::milliseconds longestTitleWait{60000};
+  static constexpr std::size_t visitBurst = 10;
+  static constexpr std::chrono::milliseconds visitBurstWindow{10000};
+  static constexpr std::chrono::milliseconds firstVisitWait{1000};
+  static constexpr std::chrono::milliseconds longestVisitWait{60000};
   // A wait on the main context; it may fail (throw), which counts as elapsed.
   using Sleep = std::function<base::Task<void>(std::chrono::milliseconds)>;
 
@@ -59,11 +70,39 @@ class HistoryRecorder final : public HistoryReports {
     std::uint64_t serial = 0;
   };
 
+  // A visit held back while its tab records too fast, with the title its page reported meanwhile.
+  struct OwedVisit {
+    std::string address;
+    StorageDate visited;
+    std::optional<std::string> nestId;
+    std::optional<std::string> title;
+  };
+  // The visits of one tab: when the recent ones written at once were made, and while the tab is held
+  // back, the wait's length, the visit owed and which wait is the tab's current one.
+  struct VisitWrites {
+    std::deque<StorageDate> recent;
+    bool holding = false;
+    std::chrono::milliseconds wait = firstVisitWait;
+    std::optional<OwedVisit> owed;
+    std::uint64_t serial = 0;
+  };
+
+  void writeVisit(const std::string& address, StorageDate visited, std::optional<std::string> nestId);
+  // Writes the tab's owed visit now, if any, with its title.
+  void payOwedVisit(std::uint64_t tabId);
   void writeTitle(const std::string& address, const std::string& title);
   // Writes the tab's owed title now, if any.
   void payOwedTitle(std::uint64_t tabId);
-  void startTitleWait(std::uint64_t tabId, TitleWrites& writes);
-  base::Task<void> titleWait(std::uint64_t tabId, std::uint64_t serial, std::chrono::milliseconds wait);
+  // Titles and visits are held back alike: one wait at a time per tab; when it ends with something
+  // owed, `pay` writes it and the next wait is twice as long (up to `longest`); when it ends with
+  // nothing owed, the tab's hold ends.
+  using Pay = void (HistoryRecorder::*)(std::uint64_t tabId);
+  template <class Writes>
+  void startWait(std::unordered_map<std::uint64_t, Writes>& held, std::uint64_t tabId, Pay pay,
+                 std::chrono::milliseconds longest);
+  template <class Writes>
+  base::Task<void> heldWait(std::unordered_map<std::uint64_t, Writes>& held, std::uint64_t tabId, std::uint64_t serial,
+                            std::chrono::milliseconds wait, Pay pay, std::chrono::milliseconds longest);
 
   HistoryWriting& writer_;
   RecentPages* recent_;
@@ -74,6 +113,7 @@ class HistoryRecorder final : public HistoryReports {
   Sleep sleep_;
   // Tabs whose title wait runs.
   std::unordered_map<std::uint64_t, TitleWrites> titleWrites_;
+  std::unordered_map<std::uint64_t, VisitWrites> visitWrites_;
   std::uint64_t nextSerial_ = 0;
   // Declared last so that it ends first: no wait resumes into the fields above.
   base::Lifetime lifetime_;

@@ -197,6 +197,84 @@ TEST_F(HistoryRecorderTest, AnOwedTitleIsWrittenWhenTheTabMovesOnOrGoes) {
   }
 }
 
+// A page that pushes a new address into its history in a loop gets a burst of visits written at once,
+// then the latest address once per wait, the waits growing while it goes on; other tabs and a tab
+// that browses at a person's pace are not held back.
+TEST_F(HistoryRecorderTest, APushStateFloodRecordsABurstThenOneVisitPerGrowingWait) {
+  int next = 0;
+  auto flood = [&](int count) {
+    for (int i = 0; i < count; ++i) recorder.recordVisit("https://flood.example/?n=" + std::to_string(next++), 1, "n");
+  };
+  flood(1000);
+  EXPECT_EQ(store.visits.size(), HistoryRecorder::visitBurst);
+  EXPECT_EQ(store.visits.back().url, "https://flood.example/?n=9");
+  recorder.recordVisit("https://other.example/", 2, std::nullopt);
+  EXPECT_EQ(store.visits.back().url, "https://other.example/");
+
+  // The latest address, written when the wait ends with the time it was shown and its Nest.
+  const std::int64_t shownAt = nowMs;
+  std::vector<std::chrono::milliseconds> waited;
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_EQ(waits.running().size(), 1u);
+    waited.push_back(waits.running().front());
+    nowMs += 1000;
+    waits.endOne();
+    EXPECT_EQ(store.visits.back().url, "https://flood.example/?n=" + std::to_string(next - 1));
+    flood(200);
+  }
+  EXPECT_EQ(store.visits.size(), HistoryRecorder::visitBurst + 1 + 8);
+  EXPECT_EQ(waited, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s}));
+  EXPECT_EQ(store.visits[HistoryRecorder::visitBurst + 1],
+            (FakeHistoryStore::Visit{"https://flood.example/?n=999", dateFromMilliseconds(shownAt), "n"}));
+  EXPECT_EQ(recent.pages.peek()[0].url, "https://flood.example/?n=2399");
+
+  // Quiet through a wait: the owed visit is written, then the tab records at once again.
+  waits.endOne();
+  waits.endOne();
+  EXPECT_TRUE(waits.running().empty());
+  EXPECT_EQ(store.visits.back().url, "https://flood.example/?n=2599");
+  recorder.recordVisit("https://calm.example/", 1, std::nullopt);
+  EXPECT_EQ(store.visits.back().url, "https://calm.example/");
+
+  // At a person's pace (fewer than the burst in any ten seconds) nothing waits.
+  const std::size_t before = store.visits.size();
+  for (int i = 0; i < 30; ++i) {
+    nowMs += 2000;
+    recorder.recordVisit("https://walk.example/" + std::to_string(i), 3, std::nullopt);
+  }
+  EXPECT_EQ(store.visits.size(), before + 30);
+  EXPECT_TRUE(waits.running().empty());
+}
+
+// A visit still owed keeps the title its page reports and is written with it when the wait ends or
+// when the tab goes.
+TEST_F(HistoryRecorderTest, AnOwedVisitIsWrittenWithItsTitleWhenTheWaitEndsOrTheTabGoes) {
+  for (const bool tabGoes : {false, true}) {
+    SCOPED_TRACE(tabGoes);
+    store.visits.clear();
+    store.titles.clear();
+    recorder.forget(1);
+    for (int i = 0; i <= static_cast<int>(HistoryRecorder::visitBurst); ++i)
+      recorder.recordVisit("https://p.example/" + std::to_string(i), 1, std::nullopt);
+    const std::string owed = "https://p.example/" + std::to_string(HistoryRecorder::visitBurst);
+    recorder.recordTitle("Owed page", 1);
+    recorder.recordVisit(owed + "#part", 1, std::nullopt);
+    EXPECT_EQ(store.visits.size(), HistoryRecorder::visitBurst);
+    EXPECT_TRUE(store.titles.empty());
+    if (tabGoes) {
+      recorder.forget(1);
+    } else {
+      waits.endOne();
+    }
+    EXPECT_EQ(store.visits.back().url, owed);
+    EXPECT_EQ(store.titles, (std::vector<std::pair<std::string, std::string>>{{owed, "Owed page"}}));
+    recorder.recordTitle("Owed page", 1);
+    EXPECT_EQ(store.titles.size(), 1u);
+    while (!waits.running().empty()) waits.endOne();
+    EXPECT_EQ(store.visits.size(), HistoryRecorder::visitBurst + 1);
+  }
+}
+
 TEST_F(HistoryRecorderTest, SeededTabRecordsOnlyWhenItMovesOn) {
   recorder.seed(4, "https://saved.example/#x", "Saved");
   recorder.recordVisit("https://saved.example/", 4, std::nullopt);

@@ -1,5 +1,6 @@
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,22 @@ namespace {
 using namespace std::chrono_literals;
 using window::testing::WindowFixture;
 
+// The real store as the recorder writes to it, with the visits it was handed counted.
+class CountedWrites : public HistoryWriting {
+ public:
+  explicit CountedWrites(HistoryWriting& store) : store_(store) {}
+  void recordVisit(std::string url, StorageDate visited, std::optional<std::string> nestId) override {
+    visits.push_back(url);
+    store_.recordVisit(std::move(url), visited, std::move(nestId));
+  }
+  void setTitle(std::string url, std::string title) override { store_.setTitle(std::move(url), std::move(title)); }
+
+  std::vector<std::string> visits;
+
+ private:
+  HistoryWriting& store_;
+};
+
 class HistoryInTheWindowTest : public WindowFixture {
  protected:
   void SetUp() override {
@@ -30,8 +47,9 @@ class HistoryInTheWindowTest : public WindowFixture {
     storage_ = StorageOpening::open(plan, std::make_shared<velmora::testing::FakeKeyring>());
     base::runUntilDone(storage_->loginGroupIds());
     ASSERT_TRUE(storage_->isOpen());
+    writes_ = std::make_unique<CountedWrites>(*storage_);
     recorder_ = std::make_unique<HistoryRecorder>(
-        *storage_, nullptr, [] { return std::chrono::system_clock::now(); }, [](StorageDate) {});
+        *writes_, nullptr, [] { return std::chrono::system_clock::now(); }, [](StorageDate) {});
     edits_ = std::make_unique<HistoryEdits>(*storage_, clock_);
     services_.history = recorder_.get();
     server_.page("/one", "<title>First page</title><p>one");
@@ -42,6 +60,7 @@ class HistoryInTheWindowTest : public WindowFixture {
     window_.reset();
     edits_.reset();
     recorder_.reset();
+    writes_.reset();
     storage_.reset();
   }
 
@@ -76,6 +95,7 @@ class HistoryInTheWindowTest : public WindowFixture {
   }
 
   std::unique_ptr<Storage> storage_;
+  std::unique_ptr<CountedWrites> writes_;
   std::unique_ptr<HistoryRecorder> recorder_;
   std::unique_ptr<HistoryEdits> edits_;
 };
@@ -172,6 +192,36 @@ TEST_F(HistoryInTheWindowTest, ClearHistoryShowsItsSheetOnTheWindowOnlyWithTheSt
   command("win.clear-history");
   EXPECT_EQ(history.clearSheet(), nullptr);
   EXPECT_FALSE(window_->window().lookup_action("clear-history")->get_enabled());
+}
+
+// A loaded page that pushes sixty addresses into its history, one every few milliseconds, leaves a
+// burst of visits and then its latest address, not sixty.
+TEST_F(HistoryInTheWindowTest, APageThatPushesAddressesInALoopLeavesABurstAndItsLatestAddress) {
+  server_.page("/flood", R"(<title>Flood</title><script>
+    addEventListener("load", () => {
+      let n = 0;
+      const timer = setInterval(() => {
+        history.pushState(null, "", "/flood?n=" + n);
+        if (++n == 60) clearInterval(timer);
+      }, 5);
+    });
+  </script>)");
+  openWindow();
+  ASSERT_TRUE(waitForLoad("/one"));
+  window_->model().openAddress(at("/flood"), browser::TabChoice::current);
+  ASSERT_TRUE(waitForLoad("/flood?n=59"));
+  const auto floods = [&] {
+    return std::count_if(writes_->visits.begin(), writes_->visits.end(),
+                         [](const std::string& url) { return url.find("/flood") != std::string::npos; });
+  };
+  // The latest address follows when a wait of the recorder ends, and reaches the store. On a loaded
+  // machine the pushes may outlast a few waits, each of which writes one more.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return writes_->visits.back() == server_.url("/flood?n=59"); }, 10s));
+  EXPECT_LE(floods(), static_cast<long>(HistoryRecorder::visitBurst) + 3);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto pages = base::runUntilDone(storage_->recentPages());
+    return pages && !pages->empty() && pages->front().url == server_.url("/flood?n=59");
+  }));
 }
 
 // Writes the window showing the history page to a PNG, kept as a test artefact.
