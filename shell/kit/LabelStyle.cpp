@@ -12,4 +12,9 @@ void styleLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToke
   label.add_css_class(tokenClass(color));
 }
 
+Gtk::Label* newHeadingLabel() {
+  auto* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", GTK_ACCESSIBLE_ROLE_HEADING, nullptr));
+  return Glib::wrap(GTK_LABEL(label));
+}
+
 }  // namespace velmora::kit

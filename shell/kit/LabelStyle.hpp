@@ -19,4 +19,9 @@ std::string tokenClass(ColorToken token);
 void styleLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToken color,
                 TextLine::Digits digits = TextLine::Digits::proportional);
 
+// A new plain label that assistive technologies read as a heading. GTK fixes a widget's accessible
+// role when it is made, so the role cannot be set afterwards. The label belongs to the parent it is
+// given.
+Gtk::Label* newHeadingLabel();
+
 }  // namespace velmora::kit

@@ -26,12 +26,6 @@ constexpr double kBottomInset = 64;
 constexpr int kDayKind = 0;
 constexpr int kEntryKind = 1;
 
-// A label whose accessible role is fixed when it is made, as GTK requires.
-Gtk::Label* headingLabel() {
-  auto* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", GTK_ACCESSIBLE_ROLE_HEADING, nullptr));
-  return Glib::wrap(GTK_LABEL(label));
-}
-
 // The display's clipboard, offered the address as a link and as text at once.
 class DisplayClipboard final : public AddressClipboard {
  public:
@@ -79,7 +73,7 @@ HistoryView::HistoryView(std::shared_ptr<HistoryModel> model, std::uint64_t tabI
       model_(std::move(model)),
       tabID_(tabID),
       shape_(shape),
-      titleLabel_(headingLabel()),
+      titleLabel_(kit::newHeadingLabel()),
       clearButton_("Clear history\u2026",
                    {kit::TextButton::Style::outlined, kit::TextButton::Size::regular(), shape, "history.clear", false,
                     kit::Tokens::Radius::radiusMd, true, kit::ColorToken::raised}),

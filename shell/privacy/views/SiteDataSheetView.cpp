@@ -29,12 +29,6 @@ constexpr int kHeadingKind = 0;
 constexpr int kSiteKind = 1;
 constexpr int kNoteKind = 2;
 
-// A label whose accessible role is fixed when it is made, as GTK requires.
-Gtk::Label* headingLabel() {
-  auto* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", GTK_ACCESSIBLE_ROLE_HEADING, nullptr));
-  return Glib::wrap(GTK_LABEL(label));
-}
-
 kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape shape, const char* identifier) {
   return {style, kit::TextButton::Size::regular(), shape, identifier,
           false, kit::Tokens::Radius::radiusMd,    false, kit::ColorToken::ground};
@@ -55,7 +49,7 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
       model_(model),
       shape_(shape),
       words_(core::siteDataWords()),
-      titleLabel_(headingLabel()),
+      titleLabel_(kit::newHeadingLabel()),
       box_(shape, "siteData.field", words_.search),
       table_(*this),
       removeAllButton_(words_.removeAll, buttonOptions(kit::TextButton::Style::outlined, shape, "siteData.removeAll")),

@@ -39,6 +39,8 @@ TEST_F(HistoryViewTest, ShowsTodaysVisitsNewestFirstUnderTheirDay) {
   auto* heading = dynamic_cast<HistoryDayRowView*>(view_->table().rowWidget(0));
   ASSERT_NE(heading, nullptr);
   EXPECT_EQ(heading->label().get_text(), "TODAY");
+  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(view_->titleLabel().gobj())),
+            GTK_ACCESSIBLE_ROLE_HEADING);
   auto* rain = rowOf("Rain radar");
   ASSERT_NE(rain, nullptr);
   EXPECT_EQ(rain->text().host, "weather.example");
