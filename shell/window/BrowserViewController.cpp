@@ -48,16 +48,10 @@ BrowserViewController::~BrowserViewController() {
   trackers_.clear();
   resting_->clear();
   // Views go before the pages and controls they show; the history page leaves the page area first.
-  if (historyPage_ && pageArea_ && pageArea_->holds(historyPage_->view())) pageArea_->remove(historyPage_->view());
-  historyPage_.reset();
+  layers_.reset();
   commandBar_.reset();
   find_.reset();
   saving_.reset();
-  errorPage_.reset();
-  if (scene_ && pageArea_) pageArea_->remove(*scene_);
-  scene_.reset();
-  wakingCover_.reset();
-  leavingCovers_.clear();
   popupNotice_.reset();
   if (overlay_ && announcer_) overlay_->remove_overlay(*announcer_);
   announcer_.reset();
@@ -122,6 +116,15 @@ void BrowserViewController::build() {
                                                        .showActivePage = [this] { showActivePage(); },
                                                        .focusPage = [this] { focusPage(); },
                                                    });
+  layers_ = std::make_unique<PageLayers>(
+      *model_, *pageArea_,
+      PageLayers::Host{
+          .shape = [this] { return shape_; },
+          .motion = [this] { return motion(); },
+          .announce = [this](const std::string& text, int priority) { announce(text, priority); },
+          .errorAction = [this](browser::TabId tab,
+                                browser::ErrorPage::Action action) { errorPageAction(tab, action); },
+      });
   find_ = std::make_unique<FindInPage>(
       *model_, FindInPage::Host{
                    .place = [this](Gtk::Widget* bar) { root_->setFindBar(bar); },
@@ -313,131 +316,18 @@ Motion BrowserViewController::motion() const {
 
 // ---- Showing the active page.
 
-void BrowserViewController::refreshScene() {
-  const bool empty = shownPage_ == nullptr;
-  if (empty && !scene_) {
-    scene_ = std::make_unique<kit::SceneView>();
-    pageArea_->add(*scene_, PageArea::Layer::scene);
-  } else if (!empty && scene_) {
-    pageArea_->remove(*scene_);
-    scene_.reset();
-  }
-}
-
 void BrowserViewController::showActivePage() {
-  if (!root_) return;
+  if (!root_ || !layers_) return;
   const auto active = model_->activeTabID();
   Gtk::Widget* page = nullptr;
   if (active) {
     if (auto found = hosted_.find(*active); found != hosted_.end()) page = &found->second->widget();
   }
-  const bool arrived = page != nullptr && page != shownPage_;
-  if (page != shownPage_) {
-    if (shownPage_ != nullptr) pageArea_->remove(*shownPage_);
-    shownPage_ = page;
-    if (page != nullptr) pageArea_->add(*page, PageArea::Layer::page);
-  }
-  refreshScene();
-  refreshHistoryPage();
-  refreshErrorPage();
+  const bool arrived = layers_->show(page);
   sheets_->refresh();
-  refreshWakingCover();
   // A page that arrives while nothing in the window holds the keyboard takes it: a window can show
   // before its first page exists (at the first start the content rules are still being compiled).
   if (auto* window = root_->get_root(); arrived && window != nullptr && window->get_focus() == nullptr) focusPage();
-}
-
-void BrowserViewController::setHistoryPage(std::unique_ptr<InternalPageSlot> page) {
-  if (historyPage_ && pageArea_ && pageArea_->holds(historyPage_->view())) pageArea_->remove(historyPage_->view());
-  historyPage_ = std::move(page);
-  if (pageArea_) refreshHistoryPage();
-}
-
-void BrowserViewController::refreshHistoryPage() {
-  if (!historyPage_) return;
-  const auto tab = model_->activeTab();
-  Gtk::Widget& view = historyPage_->view();
-  if (tab && tab->showsHistory.peek()) {
-    if (!pageArea_->holds(view)) pageArea_->add(view, PageArea::Layer::history);
-    historyPage_->showFor(tab->id);
-  } else if (pageArea_->holds(view)) {
-    pageArea_->remove(view);
-  }
-}
-
-void BrowserViewController::refreshErrorPage() {
-  const auto tab = model_->activeTab();
-  const std::optional<browser::TabId> id = tab ? std::optional(tab->id) : std::nullopt;
-  const bool sameTab = errorPageTab_ && id && *errorPageTab_ == *id;
-  errorPageTab_ = id;
-  const bool pageHadFocus = shownPage_ != nullptr && containsFocus(*shownPage_);
-  bool errorHadFocus = false;
-  const std::optional<browser::TabError> error = tab ? tab->error.peek() : std::nullopt;
-  if (errorPage_) {
-    const bool keep = tab && errorPage_->tab() == tab->id && error && errorPage_->error() == *error;
-    if (!keep) {
-      errorHadFocus = containsFocus(*errorPage_);
-      pageArea_->remove(*errorPage_);
-      errorPage_.reset();
-    }
-  }
-  if (tab && error && !errorPage_) {
-    errorPage_ = std::make_unique<ErrorPageView>(*error, tab->id, shape_);
-    std::weak_ptr<BrowserViewController> weak = weak_from_this();
-    const browser::TabId tabId = tab->id;
-    errorPage_->onAction = [weak, tabId](browser::ErrorPage::Action action) {
-      if (auto self = weak.lock()) self->errorPageAction(tabId, action);
-    };
-    pageArea_->add(*errorPage_, PageArea::Layer::error);
-    if (sameTab) {
-      if (pageHadFocus || errorHadFocus) errorPage_->grab_focus();
-      announce(error->page.heading, 90);
-    }
-  }
-  if (shownPage_ != nullptr) shownPage_->set_visible(!errorPage_);
-  if (sameTab && errorHadFocus && !errorPage_ && shownPage_ != nullptr) shownPage_->grab_focus();
-}
-
-void BrowserViewController::refreshWakingCover() {
-  const auto tab = model_->activeTab();
-  const bool waking = tab && tab->restState.peek() == browser::RestState::waking;
-  if (wakingCover_) {
-    if (waking && wakingCover_->tab() == tab->id) return;
-    auto cover = std::move(wakingCover_);
-    const bool ownTabWoke = tab && cover->tab() == tab->id;
-    if (ownTabWoke && cover->has_focus()) {
-      if (errorPage_) {
-        errorPage_->grab_focus();
-      } else if (shownPage_ != nullptr) {
-        shownPage_->grab_focus();
-      }
-    }
-    WakingCover* raw = cover.get();
-    leavingCovers_.push_back(std::move(cover));
-    std::weak_ptr<BrowserViewController> weak = weak_from_this();
-    raw->onGone = [weak, raw] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->pageArea_->remove(*raw);
-      // Freed on the next turn: the cover may still be in its own callback.
-      Glib::signal_idle().connect_once([weak, raw] {
-        if (auto again = weak.lock()) {
-          std::erase_if(again->leavingCovers_, [raw](const auto& each) { return each.get() == raw; });
-        }
-      });
-    };
-    raw->leave(ownTabWoke ? motion() : Motion::immediate);
-  }
-  if (waking && !wakingCover_) {
-    Glib::RefPtr<Gdk::Texture> image;
-    if (tab->restedPage && tab->restedPage->snapshot) {
-      // Decoded now, so the cover draws without a pause; an unreadable picture leaves it out.
-      if (GdkTexture* decoded = pages::snapshotImage(*tab->restedPage->snapshot)) image = Glib::wrap(decoded, false);
-    }
-    wakingCover_ = std::make_unique<WakingCover>(shape_, tab->id, image);
-    pageArea_->add(*wakingCover_, PageArea::Layer::cover);
-    announce("Waking this tab", 90);
-  }
 }
 
 void BrowserViewController::refreshLoadingBar() {
@@ -450,18 +340,7 @@ void BrowserViewController::refreshLoadingBar() {
 }
 
 void BrowserViewController::focusPage() {
-  if (wakingCover_) {
-    wakingCover_->grab_focus();
-  } else if (errorPage_) {
-    errorPage_->grab_focus();
-  } else if (historyPage_ && pageArea_->holds(historyPage_->view())) {
-    // The history page gives it to its search field.
-    historyPage_->view().grab_focus();
-  } else if (shownPage_ != nullptr) {
-    shownPage_->grab_focus();
-  } else if (auto* window = root_->get_root()) {
-    window->unset_focus();
-  }
+  if (layers_) layers_->focus();
 }
 
 void BrowserViewController::openAddresses(const std::vector<browser::Url>& urls, browser::Activation activation) {
@@ -482,8 +361,8 @@ void BrowserViewController::viewWillAppear() {
   }
   if (commandBar_ && commandBar_->isOpen() && commandBar_->field() != nullptr) {
     commandBar_->field()->grab_focus();
-  } else if (shownPage_ != nullptr) {
-    shownPage_->grab_focus();
+  } else if (auto* page = layers_->shownPage()) {
+    page->grab_focus();
   } else if (auto* window = root_->get_root(); firstTime && window != nullptr) {
     // No page yet: the keyboard is kept for it (it takes it when it arrives) rather than left on the
     // control GTK chose when the window was mapped.

@@ -13,7 +13,6 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
-#include "shell/kit/SceneView.hpp"
 #include "shell/pages/PageMenu.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
@@ -21,7 +20,6 @@
 #include "shell/sidebar/SidebarWindow.hpp"
 #include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/window/BrowserRootView.hpp"
-#include "shell/window/ErrorPageView.hpp"
 #include "shell/window/FindBarView.hpp"
 #include "shell/window/FindInPage.hpp"
 #include "shell/window/LiveAnnouncer.hpp"
@@ -29,12 +27,12 @@
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
 #include "shell/window/PageControls.hpp"
+#include "shell/window/PageLayers.hpp"
 #include "shell/window/PageRequestSheets.hpp"
 #include "shell/window/PopupNotice.hpp"
 #include "shell/window/SaveAndPrint.hpp"
 #include "shell/window/TabResting.hpp"
 #include "shell/window/TopBarView.hpp"
-#include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowOpening.hpp"
 #include "shell/window/WindowPanels.hpp"
 #include "shell/window/WindowServices.hpp"
@@ -64,12 +62,13 @@ class BrowserViewController final : public browser::TabPages,
   sidebar::PinnedWindow& pinnedWindow() { return *pinnedWindow_; }
   LoadingBar& loadingBar() { return *loadingBar_; }
   PageArea& pageArea() { return *pageArea_; }
-  ErrorPageView* errorPageView() { return errorPage_.get(); }
   const LiveAnnouncer& announcer() const { return *announcer_; }
   PopupNotice& popupNotice() { return *popupNotice_; }
-  WakingCover* wakingCover() { return wakingCover_.get(); }
   FindBarView* findBar() { return find_ ? find_->bar() : nullptr; }
-  Gtk::Widget* shownPage() { return shownPage_; }
+  // What the page area shows for the active tab, layer by layer.
+  PageLayers& layers() { return *layers_; }
+  // The active tab's web page while it shows.
+  Gtk::Widget* shownPage() { return layers_->shownPage(); }
   bool isSidebarHidden() const { return sidebarHidden_; }
   // The corner shape the window shows now; views added later start from it.
   kit::Shape shape() const { return shape_; }
@@ -118,9 +117,6 @@ class BrowserViewController final : public browser::TabPages,
   // The features' panels rising from the page area (memory, downloads): one at a time.
   WindowPanels& panels() { return panels_; }
 
-  // ---- The history page: stands in the page area while the active tab shows history.
-  void setHistoryPage(std::unique_ptr<InternalPageSlot> page);
-  InternalPageSlot* historyPage() { return historyPage_.get(); }
   // The application's pinned tabs, none when the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs() { return services_.pinnedTabs; }
   // The Nests the window was made with, none when it offers no Nests.
@@ -232,11 +228,6 @@ class BrowserViewController final : public browser::TabPages,
   Gtk::Window* toplevel();
   // The hosted page of a tab, none when it has no page of its own.
   pages::HostedPage* hostedPage(browser::TabId tab);
-  void refreshErrorPage();
-  void refreshHistoryPage();
-  void refreshWakingCover();
-  // Lays the scene along the bottom of the page area while it shows no page.
-  void refreshScene();
   void refreshLoadingBar();
   Motion motion() const;
   const base::Clock& clock() const { return services_.clock ? *services_.clock : systemClock_; }
@@ -260,7 +251,6 @@ class BrowserViewController final : public browser::TabPages,
   std::shared_ptr<sidebar::SidebarWindowHooks> sidebarSide_;
   std::unique_ptr<TopBarView> topBar_;
   std::unique_ptr<PageArea> pageArea_;
-  std::unique_ptr<kit::SceneView> scene_;
   std::unique_ptr<LoadingBar> loadingBar_;
   std::unique_ptr<BrowserRootView> root_;
   std::unique_ptr<Gtk::Overlay> overlay_;
@@ -269,18 +259,12 @@ class BrowserViewController final : public browser::TabPages,
 
   std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
   std::unique_ptr<TabResting> resting_;
-  Gtk::Widget* shownPage_ = nullptr;
-  std::unique_ptr<ErrorPageView> errorPage_;
-  std::optional<browser::TabId> errorPageTab_;
-  std::unique_ptr<WakingCover> wakingCover_;
-  // Covers that fade out; each goes when its fade ends.
-  std::vector<std::unique_ptr<WakingCover>> leavingCovers_;
+  std::unique_ptr<PageLayers> layers_;
   std::unique_ptr<FindInPage> find_;
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
   std::unique_ptr<CommandBarSlot> commandBar_;
   std::unique_ptr<NestSlot> nests_;
   WindowPanels panels_;
-  std::unique_ptr<InternalPageSlot> historyPage_;
   std::unique_ptr<PageRequestSheets> sheets_;
   std::unique_ptr<SaveAndPrint> saving_;
   std::shared_ptr<pages::PageMenu> pageMenu_;

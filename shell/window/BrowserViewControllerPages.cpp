@@ -80,12 +80,7 @@ void BrowserViewController::hostPage(std::shared_ptr<browser::PageNavigator> pag
     log::pages.error("pages: a page of another kind cannot be hosted");
     return;
   }
-  if (auto old = hosted_.find(tab); old != hosted_.end()) {
-    if (&old->second->widget() == shownPage_) {
-      pageArea_->remove(*shownPage_);
-      shownPage_ = nullptr;
-    }
-  }
+  if (auto old = hosted_.find(tab); old != hosted_.end()) layers_->letGo(old->second->widget());
   hosted_[tab] = std::move(hosted);
 }
 
@@ -104,8 +99,7 @@ void BrowserViewController::removePage(browser::TabId tab, browser::VisitRecord 
   std::unique_ptr<pages::HostedPage> page = std::move(found->second);
   hosted_.erase(found);
   page->stopForRemoval();
-  if (&page->widget() == shownPage_) shownPage_ = nullptr;
-  if (pageArea_->holds(page->widget())) pageArea_->remove(page->widget());
+  layers_->letGo(page->widget());
 }
 
 base::Task<browser::RestedPage> BrowserViewController::restState(browser::TabId tab) {

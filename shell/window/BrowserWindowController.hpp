@@ -61,7 +61,7 @@ class BrowserWindowController {
   void setSidebarDownloads(sidebar::DownloadsSlot* downloads) { browser_->sidebar().setDownloads(downloads); }
   void setSidebarMeter(sidebar::MeterSlot* meter) { browser_->sidebar().setMeter(meter); }
   // The view that stands in the page area while the active tab shows the history page.
-  void setHistoryPage(std::unique_ptr<InternalPageSlot> page) { browser_->setHistoryPage(std::move(page)); }
+  void setHistoryPage(std::unique_ptr<InternalPageSlot> page) { browser_->layers().setHistoryPage(std::move(page)); }
   // Keeps a feature's object for this window until the window closes; what was kept last goes first.
   template <class T>
   T& keep(std::unique_ptr<T> kept) {

@@ -179,8 +179,8 @@ TEST_F(BrowserWindowPagesTest, RefusedPortShowsTheErrorPageWithItsButtonsFocusAn
   // An error arriving in the tab on screen is announced by its heading and takes the page's focus.
   const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
   window.model().openAddress(*browser::Url::parse(refused), browser::TabChoice::current);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }));
-  ErrorPageView& page = *window.browser().errorPageView();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }));
+  ErrorPageView& page = *window.browser().layers().errorPage();
   EXPECT_FALSE(page.heading().get_text().empty());
   ASSERT_FALSE(page.buttons().empty());
   EXPECT_EQ(page.buttons()[0]->get_name(), "errorPage.tryAgain");
@@ -196,10 +196,10 @@ TEST_F(BrowserWindowPagesTest, RefusedPortShowsTheErrorPageWithItsButtonsFocusAn
   announced.clear();
   window.model().openAddress(urlOf(server_, "/"), browser::TabChoice::newTab);
   ASSERT_TRUE(waitForLoad("/"));
-  EXPECT_EQ(window.browser().errorPageView(), nullptr);
+  EXPECT_EQ(window.browser().layers().errorPage(), nullptr);
   window.model().selectTab(window.model().shownTabIDs().front());
   window.browser().showActivePage();
-  EXPECT_NE(window.browser().errorPageView(), nullptr);
+  EXPECT_NE(window.browser().layers().errorPage(), nullptr);
   EXPECT_TRUE(announced.empty());
 }
 
@@ -210,9 +210,9 @@ TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
   log::LogRecorder logs;
   const auto id = active()->id;
   ASSERT_TRUE(restAndWake(id));
-  ASSERT_NE(window.browser().wakingCover(), nullptr);
+  ASSERT_NE(window.browser().layers().wakingCover(), nullptr);
   // The cover shows the kept picture at the size the page had.
-  EXPECT_EQ(window.browser().wakingCover()->snapshotSize().width, window.browser().pageArea().get_width());
+  EXPECT_EQ(window.browser().layers().wakingCover()->snapshotSize().width, window.browser().pageArea().get_width());
   EXPECT_TRUE(std::any_of(announced.begin(), announced.end(),
                           [](const auto& each) { return each.first == "Waking this tab" && each.second == 90; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }));
@@ -225,7 +225,7 @@ TEST_F(BrowserWindowPagesTest, RestThenWakeShowsTheCoverAndLogsBothLines) {
                                std::regex("Rested a tab in \\d+ ms: state [1-9]\\d* bytes, snapshot [1-9]\\d* bytes")))
       << lines[0];
   EXPECT_EQ(lines[1], "Woke a tab: finished after 0 ms");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().wakingCover() == nullptr; }));
 }
 
 TEST_F(BrowserWindowPagesTest, RestTabCommandRestsThePageAndSelectingItWakesIt) {
@@ -244,11 +244,11 @@ TEST_F(BrowserWindowPagesTest, RestTabCommandRestsThePageAndSelectingItWakesIt) 
   ASSERT_EQ(logs.messages("tabs").size(), 1u);
   window.model().selectTab(*rested);
   window.browser().showActivePage();
-  EXPECT_NE(window.browser().wakingCover(), nullptr);
+  EXPECT_NE(window.browser().layers().wakingCover(), nullptr);
   ASSERT_TRUE(waitForLoad("/one"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return logs.messages("tabs").size() == 2; }));
   EXPECT_TRUE(logs.messages("tabs")[1].starts_with("Woke a tab: finished after "));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().wakingCover() == nullptr; }));
 }
 
 TEST_F(BrowserWindowPagesTest, TheMemoryEnginesRestPassesOverTheFrontTabAndRestsALiveBackgroundOne) {
@@ -310,12 +310,12 @@ TEST_F(BrowserWindowPagesTest, ARestoredWindowHoldsItsWakeUntilTheRuleListsSettl
   // Waking, covered, but no page is made before the blockers can be attached.
   EXPECT_EQ(active()->restState.peek(), browser::RestState::waking);
   EXPECT_EQ(window.browser().shownPage(), nullptr);
-  EXPECT_NE(window.browser().wakingCover(), nullptr);
+  EXPECT_NE(window.browser().layers().wakingCover(), nullptr);
   testsupport::spinFor(200ms);
   EXPECT_EQ(server_.hits("/kept"), 0);
   rules->settle();
   ASSERT_TRUE(waitForLoad("/kept"));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().wakingCover() == nullptr; }));
   EXPECT_EQ(window.window().get_title().raw(), isolatedTitle("Kept"));
 }
 
@@ -337,7 +337,7 @@ TEST_F(BrowserWindowPagesTest, WakeLimitEndsALongWakeAfterItsCommit) {
   const auto lines = logs.messages("tabs");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "Woke a tab: 5 s after 5000 ms");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().wakingCover() == nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().wakingCover() == nullptr; }));
 }
 
 TEST_F(BrowserWindowPagesTest, FindBarLivesWithTheActiveTabsSearch) {

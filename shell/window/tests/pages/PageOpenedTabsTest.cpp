@@ -185,7 +185,7 @@ TEST_F(PageOpenedTabsTest, AnOpenedTabThatRestedAndWokeStaysWhenItsPageAsksToClo
   ASSERT_TRUE(restAndWake(opened->id));
   EXPECT_FALSE(opened->hasOpeningPage);
   ASSERT_TRUE(testsupport::spinUntil([&] {
-    return opened->restState.peek() == browser::RestState::awake && window.browser().wakingCover() == nullptr;
+    return opened->restState.peek() == browser::RestState::awake && window.browser().layers().wakingCover() == nullptr;
   }));
   ASSERT_TRUE(waitForLoad("/closer"));
   testsupport::clickAt(*window.browser().shownPage(), 40, 40);

@@ -135,7 +135,7 @@ TEST_F(SavingPagesTest, ABlankTabIsNeitherSavedNorPrinted) {
 TEST_F(SavingPagesTest, AnErrorPageIsNeitherSavedNorPrinted) {
   server_.dropConnection("/cut");
   auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/cut"))}));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 20s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }, 20s));
   panels_->printFile = folder_.path() / "error.pdf";
   EXPECT_FALSE(window.browser().canPrintPage());
   window.window().activate_action("win.save-page-as");

@@ -22,8 +22,8 @@ class WindowEventsTest : public WindowFixture {
   browser::Url secure(const std::string& path) { return *browser::Url::parse(tls_.tlsUrl(path)); }
 
   ErrorPageView* waitForErrorPage() {
-    testsupport::spinUntil([&] { return window_->browser().errorPageView() != nullptr; }, 20s);
-    return window_->browser().errorPageView();
+    testsupport::spinUntil([&] { return window_->browser().layers().errorPage() != nullptr; }, 20s);
+    return window_->browser().layers().errorPage();
   }
 
   kit::TextButton* button(ErrorPageView& page, const std::string& name) {
@@ -47,8 +47,8 @@ class WindowEventsTest : public WindowFixture {
   // Opens the test server's TLS port in the active tab and waits for its error page.
   ErrorPageView* openUntrusted(BrowserWindowController& window) {
     window.model().openAddress(secure("/"), browser::TabChoice::current);
-    testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 20s);
-    return window.browser().errorPageView();
+    testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }, 20s);
+    return window.browser().layers().errorPage();
   }
 
   // "/ask" asks "Go on?" once it has loaded and puts the answer in its title.
@@ -80,7 +80,7 @@ TEST_F(WindowEventsTest, TryAgainOnAnErrorPageLoadsTheAddressAgain) {
   tryAgain->performClick();
   ASSERT_TRUE(waitForLoad("/flaky"));
   EXPECT_GT(server_.hits("/flaky"), hits);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() == nullptr; }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("Back up"); }));
 }
 
@@ -94,7 +94,7 @@ TEST_F(WindowEventsTest, GoBackOnAnErrorPageReturnsToThePageBeforeIt) {
   kit::TextButton* back = button(*page, "errorPage.goBack");
   ASSERT_NE(back, nullptr);
   back->performClick();
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() == nullptr; }));
   ASSERT_TRUE(waitForLoad("/"));
   EXPECT_EQ(active()->page.peek().url->text(), server_.url("/"));
   EXPECT_EQ(tls_.hits("/"), 0);
@@ -108,7 +108,7 @@ TEST_F(WindowEventsTest, GoBackOnAFirstLoadThatFailedLeavesABlankTabAndOpensTheC
   ErrorPageView* page = openUntrusted(window);
   ASSERT_NE(page, nullptr);
   button(*page, "errorPage.goBack")->performClick();
-  EXPECT_EQ(window.browser().errorPageView(), nullptr);
+  EXPECT_EQ(window.browser().layers().errorPage(), nullptr);
   EXPECT_FALSE(active()->error.peek().has_value());
   EXPECT_EQ(opened, std::vector<CommandBarPurpose>{CommandBarPurpose::thisTab});
 }
@@ -186,7 +186,7 @@ TEST_F(WindowEventsTest, TheErrorPagesButtonsAnswerRealPointerClicks) {
   clickButton("errorPage.tryAgain");
   ASSERT_TRUE(waitForLoad("/flaky"));
   EXPECT_GT(server_.hits("/flaky"), hits);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() == nullptr; }));
 
   // "Show details" shows the untrusted certificate; "Go back" returns to the page before it.
   ASSERT_NE(openUntrusted(window), nullptr);
@@ -196,7 +196,7 @@ TEST_F(WindowEventsTest, TheErrorPagesButtonsAnswerRealPointerClicks) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   clickButton("errorPage.goBack");
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() == nullptr; }));
   ASSERT_TRUE(waitForLoad("/flaky"));
   EXPECT_EQ(tls_.hits("/"), 0);
 }

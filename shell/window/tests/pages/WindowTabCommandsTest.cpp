@@ -136,14 +136,14 @@ TEST_F(WindowTabCommandsTest, BackFromAFailedFirstLoadLeavesABlankTabThatAsksFor
   auto& window = open(WindowOpening::addresses({at("/cut")}));
   std::vector<CommandBarPurpose> opened;
   window.browser().setCommandBar(std::make_unique<RecordingBar>(opened));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().errorPageView() != nullptr; }, 20s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }, 20s));
   const browser::TabId tab = *window.model().activeTabID();
   opened.clear();
 
   // The back command stays disabled on a failed first load; the error page's own button goes back.
   EXPECT_FALSE(window.window().lookup_action("go-back")->get_enabled());
   window.browser().errorPageAction(tab, browser::ErrorPage::Action::goBack);
-  EXPECT_EQ(window.browser().errorPageView(), nullptr);
+  EXPECT_EQ(window.browser().layers().errorPage(), nullptr);
   EXPECT_FALSE(active()->page.peek().url.has_value());
   EXPECT_EQ(opened, std::vector<CommandBarPurpose>{CommandBarPurpose::thisTab});
   EXPECT_EQ(history.forgotten, std::vector<std::uint64_t>{tab});
