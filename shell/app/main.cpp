@@ -2,9 +2,12 @@
 #include <cstdlib>
 
 #include "shell/app/VelmoraApplication.hpp"
+#include "shell/base/LaunchStage.hpp"
 #include "shell/platform/RendererChoice.hpp"
 
 int main(int argc, char* argv[]) {
+  // What the launch spent before this line is the loading and linking of the libraries.
+  velmora::base::logLaunchStage("program loaded");
   // GTK reads its renderer once, when it opens the display.
   velmora::platform::chooseRendererBeforeGtkStarts();
   auto app = velmora::VelmoraApplication::create();
