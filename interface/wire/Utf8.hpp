@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,20 @@ inline std::size_t sequenceLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// The first place at or after `at` that holds a byte beyond ASCII, or the text's size. Eight
+// bytes at a time: most texts are mostly ASCII.
+inline std::size_t pastAscii(std::string_view text, std::size_t at) {
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (at < text.size() && static_cast<std::uint8_t>(text[at]) < 0x80) ++at;
+  return at;
+}
+
 inline bool isValid(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
+  for (std::size_t at = pastAscii(text, 0); at < text.size(); at = pastAscii(text, at)) {
     const std::size_t n = sequenceLength(text, at);
     if (n == 0) return false;
     at += n;
@@ -48,11 +61,7 @@ inline std::string lenient(std::string_view text) {
   std::string out;
   std::size_t run = 0;
   bool replaced = false;
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<std::uint8_t>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
+  for (std::size_t at = pastAscii(text, 0); at < text.size(); at = pastAscii(text, at)) {
     const std::size_t n = sequenceLength(text, at);
     if (n != 0) {
       at += n;

@@ -16,6 +16,7 @@
 #endif
 
 #include "core/rules/text/Text.hpp"
+#include "interface/wire/Utf8.hpp"
 
 // A reader for the plain, well-formed JSON that other browsers write, straight from memory. It
 // gives a handler exactly the events the JSON library's SAX parser gives for the same input (its
@@ -37,28 +38,6 @@ inline constexpr auto plainBytes = [] {
   for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
   return plain;
 }();
-
-// The length of a well-formed UTF-8 sequence of two to four bytes at `at` (RFC 3629: no overlong
-// forms, no surrogates, nothing past U+10FFFF), or 0.
-inline std::size_t utf8Length(const unsigned char* at, const unsigned char* end) {
-  const auto in = [](unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; };
-  const std::size_t left = static_cast<std::size_t>(end - at);
-  const unsigned char lead = at[0];
-  if (in(lead, 0xC2, 0xDF)) return left >= 2 && in(at[1], 0x80, 0xBF) ? 2 : 0;
-  if (in(lead, 0xE0, 0xEF)) {
-    if (left < 3) return 0;
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return in(at[1], low, high) && in(at[2], 0x80, 0xBF) ? 3 : 0;
-  }
-  if (in(lead, 0xF0, 0xF4)) {
-    if (left < 4) return 0;
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return in(at[1], low, high) && in(at[2], 0x80, 0xBF) && in(at[3], 0x80, 0xBF) ? 4 : 0;
-  }
-  return 0;
-}
 
 inline int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -207,7 +186,7 @@ class Reader {
       }
       if (c >= 0x80) {
         const std::size_t length =
-            utf8Length(reinterpret_cast<const unsigned char*>(at_), reinterpret_cast<const unsigned char*>(end_));
+            velmora_interface::utf8::sequenceLength(std::string_view(at_, static_cast<std::size_t>(end_ - at_)), 0);
         if (length == 0) return false;
         at_ += length;
         continue;

@@ -102,15 +102,7 @@ struct Kept {
 // The bytes left when well-formed text is trimmed; nothing for text with bytes that are not
 // UTF-8, which trimming turns into U+FFFD.
 std::optional<Kept> trimmedBytes(std::string_view utf8) {
-  for (std::size_t at = 0; at < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t length = velmora_interface::utf8::sequenceLength(utf8, at);
-    if (length == 0) return std::nullopt;
-    at += length;
-  }
+  if (!velmora_interface::utf8::isValid(utf8)) return std::nullopt;
   // ASCII's White_Space characters are tab to carriage return, and space.
   const auto space = [&](std::size_t at) {
     const auto byte = static_cast<unsigned char>(utf8[at]);
@@ -153,19 +145,7 @@ std::string trimWhiteSpace(std::string_view utf8) {
 
 namespace {
 
-// Eight bytes at a time: most titles and addresses are plain ASCII.
-bool isAscii(std::string_view text) {
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, 8);
-    if ((word & 0x8080808080808080ULL) != 0) return false;
-  }
-  for (; at < text.size(); ++at) {
-    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
-  }
-  return true;
-}
+bool isAscii(std::string_view text) { return velmora_interface::utf8::pastAscii(text, 0) == text.size(); }
 
 // Written without branches so that the compiler can do many bytes at once.
 void lowerAsciiInPlace(char* bytes, std::size_t count) {
