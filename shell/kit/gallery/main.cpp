@@ -2,6 +2,7 @@
 // palette and the type styles, in the appearance and shape chosen at its top. With --screenshot FILE
 // it draws itself in both appearances and both shapes into one PNG and quits.
 #include <cairo.h>
+#include <cairomm/context.h>
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
@@ -21,6 +22,7 @@
 #include "shell/kit/SegmentedChoice.hpp"
 #include "shell/kit/SwitchControl.hpp"
 #include "shell/kit/TextButton.hpp"
+#include "shell/kit/WindowRendering.hpp"
 #include "shell/kit/gallery/TypeSample.hpp"
 
 namespace velmora::kit::gallery {
@@ -232,58 +234,30 @@ void runFor(int milliseconds) {
   }
 }
 
-// Renders the window with GTK's own renderer into a cairo image surface.
-cairo_surface_t* render(Gtk::Window& window) {
-  const int width = window.get_width();
-  const int height = window.get_height();
-  GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
-  GtkSnapshot* snapshot = gtk_snapshot_new();
-  gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
-  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (node != nullptr) {
-    graphene_rect_t viewport;
-    graphene_rect_init(&viewport, 0, 0, static_cast<float>(width), static_cast<float>(height));
-    GdkTexture* texture =
-        gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(window.gobj())), node, &viewport);
-    cairo_surface_flush(surface);
-    gdk_texture_download(texture, cairo_image_surface_get_data(surface),
-                         static_cast<gsize>(cairo_image_surface_get_stride(surface)));
-    cairo_surface_mark_dirty(surface);
-    g_object_unref(texture);
-    gsk_render_node_unref(node);
-  }
-  g_object_unref(paintable);
-  return surface;
-}
-
 // Both appearances side by side, rounded above and flat below, in one PNG.
 int screenshot(Gtk::Window& window, Gallery& gallery, const std::string& file) {
   window.present();
   runFor(400);
   gallery.showStates();
-  std::vector<cairo_surface_t*> shots;
+  std::vector<Cairo::RefPtr<Cairo::ImageSurface>> shots;
   for (const Shape shape : allShapes) {
     gallery.applyShapeToAll(shape);
     for (const int theme : {1, 2}) {
       gallery.chooseTheme(theme);
       gallery.showStates();
       runFor(250);
-      shots.push_back(render(window));
+      shots.push_back(renderWindow(window));
     }
   }
-  const int w = cairo_image_surface_get_width(shots[0]);
-  const int h = cairo_image_surface_get_height(shots[0]);
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * w, 2 * h);
-  cairo_t* cr = cairo_create(sheet);
+  const int w = shots[0]->get_width();
+  const int h = shots[0]->get_height();
+  const auto sheet = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, 2 * w, 2 * h);
+  const auto cr = Cairo::Context::create(sheet);
   for (std::size_t i = 0; i < shots.size(); ++i) {
-    cairo_set_source_surface(cr, shots[i], static_cast<double>((i % 2) * w), static_cast<double>((i / 2) * h));
-    cairo_paint(cr);
-    cairo_surface_destroy(shots[i]);
+    cr->set_source(shots[i], static_cast<double>((i % 2) * w), static_cast<double>((i / 2) * h));
+    cr->paint();
   }
-  cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(sheet, file.c_str());
-  cairo_surface_destroy(sheet);
+  const cairo_status_t status = cairo_surface_write_to_png(sheet->cobj(), file.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
     std::cerr << "velmora-kit-gallery: could not write " << file << ": " << cairo_status_to_string(status) << "\n";
     return 1;

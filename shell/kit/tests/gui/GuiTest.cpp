@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/kit/WindowRendering.hpp"
+
 namespace velmora::kit::testing {
 
 void ensureGtk() {
@@ -70,30 +72,16 @@ void Host::settle() {
 Picture Picture::of(Gtk::Window& window) {
   Picture picture;
   picture.window_ = &window;
-  picture.width_ = window.get_width();
-  picture.height_ = window.get_height();
-  GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
-  GtkSnapshot* snapshot = gtk_snapshot_new();
-  gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), picture.width_, picture.height_);
-  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window.gobj()));
-  graphene_rect_t viewport;
-  graphene_rect_init(&viewport, 0, 0, static_cast<float>(picture.width_), static_cast<float>(picture.height_));
-  picture.pixels_.assign(static_cast<std::size_t>(picture.width_ * picture.height_), 0);
-  if (node != nullptr && renderer != nullptr) {
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
-    std::vector<guchar> bytes(static_cast<std::size_t>(picture.width_ * picture.height_ * 4));
-    gdk_texture_download(texture, bytes.data(), static_cast<gsize>(picture.width_) * 4);
-    for (std::size_t i = 0; i < picture.pixels_.size(); ++i) {
-      // Cairo's ARGB32 in memory on a little-endian machine: blue, green, red, alpha.
-      const guchar* p = &bytes[i * 4];
-      picture.pixels_[i] =
-          (std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[0]} << 8) | p[3];
-    }
-    g_object_unref(texture);
+  const auto surface = renderWindow(window);
+  picture.width_ = surface->get_width();
+  picture.height_ = surface->get_height();
+  picture.pixels_.reserve(static_cast<std::size_t>(picture.width_ * picture.height_));
+  const unsigned char* data = surface->get_data();
+  for (int y = 0; y < picture.height_; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * surface->get_stride());
+    // Cairo's ARGB32 is 0xAARRGGBB in the machine's own order; pictures compare as 0xRRGGBBAA.
+    for (int x = 0; x < picture.width_; ++x) picture.pixels_.push_back((row[x] << 8) | (row[x] >> 24));
   }
-  if (node != nullptr) gsk_render_node_unref(node);
-  g_object_unref(paintable);
   return picture;
 }
 

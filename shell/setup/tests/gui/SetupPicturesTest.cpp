@@ -17,6 +17,7 @@
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/ScenePlacement.hpp"
 #include "shell/kit/SceneView.hpp"
+#include "shell/kit/WindowRendering.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
 #include "shell/setup/tests/gui/SetupWindowFixture.hpp"
 #include "tests/support/Display.hpp"
@@ -48,34 +49,15 @@ struct Pixels {
 };
 
 Pixels render(Gtk::Window& window, const std::string& saveAs) {
-  const int width = window.get_width(), height = window.get_height();
-  GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(window.gobj()));
-  GtkSnapshot* snapshot = gtk_snapshot_new();
-  gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
-  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (node != nullptr) {
-    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    GdkTexture* texture =
-        gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(window.gobj())), node, &viewport);
-    cairo_surface_flush(surface);
-    gdk_texture_download(texture, cairo_image_surface_get_data(surface),
-                         static_cast<gsize>(cairo_image_surface_get_stride(surface)));
-    cairo_surface_mark_dirty(surface);
-    g_object_unref(texture);
-    gsk_render_node_unref(node);
-  }
-  g_object_unref(paintable);
+  const auto surface = kit::renderWindow(window);
   if (const char* folder = std::getenv("VELMORA_PICTURES"); folder != nullptr && !saveAs.empty())
-    cairo_surface_write_to_png(surface, (std::filesystem::path(folder) / (saveAs + ".png")).c_str());
-  Pixels pixels{width, height, {}};
-  const auto* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    pixels.data.insert(pixels.data.end(), row, row + width);
+    cairo_surface_write_to_png(surface->cobj(), (std::filesystem::path(folder) / (saveAs + ".png")).c_str());
+  Pixels pixels{surface->get_width(), surface->get_height(), {}};
+  const unsigned char* data = surface->get_data();
+  for (int y = 0; y < pixels.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * surface->get_stride());
+    pixels.data.insert(pixels.data.end(), row, row + pixels.width);
   }
-  cairo_surface_destroy(surface);
   return pixels;
 }
 
