@@ -125,6 +125,27 @@ void BrowserViewController::build() {
           .errorAction = [this](browser::TabId tab,
                                 browser::ErrorPage::Action action) { errorPageAction(tab, action); },
       });
+  moves_ = std::make_unique<TabMoves>(
+      *model_,
+      TabMoves::Host{
+          .nests = services_.nests,
+          .toplevel = [this] { return toplevel(); },
+          .markNestOfTab = [this](browser::TabId tab, const std::string& nest) { sidebar_->markNestOfTab(tab, nest); },
+          .showActivePage = [this] { showActivePage(); },
+          .focusPage = [this] { focusPage(); },
+      });
+  contextMenu_ = std::make_unique<PageContextMenu>(
+      *model_, PageContextMenu::Host{
+                   .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
+                   .toplevel = [this] { return toplevel(); },
+                   .canSavePage = [this] { return canPrintPage(); },
+                   .activate =
+                       [this](const char* command) {
+                         if (overlay_) overlay_->activate_action(command);
+                       },
+                   .searchEngine = [this] { return services_.searchEngine(); },
+                   .showOpenedTab = [this](const browser::TabRef& tab) { showOpenedTab(tab); },
+               });
   find_ = std::make_unique<FindInPage>(
       *model_, FindInPage::Host{
                    .place = [this](Gtk::Widget* bar) { root_->setFindBar(bar); },
@@ -180,14 +201,14 @@ void BrowserViewController::build() {
 
   side->nests = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
     auto self = weak.lock();
-    return self ? self->nestSubmenu(id) : nullptr;
+    return self ? self->moves_->nestSubmenu(id) : nullptr;
   };
   side->toNest = [weak](browser::TabId id, const std::string& nest) {
-    if (auto self = weak.lock()) self->moveTabToNest(id, nest);
+    if (auto self = weak.lock()) self->moves_->moveTabToNest(id, nest);
   };
   side->folders = [weak](browser::TabId id) -> Glib::RefPtr<Gio::MenuModel> {
     auto self = weak.lock();
-    return self ? self->folderSubmenu(id) : nullptr;
+    return self ? self->moves_->folderSubmenu(id) : nullptr;
   };
   pinnedWindow_ = std::make_unique<sidebar::ModelPinnedWindow>(*model_, [weak] {
     if (auto self = weak.lock()) self->showActivePage();

@@ -13,7 +13,6 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
-#include "shell/pages/PageMenu.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
@@ -26,11 +25,13 @@
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/ModelPageActions.hpp"
 #include "shell/window/PageArea.hpp"
+#include "shell/window/PageContextMenu.hpp"
 #include "shell/window/PageControls.hpp"
 #include "shell/window/PageLayers.hpp"
 #include "shell/window/PageRequestSheets.hpp"
 #include "shell/window/PopupNotice.hpp"
 #include "shell/window/SaveAndPrint.hpp"
+#include "shell/window/TabMoves.hpp"
 #include "shell/window/TabResting.hpp"
 #include "shell/window/TopBarView.hpp"
 #include "shell/window/WindowOpening.hpp"
@@ -132,20 +133,8 @@ class BrowserViewController final : public browser::TabPages,
   void findNext();
   void findPrevious();
 
-  // ---- Moving a tab into a folder or to another Nest (BrowserViewControllerNestMoves.cpp).
-  // Fills a "Move to folder" menu for the tab; the sidebar's tab menu and the main menu (for the
-  // active tab) share it: the folders of the list on screen with the tab's own marked, "New folder",
-  // and "Remove from folder" for a tab in a folder. No tab: the menu stays empty.
-  void fillFolderMenu(Gio::Menu& menu, std::optional<browser::TabId> tab);
-  // The sidebar tab menu's "Move to folder" submenu, filled as above.
-  Glib::RefPtr<Gio::MenuModel> folderSubmenu(browser::TabId tab);
-  // The sidebar tab menu's "Move to Nest" submenu: every Nest in list order, the tab's own marked;
-  // empty for a pinned tab or with a single Nest.
-  Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId tab);
-  // Moves the tab to a Nest the application knows; its page loads again when the login group
-  // changes. Logs the move; the tab that was in front keeps the focus on its page.
-  void moveTabToNest(browser::TabId tab, const std::string& nest);
-
+  // Moving a tab into a folder or to another Nest, and the menus for it.
+  TabMoves& moves() { return *moves_; }
   // Resting tabs and timing their wakes.
   TabResting& resting() { return *resting_; }
 
@@ -191,8 +180,8 @@ class BrowserViewController final : public browser::TabPages,
   // The alert of a failed save, while it shows (for tests).
   requests::AlertSheet* saveFailureSheet() { return saving_ ? saving_->failureSheet() : nullptr; }
 
-  // The page menu of the last context menu that opened, until just after it closed (for tests).
-  pages::PageMenu* pageMenu() { return pageMenu_.get(); }
+  // The pages' context menu.
+  PageContextMenu& contextMenu() { return *contextMenu_; }
 
   // Speaks a sentence through the window's live regions (priority 10 low, 90 high); the
   // application's own sentences, such as a download's start, go through the front window.
@@ -211,9 +200,6 @@ class BrowserViewController final : public browser::TabPages,
   void startObserving();
   pages::PageCallbacks callbacksFor(browser::TabId tab);
   // The page menu's callbacks of a tab's page: its opening and closing, its new tab and download.
-  void addMenuCallbacks(pages::PageCallbacks& callbacks, browser::TabId tab);
-  void openPageMenu(browser::TabId tab, const pages::PageMenuOpening& opening);
-  void searchSelectedWords(browser::TabId tab, const std::string& words);
   // Tells history the address the tab's page settled on.
   void recordVisit(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
@@ -259,6 +245,7 @@ class BrowserViewController final : public browser::TabPages,
 
   std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
   std::unique_ptr<TabResting> resting_;
+  std::unique_ptr<TabMoves> moves_;
   std::unique_ptr<PageLayers> layers_;
   std::unique_ptr<FindInPage> find_;
   std::optional<std::optional<browser::TabId>> loadingBarTab_;
@@ -267,7 +254,7 @@ class BrowserViewController final : public browser::TabPages,
   WindowPanels panels_;
   std::unique_ptr<PageRequestSheets> sheets_;
   std::unique_ptr<SaveAndPrint> saving_;
-  std::shared_ptr<pages::PageMenu> pageMenu_;
+  std::unique_ptr<PageContextMenu> contextMenu_;
   base::SystemClock systemClock_;
 
   std::vector<base::Tracker> trackers_;

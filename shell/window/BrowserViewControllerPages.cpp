@@ -51,7 +51,7 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
   };
   sheets_->addCallbacks(callbacks, tab);
   addOpeningCallbacks(callbacks, tab);
-  addMenuCallbacks(callbacks, tab);
+  contextMenu_->addCallbacks(callbacks, tab);
   callbacks.onDownload = downloadCallbackFor(tab);
   callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
     auto self = weak.lock();

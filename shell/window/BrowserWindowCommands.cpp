@@ -77,7 +77,7 @@ void BrowserWindowController::installMoves() {
   });
   stateful(kMoveTabToNest, nestMark(0, std::nullopt), [this](const Glib::VariantBase& value) {
     const auto [tab, nest] = Glib::VariantBase::cast_dynamic<Glib::Variant<NestTarget>>(value).get();
-    if (model().tab(tab)) browser_->moveTabToNest(tab, nest.raw());
+    if (model().tab(tab)) browser_->moves().moveTabToNest(tab, nest.raw());
   });
   const auto byTab = [this](const char* name, std::function<void(browser::TabId)> run) {
     auto action = Gio::SimpleAction::create(name, Glib::VARIANT_TYPE_UINT64);
@@ -97,7 +97,7 @@ void BrowserWindowController::installMoves() {
 void BrowserWindowController::fillMoveMenus(Gio::Menu& folders, Gio::Menu& nests) {
   const browser::BrowserModel& shown = model();
   const auto tab = shown.activeTabID();
-  browser_->fillFolderMenu(folders, tab);
+  browser_->moves().fillFolderMenu(folders, tab);
   fillNestMenu(nests, tab, actions_->sources().nests());
   if (!tab) return;
   if (auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(window_->lookup_action(kMoveTabToNest)))

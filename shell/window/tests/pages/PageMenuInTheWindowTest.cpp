@@ -90,7 +90,7 @@ TEST_F(PageMenuInTheWindowTest, ALinksMenuOpensTheLinkInABackgroundTab) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(titles(*menu), (std::vector<std::string>{"Open link", "Open link in new tab", "Download linked file",
                                                      "Copy link location"}));
-  ASSERT_NE(window.browser().pageMenu(), nullptr);
+  ASSERT_NE(window.browser().contextMenu().shown(), nullptr);
   announced.clear();
   choose(*menu, "Open link in new tab");
 
@@ -108,7 +108,7 @@ TEST_F(PageMenuInTheWindowTest, ALinksMenuOpensTheLinkInABackgroundTab) {
   ASSERT_TRUE(tab);
   EXPECT_EQ(tab->page.peek().url->text(), server_.url("/"));
   // The menu is let go once it has closed.
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu() == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().contextMenu().shown() == nullptr; }));
 }
 
 TEST_F(PageMenuInTheWindowTest, ALinksMenuDownloadsTheLinkedFileIntoTheWindowsDownloads) {
@@ -143,20 +143,20 @@ TEST_F(PageMenuInTheWindowTest, SelectedWordsOfferASearchWithTheChosenEngine) {
   Gtk::PopoverMenu* menu = rightClick(window, 20, 30);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(titles(*menu, 2), (std::vector<std::string>{"Copy", "Search with DuckDuckGo"}));
-  ASSERT_NE(window.browser().pageMenu(), nullptr);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu()->words().has_value(); }));
-  EXPECT_EQ(*window.browser().pageMenu()->words(), "several words");
-  EXPECT_TRUE(window.browser().pageMenu()->searchEnabled());
+  ASSERT_NE(window.browser().contextMenu().shown(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().contextMenu().shown()->words().has_value(); }));
+  EXPECT_EQ(*window.browser().contextMenu().shown()->words(), "several words");
+  EXPECT_TRUE(window.browser().contextMenu().shown()->searchEnabled());
   // Choosing it would search on the web, which the tests never reach: the menu is closed instead.
   menu->popdown();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu() == nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().contextMenu().shown() == nullptr; }));
 
   // While the page fills the screen, the menu offers nothing of the page's own.
   active()->isFullScreen.set(true);
   menu = rightClick(window, 20, 30);
   ASSERT_NE(menu, nullptr);
-  ASSERT_NE(window.browser().pageMenu(), nullptr);
-  EXPECT_FALSE(window.browser().pageMenu()->searchEnabled());
+  ASSERT_NE(window.browser().contextMenu().shown(), nullptr);
+  EXPECT_FALSE(window.browser().contextMenu().shown()->searchEnabled());
   menu->popdown();
 }
 
@@ -170,9 +170,9 @@ TEST_F(PageMenuInTheWindowTest, AnEditableFieldsMenuKeepsItsEditingItemsAndSearc
   Gtk::PopoverMenu* menu = rightClick(window, 40, 20);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(titles(*menu, 4), (std::vector<std::string>{"Cut", "Copy", "Search with Google", "Paste"}));
-  ASSERT_NE(window.browser().pageMenu(), nullptr);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().pageMenu()->words().has_value(); }));
-  EXPECT_EQ(*window.browser().pageMenu()->words(), "typed words");
+  ASSERT_NE(window.browser().contextMenu().shown(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().contextMenu().shown()->words().has_value(); }));
+  EXPECT_EQ(*window.browser().contextMenu().shown()->words(), "typed words");
   menu->popdown();
 }
 

@@ -91,7 +91,7 @@ TEST_F(SidebarMenuOverPagesTest, ARowsMoveToFolderIsTheMainMenusForThatTab) {
   auto& model = window.model();
   const browser::TabId tab = *model.activeTabID();
   const browser::FolderId trips = model.newFolder(tab);
-  auto rowMenu = window.browser().folderSubmenu(tab);
+  auto rowMenu = window.browser().moves().folderSubmenu(tab);
   auto mainMenu = Gio::Menu::create();
   auto nests = Gio::Menu::create();
   window.fillMoveMenus(*mainMenu, *nests);

@@ -467,8 +467,8 @@ TEST_F(MoveToNestTest, TheSidebarMenuMovesATabToAnotherNestWhereItLoadsInThatNes
   EXPECT_EQ(window.browser().loginGroup(moving), services_.loginGroups("WORK"));
   // Choosing its own Nest again moves nothing and logs nothing more.
   logs.clear();
-  window.browser().moveTabToNest(moving, "WORK");
-  window.browser().moveTabToNest(moving, "NOWHERE");
+  window.browser().moves().moveTabToNest(moving, "WORK");
+  window.browser().moves().moveTabToNest(moving, "NOWHERE");
   testsupport::spinFor(200ms);
   for (const auto& message : logs.messages("tabs")) EXPECT_FALSE(message.starts_with("Moved")) << message;
   // Brought to the front, it wakes in Work and loads again from the server.
@@ -485,7 +485,7 @@ TEST_F(MoveToNestTest, WithASingleNestTheItemShowsDisabled) {
   auto& window = open(WindowOpening::addresses({at("/a")}));
   ASSERT_TRUE(waitForLoad("/a"));
   EXPECT_TRUE(nestItems(active()->id).empty());
-  EXPECT_EQ(window.browser().nestSubmenu(active()->id)->get_n_items(), 0);
+  EXPECT_EQ(window.browser().moves().nestSubmenu(active()->id)->get_n_items(), 0);
   // The item is still there, on an action that is never enabled.
   auto menu = window.browser().sidebar().makeTabMenu(active()->id);
   auto items = menu->get_item_link(0, Gio::MenuModel::Link::SECTION);
