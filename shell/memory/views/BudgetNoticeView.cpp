@@ -1,8 +1,5 @@
 #include "shell/memory/views/BudgetNoticeView.hpp"
 
-#include <gtkmm/eventcontrollermotion.h>
-#include <sigc++/adaptors/track_obj.h>
-
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
@@ -11,6 +8,7 @@
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
 #include "shell/memory/views/MeterColors.hpp"
+#include "shell/memory/views/OfferHoldPointer.hpp"
 
 namespace velmora::memory {
 
@@ -64,11 +62,7 @@ BudgetNoticeView::BudgetNoticeView(kit::Shape shape)
   rest_.onFocusChange = [this](bool focused) { hold_.focusChanged(focused); };
   notNow_.onFocusChange = [this](bool focused) { hold_.focusChanged(focused); };
   hold_.onHold = [this](bool holding) { onHold(holding); };
-  auto motion = Gtk::EventControllerMotion::create();
-  motion->signal_enter().connect(sigc::track_obj([this](double, double) { hold_.setHovered(true); }, *this));
-  motion->signal_leave().connect(sigc::track_obj([this] { hold_.setHovered(false); }, *this));
-  add_controller(motion);
-  signal_unmap().connect([this] { hold_.reset(); });
+  followPointer(*this, hold_);
 }
 
 BudgetNoticeView::~BudgetNoticeView() {

@@ -1,14 +1,12 @@
 #include "shell/memory/views/RestOfferRow.hpp"
 
-#include <gtkmm/eventcontrollermotion.h>
-#include <sigc++/adaptors/track_obj.h>
-
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
+#include "shell/memory/views/OfferHoldPointer.hpp"
 
 namespace velmora::memory {
 
@@ -36,11 +34,7 @@ RestOfferRow::RestOfferRow(kit::Shape shape, Place place)
   button_.onPress = [this] { onRest(); };
   button_.onFocusChange = [this](bool focused) { hold_.setFocused(focused); };
   hold_.onHold = [this](bool holding) { onHold(holding); };
-  auto motion = Gtk::EventControllerMotion::create();
-  motion->signal_enter().connect(sigc::track_obj([this](double, double) { hold_.setHovered(true); }, *this));
-  motion->signal_leave().connect(sigc::track_obj([this] { hold_.setHovered(false); }, *this));
-  add_controller(motion);
-  signal_unmap().connect([this] { hold_.reset(); });
+  followPointer(*this, hold_);
 }
 
 RestOfferRow::~RestOfferRow() {
