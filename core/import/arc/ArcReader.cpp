@@ -352,6 +352,7 @@ class Walk {
     } else if (!child.hasTab) {
       if (child.list && depth <= deepestOpened) {
         Item::Folder folder;
+        if (child.childrenIds.list) folder.items.reserve(child.childrenIds.list->size());
         if (child.title && !child.title->empty()) folder.name.emplace(*child.title);
         collect_children(child, depth + 1, folder.items);
         out.push_back(Item{std::move(folder)});

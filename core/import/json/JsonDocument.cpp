@@ -60,13 +60,16 @@ struct Builder {
 
   std::uint32_t offset() const { return static_cast<std::uint32_t>(mark - begin); }
 
-  Document::Node& add(Kind kind) {
-    if (document.nodes_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("JSON");
+  // Inlined into the readers: it runs for every value of a document.
+  [[gnu::always_inline]] Document::Node& add(Kind kind) {
+    auto& nodes = document.nodes_;
+    const std::size_t index = nodes.size();
+    if (index >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("JSON");
     if (places) places->push_back(offset());
-    auto& node = document.nodes_.emplace_back();
+    auto& node = nodes.emplace_back();
     node.kind = kind;
-    node.end = static_cast<std::uint32_t>(document.nodes_.size());
-    if (!open.empty()) ++document.nodes_[open.back()].payload.count;
+    node.end = static_cast<std::uint32_t>(index + 1);
+    if (!open.empty()) ++nodes[open.back()].payload.count;
     return node;
   }
 
@@ -204,39 +207,6 @@ Failure Document::failureAt(std::uint32_t offset, Failure::Kind kind) const {
   return Failure{kind, lines + 1, offset - lineStart + 1};
 }
 
-Kind Value::kind() const { return document_->nodes_[index_].kind; }
-bool Value::boolean() const { return document_->nodes_[index_].flag; }
-std::uint64_t Value::whole() const { return document_->nodes_[index_].payload.whole; }
-std::int64_t Value::negative() const { return document_->nodes_[index_].payload.negative; }
-double Value::fraction() const { return document_->nodes_[index_].payload.fraction; }
-
-std::string_view Value::text() const {
-  const auto& node = document_->nodes_[index_];
-  if (node.kind != Kind::string && node.kind != Kind::key) return {};
-  const std::string_view held = node.flag ? std::string_view(document_->texts_) : document_->input_;
-  return held.substr(node.payload.text.begin, node.payload.text.length);
-}
-
-std::size_t Value::size() const {
-  const auto& node = document_->nodes_[index_];
-  return node.kind == Kind::array || node.kind == Kind::object ? node.payload.count : 0;
-}
-
 Failure Value::shape() const { return document_->failureAt(document_->placeOf(index_), Failure::Kind::shape); }
-
-Value::Range Value::children() const {
-  const auto& node = document_->nodes_[index_];
-  const bool members = node.kind == Kind::object;
-  const bool container = members || node.kind == Kind::array;
-  const std::uint32_t first = container ? index_ + 1 : node.end;
-  return Range{Iterator(document_, first, members), Iterator(document_, node.end, members)};
-}
-
-Value::Iterator& Value::Iterator::operator++() {
-  // Past the element, or past the member's name and its value.
-  const std::uint32_t value = members_ ? index_ + 1 : index_;
-  index_ = document_->nodes_[value].end;
-  return *this;
-}
 
 }  // namespace velmora_import::json

@@ -145,4 +145,38 @@ struct Value::Range {
   Iterator end() const { return last; }
 };
 
+// Read for every value a reader looks at, so kept beside the types.
+inline Kind Value::kind() const { return document_->nodes_[index_].kind; }
+inline bool Value::boolean() const { return document_->nodes_[index_].flag; }
+inline std::uint64_t Value::whole() const { return document_->nodes_[index_].payload.whole; }
+inline std::int64_t Value::negative() const { return document_->nodes_[index_].payload.negative; }
+inline double Value::fraction() const { return document_->nodes_[index_].payload.fraction; }
+
+inline std::string_view Value::text() const {
+  const auto& node = document_->nodes_[index_];
+  if (node.kind != Kind::string && node.kind != Kind::key) return {};
+  const char* held = node.flag ? document_->texts_.data() : document_->input_.data();
+  return std::string_view(held + node.payload.text.begin, node.payload.text.length);
+}
+
+inline std::size_t Value::size() const {
+  const auto& node = document_->nodes_[index_];
+  return node.kind == Kind::array || node.kind == Kind::object ? node.payload.count : 0;
+}
+
+inline Value::Range Value::children() const {
+  const auto& node = document_->nodes_[index_];
+  const bool members = node.kind == Kind::object;
+  const bool container = members || node.kind == Kind::array;
+  const std::uint32_t first = container ? index_ + 1 : node.end;
+  return Range{Iterator(document_, first, members), Iterator(document_, node.end, members)};
+}
+
+inline Value::Iterator& Value::Iterator::operator++() {
+  // Past the element, or past the member's name and its value.
+  const std::uint32_t value = members_ ? index_ + 1 : index_;
+  index_ = document_->nodes_[value].end;
+  return *this;
+}
+
 }  // namespace velmora_import::json

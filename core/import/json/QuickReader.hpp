@@ -9,7 +9,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,8 +52,9 @@ class Reader {
       : at_(input.data()), end_(input.data() + input.size()), handler_(handler) {}
 
   bool read() {
-    // Open containers, innermost last: true for an object.
-    std::vector<bool> open;
+    // Open containers, innermost last: true for an object. Deeper input is left to the library.
+    std::array<bool, 1024> open{};
+    std::size_t depth = 0;
     skipSpace();
     for (;;) {
       // A value.
@@ -69,7 +69,8 @@ class Reader {
             if (!handler_.end_object()) return false;
             break;
           }
-          open.push_back(true);
+          if (depth == open.size()) return false;
+          open[depth++] = true;
           if (!member()) return false;
           continue;
         case '[':
@@ -81,7 +82,8 @@ class Reader {
             if (!handler_.end_array()) return false;
             break;
           }
-          open.push_back(false);
+          if (depth == open.size()) return false;
+          open[depth++] = false;
           continue;
         case '"': {
           std::string_view text;
@@ -104,24 +106,28 @@ class Reader {
       // After a value: the next one, or the end of containers.
       for (;;) {
         skipSpace();
-        if (open.empty()) return at_ == end_;
+        if (depth == 0) return at_ == end_;
         if (at_ == end_) return false;
         const char c = *at_++;
+        const bool object = open[depth - 1];
         if (c == ',') {
           skipSpace();
-          if (open.back() && !member()) return false;
+          if (object && !member()) return false;
           break;
         }
-        if (c != (open.back() ? '}' : ']')) return false;
-        if (!(open.back() ? handler_.end_object() : handler_.end_array())) return false;
-        open.pop_back();
+        if (c != (object ? '}' : ']')) return false;
+        if (!(object ? handler_.end_object() : handler_.end_array())) return false;
+        --depth;
       }
     }
   }
 
  private:
   void skipSpace() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
+           (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) {
+      ++at_;
+    }
   }
 
   // A member's name and its colon, leaving the reader at the value.

@@ -19,6 +19,10 @@ TEST(WebAddress, PassesOnlyHttpAndHttpsWithSomethingAfterTheScheme) {
       {"", false},
       {"https:/x", false},
       {"http://x", true},
+      {"httpS://a", true},
+      {"httpx://a", false},
+      {"https:x//a", false},
+      {"http:/s//", false},
       {"javascript:alert(1)", false},
       {"https://example.org/", true},
   };
