@@ -95,4 +95,8 @@ int moveWithoutReplacing(int fromFolder, const char* from, int toFolder, const c
   return 0;
 }
 
+int moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, NoReplaceMove first) {
+  return moveWithoutReplacing(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), first);
+}
+
 }  // namespace velmora::platform

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ enum class NoReplaceMove { renameFlag, hardLink, exclusivePlaceholder };
 // lacks the earlier one. A folder, which has neither of the later ways, moves without the rename
 // flag only after its target name was found free.
 int moveWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to,
+                         NoReplaceMove first = NoReplaceMove::renameFlag);
+// The same move between two paths: the last part of each is the entry moved or the name taken,
+// never followed; the folders above them are reached as the paths say.
+int moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                          NoReplaceMove first = NoReplaceMove::renameFlag);
 
 }  // namespace velmora::platform

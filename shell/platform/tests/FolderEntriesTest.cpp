@@ -76,6 +76,38 @@ TEST(FolderEntriesTest, AFolderMovesWholeButNeverOntoATakenName) {
   }
 }
 
+// By path, as the updater puts a version's folder in place: the same refusals and the same moves,
+// a file and a folder alike, in every way.
+TEST(FolderEntriesTest, ByPathAFileOrAFolderMovesOnlyOntoAFreeName) {
+  for (const NoReplaceMove way :
+       {NoReplaceMove::renameFlag, NoReplaceMove::hardLink, NoReplaceMove::exclusivePlaceholder}) {
+    for (const bool isFolder : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(way) << (isFolder ? " folder" : " file"));
+      TemporaryFolder folder;
+      if (isFolder) {
+        std::filesystem::create_directory(folder / "new");
+        write(folder / "new" / "inside", "new");
+      } else {
+        write(folder / "new", "new");
+      }
+      write(folder / "taken", "old");
+      std::filesystem::create_symlink(folder / "target", folder / "dangling");
+      const auto inside = [&](const std::filesystem::path& entry) { return isFolder ? entry / "inside" : entry; };
+
+      EXPECT_EQ(moveWithoutReplacing(folder / "new", folder / "taken", way), EEXIST);
+      EXPECT_EQ(read(folder / "taken"), "old");
+      EXPECT_EQ(moveWithoutReplacing(folder / "new", folder / "dangling", way), EEXIST);
+      EXPECT_FALSE(present(folder / "target"));
+      EXPECT_EQ(read(inside(folder / "new")), "new");
+
+      EXPECT_EQ(moveWithoutReplacing(folder / "new", folder / "free", way), 0);
+      EXPECT_EQ(read(inside(folder / "free")), "new");
+      EXPECT_FALSE(present(folder / "new"));
+      EXPECT_EQ(moveWithoutReplacing(folder / "new", folder / "again", way), ENOENT);
+    }
+  }
+}
+
 TEST(FolderEntriesTest, RemovingAnEntryRemovesLinksNotWhatTheyPointTo) {
   TemporaryFolder folder;
   TemporaryFolder outside;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "shell/base/Log.hpp"
+#include "shell/platform/FolderEntries.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr std::string_view stagingPrefix = ".staging-";
 
-UpdateError installFailed(std::string what) {
-  return UpdateError::engine(UpdateErrorCode::installFailed, what + ": " + std::strerror(errno));
+UpdateError installFailed(std::string what, int error = errno) {
+  return UpdateError::engine(UpdateErrorCode::installFailed, what + ": " + std::strerror(error));
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -64,8 +65,8 @@ std::expected<void, UpdateError> VersionFolders::placeVersion(const std::filesys
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "that version is in use"));
   struct stat info {};
   if (::lstat(folder.c_str(), &info) == 0) std::filesystem::remove_all(folder, error);
-  if (::renameat2(AT_FDCWD, tree.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0)
-    return std::unexpected(installFailed("the new version could not be put in place"));
+  if (const int moved = platform::moveWithoutReplacing(tree, folder); moved != 0)
+    return std::unexpected(installFailed("the new version could not be put in place", moved));
   syncFolder(root_);
   return {};
 }
