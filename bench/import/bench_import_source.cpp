@@ -11,7 +11,13 @@
 
 // A 50 MB Chrome bookmarks file and a 20 MB Arc sidebar file laid out in a home folder as the
 // browsers leave them, imported through the import source as the setup does: the file read under
-// the core's limit, parsed, turned into Nests and carried back across the core interface.
+// the core's limit, parsed, turned into Nests and carried back across the core interface. The
+// files are written before the timed loop; each timed iteration is one whole import.
+//
+// Figures are taken from a release build on two cores, medians of several repetitions:
+//   cmake --preset release && cmake --build --preset release --target bench_import_source
+//   taskset -c 0,1 build/release/bench/import/bench_import_source
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 namespace {
 
 namespace vi = velmora_interface;
