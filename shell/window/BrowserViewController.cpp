@@ -138,7 +138,7 @@ void BrowserViewController::build() {
       *model_, PageContextMenu::Host{
                    .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
                    .toplevel = [this] { return toplevel(); },
-                   .canSavePage = [this] { return canPrintPage(); },
+                   .canSavePage = [this] { return saving_ && saving_->canPrint(); },
                    .activate =
                        [this](const char* command) {
                          if (overlay_) overlay_->activate_action(command);
@@ -306,7 +306,9 @@ void BrowserViewController::startObserving() {
     auto self = weak.lock();
     if (!self) return;
     if (auto tab = self->model_->activeTab()) tab->find.get();
-    base::untracked([&] { self->updateFindBar(); });
+    base::untracked([&] {
+      if (self->find_) self->find_->update();
+    });
   }));
   // The corner shape reaches every view of the window.
   trackers_.push_back(track([weak] {
@@ -436,7 +438,7 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
   if (focusWasInside) focusPage();
 }
 
-// ---- Find bar.
+// ---- Hosted pages and finding in them.
 
 pages::HostedPage* BrowserViewController::hostedPage(browser::TabId tab) {
   const auto hosted = hosted_.find(tab);
@@ -447,22 +449,6 @@ void BrowserViewController::findInPage() {
   if (!model_->canFindInPage() || !find_) return;
   closeCommandBar(RestoresFocus::no);
   find_->start();
-}
-
-void BrowserViewController::updateFindBar() {
-  if (find_) find_->update();
-}
-
-void BrowserViewController::findNext() {
-  if (find_) find_->next();
-}
-
-void BrowserViewController::findPrevious() {
-  if (find_) find_->previous();
-}
-
-void BrowserViewController::hideFindBar() {
-  if (find_) find_->hide();
 }
 
 // ---- The window closes.

@@ -65,7 +65,6 @@ class BrowserViewController final : public browser::TabPages,
   PageArea& pageArea() { return *pageArea_; }
   const LiveAnnouncer& announcer() const { return *announcer_; }
   PopupNotice& popupNotice() { return *popupNotice_; }
-  FindBarView* findBar() { return find_ ? find_->bar() : nullptr; }
   // What the page area shows for the active tab, layer by layer.
   PageLayers& layers() { return *layers_; }
   // The active tab's web page while it shows.
@@ -123,15 +122,12 @@ class BrowserViewController final : public browser::TabPages,
   // The Nests the window was made with, none when it offers no Nests.
   const sidebar::SidebarNests* sidebarNests() const { return services_.nests; }
 
-  // ---- Sidebar and find bar.
   void setSidebarHidden(bool hidden);
-  // Starts a search in the active tab (an empty one when it has none) and shows the bar.
+  // Starts a search in the active tab (an empty one when it has none) and shows the find bar, the
+  // command bar closed first.
   void findInPage();
-  void updateFindBar();
-  void hideFindBar();
-  // The next or previous match of the active tab's search.
-  void findNext();
-  void findPrevious();
+  // Finding in the page: the find bar and its searches.
+  FindInPage& find() { return *find_; }
 
   // Moving a tab into a folder or to another Nest, and the menus for it.
   TabMoves& moves() { return *moves_; }
@@ -165,20 +161,8 @@ class BrowserViewController final : public browser::TabPages,
   // while the Nests hold it (else in the Nest on screen), then in front with the keyboard in it.
   void reopen(const sessions::ClosedTab& closed);
 
-  // ---- Saving and printing the active tab's page (SaveAndPrint).
-  // A web page of its own on screen, the view in a window, and no sheet on that window.
-  bool canPrintPage() { return saving_ && saving_->canPrint(); }
-  // "Save page as…": asks for the file with the page's proposed name, then saves the page as a web
-  // archive; a failed save is told in an alert unless another sheet is on the window.
-  void savePageAs() {
-    if (saving_) saving_->savePageAs();
-  }
-  // "Print…": the print dialog over the window, then the page printed.
-  void printPage() {
-    if (saving_) saving_->printPage();
-  }
-  // The alert of a failed save, while it shows (for tests).
-  requests::AlertSheet* saveFailureSheet() { return saving_ ? saving_->failureSheet() : nullptr; }
+  // Saving and printing the active tab's page.
+  SaveAndPrint& saving() { return *saving_; }
 
   // The pages' context menu.
   PageContextMenu& contextMenu() { return *contextMenu_; }

@@ -29,8 +29,8 @@ void BrowserWindowController::installActions() {
   actions.add("show-next-tab", [&browser] { browser.showAdjacentTab(velmora_interface::TabStep::next); });
   actions.add("show-previous-tab", [&browser] { browser.showAdjacentTab(velmora_interface::TabStep::previous); });
   actions.add("find-in-page", [&browser] { browser.findInPage(); });
-  actions.add("find-next", [&browser] { browser.findNext(); });
-  actions.add("find-previous", [&browser] { browser.findPrevious(); });
+  actions.add("find-next", [&browser] { browser.find().next(); });
+  actions.add("find-previous", [&browser] { browser.find().previous(); });
   actions.add("rest-tab", [&browser] { browser.resting().restActive(); });
   actions.add("toggle-sidebar", [&browser] { browser.setSidebarHidden(!browser.isSidebarHidden()); });
   actions.add("new-tab", [&browser] { browser.openCommandBar(CommandBarPurpose::newTab); });
@@ -39,8 +39,8 @@ void BrowserWindowController::installActions() {
   actions.add("go-forward", [&browser] { ModelPageActions(browser.model()).goForward(); });
   actions.add("reload-page", [&browser] { ModelPageActions(browser.model()).reload(); });
   actions.add("stop-loading", [&browser] { ModelPageActions(browser.model()).stopLoading(); });
-  actions.add("save-page-as", [&browser] { browser.savePageAs(); });
-  actions.add("print-page", [&browser] { browser.printPage(); });
+  actions.add("save-page-as", [&browser] { browser.saving().savePageAs(); });
+  actions.add("print-page", [&browser] { browser.saving().printPage(); });
   // The tab commands of the main menu and their keys are the window's own, about the active tab.
   actions.add("close-tab", [this] { closeTab(); });
   actions.add("close-other-tabs", [&browser] { browser.closeOtherTabs(*browser.model().activeTabID()); });

@@ -346,19 +346,19 @@ TEST_F(BrowserWindowPagesTest, FindBarLivesWithTheActiveTabsSearch) {
   ASSERT_TRUE(waitForLoad("/"));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   ASSERT_TRUE(runCommand(window, "find-in-page"));
-  ASSERT_NE(window.browser().findBar(), nullptr);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->containsFocus(); }));
+  ASSERT_NE(window.browser().find().bar(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar()->containsFocus(); }));
   testsupport::typeChord({GDK_KEY_k});
   testsupport::typeChord({GDK_KEY_i});
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->find.peek() && active()->find.peek()->words == "ki"; }));
   // The count of the page's matches reaches the bar.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->countLabel().get_visible(); }));
-  EXPECT_EQ(std::string(window.browser().findBar()->countLabel().get_text()), *active()->find.peek()->label);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar()->countLabel().get_visible(); }));
+  EXPECT_EQ(std::string(window.browser().find().bar()->countLabel().get_text()), *active()->find.peek()->label);
   testsupport::typeChord({GDK_KEY_Return});
   testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Return});
-  EXPECT_NE(window.browser().findBar(), nullptr);
+  EXPECT_NE(window.browser().find().bar(), nullptr);
   testsupport::typeChord({GDK_KEY_Escape});
-  EXPECT_EQ(window.browser().findBar(), nullptr);
+  EXPECT_EQ(window.browser().find().bar(), nullptr);
   EXPECT_FALSE(active()->find.peek());
 }
 

@@ -46,7 +46,7 @@ TEST_F(SavingPagesTest, SavePageAsWritesThePageIntoTheChosenFileUnderItsTitlesNa
   panels_->holdAnswer = true;
   log::LogRecorder logs;
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->title() == "Notes: a trip"; }));
-  ASSERT_TRUE(window.browser().canPrintPage());
+  ASSERT_TRUE(window.browser().saving().canPrint());
 
   panels_->printFile = folder_.path() / "meanwhile.pdf";
   ASSERT_TRUE(runCommand(window, "save-page-as"));
@@ -54,7 +54,7 @@ TEST_F(SavingPagesTest, SavePageAsWritesThePageIntoTheChosenFileUnderItsTitlesNa
   ASSERT_TRUE(testsupport::spinUntil([&] { return !panels_->proposed.empty(); }));
   EXPECT_EQ(panels_->proposed, (std::vector<std::string>{"Notes a trip.mhtml"}));
   // The chooser is the window's sheet while it shows: nothing else saves or prints meanwhile.
-  EXPECT_FALSE(window.browser().canPrintPage());
+  EXPECT_FALSE(window.browser().saving().canPrint());
   testsupport::spinFor(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(panels_->printFile));
 
@@ -64,7 +64,7 @@ TEST_F(SavingPagesTest, SavePageAsWritesThePageIntoTheChosenFileUnderItsTitlesNa
   const auto lines = logs.messages("pages");
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0], "Saved a page as a web archive: " + std::to_string(std::filesystem::file_size(file)) + " bytes");
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().canPrintPage(); }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().saving().canPrint(); }));
 }
 
 TEST_F(SavingPagesTest, ACancelledChooserSavesNothingAndLogsNothing) {
@@ -76,19 +76,19 @@ TEST_F(SavingPagesTest, ACancelledChooserSavesNothingAndLogsNothing) {
   EXPECT_TRUE(logs.messages("pages").empty());
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
     EXPECT_NE(entry.path().extension(), ".mhtml") << entry.path();
-  EXPECT_EQ(window.browser().saveFailureSheet(), nullptr);
+  EXPECT_EQ(window.browser().saving().failureSheet(), nullptr);
 }
 
 TEST_F(SavingPagesTest, AFileThatCannotBeWrittenIsToldInOneAlert) {
   auto& window = openPage("/a", "<title>A</title><p>a");
   panels_->answer = folder_.path() / "no such folder" / "a.mhtml";
   ASSERT_TRUE(runCommand(window, "save-page-as"));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().saveFailureSheet() != nullptr; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().saving().failureSheet() != nullptr; }));
   EXPECT_FALSE(std::filesystem::exists(*panels_->answer));
   // While the alert shows, the window neither saves nor prints.
-  EXPECT_FALSE(window.browser().canPrintPage());
-  window.browser().saveFailureSheet()->buttons().at(0)->activate();
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().canPrintPage(); }));
+  EXPECT_FALSE(window.browser().saving().canPrint());
+  window.browser().saving().failureSheet()->buttons().at(0)->activate();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().saving().canPrint(); }));
 }
 
 TEST_F(SavingPagesTest, ATabClosedWhileTheChooserShowsIsNotSavedAndNothingIsShown) {
@@ -105,7 +105,7 @@ TEST_F(SavingPagesTest, ATabClosedWhileTheChooserShowsIsNotSavedAndNothingIsShow
   ASSERT_TRUE(testsupport::spinUntil([&] { return !logs.messages("pages").empty(); }));
   EXPECT_EQ(logs.messages("pages"), (std::vector<std::string>{"Save page as: the page closed before it was saved"}));
   EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(window.browser().saveFailureSheet(), nullptr);
+  EXPECT_EQ(window.browser().saving().failureSheet(), nullptr);
 }
 
 TEST_F(SavingPagesTest, PrintWithPrintToFileSettingsWritesAPdf) {
@@ -116,14 +116,14 @@ TEST_F(SavingPagesTest, PrintWithPrintToFileSettingsWritesAPdf) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return !logs.messages("pages").empty(); }, std::chrono::seconds(20)));
   EXPECT_EQ(logs.messages("pages"), (std::vector<std::string>{"Print: printed or saved"}));
   EXPECT_TRUE(contents(panels_->printFile).starts_with("%PDF"));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().canPrintPage(); }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().saving().canPrint(); }));
 }
 
 TEST_F(SavingPagesTest, ABlankTabIsNeitherSavedNorPrinted) {
   auto& window = open(WindowOpening::newTab());
   panels_->printFile = folder_.path() / "blank.pdf";
   log::LogRecorder logs;
-  EXPECT_FALSE(window.browser().canPrintPage());
+  EXPECT_FALSE(window.browser().saving().canPrint());
   window.window().activate_action("win.save-page-as");
   window.window().activate_action("win.print-page");
   testsupport::spinFor(std::chrono::milliseconds(200));
@@ -137,7 +137,7 @@ TEST_F(SavingPagesTest, AnErrorPageIsNeitherSavedNorPrinted) {
   auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/cut"))}));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }, 20s));
   panels_->printFile = folder_.path() / "error.pdf";
-  EXPECT_FALSE(window.browser().canPrintPage());
+  EXPECT_FALSE(window.browser().saving().canPrint());
   window.window().activate_action("win.save-page-as");
   window.window().activate_action("win.print-page");
   testsupport::spinFor(std::chrono::milliseconds(200));

@@ -293,11 +293,11 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
 
   // The find bar opens under the top bar; the card keeps its place, drawn over the find bar.
   window.browser().findInPage();
-  ASSERT_NE(window.browser().findBar(), nullptr);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar()->get_mapped(); }));
+  ASSERT_NE(window.browser().find().bar(), nullptr);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar()->get_mapped(); }));
   testsupport::spinFor(100ms);
   EXPECT_EQ(kit::boundsIn(*prompt, content), before);
-  const auto bar = kit::boundsIn(*window.browser().findBar(), content);
+  const auto bar = kit::boundsIn(*window.browser().find().bar(), content);
   ASSERT_TRUE(bar && before);
   EXPECT_GE(before->y, bar->y);
   // Over the window's own views, under any floating panel added later.

@@ -85,9 +85,9 @@ TEST_F(WindowKeysTest, CtrlZeroAfterTheFindBarWasOpenedAndClosedGivesTheActualSi
   server_.page("/a", "<title>A</title><p>words to find</p>");
   auto& window = openOn("/a");
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_f});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar() != nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() != nullptr; }, 2s));
   testsupport::typeKey(GDK_KEY_Escape);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().findBar() == nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() == nullptr; }, 2s));
   testsupport::spinFor(100ms);
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_equal});
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->zoom > 1.01; }, 2s));
