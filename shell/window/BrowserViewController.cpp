@@ -58,8 +58,10 @@ BrowserViewController::~BrowserViewController() {
   if (overlay_) overlay_->unset_child();
   overlay_.reset();
   root_.reset();
-  // No page's request reaches the sheets while the pages go.
+  // Nothing a page asks reaches the window's parts while the pages go.
   sheets_.reset();
+  openedTabs_.reset();
+  contextMenu_.reset();
   hosted_.clear();
 }
 
@@ -134,6 +136,16 @@ void BrowserViewController::build() {
           .showActivePage = [this] { showActivePage(); },
           .focusPage = [this] { focusPage(); },
       });
+  openedTabs_ = std::make_unique<PageOpenedTabs>(
+      *model_, PageOpenedTabs::Host{
+                   .closeTab = [this](browser::TabId tab, sidebar::SidebarWindow::WakesNext wakes,
+                                      sidebar::SidebarWindow::RecordsClosed records) { closeTab(tab, wakes, records); },
+                   .showActivePage = [this] { showActivePage(); },
+                   .focusPage = [this] { focusPage(); },
+                   .announce = [this](const std::string& text, int priority) { announce(text, priority); },
+                   .askForAddress = [this] { openCommandBar(CommandBarPurpose::thisTab); },
+                   .download = services_.download,
+               });
   contextMenu_ = std::make_unique<PageContextMenu>(
       *model_, PageContextMenu::Host{
                    .hostedPage = [this](browser::TabId tab) { return hostedPage(tab); },
@@ -144,7 +156,7 @@ void BrowserViewController::build() {
                          if (overlay_) overlay_->activate_action(command);
                        },
                    .searchEngine = [this] { return services_.searchEngine(); },
-                   .showOpenedTab = [this](const browser::TabRef& tab) { showOpenedTab(tab); },
+                   .showOpenedTab = [this](const browser::TabRef& tab) { openedTabs_->show(tab); },
                });
   find_ = std::make_unique<FindInPage>(
       *model_, FindInPage::Host{

@@ -28,6 +28,7 @@
 #include "shell/window/PageContextMenu.hpp"
 #include "shell/window/PageControls.hpp"
 #include "shell/window/PageLayers.hpp"
+#include "shell/window/PageOpenedTabs.hpp"
 #include "shell/window/PageRequestSheets.hpp"
 #include "shell/window/PopupNotice.hpp"
 #include "shell/window/SaveAndPrint.hpp"
@@ -85,15 +86,10 @@ class BrowserViewController final : public browser::TabPages,
   void reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) override;
   void resumeContentBlockers(browser::TabId tab) override;
 
-  // After a page opened a tab: in front it takes the focus, behind it is announced.
-  void showOpenedTab(const browser::TabRef& tab);
   // Closes a tab as the window does: kept for reopening when `recordsClosed`, a pinned copy unpinned
   // in every window, the page now in front shown.
   void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
                 sidebar::SidebarWindow::RecordsClosed recordsClosed);
-  // Why a page closes its tab: it closed the window it was opened as, its first load became a
-  // download, or its first load was refused.
-  enum class PageClosing { atPageRequest, afterDownload, afterRefusal };
   // Keyboard focus to the first of: waking cover, error page, history page, shown web page; else
   // nowhere.
   void focusPage();
@@ -188,13 +184,6 @@ class BrowserViewController final : public browser::TabPages,
   void recordVisit(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
   void pageLoadEnded(browser::TabId tab, pages::LoadEnd end);
-  // The page's callbacks for the tabs it opens and for closing its own tab.
-  void addOpeningCallbacks(pages::PageCallbacks& callbacks, browser::TabId tab);
-  // Tabs that pages close: a page-opened tab whose page closed its window, and a new tab whose first
-  // load became a download. Each closes a turn later, when the tab still qualifies then.
-  void closeSoon(browser::TabId tab, PageClosing why);
-  void closeForPage(browser::TabId tab, PageClosing why);
-  decltype(pages::PageCallbacks::onDownload) downloadCallbackFor(browser::TabId tab);
   Gtk::Window* toplevel();
   // The hosted page of a tab, none when it has no page of its own.
   pages::HostedPage* hostedPage(browser::TabId tab);
@@ -230,6 +219,7 @@ class BrowserViewController final : public browser::TabPages,
   std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
   std::unique_ptr<TabResting> resting_;
   std::unique_ptr<TabMoves> moves_;
+  std::unique_ptr<PageOpenedTabs> openedTabs_;
   std::unique_ptr<PageLayers> layers_;
   std::unique_ptr<FindInPage> find_;
   std::optional<std::optional<browser::TabId>> loadingBarTab_;

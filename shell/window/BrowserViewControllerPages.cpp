@@ -39,9 +39,6 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     if (!self) return;
     if (auto found = self->model_->tab(tab)) found->isFullScreen.set(full);
   };
-  callbacks.onFirstLoadRefused = [weak, tab] {
-    if (auto self = weak.lock()) self->closeSoon(tab, PageClosing::afterRefusal);
-  };
   // The welcome page's links send the application's own commands, as the menu's items do.
   callbacks.onWelcomeAction = [weak](pages::WelcomeAction action) {
     auto self = weak.lock();
@@ -50,27 +47,9 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
                                                                               : "app.make-default-browser");
   };
   sheets_->addCallbacks(callbacks, tab);
-  addOpeningCallbacks(callbacks, tab);
+  openedTabs_->addCallbacks(callbacks, tab);
   contextMenu_->addCallbacks(callbacks, tab);
-  callbacks.onDownload = downloadCallbackFor(tab);
-  callbacks.onOpenLink = [weak, tab](const browser::Url& url, pages::OpenBehind behind) {
-    auto self = weak.lock();
-    if (!self) return;
-    const auto placement =
-        behind == pages::OpenBehind::yes ? browser::OpenedPlacement::background : browser::OpenedPlacement::front;
-    if (auto opened = self->model_->openLinkInNewTab(tab, url, placement)) self->showOpenedTab(opened);
-  };
   return callbacks;
-}
-
-void BrowserViewController::showOpenedTab(const browser::TabRef& tab) {
-  showActivePage();
-  if (tab && model_->activeTabID() == tab->id) {
-    focusPage();
-    return;
-  }
-  // Opened behind: said out loud, focus stays where it was.
-  announce("Opened in a new tab", 10);
 }
 
 void BrowserViewController::hostPage(std::shared_ptr<browser::PageNavigator> page, browser::TabId tab,

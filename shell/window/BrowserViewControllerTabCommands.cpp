@@ -29,6 +29,20 @@ Glib::RefPtr<Gdk::ContentProvider> addressContent(const std::string& address) {
 
 }  // namespace
 
+void BrowserViewController::closeTab(browser::TabId id, sidebar::SidebarWindow::WakesNext wakes,
+                                     sidebar::SidebarWindow::RecordsClosed records) {
+  if (records == sidebar::SidebarWindow::RecordsClosed::yes) {
+    if (auto closed = sessions::closedTabRecord(*model_, id)) services_.keepClosedTab(*std::move(closed));
+  }
+  // Closing a pinned copy unpins the tab in every window.
+  const auto tab = model_->tab(id);
+  const auto key = tab && model_->isPinnedCopy(id) ? tab->pinnedKey.peek() : std::nullopt;
+  model_->closeTab(id,
+                   wakes == sidebar::SidebarWindow::WakesNext::yes ? browser::WakeNext::yes : browser::WakeNext::no);
+  if (key && services_.pinnedTabs != nullptr) services_.pinnedTabs->close(*key, pinnedWindow_->pinnedModel());
+  showActivePage();
+}
+
 void BrowserViewController::copyTabAddress(browser::TabId tab) {
   // A blank tab or the history page has no address: nothing is copied or announced.
   const auto url = model_->pageURL(tab);
