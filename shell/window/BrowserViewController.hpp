@@ -2,7 +2,6 @@
 
 #include <gtkmm/overlay.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,13 +12,11 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/TabPages.hpp"
-#include "shell/requests/AlertSheet.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/sidebar/SidebarWindow.hpp"
 #include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/window/BrowserRootView.hpp"
-#include "shell/window/FindBarView.hpp"
 #include "shell/window/FindInPage.hpp"
 #include "shell/window/LiveAnnouncer.hpp"
 #include "shell/window/LoadingBar.hpp"
@@ -42,10 +39,14 @@
 
 namespace velmora::window {
 
-// The main controller of one browser window: builds the window's views (sidebar, top bar, page
-// area, loading bar), hosts the pages of the window's tabs for its model (`TabPages`), keeps the
-// page area in step with the active tab (web page, error page, waking cover), wakes and rests tabs on
-// screen with their log lines and the wake limit, and shows the find bar. Main thread only.
+// The controller of one browser window: makes the window's model and views (sidebar, top bar,
+// page area, loading bar), hosts the pages of the window's tabs for the model (`TabPages`) and hands
+// on what they report, carries out the window's commands on its tabs, and holds the window's slots.
+// Each other job is a part of its own, given the model and a small host: what the page area shows
+// (PageLayers), what the pages ask of the user (PageRequestSheets), the tabs pages open and close
+// (PageOpenedTabs), the pages' context menu (PageContextMenu), resting and waking (TabResting),
+// folder and Nest moves (TabMoves), finding (FindInPage), and saving and printing (SaveAndPrint).
+// Main thread only.
 class BrowserViewController final : public browser::TabPages,
                                     public std::enable_shared_from_this<BrowserViewController> {
  public:
@@ -54,6 +55,8 @@ class BrowserViewController final : public browser::TabPages,
   ~BrowserViewController() override;
 
   browser::BrowserModel& model() { return *model_; }
+
+  // ---- Views.
   // The window's content: an overlay over the root view, where floating panels (the command bar) go.
   Gtk::Widget& root() { return *overlay_; }
   Gtk::Overlay& overlay() { return *overlay_; }
@@ -66,13 +69,28 @@ class BrowserViewController final : public browser::TabPages,
   PageArea& pageArea() { return *pageArea_; }
   const LiveAnnouncer& announcer() const { return *announcer_; }
   PopupNotice& popupNotice() { return *popupNotice_; }
+  bool isSidebarHidden() const { return sidebarHidden_; }
+  void setSidebarHidden(bool hidden);
+  // The corner shape the window shows now; views added later start from it.
+  kit::Shape shape() const { return shape_; }
+
+  // ---- The window's parts.
   // What the page area shows for the active tab, layer by layer.
   PageLayers& layers() { return *layers_; }
   // The active tab's web page while it shows.
   Gtk::Widget* shownPage() { return layers_->shownPage(); }
-  bool isSidebarHidden() const { return sidebarHidden_; }
-  // The corner shape the window shows now; views added later start from it.
-  kit::Shape shape() const { return shape_; }
+  // What the pages ask of the user: their dialogs, file choosers, prompts and questions as sheets.
+  PageRequestSheets& sheets() { return *sheets_; }
+  // The pages' context menu.
+  PageContextMenu& contextMenu() { return *contextMenu_; }
+  // Resting tabs and timing their wakes.
+  TabResting& resting() { return *resting_; }
+  // Moving a tab into a folder or to another Nest, and the menus for it.
+  TabMoves& moves() { return *moves_; }
+  // Finding in the page: the find bar and its searches.
+  FindInPage& find() { return *find_; }
+  // Saving and printing the active tab's page.
+  SaveAndPrint& saving() { return *saving_; }
 
   // ---- TabPages.
   void showActivePage() override;
@@ -86,13 +104,13 @@ class BrowserViewController final : public browser::TabPages,
   void reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) override;
   void resumeContentBlockers(browser::TabId tab) override;
 
-  // Closes a tab as the window does: kept for reopening when `recordsClosed`, a pinned copy unpinned
-  // in every window, the page now in front shown.
-  void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
-                sidebar::SidebarWindow::RecordsClosed recordsClosed);
+  // ---- The window as a whole.
   // Keyboard focus to the first of: waking cover, error page, history page, shown web page; else
   // nowhere.
   void focusPage();
+  // Speaks a sentence through the window's live regions (priority 10 low, 90 high); the
+  // application's own sentences, such as a download's start, go through the front window.
+  void announce(const std::string& text, int priority);
   // Addresses another program handed over, each in a new tab of the list on screen. Asked to
   // activate and with no sheet on the window, the first comes forward with its page focused;
   // otherwise they open behind the active tab and the focus stays where it is.
@@ -100,38 +118,35 @@ class BrowserViewController final : public browser::TabPages,
   // The first showing of the window: a new window for a new tab opens the command bar once; the
   // initial focus goes to the command bar or the page.
   void viewWillAppear();
+  // The window closes: requests ended, command bar closed, wake limits cancelled.
+  void tearDown();
 
-  // ---- Command bar slot.
+  // ---- Slots the features fill.
   // A bar set after the window first showed for a new tab opens then, as it would have at once.
   void setCommandBar(std::unique_ptr<CommandBarSlot> bar);
   void openCommandBar(CommandBarPurpose purpose);
   void closeCommandBar(RestoresFocus restores);
-
-  // ---- Nests: the switcher and the Nest panels.
+  // The Nests: the switcher and the Nest panels.
   void setNests(std::unique_ptr<NestSlot> nests) { nests_ = std::move(nests); }
   NestSlot* nests() { return nests_.get(); }
   // The features' panels rising from the page area (memory, downloads): one at a time.
   WindowPanels& panels() { return panels_; }
-
   // The application's pinned tabs, none when the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs() { return services_.pinnedTabs; }
   // The Nests the window was made with, none when it offers no Nests.
   const sidebar::SidebarNests* sidebarNests() const { return services_.nests; }
-
-  void setSidebarHidden(bool hidden);
-  // Starts a search in the active tab (an empty one when it has none) and shows the find bar, the
-  // command bar closed first.
-  void findInPage();
-  // Finding in the page: the find bar and its searches.
-  FindInPage& find() { return *find_; }
-
-  // Moving a tab into a folder or to another Nest, and the menus for it.
-  TabMoves& moves() { return *moves_; }
-  // Resting tabs and timing their wakes.
-  TabResting& resting() { return *resting_; }
+  // Which items of the sidebar's tab menu may act on their tab now (the window's menu validation);
+  // unset, all may.
+  void setTabMenuCheck(std::function<bool(sidebar::TabMenuItem, browser::TabId)> check) {
+    if (sidebarSide_) sidebarSide_->allowsItem = std::move(check);
+  }
 
   // ---- The commands on one tab and on the active tab's page (BrowserViewControllerTabCommands.cpp),
   // the same from the main menu, a key or the sidebar's tab menu.
+  // Closes a tab as the window does: kept for reopening when `recordsClosed`, a pinned copy unpinned
+  // in every window, the page now in front shown.
+  void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
+                sidebar::SidebarWindow::RecordsClosed recordsClosed);
   // The tab's address to the clipboard, announced; nothing for a tab without an address.
   void copyTabAddress(browser::TabId tab);
   // A copy of the tab beside it, brought to the front with the keyboard in its page.
@@ -144,42 +159,25 @@ class BrowserViewController final : public browser::TabPages,
   void goBack();
   // A button of the error page of the tab.
   void errorPageAction(browser::TabId tab, browser::ErrorPage::Action action);
-
   // The tab after (or before) the active one in the sidebar's order, wrapping around, in front with
   // the keyboard in its page.
   void showAdjacentTab(velmora_interface::TabStep step);
-  // Which items of the sidebar's tab menu may act on their tab now (the window's menu validation);
-  // unset, all may.
-  void setTabMenuCheck(std::function<bool(sidebar::TabMenuItem, browser::TabId)> check) {
-    if (sidebarSide_) sidebarSide_->allowsItem = std::move(check);
-  }
   // Brings a closed tab back in this window: a pinned one pinned again, any other in its own Nest
   // while the Nests hold it (else in the Nest on screen), then in front with the keyboard in it.
   void reopen(const sessions::ClosedTab& closed);
-
-  // Saving and printing the active tab's page.
-  SaveAndPrint& saving() { return *saving_; }
-
-  // The pages' context menu.
-  PageContextMenu& contextMenu() { return *contextMenu_; }
-
-  // Speaks a sentence through the window's live regions (priority 10 low, 90 high); the
-  // application's own sentences, such as a download's start, go through the front window.
-  void announce(const std::string& text, int priority);
-
-  // What the pages ask of the user: their dialogs, file choosers, prompts and questions as sheets.
-  PageRequestSheets& sheets() { return *sheets_; }
-
-  // The window closes: requests ended, command bar closed, wake limits cancelled.
-  void tearDown();
+  // Starts a search in the active tab (an empty one when it has none) and shows the find bar, the
+  // command bar closed first.
+  void findInPage();
 
  private:
   BrowserViewController(WindowServices services, WindowOpening opening);
   void build();
+  // The sidebar's callbacks and menus, the pinned tabs' moves, and the bars' controls.
+  void wireSidebarAndBars();
   void open();
   void startObserving();
+  // A tab's page's callbacks: what it reports goes to the model, what it asks to the parts.
   pages::PageCallbacks callbacksFor(browser::TabId tab);
-  // The page menu's callbacks of a tab's page: its opening and closing, its new tab and download.
   // Tells history the address the tab's page settled on.
   void recordVisit(browser::TabId tab);
   void pageCommitted(browser::TabId tab);
