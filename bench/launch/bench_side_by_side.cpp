@@ -1,11 +1,15 @@
 // Velmora side by side with the floor (one GTK 4 window of web-view tabs, bench/launch/floor.cpp)
-// and, when it is installed, a peer browser on the same engine, in interleaved rounds on this
-// machine. Each round gives every program a brand-new home and measures, in this order:
+// and, when it is installed (bench/setup-peer installs it), a peer browser on the same engine, in
+// interleaved rounds on this machine. Each round gives every program a brand-new home and
+// measures, in this order:
 //   first   the very first start to a loaded page (the page's load event reaches the local server)
 //   launch  a second start with the profile the first one made, to a loaded page
 //   tabs    the footprint of the program's process tree and of its main process with 1 and with N
 //           tabs, the pages opened one by one by handing each address to the running program
-//   idle    the main process's CPU time over a quiet stretch with those N tabs open
+//   idle    the main process's CPU time over a quiet stretch with those N tabs open, and the
+//           footprints again after it (background tabs may let go of memory after a while)
+// With N tabs open it also splits the tree's footprint by kind of process (the main process, the
+// web processes, the network process, the rest) to show where the memory goes.
 // Footprints are proportional (Pss_Anon + Pss_Shmem + SwapPss), read as Velmora's sampler reads
 // them. Run it on a display of its own; it starts its own session bus and keyring:
 //   scripts/with-display build/release/bench/launch/bench_side_by_side --rounds 5
@@ -13,6 +17,8 @@
 // --no-peer, --velmora PATH, --floor PATH, --skip-tabs, --keep-homes (keeps each run's home and logs),
 // --also NAME=PATH (another build of Velmora in the same rounds, e.g. the one before a change; it must
 // lie in a build's shell folder, where it finds the lists and the web process extension).
+// --unblocked (also runs Velmora with content blocking turned off, as "unblocked"), --no-compositing
+// (the engine draws pages without compositing, as WEBKIT_DISABLE_COMPOSITING_MODE=1 makes it).
 #include <gio/gio.h>
 #include <glib.h>
 #include <signal.h>
@@ -30,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/DocPage.hpp"
 #include "shell/memory/ProcessTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
@@ -55,6 +62,11 @@ struct Options {
   bool measureTabs = true;
   // Keeps each run's home, with the programs' logs, and names it.
   bool keepHomes = false;
+  // Also runs Velmora with content blocking off, to show what the blocking lists cost.
+  bool unblocked = false;
+  // The engine composites pages as it does for a user unless this is set (the test display's
+  // WEBKIT_DISABLE_COMPOSITING_MODE is never passed on by itself: it changes every memory figure).
+  bool noCompositing = false;
 };
 
 enum class Kind { floor, velmora, peer };
@@ -63,6 +75,8 @@ struct Program {
   Kind kind;
   std::string name;
   std::string path;
+  // Settings written into the fresh home before the first start (Velmora's settings file).
+  std::string settings;
 };
 
 // A program's figures of one round.
@@ -71,27 +85,15 @@ struct Round {
   double launch = 0;
   double total1 = 0, totalN = 0, main1 = 0, mainN = 0;
   double idleCpu = 0;
+  // The tree's footprint with N tabs by kind of process: all web processes, the median one, the
+  // network process and whatever else is left (other helpers).
+  double webN = 0, webMedianN = 0, networkN = 0, otherN = 0;
+  int webProcesses = 0;
+  // The same after the idle stretch.
+  double totalSettled = 0, mainSettled = 0, webSettled = 0, webMedianSettled = 0, networkSettled = 0;
 };
 
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
-
-// The doc-like page every tab loads; its load event calls back with the page's token.
-std::string docPage(const std::string& token, int number) {
-  std::ostringstream html;
-  html << "<!doctype html><meta charset=utf-8><title>Guide " << number << "</title>"
-       << "<style>body{font:16px/1.5 sans-serif;max-width:50em;margin:2em auto}code{background:#eee}"
-       << "table{border-collapse:collapse}td{border:1px solid #ccc;padding:4px}</style><h1>Chapter " << number
-       << "</h1>";
-  for (int section = 0; section < 12; ++section) {
-    html << "<h2>Section " << section << "</h2><p>";
-    for (int word = 0; word < 120; ++word) html << "word" << (word * 7 + section) % 97 << ' ';
-    html << "<code>call(" << section << ")</code></p><table>";
-    for (int row = 0; row < 4; ++row) html << "<tr><td>key " << row << "<td>value " << row * section << "</tr>";
-    html << "</table>";
-  }
-  html << "<script>addEventListener('load',()=>fetch('/beacon?" << token << "'))</script>";
-  return html.str();
-}
 
 class Runner {
  public:
@@ -101,7 +103,9 @@ class Runner {
       int number = 0;
       if (auto at = request.query.find("n="); at != std::string::npos)
         number = std::atoi(request.query.c_str() + at + 2);
-      return velmora::testsupport::Response{.body = docPage(request.query, number)};
+      // Its load event calls back with the page's query.
+      const std::string beacon = "<script>addEventListener('load',()=>fetch('/beacon?" + request.query + "'))</script>";
+      return velmora::testsupport::Response{.body = velmora_bench::docPage(number, {}, beacon)};
     });
   }
 
@@ -110,6 +114,10 @@ class Runner {
     char* made = g_dir_make_tmp("velmora-side-by-side-XXXXXX", nullptr);
     const std::filesystem::path home = made;
     g_free(made);
+    if (!program.settings.empty()) {
+      std::filesystem::create_directories(home / "config" / "velmora");
+      std::ofstream(home / "config" / "velmora" / "settings.ini") << program.settings;
+    }
 
     figures.first = startToLoadedPage(program, home, round, "first");
     quit(program);
@@ -142,13 +150,23 @@ class Runner {
     g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
     g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
     g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
+    // A desktop session always has a private runtime folder; the peer's web processes reach their
+    // browser through a socket there from inside the engine's sandbox, and crash without one.
+    const std::filesystem::path runtime = home / "runtime";
+    g_mkdir_with_parents(runtime.c_str(), 0700);
+    g_subprocess_launcher_setenv(launcher, "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
     g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), TRUE);
     g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
+    if (options_.noCompositing)
+      g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+    else
+      g_subprocess_launcher_unsetenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE");
     // One log per start, numbered in the order of the starts.
     const std::string log = program.name + "-" + std::to_string(++starts_) + ".log";
     g_subprocess_launcher_set_stderr_file_path(launcher, (home / log).c_str());
     std::vector<std::string> args{program.path};
-    if (program.kind == Kind::peer) args.push_back("--profile=" + (home / "peer").string());
+    // The peer keeps its profile in the fresh home too. Its "--profile" would make every start a
+    // private instance of its own instead of handing the address to the running one.
     args.push_back(url);
     std::vector<const char*> argv;
     for (const auto& arg : args) argv.push_back(arg.c_str());
@@ -193,10 +211,15 @@ class Runner {
       spinFor(1s);
     }
     spinFor(5s);
-    measure(pid, figures.totalN, figures.mainN);
+    measure(pid, figures.totalN, figures.mainN, &figures);
     const double before = cpuSeconds(pid);
     spinFor(std::chrono::seconds(options_.idleSeconds));
     figures.idleCpu = 100.0 * (cpuSeconds(pid) - before) / options_.idleSeconds;
+    Round settled;
+    measure(pid, figures.totalSettled, figures.mainSettled, &settled);
+    figures.webSettled = settled.webN;
+    figures.webMedianSettled = settled.webMedianN;
+    figures.networkSettled = settled.networkN;
   }
 
   std::int32_t mainPid() const {
@@ -204,15 +227,44 @@ class Runner {
     return id != nullptr ? std::atoi(id) : 0;
   }
 
-  static void measure(std::int32_t pid, double& total, double& main) {
+  // The process's short name as the kernel keeps it (WebKit's helpers are "WebKitWebProces" and
+  // "WebKitNetworkP" there, cut to 15 characters).
+  static std::string processName(std::int32_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+  }
+
+  static void measure(std::int32_t pid, double& total, double& main, Round* split = nullptr) {
     velmora::memory::ProcessTree tree("/proc", ::geteuid());
     auto [read, failure] = tree.measure(pid, velmora::memory::NamedProcesses{});
     std::uint64_t sum = 0;
+    std::vector<double> web;
     for (const auto& process : read.processes) {
+      const double mb = megabytes(process.footprint.value_or(0));
       sum += process.footprint.value_or(0);
-      if (process.pid == pid) main = megabytes(process.footprint.value_or(0));
+      if (process.pid == pid) {
+        main = mb;
+        continue;
+      }
+      if (split == nullptr) continue;
+      const std::string name = processName(process.pid);
+      if (name.starts_with("WebKitWebProc")) {
+        split->webN += mb;
+        web.push_back(mb);
+      } else if (name.starts_with("WebKitNetwork")) {
+        split->networkN += mb;
+      } else {
+        split->otherN += mb;
+      }
     }
     total = megabytes(sum);
+    if (split != nullptr && !web.empty()) {
+      std::sort(web.begin(), web.end());
+      split->webMedianN = web[web.size() / 2];
+      split->webProcesses = static_cast<int>(web.size());
+    }
   }
 
   static double cpuSeconds(std::int32_t pid) {
@@ -304,6 +356,10 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.also.emplace_back(named.substr(0, equals), named.substr(equals + 1));
+    } else if (arg == "--unblocked") {
+      options.unblocked = true;
+    } else if (arg == "--no-compositing") {
+      options.noCompositing = true;
     } else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;
@@ -325,6 +381,8 @@ int main(int argc, char** argv) {
   TestServer server(TestServer::Tls::Off);
   std::vector<Program> programs{{Kind::floor, "floor", options.floor}, {Kind::velmora, "velmora", options.velmora}};
   for (const auto& [name, path] : options.also) programs.push_back({Kind::velmora, name, path});
+  if (options.unblocked)
+    programs.push_back({Kind::velmora, "unblocked", options.velmora, "[settings]\ncontentBlocking=false\n"});
   if (!options.peer.empty()) programs.push_back({Kind::peer, "peer", options.peer});
   Runner runner(options, server, keyring.address());
 
@@ -333,9 +391,12 @@ int main(int argc, char** argv) {
     for (const Program& program : programs) {
       Round figures = runner.run(program, round);
       std::printf(
-          "round %d %-8s first %.2f s  launch %.2f s  footprint %.0f -> %.0f MB  main %.0f -> %.0f MB  idle %.2f %%\n",
+          "round %d %-9s first %.2f s  launch %.2f s  footprint %.0f -> %.0f MB  main %.0f -> %.0f MB  idle %.2f %%"
+          "  | web %.0f MB in %d (median %.1f)  network %.0f MB  other %.0f MB"
+          "  | settled %.0f MB, main %.0f MB, web %.0f MB (median %.1f)\n",
           round + 1, program.name.c_str(), figures.first, figures.launch, figures.total1, figures.totalN, figures.main1,
-          figures.mainN, figures.idleCpu);
+          figures.mainN, figures.idleCpu, figures.webN, figures.webProcesses, figures.webMedianN, figures.networkN,
+          figures.otherN, figures.totalSettled, figures.mainSettled, figures.webSettled, figures.webMedianSettled);
       std::fflush(stdout);
       rounds[program.name].push_back(figures);
     }
@@ -346,11 +407,12 @@ int main(int argc, char** argv) {
     for (const Round& round : rounds[name]) values.push_back(field(round));
     return median(values);
   };
-  std::printf("\nmedians of %d rounds, %d tabs\n%-46s", options.rounds, options.tabs, "measure");
+  std::printf("\nmedians of %d rounds, %d tabs, pages %s\n%-52s", options.rounds, options.tabs,
+              options.noCompositing ? "not composited" : "composited", "measure");
   for (const Program& program : programs) std::printf("%12s", program.name.c_str());
   std::printf("\n");
   auto row = [&](const char* title, auto field, const char* format) {
-    std::printf("%-46s", title);
+    std::printf("%-52s", title);
     for (const Program& program : programs) std::printf(format, column(program.name, field));
     std::printf("\n");
   };
@@ -372,6 +434,26 @@ int main(int argc, char** argv) {
         "main process footprint, N tabs (MB)", [](const Round& r) { return r.mainN; }, "%12.0f");
     row(
         "idle CPU of the main process, N tabs (%)", [](const Round& r) { return r.idleCpu; }, "%12.2f");
+    row(
+        "web processes, N tabs (MB)", [](const Round& r) { return r.webN; }, "%12.0f");
+    row(
+        "one web process (median), N tabs (MB)", [](const Round& r) { return r.webMedianN; }, "%12.1f");
+    row(
+        "network process, N tabs (MB)", [](const Round& r) { return r.networkN; }, "%12.1f");
+    row(
+        "other helpers, N tabs (MB)", [](const Round& r) { return r.otherN; }, "%12.1f");
+    row(
+        "per extra tab, after the idle stretch (MB)",
+        [&](const Round& r) { return (r.totalSettled - r.total1) / extra; }, "%12.1f");
+    row(
+        "tree, N tabs, after the idle stretch (MB)", [](const Round& r) { return r.totalSettled; }, "%12.0f");
+    row(
+        "main process, N tabs, after the idle stretch (MB)", [](const Round& r) { return r.mainSettled; }, "%12.0f");
+    row(
+        "one web process (median), after the stretch (MB)", [](const Round& r) { return r.webMedianSettled; },
+        "%12.1f");
+    row(
+        "network process, after the idle stretch (MB)", [](const Round& r) { return r.networkSettled; }, "%12.1f");
   }
   const double floorFirst = column("floor", [](const Round& r) { return r.first; });
   const double floorLaunch = column("floor", [](const Round& r) { return r.launch; });
