@@ -28,7 +28,10 @@ std::vector<std::uint8_t> hex(std::string_view text) {
 
 template <class T>
 void expectForm(const T& value, std::string_view bytes) {
-  EXPECT_EQ(vi::encode(value), hex(bytes));
+  const auto encoded = vi::encode(value);
+  EXPECT_EQ(encoded, hex(bytes));
+  // Counted exactly before it was written: one buffer of the right size.
+  EXPECT_EQ(encoded.capacity(), encoded.size());
   for (auto mode : {vi::ReadMode::core, vi::ReadMode::shell}) {
     auto back = vi::decode<T>(hex(bytes), mode);
     ASSERT_TRUE(back.has_value());

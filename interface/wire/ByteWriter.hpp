@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace velmora_interface {
@@ -15,14 +16,31 @@ class EncodeError : public std::length_error {
   using std::length_error::length_error;
 };
 
-// Appends values in their wire form: big-endian, unaligned, nothing patched afterwards.
+// Appends values in their wire form: big-endian, unaligned, nothing patched afterwards. A
+// counting writer keeps no bytes and only adds up their number, so that a value's buffer can be
+// sized once before it is written.
 class ByteWriter {
  public:
-  void appendRaw(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+  enum class Mode : std::uint8_t { write, count };
+
+  ByteWriter() = default;
+  explicit ByteWriter(Mode mode) : mode_(mode) {}
+
+  void appendRaw(const std::uint8_t* data, std::size_t size) {
+    if (mode_ == Mode::count) {
+      counted_ += size;
+      return;
+    }
+    bytes_.insert(bytes_.end(), data, data + size);
+  }
 
   template <class U>
   void appendFixed(U value) {
     static_assert(std::is_unsigned_v<U>);
+    if (mode_ == Mode::count) {
+      counted_ += sizeof(U);
+      return;
+    }
     for (int shift = static_cast<int>(sizeof(U) * 8) - 8; shift >= 0; shift -= 8) {
       bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
     }
@@ -37,10 +55,14 @@ class ByteWriter {
   }
 
   void reserve(std::size_t size) { bytes_.reserve(size); }
+  // The bytes a counting writer has been given.
+  std::size_t counted() const { return counted_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
  private:
+  Mode mode_{Mode::write};
+  std::size_t counted_{};
   std::vector<std::uint8_t> bytes_;
 };
 

@@ -220,7 +220,12 @@ Decoded<T> readValue(ByteReader& r) {
 // The whole-buffer forms: exactly one value that uses every byte.
 template <class T>
 std::vector<std::uint8_t> encode(const T& value) {
+  // Counted first: a large value (an import of many thousands of tabs) is then written into one
+  // buffer instead of one that doubles and is copied again and again.
+  ByteWriter counter(ByteWriter::Mode::count);
+  writeValue(counter, value);
   ByteWriter w;
+  w.reserve(counter.counted());
   writeValue(w, value);
   return w.take();
 }
