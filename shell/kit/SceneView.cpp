@@ -32,16 +32,11 @@ void SceneView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const Appearance look = appearanceOf(*this);
   if (const auto& art = sceneArt()) {
     if (const auto fit = scene::artFit(art->viewBox, bounds)) {
-      graphene_rect_t clip =
-          GRAPHENE_RECT_INIT(0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height));
-      cairo_t* cairo = gtk_snapshot_append_cairo(raw, &clip);
-      for (const auto& shape : art->shapes) {
-        const Gdk::RGBA color = shape.fill(look);
-        SceneArt::appendPath(cairo, shape.path, fit->sx, fit->sy, fit->tx, fit->ty);
-        cairo_set_source_rgba(cairo, color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
-        cairo_fill(cairo);
-      }
-      cairo_destroy(cairo);
+      std::vector<Gdk::RGBA> colors;
+      colors.reserve(art->shapes.size());
+      for (const auto& shape : art->shapes) colors.push_back(shape.fill(look));
+      picture_.append(raw, *art, {{0, 0, bounds.width, bounds.height}, fit->sx, fit->sy, fit->tx, fit->ty}, colors,
+                      deviceScaleOf(*this));
     }
   }
   if (bounds.width > 0 && bounds.height > 0) MarkImage::named("SceneVelmora").draw(raw, scene::birdFrame(bounds));

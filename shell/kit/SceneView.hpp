@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shell/kit/SceneArt.hpp"
+#include "shell/kit/SceneArtPicture.hpp"
 
 namespace velmora::kit {
 
@@ -21,6 +22,9 @@ class SceneView : public Gtk::Widget {
 
  protected:
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+ private:
+  SceneArtPicture picture_;
 };
 
 }  // namespace velmora::kit

@@ -45,6 +45,11 @@ kit::Rect meterBird(const kit::Rect& track, double fraction, double scale) {
   return {x, track.y - 18, 24, 18};
 }
 
+bool meterFillMoves(const kit::Rect& track, double from, double to, double scale) {
+  return meterFill(track, from, scale) != meterFill(track, to, scale) ||
+         meterBird(track, from, scale) != meterBird(track, to, scale);
+}
+
 ArtMap treelineMap(const kit::Rect& viewBox, const kit::Rect& treeline) {
   const double sx = treeline.width / viewBox.width;
   const double sy = treeline.height / viewBox.height;

@@ -26,6 +26,9 @@ std::optional<MeterFrames> meter(kit::Size bounds, double scale);
 // end, never left of the track.
 kit::Rect meterFill(const kit::Rect& track, double fraction, double scale);
 kit::Rect meterBird(const kit::Rect& track, double fraction, double scale);
+// Whether the fill and the bird land on other device pixels at fraction `to` than at `from`: only
+// then is a new reading worth a frame, let alone an animation.
+bool meterFillMoves(const kit::Rect& track, double from, double to, double scale);
 // The map from the art's view box onto the treeline: x' = x × sx + tx, y' = y × sy + ty.
 struct ArtMap {
   double sx = 1, sy = 1, tx = 0, ty = 0;

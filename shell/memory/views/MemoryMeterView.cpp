@@ -73,18 +73,26 @@ void MemoryMeterView::update(const std::optional<MemoryMeterModel::Reading>& rea
   }
   if (setOpen(open)) queue_draw();
   if (reading == reading_) return;
-  const bool animate = reading_ && reading && reading_->fill != reading->fill;
+  // A reading comes every second; most change only the figure's text, which redraws itself. The
+  // meter draws again only for what it paints: a reading appearing or going, the state's colour, or
+  // a fill that lands on other pixels.
+  const bool repaint = reading_.has_value() != reading.has_value() || (reading_ && reading_->state != reading->state);
+  const bool animate = reading_ && reading;
   reading_ = reading;
   showReading();
-  placeFill(animate ? kit::animatedFor(*this) : kit::Animated::no);
-  queue_draw();
+  const bool moved = placeFill(animate ? kit::animatedFor(*this) : kit::Animated::no);
+  if (repaint || moved) queue_draw();
 }
 
 void MemoryMeterView::showReading() {
   const bool shown = reading_.has_value();
   for (Gtk::Label* label : {&figure_, &state_, &resting_}) label->set_visible(shown);
   if (!reading_) return;
-  kit::setTwoToneText(figure_, reading_->used, " / " + reading_->budget, kFigure, 500, kit::appearanceOf(*this));
+  FigureText figure{reading_->used, reading_->budget, kit::appearanceOf(*this)};
+  if (figure != figureText_) {
+    kit::setTwoToneText(figure_, figure.used, " / " + figure.budget, kFigure, 500, figure.look);
+    figureText_ = std::move(figure);
+  }
   const std::string state = stateWords(reading_->state);
   const std::string resting = restingWords(reading_->restingTabs);
   if (state_.get_text().raw() != state || resting_.get_text().raw() != resting) {
@@ -94,24 +102,45 @@ void MemoryMeterView::showReading() {
   }
 }
 
-void MemoryMeterView::placeFill(kit::Animated animated) {
-  const double target = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
-  if (tick_ != 0) remove_tick_callback(tick_);
-  tick_ = 0;
+// Moves the shown fill towards the reading's; answers whether that changes any pixel.
+bool MemoryMeterView::placeFill(kit::Animated animated) {
+  const double previousTarget = targetFill_;
+  targetFill_ = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
+  const double scale = deviceScale();
+  const auto frames = layout::meter({static_cast<double>(get_width()), static_cast<double>(get_height())}, scale);
+  // No track yet: the first draw shows the target.
+  if (!frames) {
+    if (tick_ != 0) remove_tick_callback(tick_);
+    tick_ = 0;
+    shownFill_ = targetFill_;
+    return false;
+  }
+  if (tick_ != 0) {
+    // An animation under way eases on to a target that lands on the same pixels.
+    if (!layout::meterFillMoves(frames->track, previousTarget, targetFill_, scale)) return false;
+    remove_tick_callback(tick_);
+    tick_ = 0;
+  }
+  if (!layout::meterFillMoves(frames->track, shownFill_, targetFill_, scale)) {
+    shownFill_ = targetFill_;
+    return false;
+  }
   if (animated == kit::Animated::no) {
-    shownFill_ = target;
-    return;
+    shownFill_ = targetFill_;
+    return true;
   }
   const double from = shownFill_;
   const gint64 start = g_get_monotonic_time();
-  tick_ = add_tick_callback([this, from, target, start](const Glib::RefPtr<Gdk::FrameClock>&) {
+  tick_ = add_tick_callback([this, from, start](const Glib::RefPtr<Gdk::FrameClock>&) {
     const double t = std::min(1.0, (g_get_monotonic_time() - start) / 0.18e6);
-    shownFill_ = from + (target - from) * easeOut(t);
+    shownFill_ = from + (targetFill_ - from) * easeOut(t);
     queue_draw();
     if (t < 1) return true;
+    // The last frame drawn; the tick stops with it.
     tick_ = 0;
     return false;
   });
+  return true;
 }
 
 void MemoryMeterView::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
@@ -165,25 +194,17 @@ void MemoryMeterView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
   if (frames) {
     if (const auto& art = treelineArt()) {
       const auto map = layout::treelineMap(art->viewBox, frames->treeline);
-      graphene_rect_t clip;
-      graphene_rect_init(&clip, static_cast<float>(frames->treeline.x), static_cast<float>(frames->treeline.y),
-                         static_cast<float>(frames->treeline.width), static_cast<float>(frames->treeline.height));
-      cairo_t* cairo = gtk_snapshot_append_cairo(raw, &clip);
-      cairo_rectangle(cairo, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
-      cairo_clip(cairo);
+      std::vector<Gdk::RGBA> colors;
+      colors.reserve(art->shapes.size());
       for (std::size_t index = 0; index < art->shapes.size(); ++index) {
         const auto& shape = art->shapes[index];
-        Gdk::RGBA color = shape.fill(look);
         // With the panel open the ground meets the raised backing.
-        if (isOpen() && index + 1 == art->shapes.size()) {
-          color = kit::resolvedColor(look, shape.fill(kit::Appearance::dark),
-                                     kit::Tokens::resolve(kit::ColorToken::ground, look));
-        }
-        kit::SceneArt::appendPath(cairo, shape.path, map.sx, map.sy, map.tx, map.ty);
-        cairo_set_source_rgba(cairo, color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
-        cairo_fill(cairo);
+        colors.push_back(isOpen() && index + 1 == art->shapes.size()
+                             ? kit::resolvedColor(look, shape.fill(kit::Appearance::dark),
+                                                  kit::Tokens::resolve(kit::ColorToken::ground, look))
+                             : shape.fill(look));
       }
-      cairo_destroy(cairo);
+      treeline_.append(raw, *art, {frames->treeline, map.sx, map.sy, map.tx, map.ty}, colors, scale);
     }
     const double trackRadius = shape_ == kit::Shape::rounded ? 4 : 0;
     kit::painting::fill(raw, frames->track, trackRadius, kit::Tokens::resolve(kit::ColorToken::raised, look));

@@ -9,6 +9,7 @@
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/PanelToggle.hpp"
 #include "shell/kit/SceneArt.hpp"
+#include "shell/kit/SceneArtPicture.hpp"
 #include "shell/memory/MemoryMeterModel.hpp"
 
 namespace velmora::memory {
@@ -32,6 +33,9 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   const Gtk::Label& restingLabel() const { return resting_; }
   // The fraction the fill is drawn at now (it moves towards the reading's over 0.18 s).
   double shownFill() const { return shownFill_; }
+  bool isAnimating() const { return tick_ != 0; }
+  // How many times the treeline's pixels were drawn; frames that only move the fill reuse them.
+  int treelineDraws() const { return treeline_.draws(); }
   // The treeline art, shared by every meter; none when it is missing.
   static const std::optional<kit::SceneArt::Art>& treelineArt();
 
@@ -48,15 +52,27 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
 
  private:
   void showReading();
-  void placeFill(kit::Animated animated);
+  bool placeFill(kit::Animated animated);
+
+  // What the figure label was last given: setting a label's attributes re-lays the whole window out,
+  // so an unchanged figure must not be set again.
+  struct FigureText {
+    std::string used;
+    std::string budget;
+    kit::Appearance look = kit::Appearance::light;
+    bool operator==(const FigureText&) const = default;
+  };
 
   std::optional<MemoryMeterModel::Reading> reading_;
   std::string spokenLabel_ = "Memory: no figure. Show memory details";
   Gtk::Label figure_;
   Gtk::Label state_;
   Gtk::Label resting_;
+  std::optional<FigureText> figureText_;
   double shownFill_ = 0;
+  double targetFill_ = 0;
   guint tick_ = 0;
+  kit::SceneArtPicture treeline_;
 };
 
 }  // namespace velmora::memory

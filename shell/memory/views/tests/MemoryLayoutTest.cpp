@@ -36,6 +36,22 @@ TEST(MemoryLayoutTest, FillAndBirdFollowTheShare) {
   }
 }
 
+TEST(MemoryLayoutTest, OnlyAFillThatMovesADevicePixelIsWorthAFrame) {
+  const kit::Rect track{8, 34, 208, 8};  // 206 points of fill inside
+  const struct {
+    double from, to, scale;
+    bool moves;
+  } cases[] = {
+      {0.5, 0.5, 1, false},   {0.5, 0.501, 1, false},  // a new reading a fraction of a pixel away
+      {0.5, 0.502, 1, false}, {0.5, 0.502, 2, true},   // half a point is a whole pixel at scale 2
+      {0.5, 0.51, 1, true},   {0.05, 0.06, 1, true},   // the fill grows while the bird stays at the track's left end
+      {0, 0.002, 1, false},   {1.2, 1.5, 1, false},    // both beyond the budget: a full track either way
+      {0.9, 0.2, 1, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(meterFillMoves(track, c.from, c.to, c.scale), c.moves) << c.from << " -> " << c.to << " @" << c.scale;
+}
+
 TEST(MemoryLayoutTest, ArtViewBoxMapsOntoTheTreeline) {
   EXPECT_EQ(treelineMap({0, 0, 240, 30}, {8, 8, 120, 30}), (ArtMap{0.5, 1, 8, 8}));
   EXPECT_EQ(treelineMap({10, -5, 100, 60}, {0, 0, 200, 30}), (ArtMap{2, 0.5, -20, 2.5}));
