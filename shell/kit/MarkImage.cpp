@@ -27,13 +27,24 @@ const MarkImage& MarkImage::named(std::string_view name) {
 
 void MarkImage::draw(GtkSnapshot* snapshot, const kit::Rect& rect) const {
   if (handle_ == nullptr || rect.width <= 0 || rect.height <= 0) return;
-  graphene_rect_t bounds;
-  graphene_rect_init(&bounds, static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
-                     static_cast<float>(rect.height));
-  cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-  const RsvgRectangle viewport{rect.x, rect.y, rect.width, rect.height};
-  rsvg_handle_render_document(handle_, cr, &viewport, nullptr);
-  cairo_destroy(cr);
+  GskRenderNode*& drawing = drawings_[{rect.width, rect.height}];
+  if (drawing == nullptr) {
+    GtkSnapshot* recording = gtk_snapshot_new();
+    graphene_rect_t bounds;
+    graphene_rect_init(&bounds, 0, 0, static_cast<float>(rect.width), static_cast<float>(rect.height));
+    cairo_t* cr = gtk_snapshot_append_cairo(recording, &bounds);
+    const RsvgRectangle viewport{0, 0, rect.width, rect.height};
+    rsvg_handle_render_document(handle_, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    drawing = gtk_snapshot_free_to_node(recording);
+  }
+  if (drawing == nullptr) return;
+  gtk_snapshot_save(snapshot);
+  graphene_point_t origin;
+  graphene_point_init(&origin, static_cast<float>(rect.x), static_cast<float>(rect.y));
+  gtk_snapshot_translate(snapshot, &origin);
+  gtk_snapshot_append_node(snapshot, drawing);
+  gtk_snapshot_restore(snapshot);
 }
 
 }  // namespace velmora::kit

@@ -2,8 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "shell/kit/ControlGeometry.hpp"
 
@@ -23,6 +25,9 @@ class MarkImage {
  private:
   explicit MarkImage(std::string_view name);
   RsvgHandle* handle_ = nullptr;
+  // The image drawn once per size at the origin; a frame that moves it only places the same drawing
+  // again. Kept for the run with the image, a few sizes each.
+  mutable std::map<std::pair<double, double>, GskRenderNode*> drawings_;
 };
 
 }  // namespace velmora::kit
