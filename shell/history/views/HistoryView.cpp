@@ -196,6 +196,8 @@ void HistoryView::update() {
   const auto hasHistory = model_->hasHistory.get();
   clearButton_.set_sensitive(!closed && hasHistory.value_or(true));
   field().set_sensitive(!closed);
+  // A scroll that came while the view was behind the model read nothing; it is weighed now.
+  loadMoreIfNeeded();
 }
 
 void HistoryView::applySelection(std::optional<std::size_t> row) {
@@ -214,6 +216,9 @@ void HistoryView::applySelection(std::optional<std::size_t> row) {
 }
 
 void HistoryView::loadMoreIfNeeded() {
+  // Until the view has followed the model's latest rows, the heights it knows are those of the
+  // rows before them: a page that arrived this turn would look like an empty list.
+  if (tracker_ && tracker_->isPending()) return;
   if (!model_->canLoadMore()) return;
   const double rowsHeight = table_.contentHeight() - kBottomInset;
   const double visibleBottom = table_.visibleTop() + table_.visibleHeight();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -63,7 +64,9 @@ class HistoryPageFixture : public ::testing::Test {
   }
 
   // Makes the page, shows it in its window with the keyboard in its field, and waits for the first page.
-  void showPage() {
+  // `whenRead` runs in the same main-loop turn as the first page reaches the model, before the view
+  // has followed it.
+  void showPage(std::function<void()> whenRead = [] {}) {
     model_ = std::make_shared<HistoryModel>(
         *edits_, calendar_, [this] { return now_; }, [] { return KeepHistory::year; });
     view_ = std::make_unique<HistoryView>(model_, 1, kit::Shape::rounded);
@@ -74,7 +77,7 @@ class HistoryPageFixture : public ::testing::Test {
     window_->set_default_size(800, 600);
     window_->set_child(*view_);
     window_->present();
-    base::spawn(model_->show());
+    base::spawn(showThen(model_, std::move(whenRead)));
     ASSERT_TRUE(testsupport::focusWindow(*window_));
     view_->focusField();
     ASSERT_TRUE(testsupport::spinUntil([&] {
@@ -86,6 +89,11 @@ class HistoryPageFixture : public ::testing::Test {
   // Writes the window as it is drawn now to a PNG in the working folder, kept as a test artefact.
   void screenshot(const std::string& name) {
     EXPECT_TRUE(testsupport::saveWindowPicture(*window_, std::filesystem::current_path() / name));
+  }
+
+  static base::Task<void> showThen(std::shared_ptr<HistoryModel> model, std::function<void()> then) {
+    co_await model->show();
+    then();
   }
 
   // Lets the view follow the model and draw.

@@ -11,7 +11,18 @@ namespace {
 
 using std::chrono::minutes;
 
-class HistoryViewTest : public HistoryPageFixture {};
+class HistoryViewTest : public HistoryPageFixture {
+ protected:
+  // Two full days fill the first page (it stops after the first day boundary past 200 visits); one
+  // older visit waits for the next.
+  void fillThreeDays() {
+    for (int i = 0; i < 150; ++i) {
+      visit("https://today.example/" + std::to_string(i), "Today " + std::to_string(i), minutes(1 + i));
+      visit("https://yesterday.example/" + std::to_string(i), "Yesterday " + std::to_string(i), minutes(24 * 60 + i));
+    }
+    visit("https://old.example/", "Old page", minutes(3 * 24 * 60));
+  }
+};
 
 // The item of a shown menu with the text.
 Gtk::Widget* itemOf(Gtk::Widget& menu, const std::string& text) {
@@ -232,12 +243,7 @@ TEST_F(HistoryViewTest, CancellingTheSheetClearsNothing) {
 }
 
 TEST_F(HistoryViewTest, ScrollingNearTheEndReadsOlderDays) {
-  // Two full days fill the first page (it stops after the first day boundary past 200 visits).
-  for (int i = 0; i < 150; ++i) {
-    visit("https://today.example/" + std::to_string(i), "Today " + std::to_string(i), minutes(1 + i));
-    visit("https://yesterday.example/" + std::to_string(i), "Yesterday " + std::to_string(i), minutes(24 * 60 + i));
-  }
-  visit("https://old.example/", "Old page", minutes(3 * 24 * 60));
+  fillThreeDays();
   showPage();
   ASSERT_EQ(shownTitles().size(), 300U);
   EXPECT_EQ(shownDays().size(), 2U);
@@ -250,6 +256,14 @@ TEST_F(HistoryViewTest, ScrollingNearTheEndReadsOlderDays) {
   EXPECT_EQ(shownTitles().back(), "Old page");
   EXPECT_EQ(shownDays().size(), 3U);
   EXPECT_LT(view_->table().madeRows().size(), 60U);
+}
+
+TEST_F(HistoryViewTest, AScrollBeforeTheViewFollowsTheFirstPageReadsNothingMore) {
+  fillThreeDays();
+  // A scroll or a layout in the turn the first page arrived, while the view still shows no rows.
+  showPage([this] { view_->table().onScroll(); });
+  ASSERT_EQ(shownTitles().size(), 300U);
+  EXPECT_EQ(shownDays().size(), 2U);
 }
 
 TEST_F(HistoryViewTest, WithoutHistoryTheLineSaysSoAndClearingIsOff) {
