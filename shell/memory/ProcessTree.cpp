@@ -87,6 +87,8 @@ std::optional<std::uint64_t> pidNamespaceOf(const std::filesystem::path& process
 // Only web processes load the extension that reports a page's process.
 bool isWebProcess(std::string_view name) { return name.starts_with("WebKitWebProces"); }
 
+bool isQuietHelper(std::string_view name) { return name == "bwrap" || name == "xdg-dbus-proxy"; }
+
 constexpr std::string_view listCall = "opendir(/proc)";
 constexpr std::string_view measureCall = "read(smaps_rollup)";
 
@@ -114,15 +116,19 @@ std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
   return kilobytes * 1024;
 }
 
+std::optional<std::uint64_t> sharedFromRollup(std::string_view text) {
+  auto value = procField(text, "Pss_Shmem");
+  if (!value) return std::nullopt;
+  auto kilobytes = leadingNumber<std::uint64_t>(*value);
+  if (!kilobytes) return std::nullopt;
+  return *kilobytes * 1024;
+}
+
 bool ProcessTree::readsStatusAgain(std::int32_t pid, const Listed& listed) const {
   return lastMembers_.contains(pid) || lastMembers_.contains(listed.parent);
 }
 
-std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID) {
-  std::error_code error;
-  std::filesystem::directory_iterator entries(root_, error);
-  if (error) return std::unexpected(ReadError{std::string(listCall), errnoDetail(error.value())});
-
+std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID, Listing listing) {
   // A process id seen in a listing a moment ago still names the same process: the kernel hands out
   // ids in turn and would have to go round all of them in between. After a longer pause nothing
   // listed is trusted.
@@ -130,12 +136,29 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
   if (!listedAt_ || now - *listedAt_ > listingLifetime) {
     listed_.clear();
     lastMembers_.clear();
+    wholeListedAt_.reset();
   }
   listedAt_ = now;
+  const bool membersWillDo = listing == Listing::membersWhenRecent && reading_ == FigureReading::incremental &&
+                             wholeListedAt_ && now - *wholeListedAt_ < wholeListingEvery_ &&
+                             lastMembers_.contains(appPID);
+  if (membersWillDo) {
+    if (auto children = rereadMembers()) return treeFrom(appPID, std::move(*children));
+  }
+  auto children = listEveryProcess();
+  if (!children) return std::unexpected(children.error());
+  wholeListedAt_ = now;
+  return treeFrom(appPID, std::move(*children));
+}
+
+std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(root_, error);
+  if (error) return std::unexpected(ReadError{std::string(listCall), errnoDetail(error.value())});
 
   // Children of each process of this user, with their names. A process whose status cannot be
   // read (it ended, or it is not ours to read) cannot be placed in the tree and is passed over.
-  std::unordered_map<std::int32_t, std::vector<Member>> children;
+  Children children;
   std::unordered_set<std::int32_t> present;
   for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
     if (error) break;
@@ -159,7 +182,33 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
     children[known->second.parent].push_back(known->second.member);
   }
   std::erase_if(listed_, [&](const auto& entry) { return !present.contains(entry.first); });
+  return children;
+}
 
+std::optional<ProcessTree::Children> ProcessTree::rereadMembers() {
+  Children children;
+  for (const std::int32_t pid : lastMembers_) {
+    auto known = listed_.find(pid);
+    if (known == listed_.end()) return std::nullopt;
+    Listed& listed = known->second;
+    // The sandbox's launchers and bus proxies hold a few hundred kilobytes that do not move: their
+    // counters wait for the next whole listing.
+    if (!isQuietHelper(listed.member.name)) {
+      auto text = readSmallFile(root_ / std::to_string(pid) / "status");
+      auto status = text ? parseStatus(*text) : std::nullopt;
+      // One ended or became another program: what it leaves or starts is found by listing all.
+      if (!status || status->parent != listed.parent || status->effectiveUser != listed.user ||
+          status->name != listed.member.name)
+        return std::nullopt;
+      listed.member.pidInNamespace = status->pidInNamespace;
+      listed.member.counters = status->counters;
+    }
+    children[listed.parent].push_back(listed.member);
+  }
+  return children;
+}
+
+std::vector<ProcessTree::Member> ProcessTree::treeFrom(std::int32_t appPID, Children children) {
   Member app{appPID, {}, {}, {}};
   if (auto self = listed_.find(appPID); self != listed_.end()) app.counters = self->second.member.counters;
   std::vector<Member> found{std::move(app)};
@@ -180,11 +229,12 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
     }
   }
   lastMembers_ = std::unordered_set<std::int32_t>(seen.begin(), seen.end());
+  std::erase_if(namespaces_, [&](const auto& entry) { return !lastMembers_.contains(entry.first); });
   return found;
 }
 
 std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::int32_t appPID) {
-  auto walked = walk(appPID);
+  auto walked = walk(appPID, Listing::whole);
   if (!walked) return std::unexpected(walked.error());
   std::vector<std::int32_t> pids;
   pids.reserve(walked->size());
@@ -192,11 +242,28 @@ std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::in
   return pids;
 }
 
-std::vector<ProcessPlace> ProcessTree::webProcessPlaces(const std::vector<Member>& members) const {
+bool ProcessTree::namesANewProcess(const std::vector<Member>& members, const NamedProcesses& named) {
+  const auto listed = [&](std::int32_t pid) {
+    return std::ranges::any_of(members, [&](const Member& member) { return member.pid == pid; });
+  };
+  if (!std::ranges::all_of(named.helpers, listed)) return true;
+  if (!std::ranges::all_of(named.tabs, [&](const auto& tab) { return listed(tab.second); })) return true;
+  if (named.reported.empty()) return false;
+  const std::vector<ProcessPlace> places = webProcessPlaces(members);
+  return !std::ranges::all_of(
+      named.reported, [&](const auto& report) { return matchReportedProcess(places, report.second).has_value(); });
+}
+
+std::vector<ProcessPlace> ProcessTree::webProcessPlaces(const std::vector<Member>& members) {
   std::vector<ProcessPlace> places;
   for (const Member& member : members) {
     if (!isWebProcess(member.name)) continue;
-    places.push_back({member.pid, pidNamespaceOf(root_ / std::to_string(member.pid)), member.pidInNamespace});
+    // A process stays in the pid namespace it started in.
+    auto known = namespaces_.find(member.pid);
+    std::optional<std::uint64_t> pidNamespace =
+        known != namespaces_.end() ? known->second : pidNamespaceOf(root_ / std::to_string(member.pid));
+    if (pidNamespace) namespaces_.insert_or_assign(member.pid, *pidNamespace);
+    places.push_back({member.pid, pidNamespace, member.pidInNamespace});
   }
   return places;
 }
@@ -269,7 +336,8 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
       auto footprint = footprintFromRollup(*text);
       if (!footprint) failure = ReadError{std::string(measureCall), "no Pss lines"};
       if (footprint && member.counters && reading_ == FigureReading::incremental)
-        figures_.record(member.pid, *footprint, *member.counters, now);
+        figures_.record(member.pid, *footprint, *member.counters, now,
+                        shmemShareOf(sharedFromRollup(*text), *member.counters));
       processes.push_back({member.pid, footprint});
       continue;
     }
@@ -289,7 +357,10 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
   read.appPID = appPID;
   std::optional<ReadError> failure;
   std::vector<Member> toMeasure;
-  if (auto walked = walk(appPID)) {
+  auto walked = walk(appPID, Listing::membersWhenRecent);
+  // A process the web views name but the last listing did not have started since: list them all.
+  if (walked && namesANewProcess(*walked, named)) walked = walk(appPID, Listing::whole);
+  if (walked) {
     // A web process's report is believed only for a descendant found here, and only for figures.
     if (!named.reported.empty()) {
       const std::vector<ProcessPlace> places = webProcessPlaces(*walked);

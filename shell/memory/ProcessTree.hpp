@@ -33,6 +33,8 @@ ChildKind childKind(std::string_view name);
 // The footprint of one process from its smaps_rollup text: Pss_Anon + Pss_Shmem + SwapPss, in
 // bytes. Answers nothing when none of the three lines is present.
 std::optional<std::uint64_t> footprintFromRollup(std::string_view text);
+// The proportional shared memory of an smaps_rollup text ("Pss_Shmem"), in bytes.
+std::optional<std::uint64_t> sharedFromRollup(std::string_view text);
 
 // How a reading gets each process's proportional figure: read in full every time, or read in full
 // only when the process is new, its shared memory moved or its figure grew old, and otherwise moved
@@ -47,7 +49,12 @@ class ProcessTree {
   // `readers`: how many threads at most read the processes' figures at once.
   ProcessTree(std::filesystem::path procRoot, uid_t user, unsigned readers = defaultReaders(),
               FigureReading reading = FigureReading::full, ProportionalPolicy policy = {})
-      : root_(std::move(procRoot)), user_(user), readers_(std::max(readers, 1u)), reading_(reading), figures_(policy) {}
+      : root_(std::move(procRoot)),
+        user_(user),
+        readers_(std::max(readers, 1u)),
+        reading_(reading),
+        figures_(policy),
+        wholeListingEvery_(policy.wholeListingEvery) {}
 
   // Up to four, as far as the machine has cores.
   static unsigned defaultReaders();
@@ -84,12 +91,25 @@ class ProcessTree {
     uid_t user = 0;
     Member member;
   };
-  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID);
+  // Each process's children of this user, by parent.
+  using Children = std::unordered_map<std::int32_t, std::vector<Member>>;
+  // Whether a walk lists every process of the machine, or, for an incremental reading shortly after
+  // such a listing, reads again only the browser's own processes it found.
+  enum class Listing { whole, membersWhenRecent };
+  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID, Listing listing);
+  std::expected<Children, ReadError> listEveryProcess();
+  // The last members' status read again; none when one ended or changed, which a whole listing
+  // must then place.
+  std::optional<Children> rereadMembers();
+  // The application and its helpers under it, which become the last members.
+  std::vector<Member> treeFrom(std::int32_t appPID, Children children);
+  // Whether the web views name a process that is not among the members.
+  bool namesANewProcess(const std::vector<Member>& members, const NamedProcesses& named);
   // Whether the status of a listed process must be read again: it is one of the browser's own or
   // a child of one (whose name may have changed since, when it started another program).
   bool readsStatusAgain(std::int32_t pid, const Listed& listed) const;
   std::vector<MemoryRead::Process> figuresOf(const std::vector<Member>& members, std::optional<ReadError>& failure);
-  std::vector<ProcessPlace> webProcessPlaces(const std::vector<Member>& members) const;
+  std::vector<ProcessPlace> webProcessPlaces(const std::vector<Member>& members);
   // Each process's smaps_rollup text or the errno of its failure, in the order given.
   std::vector<std::expected<std::string, int>> readRollups(const std::vector<std::int32_t>& pids) const;
 
@@ -107,7 +127,14 @@ class ProcessTree {
   // the browser's own, not of every process of the machine.
   std::unordered_map<std::int32_t, Listed> listed_;
   std::unordered_set<std::int32_t> lastMembers_;
+  // The pid namespace of each member web process, read once.
+  std::unordered_map<std::int32_t, std::uint64_t> namespaces_;
   std::optional<std::chrono::steady_clock::time_point> listedAt_;
+  // When every process of the machine was last listed; an incremental reading lists them all only
+  // this often, or when a member ended or the web views name one it does not know. Listing every
+  // process every second was most of what an idle browser spent on its memory readings.
+  std::optional<std::chrono::steady_clock::time_point> wholeListedAt_;
+  std::chrono::milliseconds wholeListingEvery_;
   std::size_t lastFullReadings_ = 0;
   // The processes the last incremental reading measured: when one starts or ends, the shares of
   // what it mapped move in every other, and every process is read in full.

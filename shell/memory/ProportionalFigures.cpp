@@ -1,6 +1,7 @@
 #include "shell/memory/ProportionalFigures.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace velmora::memory {
@@ -13,14 +14,24 @@ bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy) {
   if (!last || !now) return true;
   if (at - last->readAt >= policy.maxAge) return true;
-  return difference(now->shmem, last->counters.shmem) > policy.shmemTolerance;
+  const auto tolerance = std::max(
+      policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
+  return difference(now->shmem, last->counters.shmem) > tolerance;
 }
 
 std::uint64_t movedFootprint(const ProportionalFigure& last, const ProcessCounters& now) {
-  const std::uint64_t before = last.counters.anon + last.counters.swap;
-  const std::uint64_t after = now.anon + now.swap;
-  if (after >= before) return last.footprint + (after - before);
-  return last.footprint - std::min(last.footprint, before - after);
+  const auto signedDifference = [](std::uint64_t after, std::uint64_t before) {
+    return static_cast<double>(after) - static_cast<double>(before);
+  };
+  const double moved = signedDifference(now.anon + now.swap, last.counters.anon + last.counters.swap) +
+                       signedDifference(now.shmem, last.counters.shmem) * last.shmemShare;
+  const double footprint = static_cast<double>(last.footprint) + moved;
+  return footprint <= 0 ? 0 : static_cast<std::uint64_t>(std::llround(footprint));
+}
+
+double shmemShareOf(std::optional<std::uint64_t> proportionalShmem, const ProcessCounters& counters) {
+  if (!proportionalShmem || counters.shmem == 0) return 1.0;
+  return std::min(1.0, static_cast<double>(*proportionalShmem) / static_cast<double>(counters.shmem));
 }
 
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
@@ -29,8 +40,8 @@ bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCou
 }
 
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
-                                 std::chrono::steady_clock::time_point at) {
-  figures_[pid] = ProportionalFigure{footprint, counters, at};
+                                 std::chrono::steady_clock::time_point at, double shmemShare) {
+  figures_[pid] = ProportionalFigure{footprint, counters, at, shmemShare};
 }
 
 std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, const ProcessCounters& now) const {

@@ -15,17 +15,29 @@ struct ProportionalFigure {
   std::uint64_t footprint = 0;
   ProcessCounters counters;
   std::chrono::steady_clock::time_point readAt;
+  // The part of its resident shared memory that was its own share then (Pss_Shmem over RssShmem).
+  double shmemShare = 1.0;
 };
 
 // How stale a remembered proportional figure may grow before the process is read again in full.
 struct ProportionalPolicy {
   // Shares of memory that other processes map, or stop mapping, move without this process's
-  // counters moving: every process is read in full at least this often. (The largest such moves,
-  // a process starting or ending, read every process in full at once.)
-  std::chrono::milliseconds maxAge{15000};
-  // Shared memory mapped or unmapped by the process itself moves every share of it: a change of
-  // more than this reads the process again at once.
+  // counters moving: every process is read in full at least this often. The footprint counts no
+  // file pages, and anonymous memory of a process started afresh is its own, so what drifts this
+  // way is only the share of shared memory; the largest such moves, a process starting or ending,
+  // read every process in full at once. A full reading of a large process costs milliseconds of
+  // the kernel's time, which twenty idle tabs would otherwise pay every few seconds.
+  std::chrono::milliseconds maxAge{60000};
+  // Shared memory mapped or unmapped by the process itself moves its figure by a share of what
+  // moved that only a full reading knows; in between it is taken at the share the process had. A
+  // change of more than this, or of more than `shmemFraction` of the figure when that is larger,
+  // reads the process again at once. (A page area's buffers come and go a few megabytes at a time
+  // in the main process, whose figure is a hundred megabytes.)
   std::uint64_t shmemTolerance = 1ull << 20;
+  double shmemFraction = 1.0 / 16;
+  // Between whole listings of the machine's processes, which find processes that started, only the
+  // browser's own are read again (a new one the web views name is found at once).
+  std::chrono::milliseconds wholeListingEvery{5000};
 };
 
 // Whether a process needs its proportional figure read again now: it has none, the figure is too
@@ -34,10 +46,14 @@ bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy);
 
 // The footprint now of a process not read in full: its last proportional figure moved by what its
-// own private memory (resident anonymous plus swapped out) grew or shrank since. Anonymous memory
-// of a program that was started afresh belongs to it alone, so its proportional share moves byte
-// for byte with the counter.
+// own private memory (resident anonymous plus swapped out) grew or shrank since, and by its last
+// share of what its shared memory did. Anonymous memory of a program that was started afresh
+// belongs to it alone, so its proportional share moves byte for byte with the counter.
 std::uint64_t movedFootprint(const ProportionalFigure& last, const ProcessCounters& now);
+
+// The share of its resident shared memory a process holds, from the proportional shared memory of
+// its reading; the whole of it when either is unknown or nothing is shared.
+double shmemShareOf(std::optional<std::uint64_t> proportionalShmem, const ProcessCounters& counters);
 
 // The remembered figures of the browser's processes between readings, on the sampler's worker.
 class ProportionalFigures {
@@ -47,7 +63,7 @@ class ProportionalFigures {
   bool isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
              std::chrono::steady_clock::time_point at) const;
   void record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
-              std::chrono::steady_clock::time_point at);
+              std::chrono::steady_clock::time_point at, double shmemShare = 1.0);
   // The footprint of a remembered process with its counters now; none when it is not remembered.
   std::optional<std::uint64_t> footprint(std::int32_t pid, const ProcessCounters& now) const;
   // Forgets every process but these (the ones that ended).

@@ -192,6 +192,12 @@ TEST(ProcessTreeTest, TabsReportedFromInsideTheSandboxGetTheMatchingWebProcess) 
   EXPECT_THAT(estimate.tabs, UnorderedElementsAre(std::pair<const std::uint64_t, std::int32_t>{6, 313}));
 }
 
+TEST(ProcessTreeTest, ReadsTheProportionalSharedMemory) {
+  EXPECT_EQ(sharedFromRollup(rollup(10, 20, 30)), 20u * 1024);
+  EXPECT_EQ(sharedFromRollup("Pss_Anon:  7 kB\n"), std::nullopt);
+  EXPECT_EQ(sharedFromRollup("Pss_Shmem: x kB\n"), std::nullopt);
+}
+
 TEST(ProcessTreeTest, ReadsTheFootprintLines) {
   struct Case {
     std::string text;
@@ -251,11 +257,18 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   EXPECT_EQ(footprintOf(third, 201), 11000u * 1024);
   EXPECT_FALSE(thirdFailure.has_value());
 
-  // A new process moves the shares of what it maps in every other: all are read in full.
+  // It maps a little more shared memory: not read again, the figure moves by its share (half).
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 6400, 0});
+  proc.writeRollup(201, 8000, 3200);
+  auto [moved, movedFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 0u);
+  EXPECT_EQ(footprintOf(moved, 201), 11200u * 1024);
+
+  // A new process, a tab's, moves the shares of what it maps in every other: all are read in full.
   proc.writeRollup(app, 900, 0);
   proc.add(202, "WebKitWebProces", app, us, 700);
   proc.writeStatus(202, "WebKitWebProces", app, us, std::array{700, 0, 0});
-  auto [fourth, fourthFailure] = tree.measure(app, {}, {});
+  auto [fourth, fourthFailure] = tree.measure(app, {}, {{7, 202}});
   EXPECT_EQ(tree.lastFullReadings(), 3u);
   EXPECT_EQ(footprintOf(fourth, app), 900u * 1024);
   EXPECT_EQ(footprintOf(fourth, 202), (700u + 2 + 3) * 1024);
@@ -265,6 +278,39 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   (void)always.measure(app, {}, {});
   (void)always.measure(app, {}, {});
   EXPECT_EQ(always.lastFullReadings(), 3u);
+}
+
+TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {
+  FakeProc proc;
+  proc.add(1, "systemd", 0, 0);
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.add(201, "WebKitWebProces", app, us);
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 0, 0});
+  proc.writeRollup(201, 5000, 0);
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::hours(1);
+  ProcessTree tree = proc.incremental(policy);
+  EXPECT_THAT(tree.measure(app, {}, {}).first.coalition.value(), ElementsAre(app, 201));
+
+  // Its own counters are read every time.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{6000, 0, 0});
+  auto [grown, grownFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(footprintOf(grown, 201), 6000u * 1024);
+
+  // A helper no web view names yet waits for the next whole listing ...
+  proc.add(202, "WebKitNetworkPr", app, us);
+  proc.writeStatus(202, "WebKitNetworkPr", app, us, std::array{300, 0, 0});
+  EXPECT_THAT(tree.measure(app, {}, {}).first.coalition.value(), ElementsAre(app, 201));
+  // ... unless a web view names it,
+  EXPECT_THAT(tree.measure(app, {202}, {}).first.coalition.value(), ElementsAre(app, 201, 202));
+  // or a member ends: the walk lists everything again.
+  proc.remove(201);
+  proc.add(203, "WebKitWebProces", app, us);
+  proc.writeStatus(203, "WebKitWebProces", app, us, std::array{700, 0, 0});
+  auto [after, afterFailure] = tree.measure(app, {}, {});
+  EXPECT_THAT(after.coalition.value(), ElementsAre(app, 202, 203));
+  EXPECT_FALSE(afterFailure.has_value());
 }
 
 TEST(ProcessTreeTest, ALaterWalkFindsNewProcessesAndChildrenThatBecameHelpers) {

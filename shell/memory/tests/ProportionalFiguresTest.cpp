@@ -11,8 +11,10 @@ constexpr std::uint64_t MiB = 1ull << 20;
 
 TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-  const ProportionalPolicy policy{milliseconds(5000), MiB};
+  const ProportionalPolicy policy{milliseconds(5000), MiB, 1.0 / 16};
   const ProportionalFigure last{100 * MiB, {80 * MiB, 10 * MiB, 0}, t0};
+  // A small process: a sixteenth of its figure is less than the least tolerance.
+  const ProportionalFigure small{8 * MiB, {6 * MiB, 2 * MiB, 0}, t0};
   struct Case {
     const char* what;
     std::optional<ProportionalFigure> last;
@@ -26,16 +28,23 @@ TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
       {"nothing moved", last, last.counters, milliseconds(1000), false},
       {"its own memory grew", last, ProcessCounters{200 * MiB, 10 * MiB, 0}, milliseconds(1000), false},
       {"shared memory moved a little", last, ProcessCounters{80 * MiB, 10 * MiB + MiB, 0}, milliseconds(1000), false},
-      {"shared memory grew", last, ProcessCounters{80 * MiB, 12 * MiB, 0}, milliseconds(1000), true},
-      {"shared memory shrank", last, ProcessCounters{80 * MiB, 8 * MiB, 0}, milliseconds(1000), true},
+      {"shared memory grew by less than a sixteenth of the figure", last, ProcessCounters{80 * MiB, 16 * MiB, 0},
+       milliseconds(1000), false},
+      {"shared memory grew by more", last, ProcessCounters{80 * MiB, 17 * MiB, 0}, milliseconds(1000), true},
+      {"shared memory shrank by more", last, ProcessCounters{80 * MiB, 3 * MiB, 0}, milliseconds(1000), true},
+      {"a small process's shared memory moved by the least tolerance", small, ProcessCounters{6 * MiB, 3 * MiB, 0},
+       milliseconds(1000), false},
+      {"a small process's shared memory moved by more", small, ProcessCounters{6 * MiB, 3 * MiB + 1, 0},
+       milliseconds(1000), true},
       {"just under the age", last, last.counters, milliseconds(4999), false},
       {"old", last, last.counters, milliseconds(5000), true},
   };
   for (const Case& c : cases) EXPECT_EQ(needsFullReading(c.last, c.now, t0 + c.later, policy), c.due) << c.what;
 }
 
-TEST(ProportionalFiguresTest, MovesTheLastFigureByThePrivateMemory) {
-  const ProportionalFigure last{100 * MiB, {80 * MiB, 10 * MiB, 4 * MiB}, {}};
+TEST(ProportionalFiguresTest, MovesTheLastFigureByThePrivateMemoryAndItsShareOfTheShared) {
+  // Half of its shared memory was its own share at the last reading.
+  const ProportionalFigure last{100 * MiB, {80 * MiB, 10 * MiB, 4 * MiB}, {}, 0.5};
   struct Case {
     ProcessCounters now;
     std::uint64_t footprint;
@@ -46,14 +55,27 @@ TEST(ProportionalFiguresTest, MovesTheLastFigureByThePrivateMemory) {
       // Swapping out moves memory from one counter to the other and changes nothing.
       {{76 * MiB, 10 * MiB, 8 * MiB}, 100 * MiB},
       {{70 * MiB, 10 * MiB, 4 * MiB}, 90 * MiB},
-      // Shared memory stays at its last proportional share.
-      {{80 * MiB, 11 * MiB, 4 * MiB}, 100 * MiB},
-      // Never below nothing.
-      {{0, 0, 0}, 16 * MiB},
+      // Shared memory moves the figure at its last proportional share.
+      {{80 * MiB, 12 * MiB, 4 * MiB}, 101 * MiB},
+      {{80 * MiB, 6 * MiB, 4 * MiB}, 98 * MiB},
+      {{90 * MiB, 14 * MiB, 4 * MiB}, 112 * MiB},
+      // Everything gone but what it shared before: 100 - 84 - 5.
+      {{0, 0, 0}, 11 * MiB},
   };
   for (const Case& c : cases) EXPECT_EQ(movedFootprint(last, c.now), c.footprint) << c.now.anon;
+  // Never below nothing.
   const ProportionalFigure small{MiB, {80 * MiB, 0, 0}, {}};
   EXPECT_EQ(movedFootprint(small, {0, 0, 0}), 0u);
+}
+
+TEST(ProportionalFiguresTest, TakesTheShareOfSharedMemoryFromTheReading) {
+  const ProcessCounters counters{80 * MiB, 10 * MiB, 0};
+  EXPECT_DOUBLE_EQ(shmemShareOf(4 * MiB, counters), 0.4);
+  // Unknown, or nothing shared: a change would be the process's whole.
+  EXPECT_DOUBLE_EQ(shmemShareOf(std::nullopt, counters), 1.0);
+  EXPECT_DOUBLE_EQ(shmemShareOf(0, ProcessCounters{80 * MiB, 0, 0}), 1.0);
+  // A reading and counters taken a moment apart never make more than the whole.
+  EXPECT_DOUBLE_EQ(shmemShareOf(12 * MiB, counters), 1.0);
 }
 
 TEST(ProportionalFiguresTest, RemembersOnlyTheProcessesStillThere) {
