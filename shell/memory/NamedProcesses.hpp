@@ -17,6 +17,8 @@ struct NamedProcesses {
   // Tabs whose web process reported itself from inside its sandbox; the measuring turns each into a
   // process id only when it matches exactly one of the browser's own descendants.
   std::map<std::uint64_t, ProcessIdentity> reported;
+
+  bool operator==(const NamedProcesses&) const = default;
 };
 
 }  // namespace velmora::memory

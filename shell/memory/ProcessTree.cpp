@@ -242,16 +242,20 @@ std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::in
   return pids;
 }
 
-bool ProcessTree::namesANewProcess(const std::vector<Member>& members, const NamedProcesses& named) {
+NamedProcesses ProcessTree::unplaced(const std::vector<Member>& members, const NamedProcesses& named) {
   const auto listed = [&](std::int32_t pid) {
     return std::ranges::any_of(members, [&](const Member& member) { return member.pid == pid; });
   };
-  if (!std::ranges::all_of(named.helpers, listed)) return true;
-  if (!std::ranges::all_of(named.tabs, [&](const auto& tab) { return listed(tab.second); })) return true;
-  if (named.reported.empty()) return false;
+  NamedProcesses missing;
+  for (const std::int32_t pid : named.helpers)
+    if (!listed(pid)) missing.helpers.push_back(pid);
+  for (const auto& [tab, pid] : named.tabs)
+    if (!listed(pid)) missing.tabs.emplace(tab, pid);
+  if (named.reported.empty()) return missing;
   const std::vector<ProcessPlace> places = webProcessPlaces(members);
-  return !std::ranges::all_of(
-      named.reported, [&](const auto& report) { return matchReportedProcess(places, report.second).has_value(); });
+  for (const auto& [tab, identity] : named.reported)
+    if (!matchReportedProcess(places, identity)) missing.reported.emplace(tab, identity);
+  return missing;
 }
 
 std::vector<ProcessPlace> ProcessTree::webProcessPlaces(const std::vector<Member>& members) {
@@ -358,8 +362,13 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
   std::optional<ReadError> failure;
   std::vector<Member> toMeasure;
   auto walked = walk(appPID, Listing::membersWhenRecent);
-  // A process the web views name but the last listing did not have started since: list them all.
-  if (walked && namesANewProcess(*walked, named)) walked = walk(appPID, Listing::whole);
+  // A process the web views name but the members do not hold started since: list them all. What
+  // even that listing could not place (a report from a process that has ended, or one that fits
+  // two) asks for no other until it changes.
+  if (walked && unplaced(*walked, named) != unplacedByWholeListing_) {
+    walked = walk(appPID, Listing::whole);
+    if (walked) unplacedByWholeListing_ = unplaced(*walked, named);
+  }
   if (walked) {
     // A web process's report is believed only for a descendant found here, and only for figures.
     if (!named.reported.empty()) {

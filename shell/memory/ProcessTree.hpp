@@ -103,8 +103,8 @@ class ProcessTree {
   std::optional<Children> rereadMembers();
   // The application and its helpers under it, which become the last members.
   std::vector<Member> treeFrom(std::int32_t appPID, Children children);
-  // Whether the web views name a process that is not among the members.
-  bool namesANewProcess(const std::vector<Member>& members, const NamedProcesses& named);
+  // What the web views name that is not among the members.
+  NamedProcesses unplaced(const std::vector<Member>& members, const NamedProcesses& named);
   // Whether the status of a listed process must be read again: it is one of the browser's own or
   // a child of one (whose name may have changed since, when it started another program).
   bool readsStatusAgain(std::int32_t pid, const Listed& listed) const;
@@ -135,6 +135,7 @@ class ProcessTree {
   // process every second was most of what an idle browser spent on its memory readings.
   std::optional<std::chrono::steady_clock::time_point> wholeListedAt_;
   std::chrono::milliseconds wholeListingEvery_;
+  NamedProcesses unplacedByWholeListing_;
   std::size_t lastFullReadings_ = 0;
   // The processes the last incremental reading measured: when one starts or ends, the shares of
   // what it mapped move in every other, and every process is read in full.

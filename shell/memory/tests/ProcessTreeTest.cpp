@@ -302,14 +302,19 @@ TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {
   proc.add(202, "WebKitNetworkPr", app, us);
   proc.writeStatus(202, "WebKitNetworkPr", app, us, std::array{300, 0, 0});
   EXPECT_THAT(tree.measure(app, {}, {}).first.coalition.value(), ElementsAre(app, 201));
-  // ... unless a web view names it,
+  // ... unless a web view names it.
   EXPECT_THAT(tree.measure(app, {202}, {}).first.coalition.value(), ElementsAre(app, 201, 202));
-  // or a member ends: the walk lists everything again.
+  // A report no process of the tree fits asks for one whole listing, not one every time.
+  const NamedProcesses stale{{}, {}, {{9, ProcessIdentity{4026532000, 2}}}};
+  EXPECT_THAT(tree.measure(app, stale).first.coalition.value(), ElementsAre(app, 201, 202));
+  proc.add(204, "xdg-dbus-proxy", app, us);
+  EXPECT_THAT(tree.measure(app, stale).first.coalition.value(), ElementsAre(app, 201, 202));
+  // Or a member ends: the walk lists everything again.
   proc.remove(201);
   proc.add(203, "WebKitWebProces", app, us);
   proc.writeStatus(203, "WebKitWebProces", app, us, std::array{700, 0, 0});
   auto [after, afterFailure] = tree.measure(app, {}, {});
-  EXPECT_THAT(after.coalition.value(), ElementsAre(app, 202, 203));
+  EXPECT_THAT(after.coalition.value(), ElementsAre(app, 202, 203, 204));
   EXPECT_FALSE(afterFailure.has_value());
 }
 
