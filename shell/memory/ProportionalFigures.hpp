@@ -19,7 +19,8 @@ struct ProportionalFigure {
   double shmemShare = 1.0;
 };
 
-// How stale a remembered proportional figure may grow before the process is read again in full.
+// How much an incremental reading may leave unread: how stale a remembered proportional figure may
+// grow before the process is read again in full, and how often the machine's processes are listed.
 struct ProportionalPolicy {
   // Shares of memory that other processes map, or stop mapping, move without this process's
   // counters moving: every process is read in full at least this often. The footprint counts no
