@@ -54,6 +54,8 @@ void Updater::start() {
     log::updates.notice("updates: the update engine started");
   } else {
     log::updates.error("updates: the update engine didn't start: error {}", started.error().code);
+    // Without a key the build never checks: the card must not promise a daily check.
+    if (started.error().is(UpdateErrorCode::noKey)) model_.setActivity(UpdatesActivity::unavailable());
   }
   canCheckObservation_.emplace(base::follow([&engine] { return engine.canCheck().get(); },
                                             [this](bool) { refreshSettings(); }, base::FirstValue::react));
