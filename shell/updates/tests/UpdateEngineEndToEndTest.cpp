@@ -77,7 +77,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   // The updater and engine of a program 0.3.0 installed in root_.
   void makeUpdater(Trust trust = Trust::testServer, Key key = Key::built) {
     std::optional<UpdateTransfer::TestTrust> testTrust;
-    if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{server_.certificatePem()};
+    if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{feedServer_->certificatePem()};
     std::optional<UpdateKey> publicKey;
     if (key == Key::built) publicKey = releaseKey_.value_or(key_.publicKey);
     const InstallPlace place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid());
@@ -88,7 +88,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
           auto made = std::make_unique<UpdateEngine>(
               UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
                                             .displayVersion = "0.3.0",
-                                            .feedAddress = server_.tlsUrl("/appcast.xml"),
+                                            .feedAddress = feedServer_->tlsUrl("/appcast.xml"),
                                             .publicKey = publicKey},
                                   .place = place,
                                   .preferences = preferences_,
@@ -162,6 +162,8 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   // The key of a release the test made with the release tool, in place of `key_`.
   std::optional<UpdateKey> releaseKey_;
   std::chrono::milliseconds firstCheckDelay_ = std::chrono::hours(1);
+  // Where the engine finds its feed.
+  TestServer* feedServer_ = &server_;
   std::chrono::milliseconds feedDeadline_ = std::chrono::seconds(30);
   // Plenty of room, unless a test says otherwise.
   std::function<std::optional<std::uint64_t>(const fs::path&)> freeSpace_ = [](const fs::path&) {
@@ -470,9 +472,18 @@ TEST_F(UpdateEngineEndToEndTest, AnArchiveTooLargeOrWithoutRoomIsNeverFetched) {
   EXPECT_TRUE(engine_->waiting());
 }
 
-// A feed trickled a byte at a time ends at the check's deadline instead of holding the engine.
-TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadline) {
-  server_.stream("/appcast.xml", std::vector<std::string>(30, "<"), std::chrono::seconds(1));
+// A feed trickled a byte at a time ends at the check's deadline instead of holding the engine, and
+// Cancel and the quit stop a check at once. Each check asks a server of its own: the test server
+// notices a client that went away only at its next write, and meanwhile answers no one else.
+TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadlineOrWhenStopped) {
+  auto trickling = [] {
+    auto server = std::make_unique<TestServer>(TestServer::Tls::On);
+    // A byte a second, for half a minute.
+    server->stream("/appcast.xml", std::vector<std::string>(30, "<"), std::chrono::seconds(1));
+    return server;
+  };
+  const auto late = trickling();
+  feedServer_ = late.get();
   feedDeadline_ = std::chrono::milliseconds(300);
   makeUpdater();
   model_.actions()->checkForUpdates();
@@ -484,25 +495,30 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadline) {
   EXPECT_EQ(driver_.shown, std::vector<std::string>{"error 1002"});
 
   // Cancel in the check's window stops it at once, and nothing more shows.
+  const auto cancelled = trickling();
+  feedServer_ = cancelled.get();
   feedDeadline_ = std::chrono::seconds(30);
   makeUpdater();
   driver_.shown.clear();
-  storage_.ended.clear();
   model_.actions()->checkForUpdates();
-  ASSERT_TRUE(spinUntil([&] { return server_.hits("/appcast.xml") == 2; }));
+  ASSERT_TRUE(spinUntil([&] { return cancelled->hits("/appcast.xml") == 1; }));
   ASSERT_TRUE(driver_.stopCheck);
   driver_.stopCheck();
   ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
   EXPECT_TRUE(driver_.shown.empty());
   EXPECT_GE(driver_.dismissals, 1);
+  EXPECT_EQ(model_.activity().peek(), A::failed());  // as before the stopped check, not "checking"
 
   // So does the quit.
+  const auto quit = trickling();
+  feedServer_ = quit.get();
   makeUpdater();
   model_.actions()->checkForUpdates();
-  ASSERT_TRUE(spinUntil([&] { return server_.hits("/appcast.xml") == 3; }));
+  ASSERT_TRUE(spinUntil([&] { return quit->hits("/appcast.xml") == 1; }));
   EXPECT_FALSE(updater_->quitting());
   ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
   EXPECT_TRUE(driver_.shown.empty());
+  updater_.reset();
 }
 
 // Runs a program with its arguments; answers what it printed, or fails the test.
