@@ -76,8 +76,10 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
 
   SetupModel& model_;
   kit::Shape shape_;
-  kit::FillView background_{kit::ColorToken::raised};
+  // The column before the fill that holds it: the fill goes first and lets go of a column that is
+  // still there.
   Gtk::Box content_{Gtk::Orientation::VERTICAL, static_cast<int>(layout::kBlockSpacing)};
+  kit::FillView background_{kit::ColorToken::raised};
   kit::TextButton* primary_ = nullptr;
   std::vector<std::pair<Row, kit::PromptCheckbox*>> checkboxes_;
   std::vector<SetupChoiceRow*> choiceRows_;
