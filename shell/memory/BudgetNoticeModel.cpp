@@ -14,15 +14,7 @@ void BudgetNoticeModel::update(const std::optional<MemoryFigures>& figures,
 std::string BudgetNoticeModel::title() const {
   const auto& shown = content.get();
   if (!shown) return "";
-  switch (shown->state) {
-    case MeterState::under:
-      return "Under budget";
-    case MeterState::near:
-      return "Near budget";
-    case MeterState::over:
-      return "Over budget";
-  }
-  return "";
+  return stateWords(shown->state);
 }
 
 std::string BudgetNoticeModel::restLine(std::size_t count) {

@@ -4,6 +4,18 @@
 
 namespace velmora::memory {
 
+std::string stateWords(MeterState state) {
+  switch (state) {
+    case MeterState::under:
+      return "Under budget";
+    case MeterState::near:
+      return "Near budget";
+    case MeterState::over:
+      return "Over budget";
+  }
+  return "";
+}
+
 std::optional<MemoryFigures> MemoryFigures::make(const MemoryRead& read, const BudgetSetting& setting) {
   velmora_interface::MemorySample sample;
   for (const auto& process : read.processes) sample.processes.push_back({process.pid, process.footprint});

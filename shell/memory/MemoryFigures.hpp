@@ -12,6 +12,9 @@ namespace velmora::memory {
 
 enum class MeterState { under, near, over };
 
+// The words of a budget state: "Under budget", "Near budget", "Over budget".
+std::string stateWords(MeterState state);
+
 struct MeterFigures {
   std::string used;
   std::string budget;

@@ -20,18 +20,6 @@ bool sameTabs(const std::vector<std::uint64_t>& shown, const std::vector<std::ui
 
 }  // namespace
 
-std::string stateWords(MeterState state) {
-  switch (state) {
-    case MeterState::under:
-      return "Under budget";
-    case MeterState::near:
-      return "Near budget";
-    case MeterState::over:
-      return "Over budget";
-  }
-  return "";
-}
-
 std::string MemoryPanelModel::Row::spoken() const {
   std::string text = title;
   if (figure) text += ", " + *figure;

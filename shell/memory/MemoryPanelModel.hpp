@@ -90,7 +90,4 @@ class MemoryPanelModel {
   std::set<std::uint64_t> restingOffer_;
 };
 
-// The words of a budget state: "Under budget", "Near budget", "Over budget".
-std::string stateWords(MeterState state);
-
 }  // namespace velmora::memory
