@@ -1,10 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace velmora_import::json {
+
+// Whether two member names are the same. Names are short and compared for every member a reader
+// looks at, so byte by byte in place rather than through a call.
+inline bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // What of a document a reader reads, so that a large document holds no node for the members the
 // reader passes over. A value is read by a record, numbered by its place in `records`; `whole`
@@ -30,7 +41,7 @@ struct Selection {
     // The member of that name, or nothing when the record does not read it.
     const Member* find(std::string_view name) const {
       for (const Member& member : members) {
-        if (member.name == name) return &member;
+        if (same_name(member.name, name)) return &member;
       }
       return nullptr;
     }
