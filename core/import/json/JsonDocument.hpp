@@ -20,7 +20,8 @@
 // One whole JSON document read from bytes into a compact tree that the import readers walk. The
 // tree keeps what the readers' rules need and a plain JSON value loses: members in their order
 // with repeats, whether a number was written as a whole number, with a minus sign or with a
-// fraction or exponent, and the place of every value for the wording of a shape failure.
+// fraction or exponent, and the place of every value for the wording of a shape failure. A reader
+// of a large file names the members it reads (a Selection), and the tree holds nothing else.
 namespace velmora_import::json {
 
 // Arrays and objects nest at most this deep, the outer value counting as level 1.

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "core/import/arc/ArcReader.hpp"
 #include "core/import/chrome/ChromeReader.hpp"
+#include "core/import/tests/Mutations.hpp"
 #include "fuzz/CorpusReplay.hpp"
 
 namespace arc = velmora_import::arc;
@@ -25,13 +25,13 @@ std::string failureOf(const Outcome& outcome) {
 void expectSameChrome(std::string_view bytes) {
   const auto selected = chrome::bookmark_bar(bytes);
   const auto whole = chrome::bookmark_bar(bytes, everyValue);
-  EXPECT_TRUE(selected == whole) << failureOf(selected) << " / " << failureOf(whole) << "\n" << bytes;
+  ASSERT_TRUE(selected == whole) << failureOf(selected) << " / " << failureOf(whole) << "\n" << bytes;
 }
 
 void expectSameArc(std::string_view bytes) {
   const auto selected = arc::parse(bytes);
   const auto whole = arc::parse(bytes, everyValue);
-  EXPECT_TRUE(selected == whole) << failureOf(selected) << " / " << failureOf(whole) << "\n" << bytes;
+  ASSERT_TRUE(selected == whole) << failureOf(selected) << " / " << failureOf(whole) << "\n" << bytes;
 }
 
 // Bookmarks with many members the reader passes over, on several lines so that places differ.
@@ -72,33 +72,7 @@ const std::string arcSeed = R"({"version": 1, "sidebar": {"containers": [{"globa
   "topAppsContainerIDs": [{"default": true}, "fav", {"custom": {"_0": {"directoryBasename": "Profile 1"}}}, "none"]
 }]}})";
 
-// Small changes of a seed: bytes replaced, inserted or removed.
-template <class Check>
-void mutate(const std::string& seed, unsigned rounds, Check check) {
-  const std::string alphabet = "{}[]\",:\\/-+.0123456789eEtrufalsn u \t\n\x01\x7F\xC3\xA9";
-  std::mt19937 random(20270105);
-  for (unsigned round = 0; round < rounds; ++round) {
-    std::string input = seed;
-    const int changes = 1 + static_cast<int>(random() % 3);
-    for (int c = 0; c < changes && !input.empty(); ++c) {
-      const std::size_t at = random() % input.size();
-      const char byte = alphabet[random() % alphabet.size()];
-      switch (random() % 3) {
-        case 0:
-          input[at] = byte;
-          break;
-        case 1:
-          input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), byte);
-          break;
-        default:
-          input.erase(at, 1 + random() % 4);
-          break;
-      }
-    }
-    check(input);
-    if (testing::Test::HasFailure()) return;
-  }
-}
+const std::string alphabet = "{}[]\",:\\/-+.0123456789eEtrufalsn u \t\n\x01\x7F\xC3\xA9";
 
 }  // namespace
 
@@ -146,6 +120,6 @@ TEST(ReaderSelection, AgreesWithTheWholeDocumentOnFuzzInputsAndMutations) {
   std::size_t replayed = velmora_fuzz::replay_corpus("chrome", expectSameChrome);
   replayed += velmora_fuzz::replay_corpus("arc", expectSameArc);
   EXPECT_GT(replayed, 0u);
-  mutate(chromeSeed, 4000, expectSameChrome);
-  mutate(arcSeed, 4000, expectSameArc);
+  velmora_test::mutate(chromeSeed, alphabet, 4000, 20270105, expectSameChrome);
+  velmora_test::mutate(arcSeed, alphabet, 4000, 20270105, expectSameArc);
 }
