@@ -2,9 +2,9 @@
 
 #include <glib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "shell/base/AbsoluteAddress.hpp"
 
 namespace velmora::browser {
 
@@ -20,11 +20,7 @@ struct FreeText {
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
-  if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
-  // White space and control characters never stand in an address as a browser keeps it.
-  if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) {
-    return std::nullopt;
-  }
+  if (!base::isAbsoluteAddress(text)) return std::nullopt;
   const std::string owned(text);
   std::unique_ptr<GUri, UriUnref> uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/base/AbsoluteAddress.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/commandbar/GroupBuilding.hpp"
 #include "shell/commandbar/TrimmedText.hpp"
@@ -152,7 +153,7 @@ base::Task<void> CommandBarModel::historyAnswer(std::uint64_t ask, std::string t
 void CommandBarModel::askSiteHistory() {
   if (!services_.history || !showsOpenedAddressNow()) return;
   const std::string& url = openedText_.peek();
-  if (!CommandBarPage::isAddress(url) || !core::commandBarHasSite(url)) return;
+  if (!base::isAbsoluteAddress(url) || !core::commandBarHasSite(url)) return;
   base::spawn(siteAnswer(historyAsk_, url), lifetime_);
 }
 

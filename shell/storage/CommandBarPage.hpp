@@ -17,10 +17,6 @@ struct CommandBarPage {
   // is left out. Visit counts and times are not carried over.
   static std::vector<CommandBarPage> fromHits(const std::vector<velmora_interface::HistoryHit>& hits);
 
-  // Whether the text parses as an absolute address (a scheme and what follows, nothing unescaped
-  // that an address never holds).
-  static bool isAddress(std::string_view text);
-
   friend bool operator==(const CommandBarPage&, const CommandBarPage&) = default;
 };
 

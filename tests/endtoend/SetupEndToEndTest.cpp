@@ -47,10 +47,10 @@ bool activateCommand(const std::string& bus, const std::string& action) {
     g_clear_error(&error);
     return false;
   }
-  GVariant* reply = g_dbus_connection_call_sync(
-      connection, "org.velmora.Velmora", "/org/velmora/Velmora", "org.gtk.Actions", "Activate",
-      g_variant_new_parsed("(%s, @av [], @a{sv} {})", action.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      &error);
+  GVariant* reply =
+      g_dbus_connection_call_sync(connection, "org.velmora.Velmora", "/org/velmora/Velmora", "org.gtk.Actions",
+                                  "Activate", g_variant_new_parsed("(%s, @av [], @a{sv} {})", action.c_str()), nullptr,
+                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   const bool done = reply != nullptr;
   if (reply != nullptr) g_variant_unref(reply);
   g_clear_error(&error);

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -127,6 +128,20 @@ std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, co
     if (value == static_cast<guint32>(process)) ours.emplace_back(each);
   }
   g_variant_iter_free(iter);
+  // The program answers on its root as soon as it is on the bus, but until the registry has taken
+  // it in, the toolkit's root holds no list of windows yet and asking it for its children logs a
+  // CRITICAL (fatal in the display tests). Read only a program the registry already lists.
+  std::vector<std::string> registered;
+  if (auto desktop =
+          call(a11y.get(), "org.a11y.atspi.Registry", kRoot, kAccessible, "GetChildren", nullptr, "(a(so))")) {
+    GVariantIter* apps = nullptr;
+    g_variant_get(desktop.get(), "(a(so))", &apps);
+    const char* app = nullptr;
+    const char* path = nullptr;
+    while (g_variant_iter_next(apps, "(&s&o)", &app, &path)) registered.emplace_back(app);
+    g_variant_iter_free(apps);
+  }
+  std::erase_if(ours, [&](const std::string& name) { return std::ranges::find(registered, name) == registered.end(); });
   for (const auto& name : ours) {
     auto count = call(a11y.get(), name.c_str(), kRoot, kAccessible, "GetChildren", nullptr, "(a(so))");
     if (!count) continue;

@@ -32,7 +32,10 @@ AdvancedPane::AdvancedPane(PaneContext& context, kit::Shape shape)
     updates_->onChange = [model](bool on) {
       if (updates::UpdatesActions* actions = model->actions()) actions->setChecksAutomatically(on);
     };
-    rows.push_back(Gtk::make_managed<SettingsRow>("Check for updates automatically", updatesHelp(context.updateHost),
+    // A build without an update key never asks anyone; the row says so rather than promise a check.
+    const bool updatesItself = model->activity().peek().is != updates::UpdatesActivity::Case::unavailable;
+    rows.push_back(Gtk::make_managed<SettingsRow>("Check for updates automatically",
+                                                  updatesItself ? updatesHelp(context.updateHost) : model->statusLine(),
                                                   *updates_, pane::rowWidth, 0));
     followingUpdates_.emplace([this, model] { updates_->setOn(model->checksAutomatically().get()); });
   }

@@ -268,8 +268,9 @@ TEST_F(StorageOpeningTest, ADatabaseFromANewerVersionStaysAndStorageIsClosed) {
   log::LogRecorder recorder;
   auto storage = launch();
   EXPECT_FALSE(storage->isOpen());
-  EXPECT_EQ(testing::storageLines(recorder),
-            (std::vector<std::string>{"storage: closed this launch: the database is from a newer Velmora (schema 99)"}));
+  EXPECT_EQ(
+      testing::storageLines(recorder),
+      (std::vector<std::string>{"storage: closed this launch: the database is from a newer Velmora (schema 99)"}));
   EXPECT_EQ(readFile(database()), newer);
   EXPECT_FALSE(std::filesystem::exists(moved()));
 }

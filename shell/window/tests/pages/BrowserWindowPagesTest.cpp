@@ -460,13 +460,13 @@ TEST_F(BrowserWindowPagesTest, ClosingTheWindowTearsDownAndMayFreeItsController)
   EXPECT_EQ(window_, nullptr);
 }
 
-// Writes the window with a loaded page to a PNG, kept as a test artefact.
+// Writes the window with a loaded page to a PNG in the test's own folder.
 TEST_F(BrowserWindowPagesTest, ScreenshotOfTheWindowWithAPage) {
   server_.page("/", "<title>Velmora</title><h1 style='font:32px sans-serif'>A page in Velmora</h1>");
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
   testsupport::spinFor(500ms);
-  const auto path = std::filesystem::current_path() / "browser-window.png";
+  const auto path = folder_.path() / "browser-window.png";
   EXPECT_TRUE(testsupport::saveScreenshot(window.window(), path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }

@@ -417,5 +417,19 @@ TEST_F(SettingsWindowTest, AdvancedSwitchesReachTheWebViewsAndAskTheUpdater) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return pane.updatesSwitch()->isOn(); }));
 }
 
+TEST_F(SettingsWindowTest, AdvancedPaneOfABuildThatDoesNotUpdateItselfPromisesNoChecks) {
+  const std::string promise = AdvancedPane::updatesHelp("updates.velmora.org");
+  {
+    SettingsWindowController& open = openOn(Pane::advanced);
+    EXPECT_NE(labelShowing(*open.window().get_child(), promise), nullptr);
+    open.window().close();
+    settle();
+  }
+  model.setActivity(updates::UpdatesActivity::unavailable());
+  SettingsWindowController& open = openOn(Pane::advanced);
+  EXPECT_EQ(labelShowing(*open.window().get_child(), promise), nullptr);
+  EXPECT_NE(labelShowing(*open.window().get_child(), "This build of Velmora doesn't update itself."), nullptr);
+}
+
 }  // namespace
 }  // namespace velmora::settings
