@@ -27,6 +27,11 @@ inline void round_trip(const velmora_import::file::SidebarFile& record) {
   require(imported.nests.size() == record.spaces.size());
 }
 
+// The readers keep only the members they read; the JSON library alone, keeping every value, must
+// give the same record, counts and failure wording, line and column included.
+inline const velmora_import::json::ReadOptions everyValue{velmora_import::json::Document::Reading::libraryOnly,
+                                                          velmora_import::json::Keeping::everything};
+
 inline void sidebar_file(std::string_view bytes) {
   if (const auto record = velmora_import::file::from_json(bytes)) round_trip(*record);
 }
@@ -35,7 +40,9 @@ inline void chrome(std::string_view bytes) {
   if (const auto profiles = velmora_import::chrome::profiles(bytes)) {
     require(profiles->list.size() <= 21);
   }
-  if (auto bar = velmora_import::chrome::bookmark_bar(bytes)) {
+  auto bar = velmora_import::chrome::bookmark_bar(bytes);
+  require(bar == velmora_import::chrome::bookmark_bar(bytes, everyValue));
+  if (bar) {
     const velmora_import::chrome::ChromeProfile profile{std::nullopt,
                                                         {velmora_import::chrome::ProfileFolder::Default{}}};
     round_trip(velmora_import::chrome::sidebar({{profile, std::move(*bar)}}));
@@ -43,7 +50,9 @@ inline void chrome(std::string_view bytes) {
 }
 
 inline void arc(std::string_view bytes) {
-  if (const auto parsed = velmora_import::arc::parse(bytes)) round_trip(parsed->file);
+  const auto parsed = velmora_import::arc::parse(bytes);
+  require(parsed == velmora_import::arc::parse(bytes, everyValue));
+  if (parsed) round_trip(parsed->file);
 }
 
 inline void zip(std::string_view bytes) {

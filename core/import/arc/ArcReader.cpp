@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -26,6 +27,39 @@ constexpr std::size_t deepestOpened = 31;
 template <class T>
 using Read = std::expected<T, Failure>;
 
+// The members the sidebar file is read for. Profile values, the favourites list, icon types and
+// id lists are kept whole, since they are compared or examined whole; of every other record only
+// the members read. Everything else (dates, parent ids, a tab's other state) is only checked to
+// be JSON.
+namespace sidebar {
+using Member = json::Selection::Member;
+enum : std::uint8_t { whole, file, root, containers, container, spaces, space, customInfo, items, item, data, tab };
+constexpr Member fileMembers[] = {{"version", whole}, {"sidebar", root}};
+constexpr Member rootMembers[] = {{"containers", containers}};
+constexpr Member containerMembers[] = {{"spaces", spaces}, {"items", items}, {"topAppsContainerIDs", whole}};
+constexpr Member spaceMembers[] = {
+    {"title", whole}, {"containerIDs", whole}, {"customInfo", customInfo}, {"profile", whole}};
+constexpr Member customInfoMembers[] = {{"iconType", whole}};
+constexpr Member itemMembers[] = {{"id", whole}, {"title", whole}, {"childrenIds", whole}, {"data", data}};
+constexpr Member dataMembers[] = {{"tab", tab}, {"list", whole}, {"splitView", whole}};
+constexpr Member tabMembers[] = {{"savedURL", whole}, {"savedTitle", whole}};
+constexpr json::Selection::Record records[] = {
+    {},
+    {fileMembers},
+    {rootMembers},
+    {{}, container},
+    {containerMembers},
+    {{}, space},
+    {spaceMembers},
+    {customInfoMembers},
+    {{}, item},
+    {itemMembers},
+    {dataMembers},
+    {tabMembers},
+};
+constexpr json::Selection selection{records, file};
+}  // namespace sidebar
+
 struct ArcSpace {
   std::optional<std::string_view> title;
   std::vector<std::string_view> containerIds;
@@ -33,27 +67,34 @@ struct ArcSpace {
   std::optional<Value> profile;
 };
 
-// Ids of an item's children: a checked array of strings, read in place.
-struct Ids {
-  std::optional<Value> list;
-  template <class Visit>
-  void each(Visit&& visit) const {
-    if (!list) return;
-    for (const Value id : list->children()) visit(id.text());
-  }
+// An item read and checked, kept as the places of its members in the document: a sidebar holds
+// tens of thousands of items, and the walk reaches them by id in any order.
+struct ArcItem {
+  static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  enum Flag : std::uint8_t { hasData = 1, hasTab = 2, list = 4, splitView = 8 };
+
+  std::uint32_t id{none};
+  std::uint32_t title{none};
+  std::uint32_t childrenIds{none};  // an array of strings
+  std::uint32_t savedUrl{none};
+  std::uint32_t savedTitle{none};
+  std::uint8_t flags{};
+
+  bool has(Flag flag) const { return (flags & flag) != 0; }
 };
 
-struct ArcItem {
-  std::string_view id;
-  std::optional<std::string_view> title;
-  Ids childrenIds;
-  bool hasData{};
-  bool hasTab{};
-  bool list{};
-  bool splitView{};
-  std::optional<std::string_view> savedUrl;
-  std::optional<std::string_view> savedTitle;
-};
+// The text at a member's place, or nothing for a member that is absent.
+std::optional<std::string_view> text_at(const json::Document& document, std::uint32_t place) {
+  if (place == ArcItem::none) return std::nullopt;
+  return Value(&document, place).text();
+}
+
+// Visits the ids of a checked array of strings.
+template <class Visit>
+void each_id(const json::Document& document, std::uint32_t ids, Visit&& visit) {
+  if (ids == ArcItem::none) return;
+  for (const Value id : Value(&document, ids).children()) visit(id.text());
+}
 
 struct Container {
   bool usable{};  // both "spaces" and "items" present and not null
@@ -62,15 +103,23 @@ struct Container {
   std::optional<Value> topApps;
 };
 
-Read<Ids> string_list(const std::optional<Value>& member) {
+// The place of a checked array of strings, or none when absent.
+Read<std::uint32_t> string_list(const std::optional<Value>& member) {
   const auto list = json::optionalOf(Kind::array, member);
   if (!list) return std::unexpected(list.error());
-  if (*list) {
-    for (const Value element : (*list)->children()) {
-      if (element.kind() != Kind::string) return std::unexpected(element.shape());
-    }
+  if (!*list) return ArcItem::none;
+  for (const Value element : (*list)->children()) {
+    if (element.kind() != Kind::string) return std::unexpected(element.shape());
   }
-  return Ids{*list};
+  return (*list)->index();
+}
+
+// The place of an optional text member, or none when absent.
+Read<std::uint32_t> text_place(const std::optional<Value>& member) {
+  const auto value = json::present(member);
+  if (!value) return ArcItem::none;
+  if (value->kind() != Kind::string) return std::unexpected(value->shape());
+  return value->index();
 }
 
 Read<std::vector<std::string_view>> strings(const std::optional<Value>& member) {
@@ -114,8 +163,8 @@ Read<ArcItem> read_item(const Value& value) {
   const auto& [id, title, children, data] = *m;
   ArcItem item;
   if (!id || id->kind() != Kind::string) return std::unexpected(id ? id->shape() : value.shape());
-  item.id = id->text();
-  auto t = json::optionalText(title);
+  item.id = id->index();
+  auto t = text_place(title);
   if (!t) return std::unexpected(t.error());
   item.title = *t;
   auto ids = string_list(children);
@@ -124,21 +173,21 @@ Read<ArcItem> read_item(const Value& value) {
   const auto d = json::optionalOf(Kind::object, data);
   if (!d) return std::unexpected(d.error());
   if (!*d) return item;
-  item.hasData = true;
+  item.flags |= ArcItem::hasData;
   const auto dm = json::pick<3>(**d, {"tab", "list", "splitView"});
   if (!dm) return std::unexpected(dm.error());
   const auto& [tab, list, splitView] = *dm;
-  item.list = json::present(list).has_value();
-  item.splitView = json::present(splitView).has_value();
+  if (json::present(list)) item.flags |= ArcItem::list;
+  if (json::present(splitView)) item.flags |= ArcItem::splitView;
   const auto tv = json::optionalOf(Kind::object, tab);
   if (!tv) return std::unexpected(tv.error());
   if (!*tv) return item;
-  item.hasTab = true;
+  item.flags |= ArcItem::hasTab;
   const auto tm = json::pick<2>(**tv, {"savedURL", "savedTitle"});
   if (!tm) return std::unexpected(tm.error());
-  auto url = json::optionalText((*tm)[0]);
+  auto url = text_place((*tm)[0]);
   if (!url) return std::unexpected(url.error());
-  auto savedTitle = json::optionalText((*tm)[1]);
+  auto savedTitle = text_place((*tm)[1]);
   if (!savedTitle) return std::unexpected(savedTitle.error());
   item.savedUrl = *url;
   item.savedTitle = *savedTitle;
@@ -279,47 +328,52 @@ class ProfileNumbers {
   std::unordered_map<std::string, std::uint32_t> known_;
 };
 
-// The items by id, the first of a repeated id winning, each with a mark for "seen". Open
-// addressing in one block: a sidebar holds many thousands of items and every child id is looked up.
+// The items by id, the first of a repeated id winning. Open addressing in one block of small
+// slots: a sidebar holds many thousands of items and every child id is looked up.
 class ItemIndex {
  public:
-  struct Entry {
-    std::string_view id;
-    const ArcItem* item{};
-    std::size_t hash{};
-    bool seen{};
-  };
-
-  explicit ItemIndex(const std::vector<ArcItem>& items) {
+  ItemIndex(const json::Document& document, const std::vector<ArcItem>& items) {
     std::size_t size = 16;
     while (size < items.size() * 2) size *= 2;
     slots_.resize(size);
     mask_ = size - 1;
-    for (const auto& item : items) {
-      const std::size_t hash = std::hash<std::string_view>{}(item.id);
-      Entry& slot = find(item.id, hash);
-      if (!slot.item) slot = Entry{item.id, &item, hash, false};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string_view id = Value(&document, items[i].id).text();
+      Slot& slot = find(id);
+      if (slot.item == 0)
+        slot = Slot{id.data(), static_cast<std::uint32_t>(id.size()), static_cast<std::uint32_t>(i + 1)};
     }
   }
 
-  // The entry of the id, or an empty one (no item) when the index does not hold it.
-  Entry& find(std::string_view id) { return find(id, std::hash<std::string_view>{}(id)); }
+  // The index of the item with that id, or nothing.
+  std::optional<std::size_t> item(std::string_view id) {
+    const Slot& slot = find(id);
+    if (slot.item == 0) return std::nullopt;
+    return slot.item - 1;
+  }
 
  private:
-  Entry& find(std::string_view id, std::size_t hash) {
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      Entry& slot = slots_[at];
-      if (!slot.item || (slot.hash == hash && slot.id == id)) return slot;
+  struct Slot {
+    const char* id{};
+    std::uint32_t length{};
+    std::uint32_t item{};  // the item's index + 1; 0 for an empty slot
+  };
+
+  Slot& find(std::string_view id) {
+    for (std::size_t at = std::hash<std::string_view>{}(id)&mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.item == 0 || std::string_view(slot.id, slot.length) == id) return slot;
     }
   }
 
-  std::vector<Entry> slots_;
+  std::vector<Slot> slots_;
   std::size_t mask_{};
 };
 
 class Walk {
  public:
-  explicit Walk(const std::vector<ArcItem>& items) : index_(items) {}
+  Walk(const json::Document& document, const std::vector<ArcItem>& items)
+      : document_(document), items_(items), index_(document, items), seen_(items.size(), false) {}
 
   std::uint32_t skipped() const { return skipped_; }
 
@@ -336,7 +390,7 @@ class Walk {
 
  private:
   void collect_children(const ArcItem& item, std::size_t depth, std::vector<Item>& out) {
-    item.childrenIds.each([&](std::string_view id) { collect_child(id, depth, out); });
+    each_id(document_, item.childrenIds, [&](std::string_view id) { collect_child(id, depth, out); });
   }
 
   void collect_child(std::string_view id, std::size_t depth, std::vector<Item>& out) {
@@ -346,31 +400,33 @@ class Walk {
       return;
     }
     const ArcItem& child = *reached;
-    if (!child.hasData) {
+    const auto title = text_at(document_, child.title);
+    if (!child.has(ArcItem::hasData)) {
       addSaturating(skipped_, 1);
       skip_descendants(child.childrenIds);
-    } else if (!child.hasTab) {
-      if (child.list && depth <= deepestOpened) {
+    } else if (!child.has(ArcItem::hasTab)) {
+      if (child.has(ArcItem::list) && depth <= deepestOpened) {
         Item::Folder folder;
-        if (child.childrenIds.list) folder.items.reserve(child.childrenIds.list->size());
-        if (child.title && !child.title->empty()) folder.name.emplace(*child.title);
+        if (child.childrenIds != ArcItem::none) folder.items.reserve(Value(&document_, child.childrenIds).size());
+        if (title && !title->empty()) folder.name.emplace(*title);
         collect_children(child, depth + 1, folder.items);
         out.push_back(Item{std::move(folder)});
-      } else if (child.splitView && depth <= deepestOpened) {
+      } else if (child.has(ArcItem::splitView) && depth <= deepestOpened) {
         collect_children(child, depth + 1, out);
       } else {
         addSaturating(skipped_, 1);
         skip_descendants(child.childrenIds);
       }
     } else {
-      if (child.savedUrl && is_web_address(*child.savedUrl)) {
-        std::string_view title;
-        if (child.title && !child.title->empty()) {
-          title = *child.title;
-        } else if (child.savedTitle) {
-          title = *child.savedTitle;
+      const auto savedUrl = text_at(document_, child.savedUrl);
+      if (savedUrl && is_web_address(*savedUrl)) {
+        std::string_view shown;
+        if (title && !title->empty()) {
+          shown = *title;
+        } else if (const auto savedTitle = text_at(document_, child.savedTitle)) {
+          shown = *savedTitle;
         }
-        out.push_back(Item{Item::Tab{std::string(title), std::string(*child.savedUrl)}});
+        out.push_back(Item{Item::Tab{std::string(shown), std::string(*savedUrl)}});
       } else {
         addSaturating(skipped_, 1);
       }
@@ -378,15 +434,15 @@ class Walk {
     }
   }
 
-  void skip_descendants(const Ids& ids) {
+  void skip_descendants(std::uint32_t ids) {
     std::vector<std::string_view> stack;
-    ids.each([&](std::string_view id) { stack.push_back(id); });
+    each_id(document_, ids, [&](std::string_view id) { stack.push_back(id); });
     while (!stack.empty()) {
       const std::string_view id = stack.back();
       stack.pop_back();
       addSaturating(skipped_, 1);
       if (const ArcItem* item = reach(id)) {
-        item->childrenIds.each([&](std::string_view child) { stack.push_back(child); });
+        each_id(document_, item->childrenIds, [&](std::string_view child) { stack.push_back(child); });
       }
     }
   }
@@ -395,13 +451,16 @@ class Walk {
   // Whether an id that names no item was seen changes nothing: such an id counts as skipped
   // each time it is reached either way, so only the index's own ids carry the mark.
   const ArcItem* reach(std::string_view id) {
-    ItemIndex::Entry& found = index_.find(id);
-    if (!found.item || found.seen) return nullptr;
-    found.seen = true;
-    return found.item;
+    const auto found = index_.item(id);
+    if (!found || seen_[*found]) return nullptr;
+    seen_[*found] = true;
+    return &items_[*found];
   }
 
+  const json::Document& document_;
+  const std::vector<ArcItem>& items_;
   ItemIndex index_;
+  std::vector<bool> seen_;
   std::uint32_t skipped_{};
 };
 
@@ -433,8 +492,8 @@ std::optional<std::string_view> emoji_of(const std::optional<Value>& iconType) {
 
 }  // namespace
 
-std::expected<Parsed, std::string> parse(std::string_view bytes) {
-  const auto document = json::Document::parse(bytes);
+std::expected<Parsed, std::string> parse(std::string_view bytes, const json::ReadOptions& options) {
+  const auto document = json::Document::parse(bytes, options.with(sidebar::selection));
   if (!document) return std::unexpected(json::error_text(document.error()));
   if (auto message = json::check_version(*document, 1)) return std::unexpected(std::move(*message));
   auto containers = read_root(document->root());
@@ -466,7 +525,7 @@ std::expected<Parsed, std::string> parse(std::string_view bytes) {
   std::vector<std::uint32_t> pairProfiles;
   for (const auto& [profile, root] : pairs) pairProfiles.push_back(numbers.index(profile));
 
-  Walk walk(chosen->items);
+  Walk walk(*document, chosen->items);
   Parsed out;
   std::vector<file::Space> spaces;
   for (std::size_t i = 0; i < chosen->spaces.size(); ++i) {

@@ -21,6 +21,20 @@ using json::Value;
 // Folders below the bar are opened down to this many levels.
 constexpr std::size_t maxFolderDepth = 32;
 
+// The members a bookmark file is read for: its version and the nodes under "roots", whose
+// other members (dates, ids, meta data) and other roots are only checked to be JSON.
+namespace bookmarks {
+using Member = json::Selection::Member;
+enum : std::uint8_t { whole, file, roots, node, children };
+constexpr Member fileMembers[] = {{"version", whole}, {"roots", roots}};
+constexpr Member rootsMembers[] = {{"bookmark_bar", node}};
+constexpr Member nodeMembers[] = {{"type", whole}, {"name", whole}, {"url", whole}, {"children", children}};
+constexpr json::Selection::Record records[] = {
+    {}, {fileMembers}, {rootsMembers}, {nodeMembers}, {{}, node},
+};
+constexpr json::Selection selection{records, file};
+}  // namespace bookmarks
+
 // A bookmark node with its listed members read and checked.
 struct NodeView {
   std::optional<std::string_view> type;
@@ -221,8 +235,8 @@ std::expected<Profiles, std::string> profiles(std::string_view localState) {
   return out;
 }
 
-std::expected<ChromeBar, std::string> bookmark_bar(std::string_view bookmarks) {
-  const auto document = json::Document::parse(bookmarks);
+std::expected<ChromeBar, std::string> bookmark_bar(std::string_view bytes, const json::ReadOptions& options) {
+  const auto document = json::Document::parse(bytes, options.with(bookmarks::selection));
   if (!document) return std::unexpected(json::error_text(document.error()));
   if (auto message = json::check_version(*document, 1)) return std::unexpected(std::move(*message));
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/import/file/SidebarFile.hpp"
+#include "core/import/json/ReadOptions.hpp"
 
 // Chrome's profile list ("Local State") and each profile's bookmarks bar ("Bookmarks",
 // "AccountBookmarks"), turned into a sidebar record with one space per profile. No input or
@@ -58,6 +59,7 @@ struct ChromeBar {
 
   // This bar's items followed by the next one's; skipped counts added.
   ChromeBar then(ChromeBar next) &&;
+  friend bool operator==(const ChromeBar&, const ChromeBar&) = default;
 };
 
 struct ReadProfile {
@@ -66,7 +68,8 @@ struct ReadProfile {
 };
 
 std::expected<Profiles, std::string> profiles(std::string_view localState);
-std::expected<ChromeBar, std::string> bookmark_bar(std::string_view bookmarks);
+// Reads only the members the bar is made of; every other member is still checked to be JSON.
+std::expected<ChromeBar, std::string> bookmark_bar(std::string_view bookmarks, const json::ReadOptions& options = {});
 file::SidebarFile sidebar(std::vector<ReadProfile> found);
 
 }  // namespace velmora_import::chrome

@@ -1,6 +1,8 @@
 #include "core/import/json/JsonDocument.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -47,29 +49,58 @@ class MarkingIterator {
 }  // namespace
 
 // Builds the document's nodes from the parser's events, in document order. With `places` it also
-// notes each node's byte offset, from the last byte the parser took.
+// notes each node's byte offset, from the last byte the parser took. Members the selection does
+// not read are passed over: their events arrive like any others, but make no node.
 struct Builder {
   using Json = nlohmann::json;
 
+  // An open container that has a node, with the record its contents are read by.
+  struct Open {
+    std::uint32_t node;
+    std::uint8_t record;
+    bool object;
+  };
+
   Document& document;
+  NodeStore& nodes;
+  std::string& texts;
+  const Selection* selection;
   const char* begin;
   const char* mark;
   std::vector<std::uint32_t>* places;
-  std::vector<std::uint32_t> open;
-  std::optional<Failure> failure;
+  std::vector<Open> open{};
+  std::optional<Failure> failure{};
+  // The record of the value after the member name just read.
+  std::uint8_t memberRecord{Selection::whole};
+  // The next value belongs to a member no one reads.
+  bool passNext{};
+  // Containers open inside a value being passed over.
+  std::size_t passDepth{};
 
   std::uint32_t offset() const { return static_cast<std::uint32_t>(mark - begin); }
 
+  // The record the next value is read by.
+  std::uint8_t nextRecord() const {
+    if (open.empty()) return selection ? selection->root : Selection::whole;
+    const Open& top = open.back();
+    if (top.object) return memberRecord;
+    return top.record == Selection::whole ? Selection::whole : selection->records[top.record].elements;
+  }
+
+  // Whether a scalar value is passed over; ends the passing over of a member that held it.
+  bool passScalar() {
+    if (passDepth != 0) return true;
+    if (!passNext) return false;
+    passNext = false;
+    return true;
+  }
+
   // Inlined into the readers: it runs for every value of a document.
-  [[gnu::always_inline]] Document::Node& add(Kind kind) {
-    auto& nodes = document.nodes_;
-    const std::size_t index = nodes.size();
-    if (index >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("JSON");
+  [[gnu::always_inline]] Node& add(Kind kind) {
     if (places) places->push_back(offset());
-    auto& node = nodes.emplace_back();
+    auto& node = nodes.push();
     node.kind = kind;
-    node.end = static_cast<std::uint32_t>(index + 1);
-    if (!open.empty()) ++nodes[open.back()].payload.count;
+    if (!open.empty()) ++nodes[open.back().node].word[1];
     return node;
   }
 
@@ -78,60 +109,84 @@ struct Builder {
   void addText(Kind kind, std::string_view text) {
     const std::string_view input = document.input_;
     const bool inInput = text.data() >= input.data() && text.data() + text.size() <= input.data() + input.size();
-    std::uint32_t begin = 0;
+    std::uint32_t first = 0;
     if (inInput) {
-      begin = static_cast<std::uint32_t>(text.data() - input.data());
+      first = static_cast<std::uint32_t>(text.data() - input.data());
     } else {
-      begin = static_cast<std::uint32_t>(document.texts_.size());
-      document.texts_.append(text);
+      first = static_cast<std::uint32_t>(texts.size());
+      texts.append(text);
     }
     auto& node = add(kind);
     node.flag = !inInput;
-    node.payload.text = {begin, static_cast<std::uint32_t>(text.size())};
+    node.word[0] = first;
+    node.word[1] = static_cast<std::uint32_t>(text.size());
   }
 
+  void addNumber(Kind kind, std::uint64_t bits) { std::memcpy(add(kind).word, &bits, sizeof bits); }
+
   bool null() {
-    add(Kind::null);
+    if (!passScalar()) add(Kind::null);
     return true;
   }
   bool boolean(bool value) {
-    add(Kind::boolean).flag = value;
+    if (!passScalar()) add(Kind::boolean).flag = value;
     return true;
   }
   bool number_integer(Json::number_integer_t value) {
-    add(Kind::negative).payload.negative = value;
+    if (!passScalar()) addNumber(Kind::negative, static_cast<std::uint64_t>(value));
     return true;
   }
   bool number_unsigned(Json::number_unsigned_t value) {
-    add(Kind::whole).payload.whole = value;
+    if (!passScalar()) addNumber(Kind::whole, value);
     return true;
   }
   bool number_float(Json::number_float_t value, std::string_view) {
-    add(Kind::fraction).payload.fraction = value;
+    if (!passScalar()) addNumber(Kind::fraction, std::bit_cast<std::uint64_t>(value));
     return true;
   }
   bool string(std::string_view value) {
-    addText(Kind::string, value);
+    if (!passScalar()) addText(Kind::string, value);
     return true;
   }
   bool binary(Json::binary_t&) { return false; }
   bool key(std::string_view value) {
+    if (passDepth != 0) return true;
+    const Open& top = open.back();
+    if (top.record == Selection::whole) {
+      memberRecord = Selection::whole;
+    } else if (const Selection::Member* member = selection->records[top.record].find(value)) {
+      memberRecord = member->record;
+    } else {
+      passNext = true;
+      return true;
+    }
     // A key is not an element of its object: the member count rises once, with the value.
     addText(Kind::key, value);
-    --document.nodes_[open.back()].payload.count;
+    --nodes[top.node].word[1];
     return true;
   }
   bool startContainer(Kind kind) {
-    if (open.size() >= maxDepth) {
+    // Containers passed over count towards the depth as much as those kept.
+    if (open.size() + passDepth >= maxDepth) {
       failure = document.failureAt(offset(), Failure::Kind::notJson);
       return false;
     }
+    if (passDepth != 0 || passNext) {
+      passNext = false;
+      ++passDepth;
+      return true;
+    }
+    const std::uint8_t record = nextRecord();
     add(kind);
-    open.push_back(static_cast<std::uint32_t>(document.nodes_.size() - 1));
+    open.push_back(Open{static_cast<std::uint32_t>(nodes.size() - 1), record, kind == Kind::object});
     return true;
   }
   bool endContainer() {
-    document.nodes_[open.back()].end = static_cast<std::uint32_t>(document.nodes_.size());
+    if (passDepth != 0) {
+      --passDepth;
+      return true;
+    }
+    nodes[open.back().node].word[0] = static_cast<std::uint32_t>(nodes.size());
     open.pop_back();
     return true;
   }
@@ -145,26 +200,58 @@ struct Builder {
   }
 };
 
+Document::Document(std::string_view input, const Selection* selection, Buffers* buffers)
+    : input_(input), selection_(selection), buffers_(borrow(buffers)) {}
+
+std::unique_ptr<Buffers, Document::GiveBack> Document::borrow(Buffers* buffers) {
+  if (buffers && !buffers->lent_) {
+    buffers->lent_ = true;
+    return {buffers, GiveBack{false}};
+  }
+  return {new Buffers, GiveBack{true}};
+}
+
+void Document::giveBack(Buffers* buffers, bool owned) noexcept {
+  if (owned) {
+    delete buffers;
+  } else {
+    buffers->lent_ = false;
+  }
+}
+
 std::optional<Failure> Document::build(std::vector<std::uint32_t>* places, Reading reading) {
-  nodes_.clear();
-  texts_.clear();
-  // Upper bounds, so neither buffer ever moves: every node takes at least two bytes of input and
-  // texts never grow when their escapes are decoded. Pages that stay unused are never touched.
-  nodes_.reserve(input_.size() / 2 + 2);
-  texts_.reserve(input_.size());
-  Builder builder{*this, input_.data(), input_.data(), places, {}, std::nullopt};
+  auto& nodes = buffers_->nodes_;
+  auto& texts = buffers_->texts_;
+  // Upper bounds, so neither buffer ever moves: every node takes at least two bytes of input (a
+  // container its brackets, a scalar or a name itself and the comma or colon after it) but the
+  // last value and the containers a malformed input leaves open, at most maxDepth; texts never
+  // grow when their escapes are decoded. Pages that stay unused are never touched. Inputs are
+  // below 4 GiB, so node indices fit 32 bits.
+  const std::size_t mostNodes = input_.size() / 2 + maxDepth + 2;
+  nodes.reset(mostNodes);
+  texts.clear();
+  texts.reserve(input_.size());
+  Builder builder{*this, nodes, texts, selection_, input_.data(), input_.data(), places};
   builder.open.reserve(maxDepth);
+  const auto done = [&](std::optional<Failure> failure) {
+    nodes_ = nodes.data();
+    texts_ = texts.data();
+    return failure;
+  };
   if (reading == Reading::quickFirst && !places) {
-    if (quick_read(input_, builder)) return std::nullopt;
+    if (quick_read(input_, builder)) return done(std::nullopt);
     // Not of the plain form (or not JSON at all): read again with the library, from the start.
-    nodes_.clear();
-    texts_.clear();
+    nodes.reset(mostNodes);
+    texts.clear();
     builder.open.clear();
     builder.failure.reset();
+    builder.memberRecord = Selection::whole;
+    builder.passNext = false;
+    builder.passDepth = 0;
   }
   bool parsed = false;
   if (places) {
-    places->reserve(input_.size() / 2 + 2);
+    places->reserve(mostNodes);
     const MarkingIterator first(input_.data(), &builder.mark);
     const MarkingIterator last(input_.data() + input_.size(), &builder.mark);
     parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
@@ -172,28 +259,29 @@ std::optional<Failure> Document::build(std::vector<std::uint32_t>* places, Readi
     parsed = nlohmann::json::sax_parse(input_.data(), input_.data() + input_.size(), &builder,
                                        nlohmann::json::input_format_t::json, true, false);
   }
-  if (!parsed || builder.failure) return builder.failure.value_or(failureAt(builder.offset(), Failure::Kind::notJson));
-  return std::nullopt;
+  if (!parsed || builder.failure) {
+    return done(builder.failure.value_or(failureAt(builder.offset(), Failure::Kind::notJson)));
+  }
+  return done(std::nullopt);
 }
 
-std::expected<Document, Failure> Document::parse(std::string_view bytes, Reading reading) {
-  Document document;
-  document.input_ = bytes;
+std::expected<Document, Failure> Document::parse(std::string_view bytes, Options options) {
+  Document document(bytes, options.selection, options.buffers);
   // The parser would pass over a byte-order mark; a JSON document has none. Inputs beyond
   // 32-bit offsets never reach here (imports are read under 64 MB) and are refused as well.
   if (bytes.starts_with("\xEF\xBB\xBF") || bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(Failure{Failure::Kind::notJson, 1, 1});
   }
-  if (!document.build(nullptr, reading)) return document;
+  if (!document.build(nullptr, options.reading)) return document;
   // A failure is placed by reading once more, marking the place of every byte the parser takes.
   if (auto failure = document.build(&document.places_, Reading::libraryOnly)) return std::unexpected(*failure);
   return document;
 }
 
 std::uint32_t Document::placeOf(std::uint32_t index) const {
-  if (places_.size() != nodes_.size()) {
-    Document again;
-    again.input_ = input_;
+  if (places_.size() != buffers_->nodes_.size()) {
+    // The same reading with the same selection gives the same nodes, now with their places.
+    Document again(input_, selection_, nullptr);
     places_.clear();
     again.build(&places_, Reading::libraryOnly);
   }

@@ -1,36 +1,31 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/import/json/JsonBuffers.hpp"
 #include "core/import/json/JsonFailure.hpp"
+#include "core/import/json/JsonNode.hpp"
+#include "core/import/json/Selection.hpp"
 
 // One whole JSON document read from bytes into a compact tree that the import readers walk. The
 // tree keeps what the readers' rules need and a plain JSON value loses: members in their order
 // with repeats, whether a number was written as a whole number, with a minus sign or with a
-// fraction or exponent, and the place of every value for the wording of a shape failure.
+// fraction or exponent, and the place of every value for the wording of a shape failure. A reader
+// of a large file names the members it reads (a Selection), and the tree holds nothing else.
 namespace velmora_import::json {
 
 // Arrays and objects nest at most this deep, the outer value counting as level 1.
 inline constexpr std::size_t maxDepth = 127;
-
-enum class Kind : std::uint8_t {
-  null,
-  boolean,
-  whole,     // plain digits: no minus sign, fraction or exponent, fits 64 bits
-  negative,  // a minus sign and digits, fits a signed 64-bit value (minus zero included)
-  fraction,  // a fraction or an exponent, or a whole number too large for 64 bits
-  string,
-  array,
-  object,
-  key,  // a member name inside an object; never handed out as a value
-};
 
 class Document;
 
@@ -62,6 +57,8 @@ class Value {
   std::uint32_t index() const { return index_; }
 
  private:
+  const Node& node() const;
+
   const Document* document_;
   std::uint32_t index_;
 };
@@ -73,10 +70,22 @@ class Document {
   // failures; the second is there to show it.
   enum class Reading : std::uint8_t { quickFirst, libraryOnly };
 
+  struct Options {
+    Reading reading = Reading::quickFirst;
+    // What of the document is kept; nothing keeps all of it.
+    const Selection* selection = nullptr;
+    // Where the nodes are kept; nothing, or buffers lent to another document, gives fresh ones.
+    Buffers* buffers = nullptr;
+  };
+
   // Reads exactly one JSON value; space, tab, line feed and carriage return may stand around it.
   // Fails with the not-JSON kind for malformed input, a byte-order mark, bytes after the value,
-  // numbers beyond 64-bit floating point and nesting deeper than maxDepth.
-  static std::expected<Document, Failure> parse(std::string_view bytes, Reading reading = Reading::quickFirst);
+  // numbers beyond 64-bit floating point and nesting deeper than maxDepth. A selection changes
+  // neither: the members it leaves out are read all the same, only not kept.
+  static std::expected<Document, Failure> parse(std::string_view bytes, Options options);
+  static std::expected<Document, Failure> parse(std::string_view bytes, Reading reading = Reading::quickFirst) {
+    return parse(bytes, Options{.reading = reading});
+  }
 
   Document(Document&&) noexcept = default;
   Document& operator=(Document&&) noexcept = default;
@@ -89,33 +98,35 @@ class Document {
   friend class Value;
   friend class Value::Iterator;
   friend struct Builder;
-  Document() = default;
 
-  struct Node {
-    Kind kind{};
-    bool flag{};          // a boolean's value; for a text, whether it is held in texts_ rather than the input
-    std::uint32_t end{};  // index just past the node's subtree
-    union {
-      std::uint64_t whole;
-      std::int64_t negative;
-      double fraction;
-      struct {
-        std::uint32_t begin;
-        std::uint32_t length;
-      } text;
-      std::uint32_t count;
-    } payload{};
+  // Frees buffers of the document's own and gives lent ones back.
+  struct GiveBack {
+    bool owned{true};
+    void operator()(Buffers* buffers) const noexcept { giveBack(buffers, owned); }
   };
+  static void giveBack(Buffers* buffers, bool owned) noexcept;
+  // The given buffers when they are not lent to another document, else buffers of its own.
+  static std::unique_ptr<Buffers, GiveBack> borrow(Buffers* buffers);
+
+  Document(std::string_view input, const Selection* selection, Buffers* buffers);
 
   Failure failureAt(std::uint32_t offset, Failure::Kind kind) const;
   // Reads the input into this document; with `places`, also the byte offset of every node.
   std::optional<Failure> build(std::vector<std::uint32_t>* places, Reading reading);
   // The byte offset of a node, for the place of a shape failure.
   std::uint32_t placeOf(std::uint32_t index) const;
+  // The index just past a node's subtree.
+  std::uint32_t endOf(std::uint32_t index) const {
+    const Node& node = nodes_[index];
+    return node.container() ? node.word[0] : index + 1;
+  }
 
   std::string_view input_;
-  std::vector<Node> nodes_;
-  std::string texts_;
+  const Selection* selection_{};
+  std::unique_ptr<Buffers, GiveBack> buffers_;
+  // The buffers' nodes and texts once read; they stay in place while the document lives.
+  const Node* nodes_{};
+  const char* texts_{};
   // Every node's byte offset, found only when a failure needs one: marking each byte's place while
   // reading halves the reader's speed, and most documents never fail.
   mutable std::vector<std::uint32_t> places_;
@@ -146,36 +157,41 @@ struct Value::Range {
 };
 
 // Read for every value a reader looks at, so kept beside the types.
-inline Kind Value::kind() const { return document_->nodes_[index_].kind; }
-inline bool Value::boolean() const { return document_->nodes_[index_].flag; }
-inline std::uint64_t Value::whole() const { return document_->nodes_[index_].payload.whole; }
-inline std::int64_t Value::negative() const { return document_->nodes_[index_].payload.negative; }
-inline double Value::fraction() const { return document_->nodes_[index_].payload.fraction; }
+inline const Node& Value::node() const { return document_->nodes_[index_]; }
+inline Kind Value::kind() const { return node().kind; }
+inline bool Value::boolean() const { return node().flag; }
+inline std::uint64_t Value::whole() const {
+  std::uint64_t value = 0;
+  std::memcpy(&value, node().word, sizeof value);
+  return value;
+}
+inline std::int64_t Value::negative() const { return static_cast<std::int64_t>(whole()); }
+inline double Value::fraction() const { return std::bit_cast<double>(whole()); }
 
 inline std::string_view Value::text() const {
-  const auto& node = document_->nodes_[index_];
-  if (node.kind != Kind::string && node.kind != Kind::key) return {};
-  const char* held = node.flag ? document_->texts_.data() : document_->input_.data();
-  return std::string_view(held + node.payload.text.begin, node.payload.text.length);
+  const Node& n = node();
+  if (n.kind != Kind::string && n.kind != Kind::key) return {};
+  const char* held = n.flag ? document_->texts_ : document_->input_.data();
+  return std::string_view(held + n.word[0], n.word[1]);
 }
 
 inline std::size_t Value::size() const {
-  const auto& node = document_->nodes_[index_];
-  return node.kind == Kind::array || node.kind == Kind::object ? node.payload.count : 0;
+  const Node& n = node();
+  return n.container() ? n.word[1] : 0;
 }
 
 inline Value::Range Value::children() const {
-  const auto& node = document_->nodes_[index_];
-  const bool members = node.kind == Kind::object;
-  const bool container = members || node.kind == Kind::array;
-  const std::uint32_t first = container ? index_ + 1 : node.end;
-  return Range{Iterator(document_, first, members), Iterator(document_, node.end, members)};
+  const Node& n = node();
+  const bool members = n.kind == Kind::object;
+  const std::uint32_t end = document_->endOf(index_);
+  const std::uint32_t first = n.container() ? index_ + 1 : end;
+  return Range{Iterator(document_, first, members), Iterator(document_, end, members)};
 }
 
 inline Value::Iterator& Value::Iterator::operator++() {
   // Past the element, or past the member's name and its value.
   const std::uint32_t value = members_ ? index_ + 1 : index_;
-  index_ = document_->nodes_[value].end;
+  index_ = document_->endOf(value);
   return *this;
 }
 

@@ -24,7 +24,7 @@ std::expected<std::array<std::optional<Value>, N>, Failure> pick(Value object,
   for (auto it = members.begin(); it != members.end(); ++it) {
     const std::string_view name = it.memberName();
     for (std::size_t i = 0; i < N; ++i) {
-      if (name != names[i]) continue;
+      if (!same_name(name, names[i])) continue;
       if (found[i]) return std::unexpected(it.nameShape());
       found[i] = *it;
       break;

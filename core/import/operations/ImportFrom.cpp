@@ -4,6 +4,8 @@
 
 #include "core/import/Counts.hpp"
 #include "core/import/WebAddress.hpp"
+#include "core/import/operations/ImportedText.hpp"
+#include "core/rules/history/HistoryRules.hpp"
 #include "core/rules/nests/NestRules.hpp"
 #include "core/rules/text/Text.hpp"
 
@@ -14,10 +16,10 @@ namespace {
 using velmora_import::addSaturating;
 using velmora_import::file::Item;
 
-// A cleaned name, else the cleaned fallback, else the last resort.
+// A cleaned name without control characters, else the cleaned fallback, else the last resort.
 std::string name_or(const std::optional<std::string>& name, std::string_view fallback, std::string_view lastResort) {
-  if (auto cleaned = nests::clean_name(name.value_or(""))) return std::move(*cleaned);
-  if (auto cleaned = nests::clean_name(fallback)) return std::move(*cleaned);
+  if (auto cleaned = nests::clean_name(without_controls(name.value_or("")))) return std::move(*cleaned);
+  if (auto cleaned = nests::clean_name(without_controls(fallback))) return std::move(*cleaned);
   return std::string(lastResort);
 }
 
@@ -25,8 +27,9 @@ std::string name_or(const std::optional<std::string>& name, std::string_view fal
 
 std::optional<vi::ImportTab> web_tab(std::string title, std::string url) {
   if (!velmora_import::is_web_address(url)) return std::nullopt;
-  text::trimWhiteSpaceInPlace(title);
-  return vi::ImportTab{std::move(title), std::move(url)};
+  // An address longer than any the history records would be cut to lead elsewhere.
+  if (url.size() > history::longestRecordedAddress) return std::nullopt;
+  return vi::ImportTab{imported_title(title), std::move(url)};
 }
 
 std::vector<std::string> folded_names(const vi::ImportNaming& naming) {
@@ -58,14 +61,14 @@ bool FoldedNames::used(std::string_view name) const { return folded_.contains(te
 void FoldedNames::add(std::string_view name) { folded_.insert(text::toLower(name)); }
 
 std::string FoldedNames::unique(const std::string& name) {
-  if (!used(name)) return name;
-  const std::u32string scalars = text::scalars(name);
+  std::string whole = fitted(name, nests::maxNameLength);
+  if (!used(whole)) return whole;
   std::uint64_t first = 2;
   for (std::size_t digits = 1; digits <= 19; ++digits) {
     const std::uint64_t last = first < 10 ? 9 : first * 10 - 1;
     const std::size_t suffixLength = digits + 1;
     const std::size_t room = nests::maxNameLength > suffixLength ? nests::maxNameLength - suffixLength : 0;
-    const std::string base = text::trimWhiteSpace(text::toUtf8(std::u32string_view(scalars).substr(0, room)));
+    const std::string base = fitted(name, room);
     const std::string family = text::toLower(base) + '\n' + std::to_string(digits);
     auto& next = nextSuffix_.try_emplace(family, first).first->second;
     for (; next <= last; ++next) {
@@ -78,7 +81,7 @@ std::string FoldedNames::unique(const std::string& name) {
     first = first < 10 ? 10 : first * 10;
   }
   // Out of reach: a 64-bit count of names in one import.
-  return name;
+  return whole;
 }
 
 vi::ImportNest import_nest(velmora_import::file::Space&& space, const vi::ImportNaming& naming, FoldedNames& folded,
@@ -101,8 +104,9 @@ vi::ImportNest import_nest(velmora_import::file::Space&& space, const vi::Import
       collect_tabs(std::move(folder.items), tabs, skipped);
       addSaturating(nest.folders, 1);
       addSaturating(nest.tabs, tabs.size());
-      nest.entries.push_back(vi::ImportEntry{
-          vi::ImportEntry::Folder{name_or(folder.name, naming.untitledFolder, "Untitled folder"), std::move(tabs)}});
+      nest.entries.push_back(vi::ImportEntry{vi::ImportEntry::Folder{
+          fitted(name_or(folder.name, naming.untitledFolder, "Untitled folder"), nests::maxNameLength),
+          std::move(tabs)}});
     }
   }
   nest.name = folded.unique(name);

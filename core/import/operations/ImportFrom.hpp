@@ -18,7 +18,8 @@ namespace velmora_core::import {
 
 namespace vi = velmora_interface;
 
-// A tab with its title trimmed, when the address is a web address.
+// A tab with its title cleaned (imported_title), when the address is a web address no longer
+// than the longest address the history records.
 std::optional<vi::ImportTab> web_tab(std::string title, std::string url);
 
 // The taken names trimmed and lower-cased.
@@ -33,8 +34,9 @@ void collect_tabs(std::vector<velmora_import::file::Item>&& items, std::vector<v
 class FoldedNames {
  public:
   explicit FoldedNames(std::vector<std::string> folded);
-  // The name itself when its lower-case form is unused, otherwise the first of the name cut to
-  // fit with " 2", " 3", … whose lower-case form is unused. Never more than 40 characters.
+  // The name, fitted to 40 characters, when its lower-case form is unused, otherwise the first of
+  // the name fitted to leave room for " 2", " 3", … followed by that suffix whose lower-case form
+  // is unused. Never more than 40 characters.
   std::string unique(const std::string& name);
   void add(std::string_view name);
 

@@ -63,13 +63,15 @@ std::expected<vi::ChromeImport, vi::ChromeImportError> import_chrome(std::string
   std::optional<IoKind> remembered;
   std::uint32_t barSkipped = 0;
   std::vector<velmora_import::chrome::ReadProfile> found;
+  // The bookmark files are read one after another into the same memory.
+  velmora_import::json::Buffers buffers;
   for (auto& profile : profiles->list) {
     velmora_import::chrome::ChromeBar bar;
     bool left = false;
     for (const char* fileName : {"Bookmarks", "AccountBookmarks"}) {
       const auto bytes = read(join_path(join_path(folder, profile.folder.name()), fileName));
       if (bytes) {
-        auto fileBar = velmora_import::chrome::bookmark_bar(*bytes);
+        auto fileBar = velmora_import::chrome::bookmark_bar(*bytes, {.buffers = &buffers});
         if (!fileBar) return std::unexpected(Error{Error::UnknownForm{std::move(fileBar.error())}});
         bar = std::move(bar).then(std::move(*fileBar));
         continue;

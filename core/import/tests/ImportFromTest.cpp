@@ -50,6 +50,14 @@ TEST(ImportFrom, NamesAreCleanedAndMadeUnique) {
       {{"untitled"}, {std::nullopt, "  "}, " Untitled ", {"Untitled 2", "Untitled 3"}},
       {{}, {std::nullopt}, " ", {"Arc"}},
       {{"ΟΔΟΣ"}, {"οδος"}, "U", {"οδος 2"}},
+      // Controls dropped before cleaning; an override isolated, its suffix outside the isolate.
+      {{}, {"\x1bTab\tbed\n"}, "U", {"Tab bed"}},
+      {{"\u2068\u202Ex\u2069"}, {"\u202Ex"}, "U", {"\u2068\u202Ex\u2069 2"}},
+      {{}, {"\u202E" + forty}, "U", {"\u2068\u202E" + forty.substr(0, 37) + "\u2069"}},
+      {{"\u2068\u202E" + forty.substr(0, 37) + "\u2069"},
+       {"\u202E" + forty},
+       "U",
+       {"\u2068\u202E" + forty.substr(0, 35) + "\u2069 2"}},
   };
   for (const auto& c : cases) {
     std::vector<Space> spaces;

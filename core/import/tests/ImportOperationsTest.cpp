@@ -135,6 +135,39 @@ TEST(ImportArc, SidebarAndFolderExport) {
   EXPECT_EQ(again->nests, result->nests);
 }
 
+TEST(ImportArc, NamesLoseControlsLengthsAndOverrides) {
+  // A space, a folder and tabs whose names hold escape sequences, line breaks, C1 controls and a
+  // right-to-left override, a tab title of 100,000 characters and an address of 2 MB.
+  const std::string longTitle(100000, 'x');
+  const std::string longAddress = "https://example.org/" + std::string(2 * 1024 * 1024, 'a');
+  const std::string file = R"({"version": 1, "sidebar": {"containers": [{"spaces": [
+    {"title": "Work\u001b[31m\nplace \u202Eevil", "containerIDs": ["pinned", "p"]}], "items": [
+    {"id": "p", "childrenIds": ["f", "t", "long", "far"], "data": {}},
+    {"id": "f", "title": "\u0001Folder\u0085", "childrenIds": ["in"], "data": {"list": {}}},
+    {"id": "in", "title": "line\nbreak\u0007", "data": {"tab": {"savedURL": "https://in"}}},
+    {"id": "t", "title": "\u202Egnp.exe", "data": {"tab": {"savedURL": "https://t"}}},
+    {"id": "long", "title": ")" +
+                           longTitle + R"(", "data": {"tab": {"savedURL": "https://long"}}},
+    {"id": "far", "title": "far", "data": {"tab": {"savedURL": ")" +
+                           longAddress + R"("}}}]}]}})";
+  velmora_test::TempFolder arc;
+  arc.write("StorableSidebar.json", file);
+  const auto result = imp::import_arc_sidebar(arc.path().string(), naming);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->nests.size(), 1u);
+  const auto& nest = result->nests[0];
+  // U+2068 and U+2069 isolate the override inside its own name.
+  EXPECT_EQ(nest.name, "\u2068Work[31m place \u202Eevil\u2069");
+  EXPECT_EQ(nest.entries, (std::vector<vi::ImportEntry>{
+                              {vi::ImportEntry::Folder{"Folder", {{"line break", "https://in"}}}},
+                              {vi::ImportEntry::Tab{"\u2068\u202Egnp.exe\u2069", "https://t"}},
+                              {vi::ImportEntry::Tab{std::string(1024, 'x'), "https://long"}},
+                          }));
+  EXPECT_EQ(nest.tabs, 3u);
+  // The address longer than any the history records is left out and counted.
+  EXPECT_EQ(result->skipped, 1u);
+}
+
 TEST(ImportArc, Failures) {
   velmora_test::TempFolder empty;
   using S = vi::SidebarFileError;

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/import/json/JsonDocument.hpp"
 #include "core/import/json/QuickReader.hpp"
+#include "core/import/tests/Mutations.hpp"
 #include "fuzz/CorpusReplay.hpp"
 
 namespace json = velmora_import::json;
@@ -223,26 +223,5 @@ TEST(QuickReader, AgreesWithTheLibraryOnFuzzInputsAndMutations) {
       "{\"version\": 1, \"a\": [0, -0, 12, -7, 3.25, 1e5, true, false, null, \"t\\u00e9\\\"x\", \"\xC3\xA9\"],"
       " \"b\": {\"c\": {}, \"d\": [[]], \"e\": \"\\ud83d\\ude00\"}}";
   const std::string alphabet = "{}[]\",:\\/-+.0123456789eEtrufalsn u \t\n\x01\x7F\xC3\xA9\xED\xF0\xFF";
-  std::mt19937 random(20261215);
-  for (int round = 0; round < 20000; ++round) {
-    std::string input = seed;
-    const int changes = 1 + static_cast<int>(random() % 3);
-    for (int c = 0; c < changes && !input.empty(); ++c) {
-      const std::size_t at = random() % input.size();
-      const char byte = alphabet[random() % alphabet.size()];
-      switch (random() % 3) {
-        case 0:
-          input[at] = byte;
-          break;
-        case 1:
-          input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), byte);
-          break;
-        default:
-          input.erase(at, 1 + random() % 4);
-          break;
-      }
-    }
-    expectSameReading(input);
-    if (HasFatalFailure()) return;
-  }
+  velmora_test::mutate(seed, alphabet, 20000, 20261215, [](const std::string& input) { expectSameReading(input); });
 }

@@ -12,7 +12,6 @@ namespace vi = velmora_interface;
 namespace {
 
 constexpr std::int64_t dayMs = 86'400'000;
-constexpr std::size_t longestRecordedBase = 8192;
 constexpr std::size_t mostRecentPages = 10;
 constexpr std::size_t longestName = 60;
 
@@ -55,9 +54,15 @@ std::optional<std::string> visit_url(const std::optional<std::string>& previous,
   if (!text::asciiEqualIgnoringCase(scheme, "http") && !text::asciiEqualIgnoringCase(scheme, "https")) {
     return std::nullopt;
   }
-  if (base.size() > longestRecordedBase) return std::nullopt;
+  if (base.size() > longestRecordedAddress) return std::nullopt;
   if (previous && baseOf(*previous) == base) return std::nullopt;
   return std::string(base);
+}
+
+std::string clean_title(std::string_view title) {
+  std::u32string scalars = text::scalars(text::trimWhiteSpace(title));
+  if (scalars.size() > longestTitle) scalars.resize(longestTitle);
+  return text::trimWhiteSpace(text::toUtf8(scalars));
 }
 
 std::string recent_name(std::string_view url, std::string_view title) {

@@ -12,6 +12,15 @@
 // setting with its pruning times.
 namespace velmora_core::history {
 
+// The longest page title kept, in characters (Unicode scalar values).
+inline constexpr std::size_t longestTitle = 1024;
+// The longest address recorded as a visit, in bytes, without its fragment.
+inline constexpr std::size_t longestRecordedAddress = 8192;
+
+// A page's title as it is kept: trimmed of white space, cut to its first longestTitle characters
+// and trimmed at the end again.
+std::string clean_title(std::string_view title);
+
 // The address to record for a tab now showing `current`: its text before "#", for http and https
 // addresses of at most 8192 bytes whose base differs from the one last recorded; else none.
 std::optional<std::string> visit_url(const std::optional<std::string>& previous, std::string_view current);

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/rules/text/Text.hpp"
+#include "core/rules/history/HistoryRules.hpp"
 #include "core/store/store/Attempt.hpp"
 #include "core/store/store/Store.hpp"
 
@@ -16,17 +16,10 @@ namespace {
 
 using history::DayPage;
 
-constexpr std::size_t kTitleLimit = 1024;
 constexpr std::size_t kPerItemQueryLimit = 2000;
 // Beyond this many visits of the kept pages, walking the time range is cheaper.
 constexpr std::size_t kPerItemVisitLimit = 100000;
 constexpr std::int64_t kFlatLookupLimit = std::int64_t{1} << 24;
-
-std::string cleanTitle(std::string_view title) {
-  std::u32string scalars = velmora_core::text::scalars(velmora_core::text::trimWhiteSpace(title));
-  if (scalars.size() > kTitleLimit) scalars.resize(kTitleLimit);
-  return velmora_core::text::trimWhiteSpace(velmora_core::text::toUtf8(scalars));
-}
 
 // Builds the listing's days from visits fed newest first; whole days only.
 class PageBuilder {
@@ -146,7 +139,7 @@ StoreResult<void> Store::record_visit(std::string_view url, std::int64_t visited
 
 StoreResult<void> Store::set_title(std::string_view url, std::string_view title) {
   return attempt([&] {
-    const std::string cleaned = cleanTitle(title);
+    const std::string cleaned = velmora_core::history::clean_title(title);
     if (cleaned.empty()) return;
     execute(*db_, "UPDATE history_items SET title = ?2 WHERE url = ?1 AND title IS NOT ?2", url, cleaned);
   });
