@@ -1,11 +1,19 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "shell/base/Task.hpp"
 #include "shell/storage/Storage.hpp"
+#include "shell/storage/StorageOpening.hpp"
+#include "shell/storage/tests/FakeKeyring.hpp"
 
 // The history both search benches read: 1,000,000 visits of 50,000 pages over two years, with titles
 // made of common words, written through the store's own operations.
@@ -41,5 +49,47 @@ inline velmora::StorageAnswer<int> fillHistory(velmora::core::Store& store) {
   }
   return kVisits;
 }
+
+// An encrypted database file holding the history above, filled once per run by the gateway that
+// made it, which stays open; `reopen` opens the file again as a start does, so that neither the
+// store's in-memory tables nor SQLite's page cache hold anything yet.
+class FilledDatabase {
+ public:
+  static FilledDatabase& shared() {
+    // Never destroyed: the clean-up at exit runs after static destructors may have run.
+    static auto* database = new FilledDatabase();
+    return *database;
+  }
+
+  // The gateway that filled the file.
+  velmora::Storage& filler() { return *filler_; }
+
+  // A new gateway over the file, its opening queued as the launch queues it.
+  std::unique_ptr<velmora::Storage> reopen() const { return velmora::StorageOpening::open(plan(), keyring_); }
+
+ private:
+  FilledDatabase() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+    static const std::filesystem::path* removed = &folder_;
+    std::atexit([] { std::filesystem::remove_all(*removed); });
+    filler_ = velmora::StorageOpening::open(plan(), keyring_);
+    auto call = [](velmora::Storage& gateway) -> velmora::base::Task<velmora::StorageAnswer<int>> {
+      co_return co_await gateway.answer<int>(velmora::StoragePriority::userInitiated,
+                                             [](velmora::core::Store& store) { return fillHistory(store); });
+    };
+    if (!velmora::base::runUntilDone(call(*filler_))) std::abort();
+  }
+
+  velmora::StorageOpeningPlan plan() const {
+    // Nothing is old enough to be pruned at the opening.
+    return {velmora::StorageLocation::file, velmora::dateFromMilliseconds(kStart), velmora::dateFromMilliseconds(0),
+            velmora::dateFromMilliseconds(0), folder_.string()};
+  }
+
+  std::filesystem::path folder_;
+  std::shared_ptr<velmora::testing::FakeKeyring> keyring_ = std::make_shared<velmora::testing::FakeKeyring>();
+  std::unique_ptr<velmora::Storage> filler_;
+};
 
 }  // namespace velmora_bench

@@ -71,14 +71,19 @@ static void BM_RestoreSession(benchmark::State& state) {
 BENCHMARK(BM_RestoreSession)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The same through the exported entry: arguments encoded, decoded, the result encoded and decoded.
+// Each argument is lowered as the shell lowers it: encoded, then copied into a buffer of the core's,
+// its encoded bytes released before the call.
 static void BM_RestoreSessionEntry(benchmark::State& state) {
   const auto windows = savedSession(static_cast<std::size_t>(state.range(0)));
-  using velmora_core::exporting::makeBuffer;
+  const auto lowered = [](const auto& value) { return velmora_core::exporting::makeBuffer(vi::encode(value)); };
   for (auto _ : state) {
     CoreCallStatus status{};
-    const CoreBuffer out = vi::velmora_core_call_restore_session(
-        makeBuffer(vi::encode(windows)), makeBuffer(vi::encode(nests)),
-        makeBuffer(vi::encode(std::optional<std::string>(nests[1]))), makeBuffer(vi::encode(pinnedTabs)), &status);
+    const CoreBuffer windowsBuffer = lowered(windows);
+    const CoreBuffer nestsBuffer = lowered(nests);
+    const CoreBuffer lastNestBuffer = lowered(std::optional<std::string>(nests[1]));
+    const CoreBuffer pinnedBuffer = lowered(pinnedTabs);
+    const CoreBuffer out =
+        vi::velmora_core_call_restore_session(windowsBuffer, nestsBuffer, lastNestBuffer, pinnedBuffer, &status);
     auto restored = vi::decode<std::vector<vi::RestoredWindow>>(std::span<const std::uint8_t>(out.data, out.len),
                                                                 vi::ReadMode::shell);
     benchmark::DoNotOptimize(restored);
