@@ -276,16 +276,18 @@ class HistoryCallsStore : public core::Store {
 TEST(StoragePreparedHistoryTest, TheStoreReadsItsSearchTablesOnTheQueueAndASearchAskedMeanwhileWaitsForThem) {
   auto store = std::make_shared<HistoryCallsStore>();
   Storage storage([store](StoreSlot& self) { self.installOnQueue(store, StoragePlace::file); });
-  std::optional<QueueGate> gate(storage);
-  storage.prepareHistorySearch();
-  EXPECT_TRUE(store->calls.empty()) << "the preparing never runs on the caller's thread";
   bool answered = false;
-  base::spawn([](Storage& gateway, bool& done) -> base::Task<void> {
-    EXPECT_TRUE(co_await gateway.commandBarHistory("ne", {}));
-    done = true;
-  }(storage, answered));
-  base::testing::runPendingTurns();  // the search is asked while the preparing still waits its turn
-  gate.reset();
+  {
+    QueueGate gate(storage);
+    storage.prepareHistorySearch();
+    EXPECT_TRUE(store->calls.empty()) << "the preparing never runs on the caller's thread";
+    base::spawn([](Storage& gateway, bool& done) -> base::Task<void> {
+      EXPECT_TRUE(co_await gateway.commandBarHistory("ne", {}));
+      done = true;
+    }(storage, answered));
+    base::testing::runPendingTurns();  // the search is asked while the preparing still waits its turn
+    gate.release();
+  }
   ASSERT_TRUE(base::testing::turnUntil([&] { return answered; }));
   EXPECT_EQ(store->calls, (std::vector<std::string>{"prepare", "search ne"}));
 }
