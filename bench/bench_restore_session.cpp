@@ -1,9 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "core/interface/BufferMemory.hpp"
 #include "core/rules/sessions/SessionRestore.hpp"
 #include "interface/abi/CoreAbi.hpp"
 #include "interface/wire/Codec.hpp"
@@ -71,11 +72,16 @@ static void BM_RestoreSession(benchmark::State& state) {
 BENCHMARK(BM_RestoreSession)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The same through the exported entry: arguments encoded, decoded, the result encoded and decoded.
-// Each argument is lowered as the shell lowers it: encoded, then copied into a buffer of the core's,
-// its encoded bytes released before the call.
+// Each argument is lowered as the shell lowers it: encoded straight into a buffer the core made.
 static void BM_RestoreSessionEntry(benchmark::State& state) {
   const auto windows = savedSession(static_cast<std::size_t>(state.range(0)));
-  const auto lowered = [](const auto& value) { return velmora_core::exporting::makeBuffer(vi::encode(value)); };
+  const auto lowered = [](const auto& value) {
+    CoreCallStatus status{};
+    const CoreBuffer buffer = vi::velmora_core_buffer_alloc(static_cast<std::int32_t>(vi::encodedSize(value)), &status);
+    if (status.code != 0) std::abort();
+    vi::encodeInto(std::span<std::uint8_t>(buffer.data, buffer.len), value);
+    return buffer;
+  };
   for (auto _ : state) {
     CoreCallStatus status{};
     const CoreBuffer windowsBuffer = lowered(windows);
