@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,8 +53,9 @@ inline velmora::StorageAnswer<int> fillHistory(velmora::core::Store& store) {
 }
 
 // An encrypted database file holding the history above, filled once per run by the gateway that
-// made it, which stays open; `reopen` opens the file again as a start does, so that neither the
-// store's in-memory tables nor SQLite's page cache hold anything yet.
+// made it, which stays open (or filled once for good in the folder VELMORA_BENCH_HISTORY_DIR names);
+// `reopen` opens the file again as a start does, so that neither the store's in-memory tables nor
+// SQLite's page cache hold anything yet.
 class FilledDatabase {
  public:
   static FilledDatabase& shared() {
@@ -69,10 +72,31 @@ class FilledDatabase {
 
  private:
   FilledDatabase() {
+    if (const char* kept = std::getenv("VELMORA_BENCH_HISTORY_DIR"); kept != nullptr && *kept != '\0') {
+      // Filling takes minutes: a folder named by the caller keeps the file and its key for the next
+      // run, in a subfolder of its own that a fill left unfinished is cleared from.
+      folder_ = std::filesystem::path(kept) / "history-1m";
+      const auto keyFile = folder_ / "keyring-item";
+      if (std::ifstream in(keyFile, std::ios::binary); in) {
+        keyring_->item = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        filler_ = velmora::StorageOpening::open(plan(), keyring_);
+        return;
+      }
+      std::filesystem::remove_all(folder_);
+      std::filesystem::create_directories(folder_);
+      fill();
+      std::ofstream out(keyFile, std::ios::binary);
+      out << keyring_->item.value_or("");
+      return;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     static const std::filesystem::path* removed = &folder_;
     std::atexit([] { std::filesystem::remove_all(*removed); });
+    fill();
+  }
+
+  void fill() {
     filler_ = velmora::StorageOpening::open(plan(), keyring_);
     auto call = [](velmora::Storage& gateway) -> velmora::base::Task<velmora::StorageAnswer<int>> {
       co_return co_await gateway.answer<int>(velmora::StoragePriority::userInitiated,

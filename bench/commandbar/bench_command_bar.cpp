@@ -106,8 +106,10 @@ class OpenedBar {
     model_.open(CommandBarModel::Purpose::newTab);
   }
   void press() {
+    const int asked = history_.asked;
     model_.textChanged("n");
-    turnUntil([&] { return history_.answered == history_.asked; });
+    // The model asks in its next turn: the press ends once that question is answered.
+    turnUntil([&] { return history_.asked > asked && history_.answered == history_.asked; });
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
@@ -138,14 +140,16 @@ void BM_KeyPress(benchmark::State& state) {
   for (std::size_t n = typed.size() - 1; n >= 2; --n) texts.push_back(typed.substr(0, n));
   // The first search reads the pages and their visits into memory; that is not a key press.
   model.textChanged("warm up");
-  while (history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
+  while (history.asked == 0 || history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
 
   std::vector<double> times;
   std::size_t next = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const int asked = history.asked;
     model.textChanged(texts[next++ % texts.size()]);
-    while (history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
+    // The model asks in its next turn; the press ends once that question is answered.
+    while (history.asked == asked || history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
