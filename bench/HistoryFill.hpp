@@ -80,6 +80,8 @@ class FilledDatabase {
       if (std::ifstream in(keyFile, std::ios::binary); in) {
         keyring_->item = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         filler_ = velmora::StorageOpening::open(plan(), keyring_);
+        // Its opening is done before any other gateway opens the file, as after a fill.
+        run([](velmora::core::Store&) -> velmora::StorageAnswer<int> { return 0; });
         return;
       }
       std::filesystem::remove_all(folder_);
@@ -98,11 +100,16 @@ class FilledDatabase {
 
   void fill() {
     filler_ = velmora::StorageOpening::open(plan(), keyring_);
-    auto call = [](velmora::Storage& gateway) -> velmora::base::Task<velmora::StorageAnswer<int>> {
-      co_return co_await gateway.answer<int>(velmora::StoragePriority::userInitiated,
-                                             [](velmora::core::Store& store) { return fillHistory(store); });
+    run([](velmora::core::Store& store) { return fillHistory(store); });
+  }
+
+  // Runs the body on the filling gateway's queue and waits for it.
+  void run(velmora::StoreBody<int> body) {
+    auto call = [](velmora::Storage& gateway,
+                   velmora::StoreBody<int> work) -> velmora::base::Task<velmora::StorageAnswer<int>> {
+      co_return co_await gateway.answer<int>(velmora::StoragePriority::userInitiated, std::move(work));
     };
-    if (!velmora::base::runUntilDone(call(*filler_))) std::abort();
+    if (!velmora::base::runUntilDone(call(*filler_, std::move(body)))) std::abort();
   }
 
   velmora::StorageOpeningPlan plan() const {
