@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/interface/BufferMemory.hpp"
+#include "core/interface/BufferReuse.hpp"
 
 namespace velmora_core::exporting {
 
@@ -40,9 +41,7 @@ void OwnedBuffer::resize(std::size_t size) {
     return;
   }
   releaseBuffer(std::exchange(buffer_, CoreBuffer{0, 0, nullptr}));
-  auto* data = static_cast<std::uint8_t*>(std::malloc(size));
-  if (data == nullptr) throw std::bad_alloc();
-  buffer_ = CoreBuffer{size, size, data};
+  buffer_ = newMemory(size);
 }
 
 CoreBuffer OwnedBuffer::handOut() { return std::exchange(buffer_, CoreBuffer{0, 0, nullptr}); }

@@ -286,6 +286,38 @@ TEST(ExportEntries, BufferAllocMakesABufferOfTheLengthAskedFor) {
   freeResult(failed.errorBuf);
 }
 
+TEST(ExportEntries, TheMemoryOfALargeReleasedBufferServesTheNextOneOfAboutItsSize) {
+  constexpr std::int32_t mib = 1 << 20;
+  CoreCallStatus status{};
+  CoreBuffer large = vi::velmora_core_buffer_alloc(2 * mib, &status);
+  ASSERT_EQ(status.code, 0);
+  std::uint8_t* const memory = large.data;
+  vi::velmora_core_buffer_free(large, &status);
+  CoreBuffer smaller = vi::velmora_core_buffer_alloc(3 * mib / 2, &status);
+  EXPECT_EQ(smaller.data, memory);
+  EXPECT_EQ(smaller.capacity, 2u * mib);
+  EXPECT_EQ(smaller.len, 3u * mib / 2);
+  freeResult(smaller);
+
+  // Far smaller or larger buffers get memory of their own and leave the kept memory kept.
+  for (std::int32_t size : {mib / 2, mib - 1, 3 * mib}) {
+    CoreBuffer other = vi::velmora_core_buffer_alloc(size, &status);
+    EXPECT_EQ(other.capacity, static_cast<std::uint64_t>(size));
+    EXPECT_EQ(other.len, static_cast<std::uint64_t>(size));
+    freeResult(other);
+    // The 3 MiB buffer released last is the one kept now; the 2 MiB memory went back.
+  }
+  CoreBuffer again = vi::velmora_core_buffer_alloc(2 * mib, &status);
+  EXPECT_EQ(again.capacity, 3u * mib) << "the last large buffer released serves";
+  EXPECT_EQ(again.len, 2u * mib);
+  std::memset(again.data, 1, again.len);
+  freeResult(again);
+  CoreBuffer copied = ex::makeBuffer(std::span<const std::uint8_t>(std::vector<std::uint8_t>(3 * mib, 7)));
+  EXPECT_EQ(copied.capacity, 3u * mib);
+  EXPECT_EQ(copied.data[3 * mib - 1], 7);
+  freeResult(copied);
+}
+
 // An operation whose result is made from a large argument, as a restored session is from the saved one.
 struct echo_probe {
   static constexpr std::string_view name = "echo_probe";
