@@ -1,9 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "core/interface/BufferMemory.hpp"
 #include "core/rules/sessions/SessionRestore.hpp"
 #include "interface/abi/CoreAbi.hpp"
 #include "interface/wire/Codec.hpp"
@@ -71,14 +72,24 @@ static void BM_RestoreSession(benchmark::State& state) {
 BENCHMARK(BM_RestoreSession)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The same through the exported entry: arguments encoded, decoded, the result encoded and decoded.
+// Each argument is lowered as the shell lowers it: encoded straight into a buffer the core made.
 static void BM_RestoreSessionEntry(benchmark::State& state) {
   const auto windows = savedSession(static_cast<std::size_t>(state.range(0)));
-  using velmora_core::exporting::makeBuffer;
+  const auto lowered = [](const auto& value) {
+    CoreCallStatus status{};
+    const CoreBuffer buffer = vi::velmora_core_buffer_alloc(static_cast<std::int32_t>(vi::encodedSize(value)), &status);
+    if (status.code != 0) std::abort();
+    vi::encodeInto(std::span<std::uint8_t>(buffer.data, buffer.len), value);
+    return buffer;
+  };
   for (auto _ : state) {
     CoreCallStatus status{};
-    const CoreBuffer out = vi::velmora_core_call_restore_session(
-        makeBuffer(vi::encode(windows)), makeBuffer(vi::encode(nests)),
-        makeBuffer(vi::encode(std::optional<std::string>(nests[1]))), makeBuffer(vi::encode(pinnedTabs)), &status);
+    const CoreBuffer windowsBuffer = lowered(windows);
+    const CoreBuffer nestsBuffer = lowered(nests);
+    const CoreBuffer lastNestBuffer = lowered(std::optional<std::string>(nests[1]));
+    const CoreBuffer pinnedBuffer = lowered(pinnedTabs);
+    const CoreBuffer out =
+        vi::velmora_core_call_restore_session(windowsBuffer, nestsBuffer, lastNestBuffer, pinnedBuffer, &status);
     auto restored = vi::decode<std::vector<vi::RestoredWindow>>(std::span<const std::uint8_t>(out.data, out.len),
                                                                 vi::ReadMode::shell);
     benchmark::DoNotOptimize(restored);

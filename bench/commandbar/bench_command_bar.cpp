@@ -1,7 +1,8 @@
 // One key press in the command bar, as the user meets it: the model classifies the text and ranks
 // 1,000 open tabs through the core, asks the storage gateway for history over a store of 1,000,000
-// visits of 50,000 pages, and rebuilds its rows when the answer is back (no drawing). The figure
-// that counts is the median key press ("median_ms"), against one frame (16 ms).
+// visits of 50,000 pages, and rebuilds its rows when the answer is back (no drawing). The figures
+// that count, against one frame (16 ms): the median key press ("median_ms") and the first key press
+// one second after the store opened at a start ("first_ms").
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FirstKeystroke.hpp"
 #include "bench/HistoryFill.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/commandbar/CommandBarModel.hpp"
@@ -96,6 +98,34 @@ class CountedHistory : public CommandBarHistory {
   Storage& storage_;
 };
 
+// The command bar over a thousand tabs and the gateway, opened for a new tab.
+class OpenedBar {
+ public:
+  OpenedBar(ThousandTabs& tabs, Storage& storage)
+      : history_(storage), model_(tabs, {{}, &history_, [] { return vi::SearchEngine::google; }}) {
+    model_.open(CommandBarModel::Purpose::newTab);
+  }
+  void press() {
+    const int asked = history_.asked;
+    model_.textChanged("n");
+    // The model asks in its next turn: the press ends once that question is answered.
+    turnUntil([&] { return history_.asked > asked && history_.answered == history_.asked; });
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  void report(benchmark::State&) { benchmark::DoNotOptimize(model_.groups()); }
+
+ private:
+  CountedHistory history_;
+  CommandBarModel model_;
+};
+
+void BM_FirstKeyPress(benchmark::State& state) {
+  ThousandTabs tabs;
+  timeFirstKeystroke(state, [&](Storage& storage) { return std::make_unique<OpenedBar>(tabs, storage); });
+}
+BENCHMARK(BM_FirstKeyPress)->Apply(firstKeystrokeRows);
+
 void BM_KeyPress(benchmark::State& state) {
   static const auto storage = filledStorage();
   ThousandTabs tabs;
@@ -110,14 +140,16 @@ void BM_KeyPress(benchmark::State& state) {
   for (std::size_t n = typed.size() - 1; n >= 2; --n) texts.push_back(typed.substr(0, n));
   // The first search reads the pages and their visits into memory; that is not a key press.
   model.textChanged("warm up");
-  while (history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
+  while (history.asked == 0 || history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
 
   std::vector<double> times;
   std::size_t next = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const int asked = history.asked;
     model.textChanged(texts[next++ % texts.size()]);
-    while (history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
+    // The model asks in its next turn; the press ends once that question is answered.
+    while (history.asked == asked || history.answered < history.asked) g_main_context_iteration(nullptr, TRUE);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -2,29 +2,26 @@
 // asks the storage gateway for the first page of matching history over an encrypted store of
 // 1,000,000 visits of 50,000 pages, and the page view shows the rows that answer (model and view,
 // laid out, no drawing). The figures that count are the median keystroke ("median_ms", against one
-// frame: 16 ms) and the store's part of it ("store_ms": from the question to the gateway's answer).
+// frame: 16 ms) and the store's part of it ("store_ms": from the question to the gateway's answer),
+// and the first keystroke one second after the store opened at a start ("first_ms", one frame too).
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/FirstKeystroke.hpp"
 #include "bench/HistoryFill.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/history/views/HistoryView.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/storage/Storage.hpp"
-#include "shell/storage/StorageOpening.hpp"
-#include "shell/storage/tests/FakeKeyring.hpp"
 
 namespace {
 
@@ -32,32 +29,6 @@ using namespace velmora;
 using Clock = std::chrono::steady_clock;
 
 using namespace velmora_bench;
-
-std::filesystem::path folder() {
-  // Never destroyed: the clean-up at exit runs after static destructors may have run.
-  static const auto* path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-    auto* made = new std::filesystem::path(::mkdtemp(pattern.data()));
-    std::atexit([] { std::filesystem::remove_all(folder()); });
-    return made;
-  }();
-  return *path;
-}
-
-// The gateway over an encrypted database file, filled through the store's own operations on the
-// storage queue.
-std::unique_ptr<Storage> filledStorage() {
-  StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(kStart), dateFromMilliseconds(0),
-                          dateFromMilliseconds(0), folder().string()};
-  auto storage = StorageOpening::open(plan, std::make_shared<velmora::testing::FakeKeyring>());
-  StoreBody<int> fill = [](core::Store& store) { return fillHistory(store); };
-  auto call = [](Storage& gateway, StoreBody<int> body) -> base::Task<StorageAnswer<int>> {
-    co_return co_await gateway.answer<int>(StoragePriority::userInitiated, std::move(body));
-  };
-  auto filled = base::runUntilDone(call(*storage, std::move(fill)));
-  if (!filled) std::abort();
-  return storage;
-}
 
 // The gateway, timing each first-page read from the question to the answer.
 class TimedReading final : public HistoryReading {
@@ -104,7 +75,7 @@ void layOut(history::HistoryView& view) {
   kit::place(view, {0, 0, 900, 1000});
 }
 
-void BM_HistorySearchKeystroke(benchmark::State& state) {
+bool hasDisplay(benchmark::State& state) {
   static const bool display = [] {
     g_setenv("GSK_RENDERER", "cairo", TRUE);
     if (!gtk_init_check()) return false;
@@ -115,20 +86,53 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
     state.SkipWithError("no display: run under scripts/with-display");
     for (auto _ : state) {
     }
-    return;
   }
-  static const auto storage = filledStorage();
-  TimedReading reading(*storage);
+  return display;
+}
+
+// The history page over a gateway, shown with its first page, as the user opens it.
+struct ShownPage {
+  explicit ShownPage(Storage& storage) : reading(storage) {
+    base::spawn(model->show());
+    turnUntil([&] { return reading.answered > 0; });
+    runMainContext();
+    layOut(view);
+  }
+  // The first keystroke after a start, and what it showed.
+  void press() { type("w"); }
+  void report(benchmark::State& state) {
+    state.counters["store_ms"] = reading.lastMs;
+    if (view.shownRows() != model->rows.peek()) state.SkipWithError("the view does not show the model's rows");
+  }
+  // One keystroke: the words asked for, the answer shown and laid out.
+  void type(const std::string& words) {
+    const int asked = reading.answered;
+    base::spawn(model->search(words));
+    turnUntil([&] { return reading.answered > asked; });
+    // The view follows the model one turn later, then lays out the rows in view.
+    runMainContext();
+    layOut(view);
+  }
+
+  TimedReading reading;
   base::ManualClock clock;
-  history::HistoryEdits edits(reading, clock);
-  const auto now = dateFromMilliseconds(kStart + 730 * kDay);
-  auto model = std::make_shared<history::HistoryModel>(
-      edits, history::HistoryCalendar::current(), [now] { return now; }, [] { return history::KeepHistory::year; });
-  history::HistoryView view(model, 1, kit::Shape::rounded);
-  base::spawn(model->show());
-  while (reading.answered == 0) g_main_context_iteration(nullptr, TRUE);
-  runMainContext();
-  layOut(view);
+  history::HistoryEdits edits{reading, clock};
+  StorageDate now = dateFromMilliseconds(kStart + 730 * kDay);
+  std::shared_ptr<history::HistoryModel> model = std::make_shared<history::HistoryModel>(
+      edits, history::HistoryCalendar::current(), [now = now] { return now; },
+      [] { return history::KeepHistory::year; });
+  history::HistoryView view{model, 1, kit::Shape::rounded};
+};
+
+void BM_FirstHistorySearchKeystroke(benchmark::State& state) {
+  if (!hasDisplay(state)) return;
+  timeFirstKeystroke(state, [](Storage& storage) { return std::make_unique<ShownPage>(storage); });
+}
+BENCHMARK(BM_FirstHistorySearchKeystroke)->Apply(firstKeystrokeRows);
+
+void BM_HistorySearchKeystroke(benchmark::State& state) {
+  if (!hasDisplay(state)) return;
+  ShownPage page(FilledDatabase::shared().filler());
 
   // Words typed letter by letter, then erased, over and over.
   const std::string typed = "weather news";
@@ -141,24 +145,20 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
   std::vector<double> storeTimes;
   std::size_t next = 0;
   for (auto _ : state) {
-    const int asked = reading.answered;
     const auto start = Clock::now();
-    base::spawn(model->search(texts[next++ % texts.size()]));
-    while (reading.answered == asked) g_main_context_iteration(nullptr, TRUE);
-    // The view follows the model one turn later, then lays out the rows in view.
-    runMainContext();
-    layOut(view);
+    page.type(texts[next++ % texts.size()]);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    storeTimes.push_back(reading.lastMs);
-    benchmark::DoNotOptimize(view.table().madeRows());
-    if (view.shownRows() != model->rows.peek()) state.SkipWithError("the view does not show the model's rows");
+    storeTimes.push_back(page.reading.lastMs);
+    benchmark::DoNotOptimize(page.view.table().madeRows());
+    if (page.view.shownRows() != page.model->rows.peek())
+      state.SkipWithError("the view does not show the model's rows");
   }
   std::sort(times.begin(), times.end());
   std::sort(storeTimes.begin(), storeTimes.end());
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["p90_ms"] = times[times.size() * 9 / 10];
   state.counters["store_ms"] = storeTimes[storeTimes.size() / 2];
-  state.counters["rows"] = static_cast<double>(model->rows.peek().size());
+  state.counters["rows"] = static_cast<double>(page.model->rows.peek().size());
 }
 BENCHMARK(BM_HistorySearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(96);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "interface/abi/CoreAbi.hpp"
 
@@ -29,9 +30,19 @@ class TakenBuffer {
     other.buffer_ = CoreBuffer{0, 0, nullptr};
     other.fault_ = {};
   }
-  ~TakenBuffer() {
+  ~TakenBuffer() { release(); }
+
+  // Releases the buffer now; its bytes are not to be read afterwards.
+  void release() {
     if (fault_.empty()) releaseBuffer(buffer_);
+    buffer_ = CoreBuffer{0, 0, nullptr};
   }
+  // Hands the buffer's memory over to the caller, who releases it; nothing for a faulty buffer.
+  CoreBuffer handOver() {
+    if (!fault_.empty()) return CoreBuffer{0, 0, nullptr};
+    return std::exchange(buffer_, CoreBuffer{0, 0, nullptr});
+  }
+  std::uint64_t capacity() const { return fault_.empty() ? buffer_.capacity : 0; }
 
   std::string_view fault() const { return fault_; }
   std::span<const std::uint8_t> bytes() const {

@@ -13,6 +13,7 @@
 
 #include "core/interface/BufferMemory.hpp"
 #include "core/interface/DecodeFailureText.hpp"
+#include "core/interface/OwnedBuffer.hpp"
 #include "interface/abi/CoreAbi.hpp"
 #include "interface/wire/Codec.hpp"
 
@@ -57,6 +58,15 @@ inline void failWith(CoreCallStatus* status, std::string_view message) noexcept 
   }
 }
 
+// The value encoded straight into a buffer of exactly its size, which the caller owns: into the
+// memory `room` holds when that suits the size, else into new memory.
+template <class T>
+CoreBuffer encodedBuffer(const T& value, OwnedBuffer room = {}) {
+  room.resize(vi::encodedSize(value));
+  vi::encodeInto(room.bytes(), value);
+  return room.handOut();
+}
+
 template <class R>
 R zeroResult() {
   if constexpr (std::is_void_v<R>) {
@@ -97,8 +107,37 @@ std::expected<ArgumentValue<A>, std::string> decodeArgument(const Taken& taken) 
   }
 }
 
+// A result that travels in the interface encoding.
 template <class Result>
-vi::CParam<Result> encodeResult(Result&& value) {
+inline constexpr bool isEncodedResult =
+    std::is_same_v<vi::CParam<Result>, CoreBuffer> && !std::is_same_v<Result, std::string>;
+
+// Once the arguments are decoded, which copies what they hold, the buffers of those that are not
+// top-level strings (read where they lie to the end) have served. The largest becomes the room the
+// result is encoded into, when there is one to encode; the others are released at once, so that a
+// large argument and the result made from it are never in memory side by side.
+template <class Op, class Taken, std::size_t... I>
+OwnedBuffer freeDecodedBuffers(Taken& taken, std::index_sequence<I...>) {
+  OwnedBuffer room;
+  (
+      [&] {
+        using A = std::tuple_element_t<I, typename Op::ArgTuple>;
+        auto& buffer = std::get<I>(taken);
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(buffer)>, TakenBuffer> &&
+                      !std::is_same_v<A, std::string>) {
+          if (isEncodedResult<typename Op::Result> && buffer.capacity() > room.capacity()) {
+            room = OwnedBuffer(buffer.handOver());
+          } else {
+            buffer.release();
+          }
+        }
+      }(),
+      ...);
+  return room;
+}
+
+template <class Result>
+vi::CParam<Result> encodeResult(Result&& value, OwnedBuffer room) {
   using R = std::remove_cvref_t<Result>;
   if constexpr (std::is_same_v<R, bool>) {
     return static_cast<std::int8_t>(value ? 1 : 0);
@@ -110,7 +149,7 @@ vi::CParam<Result> encodeResult(Result&& value) {
     }
     return makeBuffer(std::string_view(value));
   } else {
-    return makeBuffer(vi::encode(value));
+    return encodedBuffer(value, std::move(room));
   }
 }
 
@@ -134,20 +173,21 @@ vi::CParam<typename Op::Result> runDecoded(CoreCallStatus* status, Invoke&& invo
     failWith(status, failure);
     return zeroResult<R>();
   }
+  OwnedBuffer room = freeDecodedBuffers<Op>(taken, std::index_sequence<I...>{});
 
   if constexpr (std::is_same_v<typename Op::Error, vi::NoError>) {
     if constexpr (std::is_void_v<R>) {
       invoke(std::move(*std::get<I>(values))...);
       return;
     } else {
-      return encodeResult(Result(invoke(std::move(*std::get<I>(values))...)));
+      return encodeResult(Result(invoke(std::move(*std::get<I>(values))...)), std::move(room));
     }
   } else {
     auto outcome = invoke(std::move(*std::get<I>(values))...);
     if (!outcome) {
       // The error buffer is built before the status changes, so a failure to encode it
       // still leaves a clean status 2.
-      CoreBuffer error = makeBuffer(vi::encode(outcome.error()));
+      CoreBuffer error = encodedBuffer(outcome.error());
       status->code = 1;
       status->errorBuf = error;
       return zeroResult<R>();
@@ -155,7 +195,7 @@ vi::CParam<typename Op::Result> runDecoded(CoreCallStatus* status, Invoke&& invo
     if constexpr (std::is_void_v<R>) {
       return;
     } else {
-      return encodeResult(Result(std::move(*outcome)));
+      return encodeResult(Result(std::move(*outcome)), std::move(room));
     }
   }
 }

@@ -89,6 +89,9 @@ namespace velmora_interface {
 extern "C" {
 
 VELMORA_CORE_API CoreBuffer velmora_core_buffer_from_bytes(ShellBytes bytes, CoreCallStatus* status);
+// A new buffer of `len` bytes, their values unspecified, for the shell to encode an argument into
+// where it lies rather than encode it elsewhere and have it copied.
+VELMORA_CORE_API CoreBuffer velmora_core_buffer_alloc(std::int32_t len, CoreCallStatus* status);
 VELMORA_CORE_API void velmora_core_buffer_free(CoreBuffer buffer, CoreCallStatus* status);
 VELMORA_CORE_API std::uint32_t velmora_core_interface_version(void);
 

@@ -88,6 +88,20 @@ TEST(WireForm, SessionTabRecordFieldsInDeclarationOrder) {
              "01 07  01");
 }
 
+TEST(WireForm, AValueIsWrittenIntoARegionOfExactlyItsSize) {
+  const vi::RecentPage page{"https://a.example/", "A"};
+  const auto expected = vi::encode(page);
+  ASSERT_EQ(vi::encodedSize(page), expected.size());
+  std::vector<std::uint8_t> region(expected.size());
+  vi::encodeInto(std::span<std::uint8_t>(region), page);
+  EXPECT_EQ(region, expected);
+  // A region of another size is refused rather than overrun or left partly unwritten.
+  std::vector<std::uint8_t> small(expected.size() - 1);
+  EXPECT_THROW(vi::encodeInto(std::span<std::uint8_t>(small), page), vi::EncodeError);
+  std::vector<std::uint8_t> large(expected.size() + 1);
+  EXPECT_THROW(vi::encodeInto(std::span<std::uint8_t>(large), page), vi::EncodeError);
+}
+
 struct ReadFailure {
   const char* name;
   std::string bytes;

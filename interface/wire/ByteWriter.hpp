@@ -1,11 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
-#include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace velmora_interface {
 
@@ -16,34 +17,36 @@ class EncodeError : public std::length_error {
   using std::length_error::length_error;
 };
 
-// Appends values in their wire form: big-endian, unaligned, nothing patched afterwards. A
-// counting writer keeps no bytes and only adds up their number, so that a value's buffer can be
-// sized once before it is written.
+// Appends values in their wire form: big-endian, unaligned, nothing patched afterwards. A value is
+// written twice over: first by a counting writer, which keeps no bytes and only adds up their
+// number, then into a region of exactly that size, so that it lands once where it is to stay.
 class ByteWriter {
  public:
-  enum class Mode : std::uint8_t { write, count };
-
+  // A counting writer.
   ByteWriter() = default;
-  explicit ByteWriter(Mode mode) : mode_(mode) {}
+  // A writer into `region`, never past its end: a value that outgrows it throws.
+  explicit ByteWriter(std::span<std::uint8_t> region) : region_(region), counting_(false) {}
 
   void appendRaw(const std::uint8_t* data, std::size_t size) {
-    if (mode_ == Mode::count) {
+    if (counting_) {
       counted_ += size;
-      return;
+    } else if (size != 0) {
+      std::memcpy(room(size), data, size);
     }
-    bytes_.insert(bytes_.end(), data, data + size);
   }
 
   template <class U>
   void appendFixed(U value) {
     static_assert(std::is_unsigned_v<U>);
-    if (mode_ == Mode::count) {
+    if (counting_) {
       counted_ += sizeof(U);
       return;
     }
-    for (int shift = static_cast<int>(sizeof(U) * 8) - 8; shift >= 0; shift -= 8) {
-      bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
+    std::array<std::uint8_t, sizeof(U)> bigEndian;
+    for (std::size_t i = 0; i < sizeof(U); ++i) {
+      bigEndian[i] = static_cast<std::uint8_t>(value >> ((sizeof(U) - 1 - i) * 8));
     }
+    std::memcpy(room(sizeof(U)), bigEndian.data(), sizeof(U));
   }
 
   // Appends an i32 count after checking that it fits.
@@ -54,16 +57,24 @@ class ByteWriter {
     appendFixed(static_cast<std::uint32_t>(count));
   }
 
-  void reserve(std::size_t size) { bytes_.reserve(size); }
   // The bytes a counting writer has been given.
   std::size_t counted() const { return counted_; }
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  std::vector<std::uint8_t> take() { return std::move(bytes_); }
+  // The bytes written into the region so far.
+  std::size_t written() const { return written_; }
 
  private:
-  Mode mode_{Mode::write};
+  // The next `size` bytes of the region, which then count as written.
+  std::uint8_t* room(std::size_t size) {
+    if (size > region_.size() - written_) throw EncodeError("a value outgrew the buffer counted for it");
+    std::uint8_t* at = region_.data() + written_;
+    written_ += size;
+    return at;
+  }
+
+  std::span<std::uint8_t> region_;
   std::size_t counted_{};
-  std::vector<std::uint8_t> bytes_;
+  std::size_t written_{};
+  bool counting_ = true;
 };
 
 }  // namespace velmora_interface

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -218,16 +219,30 @@ Decoded<T> readValue(ByteReader& r) {
 }
 
 // The whole-buffer forms: exactly one value that uses every byte.
+
+// The number of bytes the value takes on the wire.
+template <class T>
+std::size_t encodedSize(const T& value) {
+  ByteWriter counter;
+  writeValue(counter, value);
+  return counter.counted();
+}
+
+// Writes the value into a region of exactly `encodedSize(value)` bytes, so that it is written once,
+// where it is to stay: a large value (an import of many thousands of tabs, a session with every
+// tab's page state) is neither grown step by step nor copied into another buffer afterwards.
+template <class T>
+void encodeInto(std::span<std::uint8_t> region, const T& value) {
+  ByteWriter w(region);
+  writeValue(w, value);
+  if (w.written() != region.size()) throw EncodeError("a value fell short of the buffer counted for it");
+}
+
 template <class T>
 std::vector<std::uint8_t> encode(const T& value) {
-  // Counted first: a large value (an import of many thousands of tabs) is then written into one
-  // buffer instead of one that doubles and is copied again and again.
-  ByteWriter counter(ByteWriter::Mode::count);
-  writeValue(counter, value);
-  ByteWriter w;
-  w.reserve(counter.counted());
-  writeValue(w, value);
-  return w.take();
+  std::vector<std::uint8_t> bytes(encodedSize(value));
+  encodeInto(std::span<std::uint8_t>(bytes), value);
+  return bytes;
 }
 
 template <class T>

@@ -38,6 +38,7 @@ base::Task<void> AppLaunch::runTail() {
   host_.startSetupIfDue();
   host_.logLaunchTime(count == 0 ? 1 : count);
   host_.startSampler();
+  host_.prepareHistorySearch();
 }
 
 void AppLaunch::openIncoming(const std::vector<std::string>& batch) {

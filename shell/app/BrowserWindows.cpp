@@ -138,6 +138,11 @@ void BrowserWindows::startSampler() {
   run_.startSampler(visibility_.isShown());
 }
 
+void BrowserWindows::prepareHistorySearch() {
+  if (hooks_.isQuitting()) return;
+  run_.storage->prepareHistorySearch();
+}
+
 // ---- Windows.
 
 bool BrowserWindows::bringsKeptWindowsBack() const { return run_.sessions->keepsLastWindow(); }

@@ -51,6 +51,7 @@ class BrowserWindows final : public LaunchHost {
   void startSetupIfDue() override;
   void logLaunchTime(std::int64_t windows) override;
   void startSampler() override;
+  void prepareHistorySearch() override;
   bool hasBrowserWindow() const override { return !windows_.empty(); }
   bool bringsKeptWindowsBack() const override;
   bool openInPreferredWindow(const std::vector<std::string>& urls, Activates activates) override;

@@ -32,6 +32,9 @@ class LaunchHost {
   virtual void startSetupIfDue() = 0;
   virtual void logLaunchTime(std::int64_t windows) = 0;
   virtual void startSampler() = 0;
+  // Has the storage read what the history searches keep in memory, off the main thread and behind
+  // everything the launch asked of it, so the first search costs what later ones do.
+  virtual void prepareHistorySearch() = 0;
 
   // ---- The open windows.
   virtual bool hasBrowserWindow() const = 0;

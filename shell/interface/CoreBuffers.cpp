@@ -34,6 +34,17 @@ CoreBuffer coreBufferFrom(std::span<const std::uint8_t> bytes) {
   return buffer;
 }
 
+CoreBuffer newCoreBuffer(std::size_t size) {
+  ensureCoreInterface();
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    fatalStop("a value is too large to pass to the core");
+  }
+  CoreCallStatus status{};
+  CoreBuffer buffer = vi::velmora_core_buffer_alloc(static_cast<std::int32_t>(size), &status);
+  if (status.code != 0) stopOnStatus("the core could not make a buffer", status);
+  return buffer;
+}
+
 CoreBuffer coreBufferFrom(std::string_view text) {
   return coreBufferFrom(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

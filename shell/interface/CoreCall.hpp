@@ -50,7 +50,7 @@ vi::CParam<A> lowerArgument(const V& value) {
   } else if constexpr (std::is_same_v<vi::CParam<A>, A>) {
     return value;
   } else {
-    return coreBufferFrom(vi::encode(value));
+    return encodedCoreBuffer(value);
   }
 }
 

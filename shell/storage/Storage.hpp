@@ -162,6 +162,12 @@ class Storage final : public NestStorage,
   void recordVisit(std::string url, StorageDate visited, std::optional<std::string> nestId) override;
   void setTitle(std::string url, std::string title) override;
 
+  // Has the store read what its history searches keep in memory, as the queue's next item; returns
+  // at once. The launch asks for it once its first windows are open, so the first search after a
+  // start costs what later ones do and never delays the launch's own loads; a search asked before
+  // it is done waits behind it on the queue instead of reading the same again.
+  void prepareHistorySearch();
+
   // CommandBarHistory
   base::Task<std::optional<std::vector<CommandBarPage>>> commandBarHistory(std::string words,
                                                                            std::vector<std::string> leaveOut) override;

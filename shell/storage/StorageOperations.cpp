@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include "shell/interface/store/Store.hpp"
 #include "shell/storage/Storage.hpp"
@@ -281,6 +282,18 @@ void Storage::setTitle(std::string url, std::string title) {
 }
 
 // Command bar
+
+void Storage::prepareHistorySearch() {
+  write("history search wasn't prepared", ClosedWrite::silent, [](core::Store& store) {
+    const auto start = std::chrono::steady_clock::now();
+    auto prepared = fromStore(store.prepareHistorySearch());
+    if (prepared) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      log::storage.debug("storage: history ready for searching in {} ms", ms.count());
+    }
+    return prepared;
+  });
+}
 
 base::Task<std::optional<std::vector<CommandBarPage>>> Storage::commandBarHistory(std::string words,
                                                                                   std::vector<std::string> leaveOut) {

@@ -261,6 +261,118 @@ TEST(ExportEntries, BufferFromBytes) {
   }
 }
 
+TEST(ExportEntries, BufferAllocMakesABufferOfTheLengthAskedFor) {
+  CoreCallStatus status{};
+  CoreBuffer empty = vi::velmora_core_buffer_alloc(0, &status);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(empty.capacity, 0u);
+  EXPECT_EQ(empty.len, 0u);
+  EXPECT_NE(empty.data, nullptr);
+  freeResult(empty);
+
+  CoreBuffer filled = vi::velmora_core_buffer_alloc(3, &status);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(filled.capacity, 3u);
+  EXPECT_EQ(filled.len, 3u);
+  ASSERT_NE(filled.data, nullptr);
+  std::memcpy(filled.data, "abc", 3);
+  freeResult(filled);
+
+  CoreCallStatus failed{};
+  CoreBuffer none = vi::velmora_core_buffer_alloc(-1, &failed);
+  EXPECT_EQ(failed.code, 2);
+  EXPECT_EQ(textOf(failed.errorBuf), "velmora_core_buffer_alloc: negative length");
+  EXPECT_EQ(none.data, nullptr);
+  freeResult(failed.errorBuf);
+}
+
+TEST(ExportEntries, TheMemoryOfALargeReleasedBufferServesTheNextOneOfAboutItsSize) {
+  constexpr std::int32_t mib = 1 << 20;
+  CoreCallStatus status{};
+  CoreBuffer large = vi::velmora_core_buffer_alloc(2 * mib, &status);
+  ASSERT_EQ(status.code, 0);
+  std::uint8_t* const memory = large.data;
+  vi::velmora_core_buffer_free(large, &status);
+  CoreBuffer smaller = vi::velmora_core_buffer_alloc(3 * mib / 2, &status);
+  EXPECT_EQ(smaller.data, memory);
+  EXPECT_EQ(smaller.capacity, 2u * mib);
+  EXPECT_EQ(smaller.len, 3u * mib / 2);
+  freeResult(smaller);
+
+  // Far smaller or larger buffers get memory of their own and leave the kept memory kept.
+  for (std::int32_t size : {mib / 2, mib - 1, 3 * mib}) {
+    CoreBuffer other = vi::velmora_core_buffer_alloc(size, &status);
+    EXPECT_EQ(other.capacity, static_cast<std::uint64_t>(size));
+    EXPECT_EQ(other.len, static_cast<std::uint64_t>(size));
+    freeResult(other);
+    // The 3 MiB buffer released last is the one kept now; the 2 MiB memory went back.
+  }
+  CoreBuffer again = vi::velmora_core_buffer_alloc(2 * mib, &status);
+  EXPECT_EQ(again.capacity, 3u * mib) << "the last large buffer released serves";
+  EXPECT_EQ(again.len, 2u * mib);
+  std::memset(again.data, 1, again.len);
+  freeResult(again);
+  CoreBuffer copied = ex::makeBuffer(std::span<const std::uint8_t>(std::vector<std::uint8_t>(3 * mib, 7)));
+  EXPECT_EQ(copied.capacity, 3u * mib);
+  EXPECT_EQ(copied.data[3 * mib - 1], 7);
+  freeResult(copied);
+}
+
+// An operation whose result is made from a large argument, as a restored session is from the saved one.
+struct echo_probe {
+  static constexpr std::string_view name = "echo_probe";
+  static constexpr std::string_view label = "echoProbe";
+  using Result = vi::RecentPage;
+  using Error = vi::NoError;
+  using ArgTuple = std::tuple<std::string, vi::RecentPage, std::optional<std::uint64_t>>;
+  static constexpr std::array<std::string_view, 3> argLabels = {"title", "page", "active"};
+};
+
+struct EchoCase {
+  const char* name;
+  std::size_t titleBytes;     // of the page argument
+  std::size_t newTitleBytes;  // of the result, from the text argument
+  bool inTheArgumentsMemory;  // the result lands where the page argument was
+};
+
+class ExportFrameEchoes : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(ExportFrameEchoes, TheResultReusesTheLargestDecodedArgumentsMemoryWhenItsSizeSuits) {
+  const auto& c = GetParam();
+  const vi::RecentPage page{"https://a.example/", std::string(c.titleBytes, 'p')};
+  CoreBuffer pageBuffer = encoded(page);
+  const std::uint8_t* pageMemory = pageBuffer.data;
+  const std::uint64_t pageCapacity = pageBuffer.capacity;
+  const std::string title(c.newTitleBytes, 't');
+  CoreCallStatus status{};
+  // The title is a top-level string, read where it lies: it must outlast the decoded arguments.
+  const CoreBuffer result = ex::runEntry<echo_probe>(
+      &status,
+      [](std::string_view text, vi::RecentPage recent, std::optional<std::uint64_t>) {
+        recent.title = std::string(text);
+        return recent;
+      },
+      ex::makeBuffer(std::string_view(title)), pageBuffer, encoded(std::optional<std::uint64_t>(7)));
+  ASSERT_EQ(status.code, 0);
+  auto echoed = vi::decode<vi::RecentPage>(std::span(result.data, result.len), vi::ReadMode::shell);
+  ASSERT_TRUE(echoed);
+  EXPECT_EQ(*echoed, (vi::RecentPage{page.url, title}));
+  EXPECT_EQ(result.len, vi::encode(*echoed).size());
+  if (c.inTheArgumentsMemory) {
+    EXPECT_EQ(result.data, pageMemory);
+    EXPECT_EQ(result.capacity, pageCapacity);
+  } else {
+    EXPECT_EQ(result.capacity, result.len);
+  }
+  freeResult(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportFrameEchoes,
+                         testing::Values(EchoCase{"SameSize", 4000, 4000, true}, EchoCase{"Smaller", 4000, 2500, true},
+                                         EchoCase{"FarSmaller", 4000, 100, false},
+                                         EchoCase{"Larger", 4000, 9000, false}, EchoCase{"EmptyPage", 0, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ExportEntries, BufferFreeRefusesMalformedBuffers) {
   std::uint8_t byte = 0;
   for (CoreBuffer bad : {CoreBuffer{0, 1, nullptr}, CoreBuffer{1, 2, &byte}}) {

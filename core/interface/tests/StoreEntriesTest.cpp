@@ -131,6 +131,9 @@ TEST_P(StoreEntries, EveryMethodAnswersThroughItsEntry) {
   vi::velmora_core_call_store_record_visit(ref(), text("https://a.example/y"), 20,
                                            encoded(std::optional<std::string>()), &s);
   vi::velmora_core_call_store_set_title(ref(), text("https://a.example/x"), text("Alpha page"), &s);
+  vi::velmora_core_call_store_prepare_history_search(ref(), &s);
+  ASSERT_EQ(s.code, 0) << s.message();
+  EXPECT_TRUE(velmora_core::exporting::StoreHandles::find(handle)->history_search_prepared());
   auto page = takeResult<vi::HistoryPageRecord>(
       vi::velmora_core_call_store_history_page(ref(), text("alpha"), encoded(std::vector<std::int64_t>{0}), 0, 0, &s));
   ASSERT_EQ(page.days.size(), 1u);

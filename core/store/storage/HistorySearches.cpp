@@ -58,6 +58,19 @@ velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> S
   return kept(pages_, [&](velmora_store::history::LoweredPages& into) { return engine.read_lowered_pages(into); });
 }
 
+StorageResult<void> Store::prepare_history_search() {
+  return locked([&](Engine& e) -> velmora_store::store::StoreResult<void> {
+    if (auto pages = loweredPages(e); !pages) return std::unexpected(std::move(pages.error()));
+    if (auto totals = visitTotals(e); !totals) return std::unexpected(std::move(totals.error()));
+    return {};
+  });
+}
+
+bool Store::history_search_prepared() {
+  std::lock_guard guard(mutex_);
+  return pages_.has_value() && totals_.has_value();
+}
+
 StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
                                                          const std::vector<std::int64_t>& dayStartsMs,
                                                          std::int64_t fromDayMs, std::int64_t cutoffMs) {

@@ -73,6 +73,15 @@ class Store {
                                                                  const std::vector<std::string>& leaveOut,
                                                                  std::uint32_t limit);
   StorageResult<std::vector<vi::HistoryHit>> site_history(std::string_view url, std::uint32_t limit);
+  // Reads what the history searches keep in memory (every page lowered, every page's visit totals)
+  // now rather than at the first search. The core keeps no thread of its own: the shell calls this
+  // on its storage queue once the launch has opened its first windows, so that a search made a
+  // moment later costs what later ones do and a search asked meanwhile waits behind it instead of
+  // reading the same again. Kept tables are not read twice.
+  StorageResult<void> prepare_history_search();
+  // Whether the history searches find what they keep in memory ready, so the next one reads no
+  // page or visit from the database.
+  bool history_search_prepared();
 
   StorageResult<void> remember_permission(std::string_view site, const std::vector<vi::PermissionKind>& kinds,
                                           vi::PermissionAnswer answer, std::int64_t nowMs);

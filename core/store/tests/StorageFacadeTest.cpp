@@ -3,6 +3,7 @@
 
 #include "core/rules/connections/Connections.hpp"
 #include "core/store/storage/Store.hpp"
+#include "core/store/store/Attempt.hpp"
 #include "core/store/tests/StoreTestSupport.hpp"
 
 namespace velmora_core::storage {
@@ -127,6 +128,51 @@ TEST(StorageFacade, SiteHistoryListsOtherPagesOfTheSiteNewestFirst) {
   for (const auto& hit : *hits) urls.push_back(hit.url);
   EXPECT_EQ(urls, (std::vector<std::string>{"https://site.example/two", "https://www.site.example/one"}));
   EXPECT_TRUE(store->site_history("about:blank", 4)->empty());
+}
+
+TEST(StorageFacade, PreparingHistorySearchReadsWhatTheSearchesKeepAheadOfTheFirstSearch) {
+  auto store = memoryFacade();
+  ASSERT_TRUE(store->record_visit("https://docs.example/a", 10, std::nullopt));
+  ASSERT_TRUE(store->record_visit("https://docs.example/a", 20, std::nullopt));
+  ASSERT_TRUE(store->record_visit("https://docs.example/b", 30, std::nullopt));
+  EXPECT_FALSE(store->history_search_prepared()) << "nothing is read before it is asked for";
+
+  ASSERT_TRUE(store->prepare_history_search());
+  EXPECT_TRUE(store->history_search_prepared());
+  // A visit the kept tables have not seen: it shows that the search below answers from them.
+  ASSERT_TRUE(store->locked([](velmora_store::store::Store& e) {
+    return velmora_store::store::attempt([&] {
+      velmora_store::store::must(e.connection().executeBatch(
+          "INSERT INTO history_visits (item_id, visited_at) SELECT id, 99 FROM history_items WHERE url = "
+          "'https://docs.example/b'"));
+    });
+  }));
+  EXPECT_EQ(
+      *store->command_bar_history("docs", {}, 4),
+      (std::vector<vi::HistoryHit>{{"https://docs.example/a", "", 2, 20}, {"https://docs.example/b", "", 1, 30}}));
+  // Asked again, it keeps what it holds instead of reading it twice.
+  ASSERT_TRUE(store->prepare_history_search());
+  EXPECT_EQ((*store->command_bar_history("docs", {}, 4))[1].visits, 1u);
+
+  // A write that drops the tables leaves them to be prepared again, and that reads them afresh.
+  ASSERT_EQ(*store->prune_history(15), 1u);
+  EXPECT_FALSE(store->history_search_prepared());
+  ASSERT_TRUE(store->prepare_history_search());
+  EXPECT_TRUE(store->history_search_prepared());
+  EXPECT_EQ(
+      *store->command_bar_history("docs", {}, 4),
+      (std::vector<vi::HistoryHit>{{"https://docs.example/b", "", 2, 99}, {"https://docs.example/a", "", 1, 20}}));
+}
+
+TEST(StorageFacade, PreparingHistorySearchThatCannotReadKeepsNothingAndSaysWhy) {
+  auto store = memoryFacade();
+  ASSERT_TRUE(store->record_visit("https://docs.example/a", 10, std::nullopt));
+  ASSERT_TRUE(store->locked([](velmora_store::store::Store& e) {
+    return velmora_store::store::attempt(
+        [&] { velmora_store::store::must(e.connection().executeBatch("ALTER TABLE history_visits RENAME TO gone")); });
+  }));
+  EXPECT_EQ(store->prepare_history_search().error(), StorageError{StorageError::Failed{"SQLITE_ERROR"}});
+  EXPECT_FALSE(store->history_search_prepared());
 }
 
 TEST(StorageFacade, ConnectionStartChecksKindAndStoresTheBareHost) {

@@ -66,6 +66,7 @@ class RecordingHost final : public LaunchHost {
   void startSetupIfDue() override { calls.push_back("setup"); }
   void logLaunchTime(std::int64_t count) override { calls.push_back("opened " + std::to_string(count)); }
   void startSampler() override { calls.push_back("sampler"); }
+  void prepareHistorySearch() override { calls.push_back("prepare history search"); }
   bool hasBrowserWindow() const override { return windows > 0; }
   bool bringsKeptWindowsBack() const override { return keepsSession; }
   bool openInPreferredWindow(const std::vector<std::string>& urls, Activates activates) override {
@@ -145,7 +146,7 @@ TEST_F(AppLaunchTest, TheTailLoadsInOrderAndOpensOneWindowWithTheAddressesHanded
 
   EXPECT_EQ(host.calls, (std::vector<std::string>{"load nests", "load zoom", "load pinned", "restore", "follow nests",
                                                   "window addresses [https://a.test/ https://b.test/]", "activate",
-                                                  "setup", "opened 1", "sampler"}));
+                                                  "setup", "opened 1", "sampler", "prepare history search"}));
   EXPECT_TRUE(launch.hasLaunched());
   EXPECT_TRUE(launch.launchURLs().empty());
 }

@@ -255,6 +255,43 @@ class FailingStore : public core::Store {
   }
 };
 
+// A store that lists the history calls that reach it, in the order they do.
+class HistoryCallsStore : public core::Store {
+ public:
+  HistoryCallsStore() : core::Store(NoHandle{}) {}
+
+  WrapperResult<vi::store_ops::prepare_history_search> prepareHistorySearch() override {
+    calls.push_back("prepare");
+    return {};
+  }
+  WrapperResult<vi::store_ops::command_bar_history> commandBarHistory(std::string_view words,
+                                                                      const std::vector<std::string>&,
+                                                                      std::uint32_t) override {
+    calls.push_back("search " + std::string(words));
+    return std::vector<vi::HistoryHit>{};
+  }
+  std::vector<std::string> calls;
+};
+
+TEST(StoragePreparedHistoryTest, TheStoreReadsItsSearchTablesOnTheQueueAndASearchAskedMeanwhileWaitsForThem) {
+  auto store = std::make_shared<HistoryCallsStore>();
+  Storage storage([store](StoreSlot& self) { self.installOnQueue(store, StoragePlace::file); });
+  bool answered = false;
+  {
+    QueueGate gate(storage);
+    storage.prepareHistorySearch();
+    EXPECT_TRUE(store->calls.empty()) << "the preparing never runs on the caller's thread";
+    base::spawn([](Storage& gateway, bool& done) -> base::Task<void> {
+      EXPECT_TRUE(co_await gateway.commandBarHistory("ne", {}));
+      done = true;
+    }(storage, answered));
+    base::testing::runPendingTurns();  // the search is asked while the preparing still waits its turn
+    gate.release();
+  }
+  ASSERT_TRUE(base::testing::turnUntil([&] { return answered; }));
+  EXPECT_EQ(store->calls, (std::vector<std::string>{"prepare", "search ne"}));
+}
+
 TEST(StorageFailedLoadsTest, EachLoadAnswersItsEmptyValueAndLogsItsLine) {
   Storage storage([](StoreSlot& self) { self.installOnQueue(std::make_shared<FailingStore>(), StoragePlace::file); });
   log::LogRecorder recorder;

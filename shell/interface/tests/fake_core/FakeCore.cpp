@@ -4,6 +4,9 @@
 #include "interface/abi/ChecksumTable.hpp"
 
 namespace {
+// The index of the last checksum entry, which a variant can name as the one that differs.
+constexpr long last = static_cast<long>(velmora_interface::kChecksumEntries.size()) - 1;
+
 std::atomic<int> versionCalls{0};
 std::atomic<int> checksumCalls{0};
 
