@@ -102,7 +102,7 @@ bool BrowserModel::canReloadWithoutContentBlockers(ContentBlocking blocking) con
 }
 
 void BrowserModel::blankTab(const TabRef& tab) {
-  endPageRequests(tab);
+  requests_.endPageRequests(tab);
   if (tab->navigator()) {
     tab->setNavigator(nullptr);
     if (auto host = pages()) host->removePage(tab->id, VisitRecord::forgotten);
@@ -165,7 +165,7 @@ void BrowserModel::pageChanged(PageState state, TabId id) {
 void BrowserModel::pageStopped(TabId id) {
   TabRef stopped = tab(id);
   if (!stopped) return;
-  endPageRequests(stopped);
+  requests_.endPageRequests(stopped);
   TabError error;
   error.page = ErrorPage::stopped();
   stopped->error.set(error);
@@ -196,10 +196,10 @@ void BrowserModel::pageFailed(const PageFailure& failure, TabId id) {
 void BrowserModel::pageCommitted(TabId id) {
   TabRef committed = tab(id);
   if (!committed) {
-    ++pageSerials_[id];
+    requests_.advancePageSerial(id);
     return;
   }
-  endPageRequests(committed);
+  requests_.endPageRequests(committed);
   changedTabs.insert(id);
   notifyChange();
   applySiteZoom(committed, siteKey(committed->page.peek().url));

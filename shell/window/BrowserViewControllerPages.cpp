@@ -143,7 +143,7 @@ void BrowserViewController::pageCommitted(browser::TabId tab) {
 void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end) {
   // A load that did not finish leaves no sign-in waiting for it.
   if (end != pages::LoadEnd::finished) {
-    model_->endSignInDialogs(tab);
+    model_->requests().endSignInDialogs(tab);
     sheets_->refresh();
   }
   resting_->loadEnded(tab, end);

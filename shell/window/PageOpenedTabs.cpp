@@ -46,7 +46,7 @@ void PageOpenedTabs::addCallbacks(pages::PageCallbacks& callbacks, browser::TabI
     if (!alive.expired()) closeSoon(tab, PageClosing::atPageRequest);
   };
   callbacks.requests.onPopupBlocked = [this, alive, tab] {
-    if (!alive.expired()) model_.popupBlocked(tab);
+    if (!alive.expired()) model_.requests().popupBlocked(tab);
   };
   callbacks.onFirstLoadRefused = [this, alive, tab] {
     if (!alive.expired()) closeSoon(tab, PageClosing::afterRefusal);

@@ -134,7 +134,7 @@ TEST_F(PageOpenedTabsTest, ADialogOfABlankWindowNamesThePageThatOpenedIt) {
                                   "setTimeout(() => w.alert('Your account is locked'), 300)\">open</div>"));
   auto& window = openAndClick();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 10s));
-  const auto prompt = window.model().dialogWords();
+  const auto prompt = window.model().requests().dialogWords();
   ASSERT_TRUE(prompt);
   EXPECT_EQ(std::get<velmora_interface::DialogWordsRecord>(prompt->words).heading,
             "127.0.0.1:" + std::to_string(server_.port()) + " says");
