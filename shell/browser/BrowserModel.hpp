@@ -30,6 +30,7 @@
 #include "shell/browser/TabList.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/browser/TabRequests.hpp"
+#include "shell/browser/VisitRecording.hpp"
 #include "shell/storage/LoginGroup.hpp"
 #include "shell/storage/StorageTime.hpp"
 
@@ -71,6 +72,9 @@ class BrowserModel {
   // The content-blocking rule lists; new pages and first loads wait until they settle. Settled
   // from the start until set.
   void setContentRules(std::shared_ptr<ContentRules> rules);
+  // Where the addresses and titles the tabs' pages settle on are recorded (history); none: nothing
+  // is recorded. Outlives the model.
+  void setVisitRecording(VisitRecording* visits) { visits_ = visits; }
   // The wall clock for stored zoom levels.
   std::function<StorageDate()> now = [] { return std::chrono::system_clock::now(); };
   const std::shared_ptr<PageFactory>& pageFactory() const { return pageFactory_; }
@@ -269,9 +273,12 @@ class BrowserModel {
   void reloadWithoutContentBlockers();
   bool canReloadWithoutContentBlockers(ContentBlocking blocking) const;
   void blankTab(const TabRef& tab);
+  // The page's new state; a settled address is recorded as a visit, and the title with it.
   void pageChanged(PageState state, TabId id);
   void pageStopped(TabId id);
   void pageFailed(const PageFailure& failure, TabId id);
+  // A navigation committed: the page's requests end, its address is recorded as a visit, and the
+  // window hears of it last.
   void pageCommitted(TabId id);
   // Memory figures of a sample, by tab id; empty maps clear every figure.
   void applyMemoryFigures(const std::unordered_map<TabId, std::string>& figures,
@@ -311,6 +318,9 @@ class BrowserModel {
   struct PendingActive;
 
   void notifyChange(SessionChange change = SessionChange::tabs);
+  void takePageState(PageState state, TabId id);
+  // Records the tab's settled address as a visit, with the Nest that holds it.
+  void recordVisit(TabId id);
   LoginGroup loginGroupOfNest(const std::string& nestID) const;
   std::optional<std::string> addressTextOf(const TabRef& tab) const;
   TabList* mutableList(const std::string& nestID);
@@ -353,6 +363,7 @@ class BrowserModel {
   bool waitsForRules_ = false;
   // First loads that wait for the rule lists, by tab.
   std::vector<std::pair<TabId, Url>> rulesWaitingLoads_;
+  VisitRecording* visits_ = nullptr;
   TabRequests requests_;
   base::Lifetime lifetime_;
 };

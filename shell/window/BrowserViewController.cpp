@@ -33,6 +33,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
   model_ = std::make_unique<browser::BrowserModel>(services_.counters, services_.shownNest());
   if (services_.loginGroups) model_->loginGroups = services_.loginGroups;
   model_->requests().clock = services_.clock;
+  model_->setVisitRecording(services_.history);
   model_->setPageFactory(services_.pageFactory);
   if (services_.contentRules) model_->setContentRules(services_.contentRules);
   actions_ = std::make_unique<ModelPageActions>(*model_);
