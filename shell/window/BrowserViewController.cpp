@@ -144,7 +144,6 @@ void BrowserViewController::build() {
                    .focusPage = [this] { focusPage(); },
                    .announce = [this](const std::string& text, int priority) { announce(text, priority); },
                    .askForAddress = [this] { openCommandBar(CommandBarPurpose::thisTab); },
-                   .download = services_.download,
                });
   contextMenu_ = std::make_unique<PageContextMenu>(
       *model_, PageContextMenu::Host{

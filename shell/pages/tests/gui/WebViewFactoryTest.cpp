@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/pages/PageObserver.hpp"
 #include "shell/pages/tests/gui/PagesGuiTest.hpp"
 
 namespace velmora::pages::testing {
@@ -11,6 +12,14 @@ const LoginGroup groupA = LoginGroup::separate(*Uuid::parse("0A1B2C3D-4E5F-4061-
 const LoginGroup groupB = LoginGroup::separate(*Uuid::parse("11111111-2222-4333-8444-555555555555"));
 
 using WebViewFactoryTest = PagesGuiTest;
+
+// How many handlers the session's "download-started" has.
+guint downloadWatchers(WebKitNetworkSession* session) {
+  const guint signal = g_signal_lookup("download-started", WEBKIT_TYPE_NETWORK_SESSION);
+  const guint count = g_signal_handlers_block_matched(session, G_SIGNAL_MATCH_ID, signal, 0, nullptr, nullptr, nullptr);
+  g_signal_handlers_unblock_matched(session, G_SIGNAL_MATCH_ID, signal, 0, nullptr, nullptr, nullptr);
+  return count;
+}
 
 TEST_F(WebViewFactoryTest, OneSessionPerLoginGroupWithItsOwnFolders) {
   testsupport::TemporaryFolder folder;
@@ -52,6 +61,17 @@ TEST_F(WebViewFactoryTest, InMemoryEveryGroupIsEphemeralAndKeptForTheRun) {
   EXPECT_EQ(session(shared1), session(shared2));
   EXPECT_NE(session(shared1), session(a));
   EXPECT_FALSE(factory->dataFolder(groupA).has_value());
+}
+
+TEST_F(WebViewFactoryTest, EachSessionIsWatchedForDownloadsOnceHoweverManyPagesItServes) {
+  std::vector<WebViewRef> views;
+  std::vector<std::unique_ptr<PageObserver>> observers;
+  for (const LoginGroup& group : {LoginGroup::shared(), LoginGroup::shared(), LoginGroup::shared(), groupA, groupA}) {
+    views.push_back(factory->makeWebView(group));
+    observers.push_back(std::make_unique<PageObserver>(views.back(), PageCallbacks{}));
+  }
+  EXPECT_EQ(downloadWatchers(webkit_web_view_get_network_session(views.front().get())), 1u);
+  EXPECT_EQ(downloadWatchers(webkit_web_view_get_network_session(views.back().get())), 1u);
 }
 
 TEST_F(WebViewFactoryTest, TheUserAgentCarriesTheTokenOnce) {
