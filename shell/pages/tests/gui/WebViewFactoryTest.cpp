@@ -1,6 +1,7 @@
 #include <webkit/webkit.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/pages/PageObserver.hpp"
 #include "shell/pages/tests/gui/PagesGuiTest.hpp"
@@ -13,12 +14,18 @@ const LoginGroup groupB = LoginGroup::separate(*Uuid::parse("11111111-2222-4333-
 
 using WebViewFactoryTest = PagesGuiTest;
 
-// How many handlers the session's "download-started" has.
-guint downloadWatchers(WebKitNetworkSession* session) {
+// How many handlers the session's "download-started" has: each found is blocked so that the next
+// search passes it over, and all are unblocked again.
+std::size_t downloadWatchers(WebKitNetworkSession* session) {
   const guint signal = g_signal_lookup("download-started", WEBKIT_TYPE_NETWORK_SESSION);
-  const guint count = g_signal_handlers_block_matched(session, G_SIGNAL_MATCH_ID, signal, 0, nullptr, nullptr, nullptr);
-  g_signal_handlers_unblock_matched(session, G_SIGNAL_MATCH_ID, signal, 0, nullptr, nullptr, nullptr);
-  return count;
+  const auto unblocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  std::vector<gulong> found;
+  while (const gulong id = g_signal_handler_find(session, unblocked, signal, 0, nullptr, nullptr, nullptr)) {
+    found.push_back(id);
+    g_signal_handler_block(session, id);
+  }
+  for (const gulong id : found) g_signal_handler_unblock(session, id);
+  return found.size();
 }
 
 TEST_F(WebViewFactoryTest, OneSessionPerLoginGroupWithItsOwnFolders) {
