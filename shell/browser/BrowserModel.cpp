@@ -11,7 +11,8 @@ BrowserModel::BrowserModel(std::shared_ptr<TabCounters> counters, std::string ne
     : loginGroups([](const std::string&) { return LoginGroup::shared(); }),
       onChange([](SessionChange) {}),
       counters_(std::move(counters)),
-      nestID_(std::move(nestID)) {}
+      nestID_(std::move(nestID)),
+      requests_(*this, [this] { notifyChange(); }) {}
 
 BrowserModel::~BrowserModel() = default;
 

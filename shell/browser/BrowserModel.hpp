@@ -17,15 +17,11 @@
 #include "shell/base/Observable.hpp"
 #include "shell/base/ObservationPoint.hpp"
 #include "shell/base/Task.hpp"
-#include "shell/browser/AnswerReasons.hpp"
-#include "shell/browser/AppLinkRequest.hpp"
 #include "shell/browser/ContentRules.hpp"
-#include "shell/browser/FileRequest.hpp"
 #include "shell/browser/Folder.hpp"
 #include "shell/browser/ListTypes.hpp"
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/PageFailure.hpp"
-#include "shell/browser/PageRequestPrompts.hpp"
 #include "shell/browser/PinnedTab.hpp"
 #include "shell/browser/SessionChange.hpp"
 #include "shell/browser/SidebarRow.hpp"
@@ -33,8 +29,9 @@
 #include "shell/browser/Tab.hpp"
 #include "shell/browser/TabList.hpp"
 #include "shell/browser/TabPages.hpp"
+#include "shell/browser/TabRequests.hpp"
+#include "shell/browser/VisitRecording.hpp"
 #include "shell/storage/LoginGroup.hpp"
-#include "shell/storage/PermissionStoring.hpp"
 #include "shell/storage/StorageTime.hpp"
 
 namespace velmora::browser {
@@ -46,8 +43,6 @@ enum class TabChoice { current, newTab };
 // Whether the first of several opened tabs becomes the active tab.
 enum class Activation { keepsActive, activatesFirst };
 enum class FolderState { closed, open };
-// Whether ending a pending file request applies to any tab or only the given one.
-enum class FileRequestScope { tab, all };
 // Whether a rest goes ahead when the tab is in front by the time its state is taken (the rest
 // offers ask `unlessActive`).
 enum class RestWhen { always, unlessActive };
@@ -56,9 +51,9 @@ enum class OpenedPlacement { front, background };
 using ZoomDirection = velmora_interface::ZoomDirection;
 
 // A window's tabs: one tab list per Nest, the window's pinned copies, the Nest on screen, the
-// address field's text and the pages' pending requests. Views follow the observable fields; every
-// change a saved session would show ends with `onChange`. Reaches the window only through
-// `TabPages`, held weakly. Confined to the main thread.
+// address field's text and, in `requests`, the pages' pending requests. Views follow the
+// observable fields; every change a saved session would show ends with `onChange`. Reaches the
+// window only through `TabPages`, held weakly. Confined to the main thread.
 class BrowserModel {
  public:
   using Row = SidebarRow;
@@ -77,12 +72,11 @@ class BrowserModel {
   // The content-blocking rule lists; new pages and first loads wait until they settle. Settled
   // from the start until set.
   void setContentRules(std::shared_ptr<ContentRules> rules);
-  // Where the sites' remembered camera and microphone answers live; none: nothing is read or kept.
-  void setPermissionStore(PermissionStoring* store) { permissions_ = store; }
+  // Where the addresses and titles the tabs' pages settle on are recorded (history); none: nothing
+  // is recorded. Outlives the model.
+  void setVisitRecording(VisitRecording* visits) { visits_ = visits; }
   // The wall clock for stored zoom levels.
   std::function<StorageDate()> now = [] { return std::chrono::system_clock::now(); };
-  // The continuous clock that times the pages' dialog runs; the system's when none. Outlives the model.
-  const base::Clock* clock = nullptr;
   const std::shared_ptr<PageFactory>& pageFactory() const { return pageFactory_; }
   // The login group whose website data a Nest's pages use; shared for every Nest until set.
   std::function<LoginGroup(const std::string& nestID)> loginGroups;
@@ -117,10 +111,9 @@ class BrowserModel {
   const std::string& addressText() const { return addressText_.get(); }
   void setAddressText(std::string text);
   bool isClosed() const { return isClosed_; }
-  // The pending file-field request and the tab it came from.
-  const std::optional<std::pair<TabId, std::shared_ptr<FileRequest>>>& fileRequest() const {
-    return fileRequest_.get();
-  }
+  // What the tabs' pages ask of the user, queued per tab.
+  TabRequests& requests() { return requests_; }
+  const TabRequests& requests() const { return requests_; }
 
   // ---- Lookups.
 
@@ -181,9 +174,6 @@ class BrowserModel {
   void releaseHeldWakes();
   // Gives the tab the zoom of its site (1.0 without one) and passes it to its page.
   void applySiteZoom(const TabRef& tab, const std::optional<std::string>& site);
-  void endFileRequest(std::optional<TabId> id, FileRequestScope scope);
-  // Ends what the tab's page asked for: answers dropped, requests refused, dialogs cancelled.
-  void endPageRequests(const TabRef& tab);
   // Takes a list tab or pinned copy out of the window; null when absent.
   TabRef closeTab(TabId id, WakeNext wake);
   // Drops a Nest's list, showing `showInstead` first when it is on screen; the closed tab ids.
@@ -209,46 +199,8 @@ class BrowserModel {
   TabRef showHistory();
   void openFromHistoryPage(const Url& url, TabChoice choice);
 
-  // ---- Page requests.
-
-  void replyToPermissionRequest(PermissionRequest& request, PermissionAnswer answer, PermissionReason reason,
-                                const std::optional<std::vector<PermissionKind>>& kinds = std::nullopt);
-  void declinePermissionRequests(const TabRef& tab);
-  void replyToDialog(PageDialog& dialog, const PageDialog::Answer& answer, DialogReason reason);
-  void cancelDialogs(const TabRef& tab);
-  // Answers the tab's pending permission requests from known answers until one must be asked.
-  void settlePermissionRequests(const TabRef& tab);
   // The core's site key of an address; none without scheme or host.
   static std::optional<std::string> siteKey(const std::optional<Url>& url);
-  // The generation of the tab's page, raised each time its requests end.
-  int pageSerial(TabId id) const;
-
-  // A page's camera or microphone request: answered at once from what is known, or queued on its
-  // tab for the prompt. Every request is answered exactly once, also when its page or window goes.
-  base::Task<void> receivePermissionRequest(std::shared_ptr<PermissionRequest> request, TabId id);
-  std::optional<PermissionPrompt> activePermissionPrompt() const;
-  // Does nothing unless the request is the first queued one of the active tab.
-  void answerPermissionPrompt(const std::shared_ptr<PermissionRequest>& request, PermissionAnswer answer,
-                              RememberChoice remember);
-  // An alert, confirm or prompt of a page.
-  void receiveDialog(std::shared_ptr<PageDialog> dialog, TabId id);
-  void receiveSignIn(std::shared_ptr<PageDialog> dialog, TabId id);
-  // A link to another application: opened, asked about or dropped by the core's rule.
-  void receiveAppLink(std::shared_ptr<PageDialog> dialog, const std::optional<Url>& link, LinkActivation activation,
-                      TabId id);
-  // A window the tab's page asked for was refused: counted for the window's notice.
-  void popupBlocked(TabId id);
-  // The user dismissed the tab's notice of refused pop-ups.
-  void dismissPopupNotice(TabId id);
-  std::optional<PageDialogPrompt> dialogWords() const;
-  // Does nothing unless the dialog is first in some tab's queue.
-  void answerDialog(const std::shared_ptr<PageDialog>& dialog, const PageDialog::Answer& answer, DialogBlock block);
-  // The tab's load failed or stopped: its waiting sign-ins are cancelled.
-  void endSignInDialogs(TabId id);
-  void receiveFileRequest(std::shared_ptr<FileRequest> request, TabId id);
-  std::optional<UploadPrompt> uploadWords() const;
-  // Does nothing unless the request is the pending one.
-  void answerFileRequest(const std::shared_ptr<FileRequest>& request, const std::optional<std::vector<Url>>& files);
 
   // ---- Folders.
 
@@ -321,9 +273,12 @@ class BrowserModel {
   void reloadWithoutContentBlockers();
   bool canReloadWithoutContentBlockers(ContentBlocking blocking) const;
   void blankTab(const TabRef& tab);
+  // The page's new state; a settled address is recorded as a visit, and the title with it.
   void pageChanged(PageState state, TabId id);
   void pageStopped(TabId id);
   void pageFailed(const PageFailure& failure, TabId id);
+  // A navigation committed: the page's requests end, its address is recorded as a visit, and the
+  // window hears of it last.
   void pageCommitted(TabId id);
   // Memory figures of a sample, by tab id; empty maps clear every figure.
   void applyMemoryFigures(const std::unordered_map<TabId, std::string>& figures,
@@ -363,6 +318,9 @@ class BrowserModel {
   struct PendingActive;
 
   void notifyChange(SessionChange change = SessionChange::tabs);
+  void takePageState(PageState state, TabId id);
+  // Records the tab's settled address as a visit, with the Nest that holds it.
+  void recordVisit(TabId id);
   LoginGroup loginGroupOfNest(const std::string& nestID) const;
   std::optional<std::string> addressTextOf(const TabRef& tab) const;
   TabList* mutableList(const std::string& nestID);
@@ -382,13 +340,6 @@ class BrowserModel {
   base::Task<void> searchStep(TabRef tab, std::string words, FindDirection direction);
   void attachOpenedPage(const TabRef& tab, std::shared_ptr<PageNavigator> page, PageMadeFor madeFor);
   LoginGroup loginGroupOfTab(TabId id) const;
-  // The tab, when it may take a request: the window is open and the tab has a page.
-  TabRef requestingTab(TabId id) const;
-  // The site a JavaScript dialog's run is counted for; empty for a page without a host.
-  static std::string dialogSite(const PageDialog& dialog);
-  // Keeps `heldByDialog` in step with the tab's queue of dialogs; a change is a session change.
-  void noteDialogHold(const TabRef& tab);
-  std::chrono::nanoseconds continuousNow() const;
   std::optional<std::string> nestShowing(TabId id) const;
 
   std::shared_ptr<TabCounters> counters_;
@@ -408,15 +359,12 @@ class BrowserModel {
   std::vector<TabId> heldWakes_;
   std::set<TabId> capturing_;
   std::set<TabId> wakingLoads_;
-  std::unordered_map<TabId, int> pageSerials_;
-  base::Observable<std::optional<std::pair<TabId, std::shared_ptr<FileRequest>>>> fileRequest_;
   std::shared_ptr<ContentRules> contentRules_ = std::make_shared<SettledContentRules>();
   bool waitsForRules_ = false;
   // First loads that wait for the rule lists, by tab.
   std::vector<std::pair<TabId, Url>> rulesWaitingLoads_;
-  PermissionStoring* permissions_ = nullptr;
-  // Requests waiting for their site's remembered answers, so a closing window declines them too.
-  std::set<std::shared_ptr<PermissionRequest>> arrivingRequests_;
+  VisitRecording* visits_ = nullptr;
+  TabRequests requests_;
   base::Lifetime lifetime_;
 };
 

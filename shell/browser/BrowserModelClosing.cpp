@@ -85,33 +85,6 @@ void BrowserModel::applySiteZoom(const TabRef& tab, const std::optional<std::str
   if (std::abs(was - tab->zoom) > 0.0001) zoomPoint_.noteChange();
 }
 
-void BrowserModel::endFileRequest(std::optional<TabId> id, FileRequestScope scope) {
-  const auto& pending = fileRequest_.peek();
-  if (!pending) return;
-  if (scope != FileRequestScope::all && pending->first != id) return;
-  auto request = pending->second;
-  fileRequest_.set(std::nullopt);
-  request->answer(std::nullopt);
-  log::pages.info("A file field got nothing: its page left");
-}
-
-void BrowserModel::endPageRequests(const TabRef& tab) {
-  ++pageSerials_[tab->id];
-  tab->pageAnswers.clear();
-  declinePermissionRequests(tab);
-  cancelDialogs(tab);
-  noteDialogHold(tab);
-  // The tab's dialog run outlives the page: a dialog of the next page decides whether it goes on.
-  tab->declinesAppLinks = false;
-  tab->blockedPopups.set(0);
-  endFileRequest(tab->id, FileRequestScope::tab);
-}
-
-int BrowserModel::pageSerial(TabId id) const {
-  auto found = pageSerials_.find(id);
-  return found == pageSerials_.end() ? 0 : found->second;
-}
-
 struct BrowserModel::PendingActive {
   std::string nestID;
   std::optional<TabId> next;
@@ -146,10 +119,10 @@ TabRef BrowserModel::closeTab(TabId id, WakeNext wake) {
     removeTab(*nest, id);
   }
 
-  endPageRequests(closing);
+  requests_.endPageRequests(closing);
   closing->restedPage.reset();
   closing->find.set(std::nullopt);
-  pageSerials_.erase(id);
+  requests_.forgetTab(id);
   wakingLoads_.erase(id);
 
   if (closing->hasPage()) {
@@ -224,7 +197,7 @@ base::Task<RestedPage> BrowserModel::takeRestState(TabRef tab) {
 }
 
 void BrowserModel::dropPageForRest(const TabRef& tab, RestedPage kept) {
-  endPageRequests(tab);
+  requests_.endPageRequests(tab);
   tab->setNavigator(nullptr);
   if (auto host = pages()) host->removePage(tab->id, VisitRecord::kept);
   wakingLoads_.erase(tab->id);
@@ -256,6 +229,20 @@ base::Task<std::vector<TabId>> BrowserModel::restTabsInNest(std::string nestID) 
     if (rested) remade.push_back(each->id);
   }
   co_return remade;
+}
+
+std::optional<std::string> BrowserModel::siteKey(const std::optional<Url>& url) {
+  if (!url || url->scheme().empty()) return std::nullopt;
+  const auto& host = url->host();
+  if (!host || host->empty()) return std::nullopt;
+  std::int64_t port = url->port().value_or(0);
+  port = std::clamp<std::int64_t>(port, 0, 65535);
+  return velmora::core::siteKey(url->scheme(), *host, static_cast<std::uint16_t>(port));
+}
+
+void BrowserModel::close() {
+  isClosed_ = true;
+  requests_.endAll();
 }
 
 }  // namespace velmora::browser

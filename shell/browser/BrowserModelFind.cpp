@@ -70,14 +70,14 @@ base::Task<void> BrowserModel::findPrevious() {
 }
 
 base::Task<void> BrowserModel::searchStep(TabRef searched, std::string words, FindDirection direction) {
-  const int serial = pageSerial(searched->id);
+  const int serial = requests_.pageSerial(searched->id);
   const auto page = searched->navigator();
   if (!page) co_return;
   // A result belongs only to the same tab, page, words and document it was asked for.
   const auto stillBelongs = [&] {
     const auto& state = searched->find.peek();
     return tab(searched->id) == searched && searched->navigator() == page && state && state->words == words &&
-           pageSerial(searched->id) == serial;
+           requests_.pageSerial(searched->id) == serial;
   };
   const bool found = co_await page->find(words, direction);
   if (!stillBelongs()) co_return;
@@ -96,12 +96,12 @@ base::Task<void> BrowserModel::refreshFind() {
   const auto& state = active->find.peek();
   if (!state || !state->found || state->words.empty()) co_return;
   const std::string words = state->words;
-  const int serial = pageSerial(active->id);
+  const int serial = requests_.pageSerial(active->id);
   const auto page = active->navigator();
   const auto count = co_await page->countMatches(words, static_cast<int>(findCountLimitValue()));
   const auto& now = active->find.peek();
   if (tab(active->id) != active || active->navigator() != page || !now || now->words != words ||
-      pageSerial(active->id) != serial) {
+      requests_.pageSerial(active->id) != serial) {
     co_return;
   }
   active->find.set(FindState{now->words, now->found, labelFor(true, converted(count))});

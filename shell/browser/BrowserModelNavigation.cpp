@@ -102,7 +102,7 @@ bool BrowserModel::canReloadWithoutContentBlockers(ContentBlocking blocking) con
 }
 
 void BrowserModel::blankTab(const TabRef& tab) {
-  endPageRequests(tab);
+  requests_.endPageRequests(tab);
   if (tab->navigator()) {
     tab->setNavigator(nullptr);
     if (auto host = pages()) host->removePage(tab->id, VisitRecord::forgotten);
@@ -119,6 +119,15 @@ void BrowserModel::blankTab(const TabRef& tab) {
 }
 
 void BrowserModel::pageChanged(PageState state, TabId id) {
+  const bool settled = !state.isLoading;
+  const std::optional<std::string> title = state.title;
+  takePageState(std::move(state), id);
+  // An address that changes while no load runs (a same-page navigation) settles at once.
+  if (settled) recordVisit(id);
+  if (visits_) visits_->recordTitle(title, id);
+}
+
+void BrowserModel::takePageState(PageState state, TabId id) {
   TabRef changed = tab(id);
   if (!changed) return;
   const PageState previous = changed->page.peek();
@@ -165,7 +174,7 @@ void BrowserModel::pageChanged(PageState state, TabId id) {
 void BrowserModel::pageStopped(TabId id) {
   TabRef stopped = tab(id);
   if (!stopped) return;
-  endPageRequests(stopped);
+  requests_.endPageRequests(stopped);
   TabError error;
   error.page = ErrorPage::stopped();
   stopped->error.set(error);
@@ -196,10 +205,10 @@ void BrowserModel::pageFailed(const PageFailure& failure, TabId id) {
 void BrowserModel::pageCommitted(TabId id) {
   TabRef committed = tab(id);
   if (!committed) {
-    ++pageSerials_[id];
+    requests_.advancePageSerial(id);
     return;
   }
-  endPageRequests(committed);
+  requests_.endPageRequests(committed);
   changedTabs.insert(id);
   notifyChange();
   applySiteZoom(committed, siteKey(committed->page.peek().url));
@@ -212,6 +221,17 @@ void BrowserModel::pageCommitted(TabId id) {
   if (const auto& find = committed->find.peek(); find && (find->found || find->label)) {
     committed->find.set(FindState{find->words, false, std::nullopt});
   }
+  recordVisit(id);
+  if (auto host = pages()) host->pageCommitted(id);
+}
+
+void BrowserModel::recordVisit(TabId id) {
+  if (!visits_) return;
+  const TabRef owner = tab(id);
+  if (!owner) return;
+  const auto& url = owner->page.peek().url;
+  if (!url) return;
+  visits_->recordVisit(url->text(), id, nestOfTab(id));
 }
 
 void BrowserModel::applyMemoryFigures(const std::unordered_map<TabId, std::string>& figures,

@@ -54,6 +54,8 @@ class TabPages {
   virtual void reloadWithoutBlockers(TabId tab, const std::optional<Url>& url) = 0;
   // Attaches the page's content blockers again when they were paused.
   virtual void resumeContentBlockers(TabId tab) = 0;
+  // A navigation of the tab's page committed, after the model took it in.
+  virtual void pageCommitted(TabId tab) = 0;
 };
 
 }  // namespace velmora::browser

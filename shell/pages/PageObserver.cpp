@@ -43,6 +43,10 @@ NavigationKind navigationKind(WebKitNavigationType type) {
   return NavigationKind::other;
 }
 
+// Where a web view keeps the observer that watches it, for the reports that reach the view's
+// network session rather than the view.
+constexpr const char* kObserverKey = "velmora-page-observer";
+
 std::optional<browser::Url> parsed(const char* text) {
   if (text == nullptr || *text == '\0') return std::nullopt;
   return browser::Url::parse(text);
@@ -229,13 +233,6 @@ struct PageObserver::Signals {
   static gboolean authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
     return self(data)->authenticate(request) ? TRUE : FALSE;
   }
-  static void downloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
-    PageObserver* observer = self(data);
-    if (webkit_download_get_web_view(download) != observer->view_.get()) return;
-    std::optional<browser::Url> address = observer->committedUrl_;
-    if (!address) address = parsed(webkit_web_view_get_uri(observer->view_.get()));
-    if (observer->callbacks_.onDownload) observer->callbacks_.onDownload(download, address, observer->hasCommitted_);
-  }
 };
 
 PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::FormResubmission resubmission,
@@ -260,8 +257,7 @@ PageObserver::PageObserver(WebViewRef view, PageCallbacks callbacks, browser::Fo
   connect(v, "authenticate", G_CALLBACK(&Signals::authenticate));
   historyHandler_ =
       g_signal_connect(webkit_web_view_get_back_forward_list(v), "changed", G_CALLBACK(&Signals::historyChanged), this);
-  downloadHandler_ = g_signal_connect(webkit_web_view_get_network_session(v), "download-started",
-                                      G_CALLBACK(&Signals::downloadStarted), this);
+  g_object_set_data(G_OBJECT(v), kObserverKey, this);
   pageState();
   cancelsFormResubmission = resubmission == browser::FormResubmission::cancelsFirst;
 }
@@ -274,7 +270,20 @@ PageObserver::~PageObserver() {
   WebKitWebView* v = view_.get();
   for (unsigned long id : handlers_) g_signal_handler_disconnect(v, id);
   g_signal_handler_disconnect(webkit_web_view_get_back_forward_list(v), historyHandler_);
-  g_signal_handler_disconnect(webkit_web_view_get_network_session(v), downloadHandler_);
+  if (g_object_get_data(G_OBJECT(v), kObserverKey) == this) g_object_set_data(G_OBJECT(v), kObserverKey, nullptr);
+}
+
+PageObserver* PageObserver::observing(WebKitWebView* view) {
+  return static_cast<PageObserver*>(g_object_get_data(G_OBJECT(view), kObserverKey));
+}
+
+std::optional<browser::Url> PageObserver::pageAddress() const {
+  if (committedUrl_) return committedUrl_;
+  return parsed(webkit_web_view_get_uri(view_.get()));
+}
+
+void PageObserver::downloadStarted() {
+  if (callbacks_.onDownload) callbacks_.onDownload(hasCommitted_);
 }
 
 bool PageObserver::hasOnlySecureContent() const {

@@ -23,7 +23,6 @@
 #include "shell/pages/UserGestures.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
-typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitAuthenticationRequest WebKitAuthenticationRequest;
 
@@ -49,9 +48,9 @@ struct PageCallbacks {
   std::function<void()> onProcessEnd;
   // Whether to send a form again; true sends it. Unset: it is not sent.
   std::function<base::Task<bool>()> onResend;
-  // A navigation became a download: the download (a reference the callee may take), the page's
-  // address, and whether the page had committed anything.
-  std::function<void(WebKitDownload*, const std::optional<browser::Url>&, bool)> onDownload;
+  // A navigation of this page became a download, which the web view factory handed to the
+  // downloads list: whether the page had committed anything.
+  std::function<void(bool)> onDownload;
   // Open a link in a new tab, in front or behind.
   std::function<void(const browser::Url&, OpenBehind)> onOpenLink;
   // A sign-in question to show; the load waits until it is answered.
@@ -74,8 +73,9 @@ struct PageCallbacks {
 
 // Watches one web view for the window that hosts it: builds the page's visible state, tracks what
 // has committed, turns failed loads into error pages through the core's rules, answers sign-in
-// challenges, decides navigations and responses, and reports downloads, links and the end of the
-// web process. Decides nothing about tabs: every outcome leaves through its callbacks.
+// challenges, decides navigations and responses, and reports downloads (as its view's session
+// tells it of them), links and the end of the web process. Decides nothing about tabs: every outcome leaves through its
+// callbacks.
 //
 // WebKitGTK has no request timeout: a load that has not committed `loadTimeout` after it started
 // is stopped and fails as timed out.
@@ -114,6 +114,13 @@ class PageObserver {
   browser::PageState pageState();
   const std::optional<browser::Url>& committedUrl() const { return committedUrl_; }
   bool hasCommitted() const { return hasCommitted_; }
+
+  // The observer watching the view; null when none does.
+  static PageObserver* observing(WebKitWebView* view);
+  // The address a download of the page is shown with: the committed page's, else the view's.
+  std::optional<browser::Url> pageAddress() const;
+  // The view's network session started a download for this page (see `WebViewFactory`).
+  void downloadStarted();
 
   // The next form resubmission is cancelled without asking (a page woken from a kept state).
   bool cancelsFormResubmission = false;
@@ -163,7 +170,6 @@ class PageObserver {
   UserGestures* gestures_;
   std::vector<unsigned long> handlers_;
   unsigned long historyHandler_ = 0;
-  unsigned long downloadHandler_ = 0;
   unsigned int timer_ = 0;
   // The pending report of a title change, and when the last one was made (monotonic microseconds).
   unsigned int titleReport_ = 0;

@@ -9,6 +9,8 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/pages/InternalPages.hpp"
+#include "shell/pages/PageObserver.hpp"
+#include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
 #include "shell/pages/memory/ProcessExtensionFolder.hpp"
 #include "shell/pages/privacy/ManagerRuleTarget.hpp"
@@ -53,7 +55,34 @@ WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path web
   webkit_settings_set_enable_developer_extras(settings, FALSE);
 }
 
-WebViewFactory::~WebViewFactory() = default;
+WebViewFactory::~WebViewFactory() {
+  // The views may keep their sessions after the factory; nothing reaches it from them then.
+  for (const auto& weak : watched_) {
+    if (auto* session = static_cast<GObject*>(g_weak_ref_get(weak.get()))) {
+      g_signal_handlers_disconnect_by_data(session, this);
+      g_object_unref(session);
+    }
+  }
+}
+
+WebViewFactory::WeakRef WebViewFactory::weakRef(void* object) {
+  auto* weak = new GWeakRef;
+  g_weak_ref_init(weak, object);
+  return WeakRef(weak, [](GWeakRef* w) {
+    g_weak_ref_clear(w);
+    delete w;
+  });
+}
+
+void WebViewFactory::downloadStarted(WebKitNetworkSession*, WebKitDownload* download, void* factory) {
+  // Only a hosted page's downloads are the user's to keep; the observer holds the page's address.
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  PageObserver* observer = view != nullptr ? PageObserver::observing(view) : nullptr;
+  if (observer == nullptr) return;
+  if (auto* list = static_cast<WebViewFactory*>(factory)->downloads_)
+    saveDownload(*list, download, observer->pageAddress());
+  observer->downloadStarted();
+}
 
 std::optional<std::filesystem::path> WebViewFactory::dataFolder(const LoginGroup& group) const {
   if (storage_ == WebsiteStorage::inMemory) return std::nullopt;
@@ -80,6 +109,8 @@ WebKitNetworkSession* WebViewFactory::networkSession(const LoginGroup& group) {
   }
   // Sign-in answers live only as long as the session; WebKit never stores them on disk.
   webkit_network_session_set_persistent_credential_storage_enabled(session, FALSE);
+  g_signal_connect(session, "download-started", G_CALLBACK(&WebViewFactory::downloadStarted), this);
+  watched_.push_back(weakRef(session));
   sessions_.emplace(key, base::GObjectPtr<WebKitNetworkSession>(session));
   return session;
 }
@@ -126,12 +157,7 @@ void WebViewFactory::remember(WebKitWebView* view) {
     if (alive != nullptr) g_object_unref(alive);
     return alive == nullptr;
   });
-  auto* weak = new GWeakRef;
-  g_weak_ref_init(weak, view);
-  views_.emplace_back(weak, [](GWeakRef* w) {
-    g_weak_ref_clear(w);
-    delete w;
-  });
+  views_.push_back(weakRef(view));
 }
 
 void WebViewFactory::setPageBackground(const GdkRGBA& colour) {

@@ -14,9 +14,14 @@
 #include "shell/privacy/ContentRules.hpp"
 #include "shell/storage/LoginGroup.hpp"
 
+typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitSettings WebKitSettings;
+
+namespace velmora::downloads {
+class Downloads;
+}
 
 namespace velmora::pages {
 
@@ -40,7 +45,8 @@ std::string userAgentWithToken(std::string_view engineUserAgent);
 // `<websiteData>/<UUID>` (the folder name is only ever the parsed identifier's text). With
 // WebsiteStorage::inMemory each group gets an ephemeral session instead. Sessions are made on first
 // use and kept; all views share one settings object, so the inspector switch reaches every view at
-// once. Main thread only.
+// once. Each session's downloads are watched once, where the session is made: a download a hosted
+// page starts goes straight to the downloads list, and its page's observer is told. Main thread only.
 //
 // Making a tab's page:
 //   pages::WebViewRef view = factory.makeWebView(tab.loginGroup);
@@ -70,6 +76,10 @@ class WebViewFactory {
   // Forgets a removed group's session; its views keep it until they go.
   void forgetGroup(const LoginGroup& group);
 
+  // Where the hosted pages' downloads go; none: the engine's downloads are left alone. The list
+  // outlives the factory.
+  void setDownloads(downloads::Downloads* downloads) { downloads_ = downloads; }
+
   // The colour a view shows where the page draws nothing (before its first paint, past its edges):
   // the kit's ground colour of the current appearance. Applies to every live view and later ones.
   void setPageBackground(const GdkRGBA& colour);
@@ -95,16 +105,23 @@ class WebViewFactory {
   };
   static GroupKey keyOf(const LoginGroup& group) { return GroupKey{group.separateId()}; }
 
+  static void downloadStarted(WebKitNetworkSession* session, WebKitDownload* download, void* factory);
+
   WebsiteStorage storage_;
   std::filesystem::path websiteData_;
   base::GObjectPtr<WebKitWebContext> context_;
   base::GObjectPtr<WebKitSettings> settings_;
   std::map<GroupKey, base::GObjectPtr<WebKitNetworkSession>> sessions_;
   bool inspectable_ = false;
+  downloads::Downloads* downloads_ = nullptr;
   std::shared_ptr<privacy::ContentRules> contentRules_;
   GdkRGBA background_{1, 1, 1, 1};
+  using WeakRef = std::unique_ptr<GWeakRef, void (*)(GWeakRef*)>;
+  static WeakRef weakRef(void* object);
   // Every view made, held weakly: a view leaves when it is freed.
-  std::vector<std::unique_ptr<GWeakRef, void (*)(GWeakRef*)>> views_;
+  std::vector<WeakRef> views_;
+  // Every session whose downloads come here, held weakly: a forgotten group's views keep theirs.
+  std::vector<WeakRef> watched_;
   // Every new view: content rules, the background colour, process reports; the floating reference sunk.
   WebViewRef prepared(WebKitWebView* view, struct _WebKitUserContentManager* content);
   void remember(WebKitWebView* view);

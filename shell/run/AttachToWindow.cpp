@@ -18,7 +18,7 @@ void attachToWindow(window::BrowserWindowController& window, Run& run) {
   browser::BrowserModel& model = window.model();
   model.siteZoom = run.siteZoom.get();
   // Camera and microphone answers remembered for a site hold in every window and across starts.
-  model.setPermissionStore(run.permissions.get());
+  model.requests().setPermissionStore(run.permissions.get());
   model.applySiteZooms();
   // Applies the sites' zoom levels to the window's pages again after each change, from any window.
   window.keep(std::make_unique<base::Tracker>(base::follow([&run] { return run.siteZoom->levels(); },

@@ -11,7 +11,6 @@
 #include "shell/memory/PhysicalMemory.hpp"
 #include "shell/memory/windows/OfferWindow.hpp"
 #include "shell/nests/NestWindow.hpp"
-#include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/pages/memory/PageProcessNamer.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/platform/UserFolders.hpp"
@@ -108,9 +107,6 @@ window::WindowServices Run::windowServices() {
   };
   made.shape = [this] { return settings.shape.get(); };
   made.searchEngine = [this] { return settings.searchEngine.get(); };
-  made.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(*downloads, download, page);
-  };
   made.pinnedTabs = pinnedTabs.get();
   made.contentRules = contentRules;
   made.history = &history->recorder;
@@ -233,6 +229,8 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.services =
       std::make_unique<window::StandardWindowServices>(run.settings, *run.sidebarNames, websiteStorage(inMemory), data);
   run.services->views().setContentRules(run.contentRules);
+  // The pages' downloads go straight from their network sessions to the downloads list.
+  run.services->views().setDownloads(run.downloads.get());
   // The shared group's session starts the engine's network process; made now, that process starts
   // while the models and the first window are made instead of after, when the first page waits for it.
   run.services->views().networkSession(LoginGroup::shared());

@@ -32,7 +32,8 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
     : services_(std::move(services)), opening_(std::move(opening)) {
   model_ = std::make_unique<browser::BrowserModel>(services_.counters, services_.shownNest());
   if (services_.loginGroups) model_->loginGroups = services_.loginGroups;
-  model_->clock = services_.clock;
+  model_->requests().clock = services_.clock;
+  model_->setVisitRecording(services_.history);
   model_->setPageFactory(services_.pageFactory);
   if (services_.contentRules) model_->setContentRules(services_.contentRules);
   actions_ = std::make_unique<ModelPageActions>(*model_);
@@ -143,7 +144,6 @@ void BrowserViewController::build() {
                    .focusPage = [this] { focusPage(); },
                    .announce = [this](const std::string& text, int priority) { announce(text, priority); },
                    .askForAddress = [this] { openCommandBar(CommandBarPurpose::thisTab); },
-                   .download = services_.download,
                });
   contextMenu_ = std::make_unique<PageContextMenu>(
       *model_, PageContextMenu::Host{

@@ -103,6 +103,7 @@ class BrowserViewController final : public browser::TabPages,
   std::shared_ptr<browser::PageNavigator> wakePage(browser::TabId tab, const browser::RestedPage& kept) override;
   void reloadWithoutBlockers(browser::TabId tab, const std::optional<browser::Url>& url) override;
   void resumeContentBlockers(browser::TabId tab) override;
+  void pageCommitted(browser::TabId tab) override;
 
   // ---- The window as a whole.
   // Keyboard focus to the first of: waking cover, error page, history page, shown web page; else
@@ -176,11 +177,8 @@ class BrowserViewController final : public browser::TabPages,
   void wireSidebarAndBars();
   void open();
   void startObserving();
-  // A tab's page's callbacks: what it reports goes to the model, what it asks to the parts.
+  // A tab's page's callbacks: what it reports goes straight to the model, what it asks to the parts.
   pages::PageCallbacks callbacksFor(browser::TabId tab);
-  // Tells history the address the tab's page settled on.
-  void recordVisit(browser::TabId tab);
-  void pageCommitted(browser::TabId tab);
   void pageLoadEnded(browser::TabId tab, pages::LoadEnd end);
   Gtk::Window* toplevel();
   // The hosted page of a tab, none when it has no page of its own.

@@ -1,4 +1,5 @@
 #include "shell/base/Log.hpp"
+#include "shell/pages/ModelPageReports.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
 // Hosting the tabs' pages for the window's model, and what the pages report back.
@@ -11,33 +12,13 @@ LoginGroup BrowserViewController::loginGroup(browser::TabId tab) {
 }
 
 pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
-  // Every callback holds the window weakly and names its tab by id.
+  // The page reports its state straight to the model; the window's own callbacks hold it weakly, and
+  // every callback names its tab by id.
   std::weak_ptr<BrowserViewController> weak = weak_from_this();
   pages::PageCallbacks callbacks;
-  callbacks.onChange = [weak, tab](const browser::PageState& state) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->model_->pageChanged(state, tab);
-    // An address that changes while no load runs (a same-page navigation) settles at once.
-    if (!state.isLoading) self->recordVisit(tab);
-    if (self->services_.history) self->services_.history->recordTitle(state.title, tab);
-  };
-  callbacks.onCommit = [weak, tab] {
-    if (auto self = weak.lock()) self->pageCommitted(tab);
-  };
+  pages::reportToModel(callbacks, *model_, tab);
   callbacks.onLoadEnd = [weak, tab](pages::LoadEnd end) {
     if (auto self = weak.lock()) self->pageLoadEnded(tab, end);
-  };
-  callbacks.onFailure = [weak, tab](const pages::PageFailure& failure) {
-    if (auto self = weak.lock()) self->model_->pageFailed({failure.page, failure.url, failure.trust}, tab);
-  };
-  callbacks.onProcessEnd = [weak, tab] {
-    if (auto self = weak.lock()) self->model_->pageStopped(tab);
-  };
-  callbacks.onFullScreen = [weak, tab](bool full) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (auto found = self->model_->tab(tab)) found->isFullScreen.set(full);
   };
   // The welcome page's links send the application's own commands, as the menu's items do.
   callbacks.onWelcomeAction = [weak](pages::WelcomeAction action) {
@@ -125,25 +106,12 @@ void BrowserViewController::resumeContentBlockers(browser::TabId tab) {
 
 // ---- What the pages report of their loads.
 
-void BrowserViewController::recordVisit(browser::TabId tab) {
-  if (!services_.history) return;
-  const auto owner = model_->tab(tab);
-  if (!owner) return;
-  const auto& url = owner->page.peek().url;
-  if (!url) return;
-  services_.history->recordVisit(url->text(), tab, model_->nestOfTab(tab));
-}
-
-void BrowserViewController::pageCommitted(browser::TabId tab) {
-  model_->pageCommitted(tab);
-  recordVisit(tab);
-  resting_->pageCommitted(tab);
-}
+void BrowserViewController::pageCommitted(browser::TabId tab) { resting_->pageCommitted(tab); }
 
 void BrowserViewController::pageLoadEnded(browser::TabId tab, pages::LoadEnd end) {
   // A load that did not finish leaves no sign-in waiting for it.
   if (end != pages::LoadEnd::finished) {
-    model_->endSignInDialogs(tab);
+    model_->requests().endSignInDialogs(tab);
     sheets_->refresh();
   }
   resting_->loadEnded(tab, end);

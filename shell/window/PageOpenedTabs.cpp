@@ -46,7 +46,7 @@ void PageOpenedTabs::addCallbacks(pages::PageCallbacks& callbacks, browser::TabI
     if (!alive.expired()) closeSoon(tab, PageClosing::atPageRequest);
   };
   callbacks.requests.onPopupBlocked = [this, alive, tab] {
-    if (!alive.expired()) model_.popupBlocked(tab);
+    if (!alive.expired()) model_.requests().popupBlocked(tab);
   };
   callbacks.onFirstLoadRefused = [this, alive, tab] {
     if (!alive.expired()) closeSoon(tab, PageClosing::afterRefusal);
@@ -57,10 +57,9 @@ void PageOpenedTabs::addCallbacks(pages::PageCallbacks& callbacks, browser::TabI
         behind == pages::OpenBehind::yes ? browser::OpenedPlacement::background : browser::OpenedPlacement::front;
     if (auto opened = model_.openLinkInNewTab(tab, url, placement)) show(opened);
   };
-  callbacks.onDownload = [this, alive, tab, save = host_.download](
-                             WebKitDownload* download, const std::optional<browser::Url>& page, bool committed) {
-    if (save) save(download, page, committed);
-    // Only a new tab whose page never committed anything served just to start the download.
+  // The download itself went to the downloads list; the tab only learns that it started one. Only a
+  // new tab whose page never committed anything served just to start the download.
+  callbacks.onDownload = [this, alive, tab](bool committed) {
     if (!alive.expired() && !committed) closeSoon(tab, PageClosing::afterDownload);
   };
 }

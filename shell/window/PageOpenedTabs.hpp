@@ -31,8 +31,6 @@ class PageOpenedTabs {
     std::function<void(const std::string&, int)> announce;
     // Opens the command bar to ask for the address of the active tab.
     std::function<void()> askForAddress;
-    // Where a page's navigation that became a download goes; unset, the download is left alone.
-    decltype(pages::PageCallbacks::onDownload) download;
   };
 
   PageOpenedTabs(browser::BrowserModel& model, Host host);

@@ -27,7 +27,7 @@ void PageRequestSheets::addCallbacks(pages::PageCallbacks& callbacks, browser::T
       dialog->answer(browser::PageDialog::CancelAnswer{});
       return;
     }
-    model_.receiveSignIn(std::move(dialog), tab);
+    model_.requests().receiveSignIn(std::move(dialog), tab);
     refresh();
   };
   callbacks.onAppLink = [this, alive, tab](const browser::AppLinkRequest& link) {
@@ -39,7 +39,7 @@ void PageRequestSheets::addCallbacks(pages::PageCallbacks& callbacks, browser::T
       dialog->answer(browser::PageDialog::CancelAnswer{});
       return;
     }
-    model_.receiveDialog(std::move(dialog), tab);
+    model_.requests().receiveDialog(std::move(dialog), tab);
     refresh();
   };
   callbacks.requests.onFiles = [this, alive, tab](std::shared_ptr<browser::FileRequest> request) {
@@ -48,7 +48,7 @@ void PageRequestSheets::addCallbacks(pages::PageCallbacks& callbacks, browser::T
       request->answer(std::nullopt);
       return;
     }
-    model_.receiveFileRequest(std::move(request), tab);
+    model_.requests().receiveFileRequest(std::move(request), tab);
     refresh();
   };
   callbacks.requests.onAppLink = callbacks.onAppLink;
@@ -63,7 +63,7 @@ void PageRequestSheets::addCallbacks(pages::PageCallbacks& callbacks, browser::T
 
 base::Task<void> PageRequestSheets::takePermissionRequest(std::shared_ptr<browser::PermissionRequest> request,
                                                           browser::TabId tab) {
-  co_await model_.receivePermissionRequest(std::move(request), tab);
+  co_await model_.requests().receivePermissionRequest(std::move(request), tab);
   if (prompt_) prompt_->refresh();
 }
 
@@ -71,14 +71,14 @@ void PageRequestSheets::receiveAppLink(browser::TabId tab, const browser::AppLin
   if (host_.linkPrograms == nullptr) return;
   auto dialog = requests::appLinkDialog(link, *host_.linkPrograms);
   if (!dialog) return;
-  model_.receiveAppLink(std::move(dialog), link.url, link.activation, tab);
+  model_.requests().receiveAppLink(std::move(dialog), link.url, link.activation, tab);
   refresh();
 }
 
 void PageRequestSheets::refresh() {
   if (prompt_) prompt_->refresh();
   Gtk::Window* window = host_.toplevel();
-  const auto prompt = model_.isClosed() ? std::nullopt : model_.dialogWords();
+  const auto prompt = model_.isClosed() ? std::nullopt : model_.requests().dialogWords();
   if (dialogSheet_ && (!prompt || prompt->dialog != dialogSheet_->dialog())) {
     // Withdrawn: the dialog stays with whoever still holds it (its tab, until its page leaves).
     auto leaving = std::move(dialogSheet_);
@@ -103,26 +103,26 @@ void PageRequestSheets::refresh() {
         if (!alive.expired()) refresh();
       });
       // Without an answer the dialog stays unanswered for whoever still holds it.
-      if (answer) model_.answerDialog(dialog, *answer, block);
+      if (answer) model_.requests().answerDialog(dialog, *answer, block);
     });
   }
   leavingSheetsCleanup();
 
-  const auto upload = model_.isClosed() ? std::nullopt : model_.uploadWords();
+  const auto upload = model_.isClosed() ? std::nullopt : model_.requests().uploadWords();
   if (uploadPanel_ && (!upload || upload->request != uploadShown_)) {
     // Withdrawn: the file field hears "no files" rather than waiting for a chooser that is gone.
     auto panel = std::move(uploadPanel_);
     auto request = std::exchange(uploadShown_, nullptr);
     uploadAttachment_.reset();
     panel->hide();
-    model_.answerFileRequest(request, std::nullopt);
+    model_.requests().answerFileRequest(request, std::nullopt);
     request->answer(std::nullopt);
   }
   // A file field that asks while another sheet is on the window gets no files.
   const requests::SheetWindow uploadPlace{.inWindow = window != nullptr, .hasSheet = windowHasSheet()};
   if (upload && !uploadPanel_ &&
       requests::sheetTurn(requests::SheetKind::filePanel, uploadPlace) == requests::SheetTurn::refuse) {
-    model_.answerFileRequest(upload->request, std::nullopt);
+    model_.requests().answerFileRequest(upload->request, std::nullopt);
     return;
   }
   if (upload && !uploadPanel_ && window) {
@@ -148,7 +148,7 @@ void PageRequestSheets::refresh() {
       uploadShown_.reset();
       uploadAttachment_.reset();
       auto panel = std::move(uploadPanel_);
-      model_.answerFileRequest(request, chosen);
+      model_.requests().answerFileRequest(request, chosen);
       Glib::signal_idle().connect_once([panel] {});
     });
     uploadAttachment_ = requests::WindowSheets::of(*window).attach();

@@ -14,7 +14,7 @@ PermissionPromptCard::PermissionPromptCard(browser::BrowserModel& model, Gtk::Ov
 PermissionPromptCard::~PermissionPromptCard() { position_.disconnect(); }
 
 void PermissionPromptCard::refresh() {
-  const auto prompt = model_.isClosed() ? std::nullopt : model_.activePermissionPrompt();
+  const auto prompt = model_.isClosed() ? std::nullopt : model_.requests().activePermissionPrompt();
   if (!prompt) {
     if (view_ && view_->get_visible()) {
       // The keyboard focus does not stay on a card that went away.
@@ -38,7 +38,7 @@ void PermissionPromptCard::make() {
   // The card goes with this object, so its callback never outlives it.
   view_->onAnswer = [this](const std::shared_ptr<browser::PermissionRequest>& request, browser::PermissionAnswer answer,
                            browser::RememberChoice remember) {
-    model_.answerPermissionPrompt(request, answer, remember);
+    model_.requests().answerPermissionPrompt(request, answer, remember);
     refresh();
   };
   overlay_.add_overlay(*view_);

@@ -17,7 +17,7 @@ PopupNotice::PopupNotice(browser::BrowserModel& model, Gtk::Overlay& overlay, Gt
   if (Gtk::Widget* main = overlay_.get_child()) view_.insert_after(overlay_, *main);
   placing_ = overlay_.signal_get_child_position().connect(sigc::mem_fun(*this, &PopupNotice::place), false);
   view_.onDismiss = [this] {
-    if (auto tab = model_.activeTab()) model_.dismissPopupNotice(tab->id);
+    if (auto tab = model_.activeTab()) model_.requests().dismissPopupNotice(tab->id);
   };
   tracker_ = std::make_unique<base::Tracker>([this] { refresh(); });
 }

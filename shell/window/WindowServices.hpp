@@ -48,9 +48,6 @@ struct WindowServices {
   std::function<void(sessions::ClosedTab)> keepClosedTab = [](sessions::ClosedTab) {};
   // Posts a text for assistive technology with a priority (10 low, 90 high).
   std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
-  // A page's navigation that became a download goes to the application's downloads list; unset,
-  // the engine's download is left alone.
-  decltype(pages::PageCallbacks::onDownload) download;
   // The "searchEngine" setting, read when a page menu opens and when it searches.
   std::function<velmora_interface::SearchEngine()> searchEngine = [] {
     return velmora_interface::SearchEngine::google;

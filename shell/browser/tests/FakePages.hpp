@@ -114,6 +114,9 @@ class FakePages : public TabPages, public PageFactory {
     calls.push_back("reloadWithoutBlockers " + std::to_string(tab) + (url ? " " + url->text() : ""));
   }
   void resumeContentBlockers(TabId tab) override { calls.push_back("resume " + std::to_string(tab)); }
+  // Kept apart from `calls`: every load reports its commit.
+  void pageCommitted(TabId tab) override { committed.push_back(tab); }
+  std::vector<TabId> committed;
 
   std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
 };

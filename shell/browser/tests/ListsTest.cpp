@@ -206,5 +206,13 @@ TEST(BrowserModelLookups, ActiveAddressShowsTheErrorWhileNothingLoads) {
   EXPECT_EQ(f.model.activeAddress()->host, "page.example");
 }
 
+TEST(TabsInNests, ListsInTheGivenOrder) {
+  testing::ModelFixture f;
+  auto a = f.add("A");
+  auto b = f.add("B");
+  EXPECT_EQ(f.ids(f.model.tabsInNests({"B", "A", "B", "Z"})), (std::vector<TabId>{b->id, a->id, b->id}));
+  EXPECT_TRUE(f.model.tabsInNests({"Z"}).empty());
+}
+
 }  // namespace
 }  // namespace velmora::browser

@@ -189,7 +189,7 @@ TEST(PageCommitted, DropsTheErrorAndResetsFind) {
   EXPECT_EQ(tab->error.peek(), std::nullopt);
   EXPECT_EQ(tab->find.peek(), (FindState{"w", false, std::nullopt}));
   EXPECT_EQ(f.model.addressText(), "https://a.example/");
-  EXPECT_EQ(f.model.pageSerial(tab->id), 1);
+  EXPECT_EQ(f.model.requests().pageSerial(tab->id), 1);
   // A background tab's commit leaves the address text alone.
   f.model.pageFailed(failureAt("https://d.example/"), background->id);
   f.model.setAddressText("typed");
@@ -197,7 +197,7 @@ TEST(PageCommitted, DropsTheErrorAndResetsFind) {
   EXPECT_EQ(f.model.addressText(), "typed");
   // An unknown id only raises its serial.
   f.model.pageCommitted(999);
-  EXPECT_EQ(f.model.pageSerial(999), 1);
+  EXPECT_EQ(f.model.requests().pageSerial(999), 1);
 }
 
 TEST(MemoryFigures, OnlyRealChangesAndNothingForRestingOrStopped) {
@@ -287,6 +287,22 @@ TEST(Zoom, ASitesLevelReachesEveryTabOfThatSite) {
   siteZoom.setLevel("https://b.example", 1.5, f.model.now());
   f.model.applySiteZooms();
   EXPECT_EQ(other->zoom, 1.5);
+}
+
+struct SiteCase {
+  const char* address;
+  std::optional<std::string> expected;
+};
+
+TEST(SiteKeys, Table) {
+  const SiteCase cases[] = {
+      {"https://a.example/x", "https://a.example"},
+      {"http://a.example:8080/", "http://a.example:8080"},
+      {"about:blank", std::nullopt},
+      {"file:///tmp/x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BrowserModel::siteKey(url(c.address)), c.expected) << c.address;
+  EXPECT_EQ(BrowserModel::siteKey(std::nullopt), std::nullopt);
 }
 
 }  // namespace

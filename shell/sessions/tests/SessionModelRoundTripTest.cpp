@@ -143,10 +143,11 @@ TEST(SessionModelRoundTripTest, ATabWhosePageWasAskingAtQuitComesBackResting) {
     askingKey = asking->sessionKey;
     front.model.setActiveTab(asking->id);
     const int changesBefore = front.changes;
-    front.model.receiveDialog(std::make_shared<browser::PageDialog>(
-                                  browser::PageDialog::Alert{}, browser::SecurityOrigin{"https", "trap.example", 443},
-                                  "x", [](const browser::PageDialog::Answer&) {}),
-                              asking->id);
+    front.model.requests().receiveDialog(
+        std::make_shared<browser::PageDialog>(browser::PageDialog::Alert{},
+                                              browser::SecurityOrigin{"https", "trap.example", 443}, "x",
+                                              [](const browser::PageDialog::Answer&) {}),
+        asking->id);
     EXPECT_TRUE(asking->heldByDialog);
     EXPECT_GT(front.changes, changesBefore) << "a page that starts asking is a session change";
 

@@ -5,7 +5,6 @@
 #include "shell/base/LogRecorder.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/downloads/window/WindowDownloads.hpp"
-#include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/FileManagerStandIn.hpp"
 #include "tests/support/RealInput.hpp"
@@ -22,9 +21,7 @@ class WindowDownloadsTest : public window::testing::WindowFixture {
     WindowFixture::SetUp();
     std::filesystem::create_directories(folder_.path() / "Downloads");
     downloads = std::make_unique<Downloads>(folder_.path() / "Downloads", clock);
-    services_.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-      pages::saveDownload(*downloads, download, page);
-    };
+    standard_->views().setDownloads(downloads.get());
     server_.page("/", "<p>home</p>");
   }
 

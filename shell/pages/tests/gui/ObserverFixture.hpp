@@ -21,7 +21,9 @@ struct Reports {
   std::vector<std::pair<std::string, OpenBehind>> openedLinks;
   std::vector<WelcomeAction> welcomeActions;
   std::vector<std::shared_ptr<browser::PageDialog>> signIns;
+  // The addresses of the downloads the view's session started, and how many the observer reported.
   std::vector<std::string> downloads;
+  int downloadReports = 0;
   int resendQuestions = 0;
 
   bool ended() const {
@@ -65,11 +67,7 @@ inline PageCallbacks recordInto(Reports& r) {
   };
   callbacks.onWelcomeAction = [&r](WelcomeAction action) { r.welcomeActions.push_back(action); };
   callbacks.onSignIn = [&r](std::shared_ptr<browser::PageDialog> dialog) { r.signIns.push_back(std::move(dialog)); };
-  callbacks.onDownload = [&r](WebKitDownload* download, const std::optional<browser::Url>&, bool) {
-    WebKitURIRequest* request = webkit_download_get_request(download);
-    r.downloads.push_back(webkit_uri_request_get_uri(request));
-    webkit_download_cancel(download);
-  };
+  callbacks.onDownload = [&r](bool) { ++r.downloadReports; };
   return callbacks;
 }
 
@@ -80,9 +78,25 @@ class PageObserverTest : public PagesGuiTest {
     view = factory->makeWebView(LoginGroup::shared());
     window = std::make_unique<PageWindow>(view);
   }
+  void TearDown() override {
+    if (downloadHandler != 0)
+      g_signal_handler_disconnect(webkit_web_view_get_network_session(view.get()), downloadHandler);
+    PagesGuiTest::TearDown();
+  }
+  // Observes the view; the downloads its session starts are recorded and cancelled, in place of a
+  // downloads list.
   void observe(browser::FormResubmission resubmission = browser::FormResubmission::asks,
                std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     observer = std::make_unique<PageObserver>(view, recordInto(reports), resubmission, timeout);
+    if (downloadHandler != 0) return;
+    downloadHandler =
+        g_signal_connect(webkit_web_view_get_network_session(view.get()), "download-started",
+                         G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+                           WebKitURIRequest* request = webkit_download_get_request(download);
+                           static_cast<Reports*>(data)->downloads.push_back(webkit_uri_request_get_uri(request));
+                           webkit_download_cancel(download);
+                         }),
+                         &reports);
   }
   // Loads and waits for the load's end as the observer reports it.
   void loadAndWaitForEnd(const std::string& uri) {
@@ -102,6 +116,7 @@ class PageObserverTest : public PagesGuiTest {
   std::unique_ptr<PageWindow> window;
   Reports reports;
   std::unique_ptr<PageObserver> observer;
+  gulong downloadHandler = 0;
 };
 
 }  // namespace velmora::pages::testing

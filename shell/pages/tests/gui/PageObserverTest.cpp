@@ -199,6 +199,7 @@ TEST_F(PageObserverTest, AFrameInsideThePageStartsNoDownload) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/file") == 1; }));
   testsupport::spinFor(300ms);
   EXPECT_TRUE(reports.downloads.empty());
+  EXPECT_EQ(reports.downloadReports, 0);
 }
 
 TEST_F(PageObserverTest, AFilePageReadsNoOtherFile) {

@@ -93,11 +93,8 @@ TEST_F(WebDownloadTest, StoppingMidwayLeavesNoFile) {
 TEST_F(WebDownloadTest, AnAttachmentFromAPageEndsUpInTheList) {
   server.attachment("/file", "notes.txt", "some notes", "text/plain");
   server.page("/", "<title>links</title><a id='link' href='/file'>notes</a>");
-  PageCallbacks callbacks = recordInto(reports);
-  callbacks.onDownload = [&](WebKitDownload* started, const std::optional<browser::Url>& page, bool) {
-    saveDownload(list, started, page);
-  };
-  observer = std::make_unique<PageObserver>(view, std::move(callbacks), browser::FormResubmission::asks, 60s);
+  factory->setDownloads(&list);
+  observer = std::make_unique<PageObserver>(view, recordInto(reports), browser::FormResubmission::asks, 60s);
   loadAndWaitForEnd(server.url("/"));
   click("link");
   ASSERT_TRUE(testsupport::spinUntil([&] { return newestIs(DownloadState::finished); }));

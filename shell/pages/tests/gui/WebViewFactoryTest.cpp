@@ -1,7 +1,9 @@
 #include <webkit/webkit.h>
 
 #include <string>
+#include <vector>
 
+#include "shell/pages/PageObserver.hpp"
 #include "shell/pages/tests/gui/PagesGuiTest.hpp"
 
 namespace velmora::pages::testing {
@@ -11,6 +13,20 @@ const LoginGroup groupA = LoginGroup::separate(*Uuid::parse("0A1B2C3D-4E5F-4061-
 const LoginGroup groupB = LoginGroup::separate(*Uuid::parse("11111111-2222-4333-8444-555555555555"));
 
 using WebViewFactoryTest = PagesGuiTest;
+
+// How many handlers the session's "download-started" has: each found is blocked so that the next
+// search passes it over, and all are unblocked again.
+std::size_t downloadWatchers(WebKitNetworkSession* session) {
+  const guint signal = g_signal_lookup("download-started", WEBKIT_TYPE_NETWORK_SESSION);
+  const auto unblocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  std::vector<gulong> found;
+  while (const gulong id = g_signal_handler_find(session, unblocked, signal, 0, nullptr, nullptr, nullptr)) {
+    found.push_back(id);
+    g_signal_handler_block(session, id);
+  }
+  for (const gulong id : found) g_signal_handler_unblock(session, id);
+  return found.size();
+}
 
 TEST_F(WebViewFactoryTest, OneSessionPerLoginGroupWithItsOwnFolders) {
   testsupport::TemporaryFolder folder;
@@ -52,6 +68,17 @@ TEST_F(WebViewFactoryTest, InMemoryEveryGroupIsEphemeralAndKeptForTheRun) {
   EXPECT_EQ(session(shared1), session(shared2));
   EXPECT_NE(session(shared1), session(a));
   EXPECT_FALSE(factory->dataFolder(groupA).has_value());
+}
+
+TEST_F(WebViewFactoryTest, EachSessionIsWatchedForDownloadsOnceHoweverManyPagesItServes) {
+  std::vector<WebViewRef> views;
+  std::vector<std::unique_ptr<PageObserver>> observers;
+  for (const LoginGroup& group : {LoginGroup::shared(), LoginGroup::shared(), LoginGroup::shared(), groupA, groupA}) {
+    views.push_back(factory->makeWebView(group));
+    observers.push_back(std::make_unique<PageObserver>(views.back(), PageCallbacks{}));
+  }
+  EXPECT_EQ(downloadWatchers(webkit_web_view_get_network_session(views.front().get())), 1u);
+  EXPECT_EQ(downloadWatchers(webkit_web_view_get_network_session(views.back().get())), 1u);
 }
 
 TEST_F(WebViewFactoryTest, TheUserAgentCarriesTheTokenOnce) {

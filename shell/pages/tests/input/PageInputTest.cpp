@@ -47,6 +47,7 @@ TEST_F(PageInputTest, ControlClickOpensATabBehindAndAnAttachmentDownloads) {
   clickWithPointer("file", {});
   ASSERT_TRUE(testsupport::spinUntil([&] { return !reports.downloads.empty(); }));
   EXPECT_EQ(reports.downloads.front(), server.url("/file"));
+  EXPECT_EQ(reports.downloadReports, 1);
   EXPECT_EQ(std::string(webkit_web_view_get_uri(view.get())), server.url("/links"));
 }
 

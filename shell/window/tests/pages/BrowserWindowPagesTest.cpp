@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "shell/base/UserDefaults.hpp"
-#include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/downloads/Downloads.hpp"
 #include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -106,9 +106,7 @@ TEST_F(BrowserWindowPagesTest, ANavigationThatBecomesADownloadReachesTheApplicat
   server_.page("/a", "<title>A</title>");
   server_.attachment("/file", "notes.txt", "some notes", "text/plain");
   downloads::Downloads list(folder_.path(), clock_);
-  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(list, download, page);
-  };
+  standard_->views().setDownloads(&list);
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/a")}));
   ASSERT_TRUE(waitForLoad("/a"));
   window.model().openAddress(urlOf(server_, "/file"), browser::TabChoice::current);

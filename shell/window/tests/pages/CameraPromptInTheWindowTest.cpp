@@ -52,7 +52,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
 
   BrowserWindowController& openCameraPage() {
     auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/"))}));
-    window.model().setPermissionStore(&store);
+    window.model().requests().setPermissionStore(&store);
     EXPECT_TRUE(waitForLoad("/"));
     EXPECT_TRUE(testsupport::spinUntil([&] { return title() == "camera"; }));
     EXPECT_TRUE(testsupport::focusWindow(window.window()));
@@ -125,7 +125,7 @@ TEST_F(CameraPromptInTheWindowTest, AllowGivesThePageAStreamAndDenyARefusal) {
     requests::PermissionPromptView* card = waitForCard();
     ASSERT_NE(card, nullptr) << title();
     // The card is the active tab's, in the core's words for the site.
-    const auto prompt = window.model().activePermissionPrompt();
+    const auto prompt = window.model().requests().activePermissionPrompt();
     ASSERT_TRUE(prompt.has_value());
     EXPECT_EQ(prompt->tab, active()->id);
     EXPECT_EQ(prompt->request->site(), site());
@@ -188,7 +188,7 @@ TEST_F(CameraPromptInTheWindowTest, TheCardFollowsItsTabToTheBackAndFront) {
   window.model().selectTab(asking);
   requests::PermissionPromptView* card = waitForCard();
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(window.model().activePermissionPrompt()->tab, asking);
+  EXPECT_EQ(window.model().requests().activePermissionPrompt()->tab, asking);
   clickOn(card->allowButton());
   EXPECT_TRUE(titleStartsWith("stream 1 ")) << title();
 }
@@ -203,7 +203,7 @@ TEST_F(CameraPromptInTheWindowTest, ARememberedAnswerShowsInTheSavedListAndForge
   base::runUntilDone(storage->loginGroupIds());
   ASSERT_TRUE(storage->isOpen());
   auto& window = openCameraPage();
-  window.model().setPermissionStore(storage.get());
+  window.model().requests().setPermissionStore(storage.get());
 
   ASSERT_TRUE(openFreshPage());
   clickPage();

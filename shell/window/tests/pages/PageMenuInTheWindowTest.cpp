@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "shell/downloads/Downloads.hpp"
-#include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/window/tests/pages/FindWithin.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -115,9 +114,7 @@ TEST_F(PageMenuInTheWindowTest, ALinksMenuDownloadsTheLinkedFileIntoTheWindowsDo
   server_.page("/", kLinkPage);
   server_.attachment("/file", "notes.txt", "some notes", "text/plain");
   downloads::Downloads list(folder_.path(), clock_);
-  services_.download = [&](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-    pages::saveDownload(list, download, page);
-  };
+  standard_->views().setDownloads(&list);
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "shell/pages/downloads/WebDownload.hpp"
+#include "shell/downloads/Downloads.hpp"
 #include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -33,9 +33,7 @@ class PageOpenedTabsTest : public WindowFixture {
   // The window's downloads go to a list of the test's own, saving into the test's folder.
   void keepDownloads() {
     downloads_ = std::make_unique<downloads::Downloads>(folder_.path(), clock_);
-    services_.download = [this](WebKitDownload* download, const std::optional<browser::Url>& page, bool) {
-      pages::saveDownload(*downloads_, download, page);
-    };
+    standard_->views().setDownloads(downloads_.get());
   }
   bool firstDownloadFinished() const {
     const auto& items = downloads_->items().peek();
@@ -134,7 +132,7 @@ TEST_F(PageOpenedTabsTest, ADialogOfABlankWindowNamesThePageThatOpenedIt) {
                                   "setTimeout(() => w.alert('Your account is locked'), 300)\">open</div>"));
   auto& window = openAndClick();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 10s));
-  const auto prompt = window.model().dialogWords();
+  const auto prompt = window.model().requests().dialogWords();
   ASSERT_TRUE(prompt);
   EXPECT_EQ(std::get<velmora_interface::DialogWordsRecord>(prompt->words).heading,
             "127.0.0.1:" + std::to_string(server_.port()) + " says");

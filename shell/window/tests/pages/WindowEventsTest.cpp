@@ -266,7 +266,7 @@ TEST_F(WindowEventsTest, ThePromptHangsUnderTheVisibleAddressFieldAndStaysPutBes
   bool received = false;
   base::spawn([](browser::BrowserModel& model, std::shared_ptr<browser::PermissionRequest> asked, browser::TabId tab,
                  bool& done) -> base::Task<void> {
-    co_await model.receivePermissionRequest(std::move(asked), tab);
+    co_await model.requests().receivePermissionRequest(std::move(asked), tab);
     done = true;
   }(window.model(), request, active()->id, received));
   ASSERT_TRUE(testsupport::spinUntil([&] { return received; }));
@@ -322,7 +322,7 @@ TEST_F(WindowEventsTest, APageDialogWaitsForTheWindowsOtherSheetAndShowsWhenItEn
   other->show(window.window(), [](std::optional<std::size_t>) {});
   ASSERT_TRUE(requests::WindowSheets::of(window.window()).hasSheet());
   // The page's question is taken by the model but waits for the window.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().dialogWords().has_value(); }, 20s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().requests().dialogWords().has_value(); }, 20s));
   testsupport::spinFor(200ms);
   EXPECT_EQ(window.browser().sheets().dialogSheet(), nullptr);
   // The other sheet ends: the question shows, and its answer reaches the page.

@@ -80,7 +80,7 @@ struct RequestsFixture : ModelFixture {
 
   RequestsFixture() {
     log::showPrivate(true);
-    model.setPermissionStore(&store);
+    model.requests().setPermissionStore(&store);
     front = addLoaded("A", "https://a.example/");
     back = addLoaded("A", "https://a.example/other");
     model.setActiveTab(front->id);
@@ -88,7 +88,7 @@ struct RequestsFixture : ModelFixture {
   ~RequestsFixture() { log::showPrivate(false); }
 
   void receive(const std::shared_ptr<PermissionRequest>& request, const TabRef& tab) {
-    base::runUntilDone(model.receivePermissionRequest(request, tab->id));
+    base::runUntilDone(model.requests().receivePermissionRequest(request, tab->id));
   }
 };
 
@@ -103,7 +103,9 @@ TEST(PermissionFlow, EveryPathAnswersExactlyOnce) {
   };
   const Case cases[] = {
       {"the user allows",
-       [](RequestsFixture& f, const auto& r) { f.model.answerPermissionPrompt(r, allow, RememberChoice::thisPage); },
+       [](RequestsFixture& f, const auto& r) {
+         f.model.requests().answerPermissionPrompt(r, allow, RememberChoice::thisPage);
+       },
        allow, "from you"},
       {"its tab closes", [](RequestsFixture& f, const auto&) { f.model.closeTab(f.front->id, WakeNext::no); }, deny,
        "the page leaving"},
@@ -116,10 +118,10 @@ TEST(PermissionFlow, EveryPathAnswersExactlyOnce) {
     auto request = f.got.permission({camera});
     f.receive(request, f.front);
     ASSERT_TRUE(f.got.permissions.empty()) << c.name;
-    ASSERT_TRUE(f.model.activePermissionPrompt()) << c.name;
+    ASSERT_TRUE(f.model.requests().activePermissionPrompt()) << c.name;
     c.then(f, request);
     f.model.close();
-    f.model.answerPermissionPrompt(request, allow, RememberChoice::thisPage);
+    f.model.requests().answerPermissionPrompt(request, allow, RememberChoice::thisPage);
     EXPECT_EQ(f.got.permissions, std::vector<PermissionAnswer>{c.expected}) << c.name;
     const auto lines = f.recorder.messages("permissions");
     ASSERT_EQ(lines.size(), 1u) << c.name;
@@ -142,7 +144,7 @@ TEST(PermissionFlow, ArrivalsThatCannotBeQueuedAreDeclined) {
     RequestsFixture f;
     f.store.held = true;
     auto request = f.got.permission({camera});
-    base::spawn(f.model.receivePermissionRequest(request, f.front->id), f.model.lifetime());
+    base::spawn(f.model.requests().receivePermissionRequest(request, f.front->id), f.model.lifetime());
     spinBriefly();
     c.whileLoading(f);
     f.store.gate.finish();
@@ -163,7 +165,7 @@ TEST(PermissionFlow, RememberedAnswersShapeThePrompt) {
   f.store.answers[site] = {{camera, allow}};
   auto both = f.got.permission({camera, microphone});
   f.receive(both, f.front);
-  auto prompt = f.model.activePermissionPrompt();
+  auto prompt = f.model.requests().activePermissionPrompt();
   ASSERT_TRUE(prompt);
   EXPECT_EQ(prompt->request->prompting, Kinds{microphone});
   EXPECT_EQ(prompt->words, velmora::core::promptWords(Kinds{microphone}, site));
@@ -185,25 +187,25 @@ TEST(PermissionFlow, AnAnswerOnThisPageSettlesTheNextRequestOfTheSite) {
   f.receive(other, f.front);
   EXPECT_TRUE(second->prompting.empty());
   // Only the first queued request is answered by the prompt.
-  f.model.answerPermissionPrompt(second, allow, RememberChoice::thisPage);
+  f.model.requests().answerPermissionPrompt(second, allow, RememberChoice::thisPage);
   EXPECT_TRUE(f.got.permissions.empty());
-  f.model.answerPermissionPrompt(first, allow, RememberChoice::thisPage);
+  f.model.requests().answerPermissionPrompt(first, allow, RememberChoice::thisPage);
   EXPECT_EQ(f.got.permissions, (std::vector<PermissionAnswer>{allow, allow}));
-  EXPECT_EQ(f.model.activePermissionPrompt()->request, other);
+  EXPECT_EQ(f.model.requests().activePermissionPrompt()->request, other);
   EXPECT_TRUE(f.store.writes.empty());
 }
 
 TEST(PermissionFlow, RememberingSettlesTheSiteInOtherTabs) {
   for (const bool withStore : {true, false}) {
     RequestsFixture f;
-    if (!withStore) f.model.setPermissionStore(nullptr);
+    if (!withStore) f.model.requests().setPermissionStore(nullptr);
     auto inFront = f.got.permission({camera});
     auto inBack = f.got.permission({camera});
     auto furtherBack = f.got.permission({camera, microphone});
     f.receive(inFront, f.front);
     f.receive(inBack, f.back);
     f.receive(furtherBack, f.back);
-    f.model.answerPermissionPrompt(inFront, allow, RememberChoice::forSite);
+    f.model.requests().answerPermissionPrompt(inFront, allow, RememberChoice::forSite);
     EXPECT_EQ(f.got.permissions, (std::vector<PermissionAnswer>{allow, allow}));
     EXPECT_NE(f.recorder.messages("permissions").back().find("a remembered answer"), std::string::npos);
     // The request further back kept the camera answer and now asks only for the microphone.
@@ -218,7 +220,7 @@ TEST(PermissionFlow, StorageFailuresAreLoggedUnlessTheStoreIsClosed) {
     RequestsFixture f;
     f.store.failure = failure;
     f.receive(f.got.permission({camera}), f.front);
-    EXPECT_TRUE(f.model.activePermissionPrompt());
+    EXPECT_TRUE(f.model.requests().activePermissionPrompt());
     EXPECT_EQ(f.recorder.messages("permissions").size(), failure.isClosed() ? 0u : 1u);
   }
 }
@@ -228,20 +230,20 @@ TEST(PermissionFlow, StorageFailuresAreLoggedUnlessTheStoreIsClosed) {
 TEST(DialogFlow, TheBlockOfferComesFromTheSecondDialogOfAPage) {
   RequestsFixture f;
   base::ManualClock clock;
-  f.model.clock = &clock;
+  f.model.requests().clock = &clock;
   auto first = f.got.dialog(PageDialog::Alert{});
-  f.model.receiveDialog(first, f.front->id);
+  f.model.requests().receiveDialog(first, f.front->id);
   EXPECT_FALSE(first->offersBlock);
-  EXPECT_EQ(f.model.dialogWords()->dialog, first);
-  EXPECT_FALSE(std::get<vi::DialogWordsRecord>(f.model.dialogWords()->words).block);
-  f.model.answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+  EXPECT_EQ(f.model.requests().dialogWords()->dialog, first);
+  EXPECT_FALSE(std::get<vi::DialogWordsRecord>(f.model.requests().dialogWords()->words).block);
+  f.model.requests().answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
   // Also long after the first, on the same page.
   clock.advance(std::chrono::hours(1));
   auto second = f.got.dialog(PageDialog::Alert{});
-  f.model.receiveDialog(second, f.front->id);
+  f.model.requests().receiveDialog(second, f.front->id);
   EXPECT_TRUE(second->offersBlock);
-  EXPECT_TRUE(std::get<vi::DialogWordsRecord>(f.model.dialogWords()->words).block);
-  f.model.answerDialog(second, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+  EXPECT_TRUE(std::get<vi::DialogWordsRecord>(f.model.requests().dialogWords()->words).block);
+  f.model.requests().answerDialog(second, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
   EXPECT_EQ(f.got.dialogs.size(), 2u);
 }
 
@@ -263,20 +265,20 @@ TEST(DialogFlow, TheCountGoesOnAcrossTheSitesNewPagesThatFollowQuickly) {
   for (const auto& c : cases) {
     RequestsFixture f;
     base::ManualClock clock;
-    f.model.clock = &clock;
+    f.model.requests().clock = &clock;
     auto first = f.got.dialog(PageDialog::Alert{});
-    f.model.receiveDialog(first, f.front->id);
+    f.model.requests().receiveDialog(first, f.front->id);
     // The user takes their time; the window counts from the answer.
     clock.advance(std::chrono::minutes(5));
-    f.model.answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+    f.model.requests().answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
     f.model.pageCommitted(f.front->id);
     clock.advance(c.pause);
     auto next = f.got.dialog(PageDialog::Alert{}, c.nextPort);
-    f.model.receiveDialog(next, f.front->id);
+    f.model.requests().receiveDialog(next, f.front->id);
     EXPECT_EQ(next->offersBlock, c.offered) << c.name;
     // Another tab of the same site counts on its own.
     auto elsewhere = f.got.dialog(PageDialog::Alert{});
-    f.model.receiveDialog(elsewhere, f.back->id);
+    f.model.requests().receiveDialog(elsewhere, f.back->id);
     EXPECT_FALSE(elsewhere->offersBlock) << c.name;
   }
 }
@@ -285,18 +287,18 @@ TEST(DialogFlow, TheCountGoesOnAcrossTheSitesNewPagesThatFollowQuickly) {
 TEST(DialogFlow, ABlockHoldsAcrossQuickReloads) {
   RequestsFixture f;
   base::ManualClock clock;
-  f.model.clock = &clock;
+  f.model.requests().clock = &clock;
   auto first = f.got.dialog(PageDialog::Alert{});
-  f.model.receiveDialog(first, f.front->id);
-  f.model.answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+  f.model.requests().receiveDialog(first, f.front->id);
+  f.model.requests().answerDialog(first, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
   f.model.pageCommitted(f.front->id);
   auto second = f.got.dialog(PageDialog::Alert{});
-  f.model.receiveDialog(second, f.front->id);
-  f.model.answerDialog(second, PageDialog::ConfirmAnswer{}, DialogBlock::block);
+  f.model.requests().receiveDialog(second, f.front->id);
+  f.model.requests().answerDialog(second, PageDialog::ConfirmAnswer{}, DialogBlock::block);
   for (int reload = 0; reload < 3; ++reload) {
     f.model.pageCommitted(f.front->id);
     clock.advance(std::chrono::seconds(5));
-    f.model.receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
+    f.model.requests().receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
     EXPECT_TRUE(f.front->dialogs.peek().empty()) << reload;
   }
   EXPECT_EQ(f.got.dialogs.size(), 5u);
@@ -306,7 +308,7 @@ TEST(DialogFlow, ABlockHoldsAcrossQuickReloads) {
   f.model.pageCommitted(f.front->id);
   clock.advance(std::chrono::seconds(11));
   auto later = f.got.dialog(PageDialog::Alert{});
-  f.model.receiveDialog(later, f.front->id);
+  f.model.requests().receiveDialog(later, f.front->id);
   EXPECT_EQ(f.front->dialogs.peek(), std::vector<std::shared_ptr<PageDialog>>{later});
   EXPECT_FALSE(later->offersBlock);
 }
@@ -316,22 +318,22 @@ TEST(DialogFlow, BlockingCancelsQueuedScriptDialogsButNotSignIn) {
   auto confirm = f.got.dialog(PageDialog::Confirm{});
   auto prompt = f.got.dialog(PageDialog::Prompt{"x"});
   auto signIn = f.got.dialog(PageDialog::SignIn{});
-  f.model.receiveDialog(confirm, f.front->id);
-  f.model.receiveDialog(prompt, f.front->id);
-  f.model.receiveSignIn(signIn, f.front->id);
+  f.model.requests().receiveDialog(confirm, f.front->id);
+  f.model.requests().receiveDialog(prompt, f.front->id);
+  f.model.requests().receiveSignIn(signIn, f.front->id);
   // The second in the queue cannot be answered.
-  f.model.answerDialog(prompt, PageDialog::ConfirmAnswer{"typed"}, DialogBlock::keep);
+  f.model.requests().answerDialog(prompt, PageDialog::ConfirmAnswer{"typed"}, DialogBlock::keep);
   EXPECT_TRUE(f.got.dialogs.empty());
-  f.model.answerDialog(confirm, PageDialog::ConfirmAnswer{}, DialogBlock::block);
+  f.model.requests().answerDialog(confirm, PageDialog::ConfirmAnswer{}, DialogBlock::block);
   EXPECT_EQ(f.got.dialogs, (std::vector<PageDialog::Answer>{PageDialog::ConfirmAnswer{}, PageDialog::CancelAnswer{}}));
   EXPECT_EQ(f.front->dialogs.peek(), std::vector<std::shared_ptr<PageDialog>>{signIn});
   // A later alert of the blocked page is cancelled at once.
-  f.model.receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
+  f.model.requests().receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
   EXPECT_EQ(f.front->dialogs.peek().size(), 1u);
   EXPECT_EQ(f.recorder.messages("pages").back(),
             "Alert cancelled by at once, the page's dialogs blocked, for a.example");
   // The load ending cancels the sign-in.
-  f.model.endSignInDialogs(f.front->id);
+  f.model.requests().endSignInDialogs(f.front->id);
   EXPECT_TRUE(f.front->dialogs.peek().empty());
   EXPECT_EQ(f.recorder.messages("pages").back(), "Sign-in cancelled by the load ending, for a.example");
 }
@@ -354,11 +356,11 @@ TEST(DialogFlow, AppLinkRule) {
   for (const auto& c : cases) {
     RequestsFixture f;
     if (c.alreadyAsking)
-      f.model.receiveAppLink(f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")}), url("zoommtg://x"),
-                             LinkActivation::clicked, f.front->id);
+      f.model.requests().receiveAppLink(f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")}),
+                                        url("zoommtg://x"), LinkActivation::clicked, f.front->id);
     const auto before = f.front->dialogs.peek().size();
     auto dialog = f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")});
-    f.model.receiveAppLink(dialog, url(c.link), c.activation, f.front->id);
+    f.model.requests().receiveAppLink(dialog, url(c.link), c.activation, f.front->id);
     const std::string expected = c.expected;
     if (expected == "ask") {
       EXPECT_EQ(f.front->dialogs.peek().size(), before + 1) << c.name;
@@ -371,11 +373,11 @@ TEST(DialogFlow, AppLinkRule) {
   // Cancelling the question drops the page's next app link at once.
   RequestsFixture f;
   auto asked = f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")});
-  f.model.receiveAppLink(asked, url("zoommtg://x"), LinkActivation::clicked, f.front->id);
-  ASSERT_TRUE(std::holds_alternative<vi::AppLinkWordsRecord>(f.model.dialogWords()->words));
-  f.model.answerDialog(asked, PageDialog::CancelAnswer{}, DialogBlock::block);
-  f.model.receiveAppLink(f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")}), url("zoommtg://y"),
-                         LinkActivation::clicked, f.front->id);
+  f.model.requests().receiveAppLink(asked, url("zoommtg://x"), LinkActivation::clicked, f.front->id);
+  ASSERT_TRUE(std::holds_alternative<vi::AppLinkWordsRecord>(f.model.requests().dialogWords()->words));
+  f.model.requests().answerDialog(asked, PageDialog::CancelAnswer{}, DialogBlock::block);
+  f.model.requests().receiveAppLink(f.got.dialog(PageDialog::OpenApp{"App", url("file:///app")}), url("zoommtg://y"),
+                                    LinkActivation::clicked, f.front->id);
   EXPECT_EQ(f.got.dialogs.size(), 2u);
   EXPECT_FALSE(f.front->dialogRun && f.front->dialogRun->blocks);
   EXPECT_EQ(f.recorder.messages("links").back(),
@@ -385,8 +387,8 @@ TEST(DialogFlow, AppLinkRule) {
 TEST(DialogFlow, PortsAreClampedForTheWords) {
   for (const auto& [port, clamped] : {std::pair<std::int64_t, std::uint16_t>{70000, 65535}, {-4, 0}}) {
     RequestsFixture f;
-    f.model.receiveDialog(f.got.dialog(PageDialog::Confirm{}, port), f.front->id);
-    EXPECT_EQ(std::get<vi::DialogWordsRecord>(f.model.dialogWords()->words),
+    f.model.requests().receiveDialog(f.got.dialog(PageDialog::Confirm{}, port), f.front->id);
+    EXPECT_EQ(std::get<vi::DialogWordsRecord>(f.model.requests().dialogWords()->words),
               velmora::core::dialogWords(vi::DialogKind::confirm, "https", "a.example", clamped, "Hello", false));
   }
 }
@@ -401,10 +403,10 @@ TEST(DialogFlow, EveryPathAnswersExactlyOnce) {
     RequestsFixture f;
     auto alert = f.got.dialog(PageDialog::Alert{});
     auto signIn = f.got.dialog(PageDialog::SignIn{});
-    f.model.receiveDialog(alert, f.front->id);
-    f.model.receiveSignIn(signIn, f.front->id);
+    f.model.requests().receiveDialog(alert, f.front->id);
+    f.model.requests().receiveSignIn(signIn, f.front->id);
     path(f);
-    f.model.answerDialog(alert, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
+    f.model.requests().answerDialog(alert, PageDialog::ConfirmAnswer{}, DialogBlock::keep);
     f.model.close();
     EXPECT_EQ(f.got.dialogs, (std::vector<PageDialog::Answer>{PageDialog::CancelAnswer{}, PageDialog::CancelAnswer{}}))
         << name;
@@ -412,7 +414,7 @@ TEST(DialogFlow, EveryPathAnswersExactlyOnce) {
   // After the window closed, a dialog is cancelled at once.
   RequestsFixture f;
   f.model.close();
-  f.model.receiveDialog(f.got.dialog(PageDialog::Prompt{}), f.front->id);
+  f.model.requests().receiveDialog(f.got.dialog(PageDialog::Prompt{}), f.front->id);
   EXPECT_EQ(f.got.dialogs.size(), 1u);
 }
 
@@ -421,7 +423,7 @@ TEST(DialogFlow, ClosingTheWindowAnswersPinnedCopiesToo) {
   auto copy = f.model.makeTab();
   f.model.setPinnedCopies({copy});
   f.model.load(url("https://a.example/pinned"), copy);
-  f.model.receiveDialog(f.got.dialog(PageDialog::Alert{}), copy->id);
+  f.model.requests().receiveDialog(f.got.dialog(PageDialog::Alert{}), copy->id);
   f.receive(f.got.permission({microphone}), copy);
   ASSERT_EQ(copy->dialogs.peek().size(), 1u);
   f.model.close();
@@ -433,23 +435,24 @@ TEST(DialogFlow, ClosingTheWindowAnswersPinnedCopiesToo) {
 
 TEST(FileFlow, OneRequestAtATimeFromTheFrontTab) {
   RequestsFixture f;
-  f.model.receiveFileRequest(f.got.file(), f.back->id);
+  f.model.requests().receiveFileRequest(f.got.file(), f.back->id);
   auto held = f.got.file(true);
-  f.model.receiveFileRequest(held, f.front->id);
-  f.model.receiveFileRequest(f.got.file(), f.front->id);
+  f.model.requests().receiveFileRequest(held, f.front->id);
+  f.model.requests().receiveFileRequest(f.got.file(), f.front->id);
   EXPECT_EQ(f.got.files.size(), 2u);
-  ASSERT_TRUE(f.model.uploadWords());
-  EXPECT_EQ(f.model.uploadWords()->words, velmora::core::uploadWords("https", "a.example", 443, true, false));
+  ASSERT_TRUE(f.model.requests().uploadWords());
+  EXPECT_EQ(f.model.requests().uploadWords()->words,
+            velmora::core::uploadWords("https", "a.example", 443, true, false));
   const std::vector<Url> chosen{url("file:///tmp/a.txt"), url("file:///tmp/b.txt")};
-  f.model.answerFileRequest(f.got.file(), chosen);
-  f.model.answerFileRequest(held, chosen);
-  f.model.answerFileRequest(held, std::nullopt);
+  f.model.requests().answerFileRequest(f.got.file(), chosen);
+  f.model.requests().answerFileRequest(held, chosen);
+  f.model.requests().answerFileRequest(held, std::nullopt);
   ASSERT_EQ(f.got.files.size(), 3u);
   EXPECT_EQ(f.got.files[2], chosen);
   EXPECT_EQ(f.recorder.messages("pages").back(), "A file field got 2 items");
   // A dialog queued on the tab keeps the file field from asking.
-  f.model.receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
-  f.model.receiveFileRequest(f.got.file(), f.front->id);
+  f.model.requests().receiveDialog(f.got.dialog(PageDialog::Alert{}), f.front->id);
+  f.model.requests().receiveFileRequest(f.got.file(), f.front->id);
   EXPECT_EQ(f.got.files.size(), 4u);
   EXPECT_EQ(f.recorder.messages("pages").back(),
             "Gave a file field no files: its tab wasn't in front, or a sheet was up");
@@ -458,10 +461,10 @@ TEST(FileFlow, OneRequestAtATimeFromTheFrontTab) {
 TEST(FileFlow, TheWindowClosingEndsThePendingRequest) {
   RequestsFixture f;
   auto held = f.got.file();
-  f.model.receiveFileRequest(held, f.front->id);
+  f.model.requests().receiveFileRequest(held, f.front->id);
   f.model.close();
-  f.model.answerFileRequest(held, std::nullopt);
-  f.model.receiveFileRequest(f.got.file(), f.front->id);
+  f.model.requests().answerFileRequest(held, std::nullopt);
+  f.model.requests().receiveFileRequest(f.got.file(), f.front->id);
   EXPECT_EQ(f.got.files, (std::vector<std::optional<std::vector<Url>>>{std::nullopt, std::nullopt}));
 }
 

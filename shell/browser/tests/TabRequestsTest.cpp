@@ -21,8 +21,8 @@ TEST(PermissionReplies, AnsweredOnceLoggedEachTime) {
   ModelFixture f;
   int calls = 0;
   PermissionRequest request("https://a.example", Kinds{camera, microphone}, [&](PermissionAnswer) { ++calls; });
-  f.model.replyToPermissionRequest(request, allow, PermissionReason::remembered);
-  f.model.replyToPermissionRequest(request, deny, PermissionReason::you, Kinds{camera});
+  f.model.requests().replyToPermissionRequest(request, allow, PermissionReason::remembered);
+  f.model.requests().replyToPermissionRequest(request, deny, PermissionReason::you, Kinds{camera});
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(recorder.messages("permissions"),
             (Strings{"allowed camera, microphone from a remembered answer for https://a.example",
@@ -55,7 +55,7 @@ TEST(PermissionReplies, SettlingTable) {
     request->remembered = c.remembered;
     tab->pageAnswers["https://a.example"] = c.thisPage;
     tab->permissionRequests.set({request});
-    f.model.settlePermissionRequests(tab);
+    f.model.requests().settlePermissionRequests(tab);
     EXPECT_EQ(got, c.answer) << c.name;
     if (c.answer) {
       EXPECT_TRUE(tab->permissionRequests.peek().empty()) << c.name;
@@ -77,10 +77,10 @@ TEST(PermissionReplies, ALaterRequestWaitsBehindOneThatAsks) {
                                                     [&](PermissionAnswer) { secondAnswered = true; });
   second->remembered = {{camera, allow}};
   tab->permissionRequests.set({first, second});
-  f.model.settlePermissionRequests(tab);
+  f.model.requests().settlePermissionRequests(tab);
   EXPECT_FALSE(secondAnswered);
   first->remembered = {{camera, deny}};
-  f.model.settlePermissionRequests(tab);
+  f.model.requests().settlePermissionRequests(tab);
   EXPECT_TRUE(secondAnswered);
 }
 
@@ -93,10 +93,10 @@ TEST(DialogReplies, WordsOfEachKind) {
   PageDialog signIn(PageDialog::SignIn{}, origin, "", [](const PageDialog::Answer&) {});
   PageDialog app(PageDialog::OpenApp{"Mail", url("file:///usr/bin/mail")}, origin, "",
                  [](const PageDialog::Answer&) {});
-  f.model.replyToDialog(alert, PageDialog::ConfirmAnswer{}, DialogReason::you);
-  f.model.replyToDialog(confirm, PageDialog::ConfirmAnswer{}, DialogReason::you);
-  f.model.replyToDialog(signIn, PageDialog::SignInAnswer{"me", "secret"}, DialogReason::you);
-  f.model.replyToDialog(app, PageDialog::ConfirmAnswer{}, DialogReason::emailLinkClicked);
+  f.model.requests().replyToDialog(alert, PageDialog::ConfirmAnswer{}, DialogReason::you);
+  f.model.requests().replyToDialog(confirm, PageDialog::ConfirmAnswer{}, DialogReason::you);
+  f.model.requests().replyToDialog(signIn, PageDialog::SignInAnswer{"me", "secret"}, DialogReason::you);
+  f.model.requests().replyToDialog(app, PageDialog::ConfirmAnswer{}, DialogReason::emailLinkClicked);
   EXPECT_EQ(recorder.messages("pages"),
             (Strings{"Alert closed by you, for <private>", "Confirm confirmed by you, for <private>",
                      "Sign-in signed in by you, for <private>"}));
@@ -108,8 +108,8 @@ TEST(DialogReplies, WordsOfEachKind) {
 TEST(PageRequests, EndingWithNothingPendingTellsNobody) {
   ModelFixture f;
   auto tab = f.add("A");
-  f.model.declinePermissionRequests(tab);
-  f.model.cancelDialogs(tab);
+  f.model.requests().declinePermissionRequests(tab);
+  f.model.requests().cancelDialogs(tab);
   EXPECT_TRUE(tab->permissionRequests.peek().empty());
 }
 
@@ -119,33 +119,9 @@ TEST(PageRequests, FileRequestEndsWithItsPage) {
   auto tab = f.addLoaded("A", "https://a.example/");
   // The request becomes pending through the model's own receiving in a later step; a page leaving
   // answers it with nothing.
-  f.model.endPageRequests(tab);
-  EXPECT_EQ(f.model.pageSerial(tab->id), 1);
+  f.model.requests().endPageRequests(tab);
+  EXPECT_EQ(f.model.requests().pageSerial(tab->id), 1);
   EXPECT_TRUE(recorder.messages("pages").empty());
-}
-
-struct SiteCase {
-  const char* address;
-  std::optional<std::string> expected;
-};
-
-TEST(SiteKeys, Table) {
-  const SiteCase cases[] = {
-      {"https://a.example/x", "https://a.example"},
-      {"http://a.example:8080/", "http://a.example:8080"},
-      {"about:blank", std::nullopt},
-      {"file:///tmp/x", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(BrowserModel::siteKey(url(c.address)), c.expected) << c.address;
-  EXPECT_EQ(BrowserModel::siteKey(std::nullopt), std::nullopt);
-}
-
-TEST(TabsInNests, ListsInTheGivenOrder) {
-  ModelFixture f;
-  auto a = f.add("A");
-  auto b = f.add("B");
-  EXPECT_EQ(f.ids(f.model.tabsInNests({"B", "A", "B", "Z"})), (std::vector<TabId>{b->id, a->id, b->id}));
-  EXPECT_TRUE(f.model.tabsInNests({"Z"}).empty());
 }
 
 }  // namespace
