@@ -1,5 +1,6 @@
 #include "shell/app/BrowserWindows.hpp"
 
+#include <fmt/ranges.h>
 #include <glibmm/main.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
@@ -102,6 +103,8 @@ window::BrowserWindowController& BrowserWindows::open(window::WindowOpening open
   window::BrowserWindowController* made = windows_.back().get();
   run_.windows.add(*made);
   attachFeatures(*made, run_, application_);
+  if (const auto empty = made->emptyPlaces(); !empty.empty())
+    log::app.fault("window: no feature filled its {}", fmt::join(empty, ", "));
   made->onClose = [this, made] { forgetWindow(made); };
   addMenuButtons(*made);
   visibility_.follow(made->window());
