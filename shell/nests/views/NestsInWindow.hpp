@@ -55,56 +55,53 @@ class NestsInWindow final : public NestWindow {
     // The history recorder forgets a tab the window closed (the tabs of a deleted Nest).
     std::function<void(browser::TabId)> forgetClosedTab;
   };
-  // The history recorder's forgetting of a closed tab.
-  std::function<void(browser::TabId)> forgetClosedTab = [](browser::TabId) {};
-};
 
-NestsInWindow(browser::BrowserModel& model, Nests& nests, NestPanelHost& panels, Gtk::Window& window, kit::Shape shape,
-              Hooks hooks);
-~NestsInWindow();
+  NestsInWindow(browser::BrowserModel& model, Nests& nests, NestPanelHost& panels, Gtk::Window& window,
+                kit::Shape shape, Hooks hooks);
+  ~NestsInWindow();
 
-const browser::BrowserModel& model() const override { return model_; }
-base::Task<void> reloadNestTabs(std::string nestID) override;
-void nestDeleted(const std::string& deleted, const std::string& next) override;
+  const browser::BrowserModel& model() const override { return model_; }
+  base::Task<void> reloadNestTabs(std::string nestID) override;
+  void nestDeleted(const std::string& deleted, const std::string& next) override;
 
-void switchToNest(const std::string& id);
-std::map<std::string, std::string> nestFigures() const;
-// The Nest header's press: opens the switcher, or closes it when it shows.
-void toggleSwitcher();
-void pickNest(const SwitcherChoice& choice);
-void showNestPanel(NestPanelKind kind);
-void confirmDeleteNestData(const std::string& id);
-void confirmDeleteNest(const std::string& id);
+  void switchToNest(const std::string& id);
+  std::map<std::string, std::string> nestFigures() const;
+  // The Nest header's press: opens the switcher, or closes it when it shows.
+  void toggleSwitcher();
+  void pickNest(const SwitcherChoice& choice);
+  void showNestPanel(NestPanelKind kind);
+  void confirmDeleteNestData(const std::string& id);
+  void confirmDeleteNest(const std::string& id);
 
-// The window's Nest actions: "show-nest" (1 to 9), "show-next-nest", "show-previous-nest",
-// "new-nest" and "edit-nests", enabled as the Nest list allows.
-void installActions(Gio::ActionMap& actions);
-// Scrolls a list so that a widget inside it shows whole (the Nest header under which panels open).
-static void scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget);
+  // The window's Nest actions: "show-nest" (1 to 9), "show-next-nest", "show-previous-nest",
+  // "new-nest" and "edit-nests", enabled as the Nest list allows.
+  void installActions(Gio::ActionMap& actions);
+  // Scrolls a list so that a widget inside it shows whole (the Nest header under which panels open).
+  static void scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget);
 
-// The delete question's answer arrives here (for tests: what the sheet's first button does).
-void deleteNestConfirmed(const std::string& id);
-void deleteNestDataConfirmed(const std::string& id);
+  // The delete question's answer arrives here (for tests: what the sheet's first button does).
+  void deleteNestConfirmed(const std::string& id);
+  void deleteNestDataConfirmed(const std::string& id);
 
-private:
-void show(std::unique_ptr<NestPanelView> panel);
-// The model's part of a reload, owned by the window: it finishes `done` however it ends.
-base::Task<void> reloadInWindow(std::string nestID, base::Completion done);
-bool keepsOpen(double x, double y) const;
-std::size_t tabsInEveryWindow(const std::string& id) const;
-void ask(const Question& question, std::function<void()> confirmed);
-void updateActions();
+ private:
+  void show(std::unique_ptr<NestPanelView> panel);
+  // The model's part of a reload, owned by the window: it finishes `done` however it ends.
+  base::Task<void> reloadInWindow(std::string nestID, base::Completion done);
+  bool keepsOpen(double x, double y) const;
+  std::size_t tabsInEveryWindow(const std::string& id) const;
+  void ask(const Question& question, std::function<void()> confirmed);
+  void updateActions();
 
-browser::BrowserModel& model_;
-Nests& nests_;
-NestPanelHost& panels_;
-Gtk::Window& window_;
-kit::Shape shape_;
-Hooks hooks_;
-Glib::RefPtr<Gio::SimpleAction> showNest_, nextNest_, previousNest_, newNest_, editNests_;
-std::optional<base::Tracker> remembering_;
-std::optional<base::Tracker> enabling_;
-base::Lifetime lifetime_;
+  browser::BrowserModel& model_;
+  Nests& nests_;
+  NestPanelHost& panels_;
+  Gtk::Window& window_;
+  kit::Shape shape_;
+  Hooks hooks_;
+  Glib::RefPtr<Gio::SimpleAction> showNest_, nextNest_, previousNest_, newNest_, editNests_;
+  std::optional<base::Tracker> remembering_;
+  std::optional<base::Tracker> enabling_;
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::nests

@@ -15,25 +15,25 @@ using AssembledSettingsTest = AssembledApp;
 // Each setting the whole run follows, changed as the settings window changes it, reaches the part
 // that acts on it at once. (Content blocking stays off under a test host and is not followed there.)
 TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
-  settings::Settings& settings = run().settings;
+  settings::Settings& values = run().settings;
 
-  settings.theme.set(settings::Theme::dark);
+  values.theme.set(settings::Theme::dark);
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().appearance->chosen() == kit::Appearance::dark; }));
-  settings.theme.set(settings::Theme::system);
+  values.theme.set(settings::Theme::system);
   EXPECT_TRUE(testsupport::spinUntil([&] { return !run().appearance->chosen().has_value(); }));
 
-  settings.allowWebInspector.set(true);
+  values.allowWebInspector.set(true);
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().services->views().pagesInspectable(); }));
-  settings.allowWebInspector.set(false);
+  values.allowWebInspector.set(false);
   EXPECT_TRUE(testsupport::spinUntil([&] { return !run().services->views().pagesInspectable(); }));
 
-  settings.whenVelmoraOpens.set(settings::WhenVelmoraOpens::newWindow);
+  values.whenVelmoraOpens.set(settings::WhenVelmoraOpens::newWindow);
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().sessions->keeping() == sessions::SessionKeeping::newWindow; }));
-  settings.whenVelmoraOpens.set(settings::WhenVelmoraOpens::lastTabs);
+  values.whenVelmoraOpens.set(settings::WhenVelmoraOpens::lastTabs);
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().sessions->keeping() == sessions::SessionKeeping::lastTabs; }));
 
   log_.clear();
-  settings.keepHistory.set(velmora_interface::KeepHistory::day);
+  values.keepHistory.set(velmora_interface::KeepHistory::day);
   EXPECT_TRUE(testsupport::spinUntil([&] {
     for (const auto& message : log_.messages("history"))
       if (message.starts_with("history: pruned")) return true;
@@ -43,7 +43,7 @@ TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
   run().setSamplerVisible(false);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !run().sampler()->isReading(); }, 20s));
   const std::size_t samples = run().samplesTaken();
-  settings.budgetNotice.set(false);
+  values.budgetNotice.set(false);
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().samplesTaken() > samples; }, 20s));
 }
 
