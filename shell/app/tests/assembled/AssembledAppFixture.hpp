@@ -52,13 +52,13 @@ inline Gtk::Widget* findWidget(Gtk::Widget& root, const std::function<bool(Gtk::
 }
 
 inline Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
-  return findWidget(root, [&](Gtk::Widget& widget) { return widget.get_name() == name; });
+  return findWidget(root, [&](Gtk::Widget& widget) { return widget.get_name().raw() == name; });
 }
 
 // The shown toplevel named `name`, none when there is none.
 inline Gtk::Window* shownWindowNamed(const std::string& name) {
   for (Gtk::Window* window : Gtk::Window::list_toplevels())
-    if (window->get_name() == name && window->get_visible()) return window;
+    if (window->get_name().raw() == name && window->get_visible()) return window;
   return nullptr;
 }
 

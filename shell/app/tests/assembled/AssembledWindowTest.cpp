@@ -111,7 +111,7 @@ TEST_F(AssembledWindowTest, TheNestSwitcherShowsTheSizeOfANestWithAnAwakeTab) {
 // resting ones included.
 TEST_F(AssembledWindowTest, DeletingANestLeavesNoneOfItsRestingTabsInTheRecorder) {
   window::BrowserWindowController& window = *front();
-  std::optional<nests::Nest> work = base::runUntilDone(run().nests->add("Work", NestLoginsChoice::shared));
+  std::optional<Nest> work = base::runUntilDone(run().nests->add("Work", NestLoginsChoice::shared));
   ASSERT_TRUE(work.has_value());
   auto* nests = nests::WindowNests::of(window.browser());
   ASSERT_NE(nests, nullptr);
