@@ -122,8 +122,10 @@ TEST_F(AssembledWindowTest, DeletingANestLeavesNoneOfItsRestingTabsInTheRecorder
   window.model().openAddress(*browser::Url::parse(server_.url("/work")), browser::TabChoice::newTab);
   const browser::TabRef tab = window.model().activeTab();
   ASSERT_TRUE(testsupport::spinUntil([&] { return run().history->recorder.tab(tab->id).recorded.has_value(); }, 20s));
-  ASSERT_TRUE(base::runUntilDone(window.browser().resting().rest(tab->id)));
+  // Back in the first Nest, the Work tab rests in the background.
   nests->side().switchToNest(home);
+  ASSERT_TRUE(base::runUntilDone(window.browser().resting().rest(tab->id)));
+  ASSERT_EQ(tab->restState.peek(), browser::RestState::resting);
   ASSERT_TRUE(run().history->recorder.tab(tab->id).recorded.has_value());
 
   base::runUntilDone(run().nests->remove(work->id));
