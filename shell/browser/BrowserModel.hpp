@@ -389,7 +389,6 @@ class BrowserModel {
   // Keeps `heldByDialog` in step with the tab's queue of dialogs; a change is a session change.
   void noteDialogHold(const TabRef& tab);
   std::chrono::nanoseconds continuousNow() const;
-  std::optional<std::string> nestShowing(TabId id) const;
 
   std::shared_ptr<TabCounters> counters_;
   std::weak_ptr<TabPages> pages_;
