@@ -158,9 +158,9 @@ TEST_F(SiteDataSheetTest, AssistiveTechnologiesReadTheTitleFirstAndTheButtonsLas
     const auto* label = dynamic_cast<const Gtk::Label*>(child);
     if (child == &view().emptyLabel()) {
       order.emplace_back("empty");
-    } else if (label != nullptr && label->get_text() == view().words().title) {
+    } else if (label != nullptr && label->get_text().raw() == view().words().title) {
       order.emplace_back("title");
-    } else if (label != nullptr && label->get_text() == view().words().line) {
+    } else if (label != nullptr && label->get_text().raw() == view().words().line) {
       order.emplace_back("line");
     } else if (view().field().is_ancestor(*child)) {
       order.emplace_back("search");
