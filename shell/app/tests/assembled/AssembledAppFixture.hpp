@@ -67,10 +67,7 @@ class AssembledApp : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ensureGtk()) << "no display"; }
 
   void SetUp() override {
-    application_ = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
-    // The launch activates the application; the program's own answer is its window, already open.
-    application_->signal_activate().connect([] {});
-    application_->register_application();
+    application_ = sharedApplication();
     browser_ = std::make_unique<BrowserApp>(*application_);
     browser_->start();
     ASSERT_TRUE(testsupport::spinUntil(
@@ -91,6 +88,20 @@ class AssembledApp : public ::testing::Test {
         std::chrono::seconds(20));
     browser_.reset();
     testsupport::spinFor(std::chrono::milliseconds(50));
+  }
+
+  // One application for every test of the process, as the program has one: a registered application
+  // keeps its name on the bus for as long as the process runs. Each test's start installs its own
+  // commands on it again.
+  static Glib::RefPtr<Gtk::Application> sharedApplication() {
+    static const Glib::RefPtr<Gtk::Application> application = [] {
+      auto made = Gtk::Application::create("", Gio::Application::Flags::NON_UNIQUE);
+      // The launch activates the application; the program's own answer is its window, already open.
+      made->signal_activate().connect([] {});
+      made->register_application();
+      return made;
+    }();
+    return application;
   }
 
   run::Run& run() { return browser_->run(); }
