@@ -76,12 +76,12 @@ TEST_F(AssembledWindowTest, AnAwakeTabsRowShowsItsFigureWhileTheSidebarSettingIs
   ASSERT_TRUE(testsupport::spinUntil([&] { return tab->memoryFigure.peek().has_value(); }, 30s))
       << "no sample gave the tab a figure";
   sidebar::TabListView& list = window.browser().sidebar().tabList();
+  // The row redraws a turn after a sample changed the tab's figure: it shows the figure the tab has.
   const auto figureShown = [&] {
     const sidebar::TabRowView* row = list.tabRow(tab->id);
-    return row != nullptr && row->hasFigure() && !row->figure().get_text().empty();
+    return row != nullptr && row->hasFigure() && row->figure().get_text().raw() == tab->memoryFigure.peek();
   };
   ASSERT_TRUE(testsupport::spinUntil(figureShown)) << "the row shows no figure";
-  EXPECT_EQ(list.tabRow(tab->id)->figure().get_text().raw(), tab->memoryFigure.peek().value_or(""));
 
   run().settings.perTabMemoryInSidebar.set(false);
   EXPECT_TRUE(testsupport::spinUntil([&] { return !list.tabRow(tab->id)->hasFigure(); }));
@@ -140,15 +140,17 @@ TEST_F(AssembledWindowTest, TheNearBudgetNoticeSettingAsksForAReading) {
   run().setSamplerVisible(false);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !run().sampler()->isReading(); }, 20s));
   const std::size_t before = run().samplesTaken();
+  // On by default; another test of the same process may have left it off.
+  const bool on = run().settings.budgetNotice.peek();
 
-  run().settings.budgetNotice.set(false);
+  run().settings.budgetNotice.set(!on);
   ASSERT_TRUE(testsupport::spinUntil([&] { return run().samplesTaken() == before + 1; }, 20s))
-      << "turning the notice off asked for no reading";
+      << "changing the notice setting asked for no reading";
   ASSERT_TRUE(testsupport::spinUntil([&] { return !run().sampler()->isReading(); }, 20s));
 
   run().readMemoryNow();
   ASSERT_TRUE(run().sampler()->isReading());
-  run().settings.budgetNotice.set(true);
+  run().settings.budgetNotice.set(on);
   ASSERT_TRUE(
       testsupport::spinUntil([&] { return run().samplesTaken() == before + 3 && !run().sampler()->isReading(); }, 20s));
   testsupport::spinFor(300ms);
