@@ -24,8 +24,10 @@ class BrowserApp final {
   BrowserApp(const BrowserApp&) = delete;
   BrowserApp& operator=(const BrowserApp&) = delete;
 
-  // Starts the launch tail; the first windows open once the models have loaded.
-  void launch();
+  // Installs the application's commands (its own and every feature's) and the windows' chords, then
+  // starts the launch tail: the first windows open once the models have loaded. Once, from the
+  // application's startup.
+  void start();
   AppLaunch& course() { return launch_; }
   ApplicationCommands& commands() { return commands_; }
   void quit() { quit_.request(); }
@@ -37,6 +39,9 @@ class BrowserApp final {
   MainMenu& mainMenu() { return mainMenu_; }
 
  private:
+  void installCommands();
+
+  Gtk::Application& application_;
   // The run's engines and models, made in launch order before the launch starts.
   std::unique_ptr<run::Run> run_;
   MainMenu mainMenu_;

@@ -1,5 +1,6 @@
 #include "shell/app/BrowserWindows.hpp"
 
+#include <fmt/ranges.h>
 #include <glibmm/main.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
@@ -102,6 +103,8 @@ window::BrowserWindowController& BrowserWindows::open(window::WindowOpening open
   window::BrowserWindowController* made = windows_.back().get();
   run_.windows.add(*made);
   attachFeatures(*made, run_, application_);
+  if (const auto empty = made->emptyPlaces(); !empty.empty())
+    log::app.fault("window: no feature filled its {}", fmt::join(empty, ", "));
   made->onClose = [this, made] { forgetWindow(made); };
   addMenuButtons(*made);
   visibility_.follow(made->window());
@@ -113,14 +116,19 @@ void BrowserWindows::forgetWindow(window::BrowserWindowController* controller) {
   const auto at = std::find_if(windows_.begin(), windows_.end(),
                                [controller](const auto& open) { return open.get() == controller; });
   if (at == windows_.end()) return;
-  Glib::signal_idle().connect_once([this] { hooks_.commandsChanged(); });
+  // The turns below may come after the run's windows went (a test ends its run at once).
+  Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
+    if (!alive.expired()) hooks_.commandsChanged();
+  });
   visibility_.forget(controller->window());
   run_.windows.remove(*controller);
   controller->dropKept();
   // The window is in the middle of its own close signal: it goes at the next turn.
   closing_.push_back(std::move(*at));
   windows_.erase(at);
-  Glib::signal_idle().connect_once([this] { closing_.clear(); });
+  Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
+    if (!alive.expired()) closing_.clear();
+  });
   if (windows_.empty()) hooks_.noWindowLeft();
 }
 

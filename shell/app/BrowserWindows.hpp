@@ -9,6 +9,7 @@
 #include "shell/app/LaunchHost.hpp"
 #include "shell/app/MainMenu.hpp"
 #include "shell/app/WindowVisibility.hpp"
+#include "shell/base/Lifetime.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 
@@ -72,6 +73,7 @@ class BrowserWindows final : public LaunchHost {
   // The open browser windows in the order they opened; the run lists them front first.
   std::vector<std::unique_ptr<window::BrowserWindowController>> windows_;
   std::vector<std::unique_ptr<window::BrowserWindowController>> closing_;
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::app

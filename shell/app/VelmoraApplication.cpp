@@ -2,14 +2,12 @@
 
 #include <glib.h>
 
-#include "shell/app/ApplicationFeatures.hpp"
 #include "shell/app/BrowserApp.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/kit/ShippedFonts.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/platform/ProgramStart.hpp"
-#include "shell/window/BrowserWindow.hpp"
 
 namespace velmora {
 
@@ -41,11 +39,9 @@ void VelmoraApplication::on_startup() {
   Gtk::Application::on_startup();
   base::logLaunchStage("GTK started");
   browser_ = std::make_unique<app::BrowserApp>(*this);
-  installActions();
-  window::installChords(*this);
   // The quit path decides when the run ends, not the count of open windows.
   hold();
-  browser_->launch();
+  browser_->start();
 }
 
 void VelmoraApplication::startInstalledUpdate() {
@@ -65,22 +61,6 @@ void VelmoraApplication::on_open(const type_vec_files& files, const Glib::ustrin
   std::vector<std::string> batch;
   for (const auto& file : files) batch.push_back(file->get_uri());
   browser_->course().openIncoming(batch);
-}
-
-void VelmoraApplication::installActions() {
-  app::BrowserApp& browser = *browser_;
-  app::ApplicationCommands& commands = browser.commands();
-  add_action("quit", [&browser] { browser.quit(); });
-  add_action("new-window", [&commands] { commands.newWindow(); });
-  add_action("reopen-closed-tab", [&commands] { commands.reopenLastClosed(); });
-  add_action("open-file", [&commands] { commands.chooseFiles(); });
-  add_action("about", [&commands] { commands.showAbout(); });
-  // The History menu's recent pages name their address as the action's text.
-  add_action_with_parameter("open-recent-page", Glib::VARIANT_TYPE_STRING, [&commands](const Glib::VariantBase& value) {
-    commands.openRecentPage(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get().raw());
-  });
-  app::attachFeaturesToApplication(*this, browser.run(), browser.mainMenu());
-  commands.validateCommands();
 }
 
 }  // namespace velmora

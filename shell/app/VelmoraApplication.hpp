@@ -28,8 +28,6 @@ class VelmoraApplication : public Gtk::Application {
   void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
 
  private:
-  void installActions();
-
   std::unique_ptr<app::BrowserApp> browser_;
 };
 

@@ -340,7 +340,6 @@ class BrowserModel {
   base::Task<void> searchStep(TabRef tab, std::string words, FindDirection direction);
   void attachOpenedPage(const TabRef& tab, std::shared_ptr<PageNavigator> page, PageMadeFor madeFor);
   LoginGroup loginGroupOfTab(TabId id) const;
-  std::optional<std::string> nestShowing(TabId id) const;
 
   std::shared_ptr<TabCounters> counters_;
   std::weak_ptr<TabPages> pages_;

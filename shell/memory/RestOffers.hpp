@@ -100,6 +100,7 @@ class RestOffers {
   // A view that holds the offer unchanged between samples (pointer over it, focus in it).
   void hold(const void* holder) { holders_.insert(holder); }
   void release(const void* holder) { holders_.erase(holder); }
+  bool isHeld() const { return !holders_.empty(); }
   void panelOpened(const void* window) { openPanels_.insert(window); }
   void panelClosed(const void* window) { openPanels_.erase(window); }
 

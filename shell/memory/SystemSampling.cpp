@@ -28,14 +28,20 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
     worker.post(base::WorkerThread::Job([work = std::move(work), done = std::move(done)]() mutable {
       work();
       // Back to the main thread through the default context; the closure owns itself until it ran.
+      // Always queued there: invoking the context directly would run it here, on the worker, whenever
+      // the main thread is not inside a main-loop turn at that moment.
       auto* reply = new MemorySampler::Work(std::move(done));
-      g_main_context_invoke_full(
-          nullptr, G_PRIORITY_DEFAULT,
+      GSource* source = g_idle_source_new();
+      g_source_set_priority(source, G_PRIORITY_DEFAULT);
+      g_source_set_callback(
+          source,
           [](gpointer data) -> gboolean {
             (*static_cast<MemorySampler::Work*>(data))();
             return G_SOURCE_REMOVE;
           },
           reply, [](gpointer data) { delete static_cast<MemorySampler::Work*>(data); });
+      g_source_attach(source, nullptr);
+      g_source_unref(source);
     }));
   };
 }

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <glibmm/miscutils.h>
 
+#include "shell/base/Follow.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/base/RunMode.hpp"
@@ -248,6 +249,10 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.offers = std::make_unique<memory::RestOffers>(run.settings, run.windowOffers->gather(),
                                                     run.windowOffers->restTabs(), run.windowOffers->show());
   run.offers->findRest = run.windowOffers->findRest();
+  // Turning the near-budget notice on or off asks for a reading at once, so that the notice comes or
+  // goes without waiting for the next timed sample; asked during a reading, it reads once more after.
+  run.followers.push_back(base::follow([&run] { return run.settings.budgetNotice.get(); },
+                                       [&run](bool) { run.readMemoryNow(); }, base::FirstValue::skip));
   run.pinnedTabs = std::make_unique<sidebar::PinnedTabs>(run.storage.get());
   run.savedPermissions = std::make_unique<privacy::SavedPermissions>(
       *run.storage, [&run] { return dateFromMilliseconds(run.clock.wallMilliseconds()); });

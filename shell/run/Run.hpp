@@ -155,6 +155,8 @@ struct Run {
   // Ends the sampling: nothing is measured or handed on after it.
   void stopSampler();
   const memory::MemorySampler* sampler() const { return sampler_.get(); }
+  // How many samples the sampler has handed on this run.
+  std::size_t samplesTaken() const { return samples_; }
   // Asks the sampler for a reading now (nothing before it starts or after it stopped).
   void readMemoryNow();
 

@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/sidebar/SidebarRows.hpp"
 
 namespace velmora::sidebar {
@@ -18,29 +19,55 @@ SidebarViewController::SidebarViewController(browser::BrowserModel& model, const
   actions_ = sidebarActions(menuHandlers_);
   view_.insert_action_group(std::string(kSidebarActions), actions_);
 
-  // Each forwarder reads the callback when it runs, so the window may replace them at any time.
-  tabList_.onSelect = [this](std::uint64_t id) { onSelectTab(id); };
-  tabList_.onClose = [this](std::uint64_t id) { onCloseTab(id); };
-  tabList_.onNewTab = [this] { onNewTab(); };
-  tabList_.makeMenu = [this](std::uint64_t id) { return makeTabMenu(id); };
-  tabList_.onToggleFolder = [this](std::uint64_t id) { onToggleFolder(id); };
-  tabList_.makeFolderMenu = [this](std::uint64_t id) { return makeFolderMenu(id); };
+  // Each forwarder reads the callback when it runs, so the window may replace them at any time. Until
+  // the window has set one (it checks them all as it assembles itself), its forwarder does nothing.
+  tabList_.onSelect = [this](std::uint64_t id) {
+    if (onSelectTab) onSelectTab(id);
+  };
+  tabList_.onClose = [this](std::uint64_t id) {
+    if (onCloseTab) onCloseTab(id);
+  };
+  tabList_.onNewTab = [this] {
+    if (onNewTab) onNewTab();
+  };
+  tabList_.makeMenu = [this](std::uint64_t id) {
+    return makeTabMenu ? makeTabMenu(id) : Glib::RefPtr<Gio::MenuModel>();
+  };
+  tabList_.onToggleFolder = [this](std::uint64_t id) {
+    if (onToggleFolder) onToggleFolder(id);
+  };
+  tabList_.makeFolderMenu = [this](std::uint64_t id) {
+    return makeFolderMenu ? makeFolderMenu(id) : Glib::RefPtr<Gio::MenuModel>();
+  };
   // Where a dragged item may go is the model's answer alone.
   tabList_.placesFor = [this](const RowItem& item) {
     const browser::DragItem dragged = modelItem(item);
     return TabListView::Places{model_.dropPlaces(dragged), model_.currentPlace(dragged)};
   };
   tabList_.onDrop = [this](const RowItem& item, const browser::DropPlace& place) {
-    onDrop(modelItem(item), place);
+    if (onDrop) onDrop(modelItem(item), place);
     // The list shows again after every drop, even one the window ignored: that update finishes the drag.
     Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
       if (alive.expired()) return;
       base::untracked([this] { updateList(); });
     });
   };
-  header_.onPress = [this](bool fromKeyboard) { onToggleSwitcher(fromKeyboard); };
+  header_.onPress = [this](bool fromKeyboard) {
+    if (onToggleSwitcher) onToggleSwitcher(fromKeyboard);
+  };
 
   listPass_.emplace([this] { updateList(); });
+}
+
+void SidebarViewController::requireCallbacks() const {
+  base::requireHooks("SidebarViewController", {{"onSelectTab", bool(onSelectTab)},
+                                               {"onCloseTab", bool(onCloseTab)},
+                                               {"onNewTab", bool(onNewTab)},
+                                               {"makeTabMenu", bool(makeTabMenu)},
+                                               {"onToggleFolder", bool(onToggleFolder)},
+                                               {"makeFolderMenu", bool(makeFolderMenu)},
+                                               {"onDrop", bool(onDrop)},
+                                               {"onToggleSwitcher", bool(onToggleSwitcher)}});
 }
 
 SidebarViewController::~SidebarViewController() {

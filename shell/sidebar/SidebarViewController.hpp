@@ -37,23 +37,20 @@ class SidebarViewController {
   SidebarViewController(const SidebarViewController&) = delete;
   SidebarViewController& operator=(const SidebarViewController&) = delete;
 
-  std::function<void(browser::TabId)> onSelectTab = [](browser::TabId) {};
-  std::function<void(browser::TabId)> onCloseTab = [](browser::TabId) {};
-  std::function<void()> onNewTab = [] {};
-  std::function<Glib::RefPtr<Gio::MenuModel>(browser::TabId)> makeTabMenu = [](browser::TabId) {
-    return Glib::RefPtr<Gio::MenuModel>();
-  };
-  std::function<void(browser::FolderId)> onToggleFolder = [](browser::FolderId) {};
-  std::function<Glib::RefPtr<Gio::MenuModel>(browser::FolderId)> makeFolderMenu = [](browser::FolderId) {
-    return Glib::RefPtr<Gio::MenuModel>();
-  };
-  std::function<void(const browser::DragItem&, const browser::DropPlace&)> onDrop = [](const browser::DragItem&,
-                                                                                       const browser::DropPlace&) {};
-  std::function<void()> onRestOffer = [] {};
-  std::function<void(const void* holder, bool holding)> onHoldOffer = [](const void*, bool) {};
-  std::function<void(bool fromKeyboard)> onToggleMemoryPanel = [](bool) {};
-  std::function<void(bool fromKeyboard)> onToggleSwitcher = [](bool) {};
-  std::function<void(bool fromKeyboard)> onToggleDownloads = [](bool) {};
+  // What the user does in the tab list and the Nest header reaches the window through these. Every
+  // one is required: the window sets them when it assembles itself, and `unsetCallbacks` names any it
+  // left unset. The meter, the rest-offer row and the Downloads row are the memory's and the
+  // downloads' own views (`setMeter`, `setDownloads`): their presses reach those features directly.
+  std::function<void(browser::TabId)> onSelectTab;
+  std::function<void(browser::TabId)> onCloseTab;
+  std::function<void()> onNewTab;
+  std::function<Glib::RefPtr<Gio::MenuModel>(browser::TabId)> makeTabMenu;
+  std::function<void(browser::FolderId)> onToggleFolder;
+  std::function<Glib::RefPtr<Gio::MenuModel>(browser::FolderId)> makeFolderMenu;
+  std::function<void(const browser::DragItem&, const browser::DropPlace&)> onDrop;
+  std::function<void(bool fromKeyboard)> onToggleSwitcher;
+  // Throws std::invalid_argument naming the callbacks above that are unset.
+  void requireCallbacks() const;
 
   SidebarView& view() { return view_; }
   TabListView& tabList() { return tabList_; }
@@ -69,6 +66,8 @@ class SidebarViewController {
   // the downloads never redraws the list or the meter, and a meter reading never redraws the list.
   void setDownloads(DownloadsSlot* downloads);
   void setMeter(MeterSlot* meter);
+  bool hasDownloads() const { return downloads_ != nullptr; }
+  bool hasMeter() const { return meter_ != nullptr; }
   // Set by the window while its downloads panel is open; a different value redraws the row.
   void setDownloadsPanelOpen(bool open);
   bool isDownloadsPanelOpen() const { return downloadsPanelOpen_; }

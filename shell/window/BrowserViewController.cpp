@@ -3,6 +3,8 @@
 #include <gtkmm/root.h>
 #include <gtkmm/settings.h>
 
+#include <stdexcept>
+
 #include "shell/base/Log.hpp"
 #include "shell/kit/QuietParts.hpp"
 #include "shell/pages/PageSnapshot.hpp"
@@ -30,6 +32,9 @@ std::shared_ptr<BrowserViewController> BrowserViewController::create(WindowServi
 
 BrowserViewController::BrowserViewController(WindowServices services, WindowOpening opening)
     : services_(std::move(services)), opening_(std::move(opening)) {
+  // The sidebar's figures and whether it is hidden follow the settings: a window cannot do without them.
+  if (services_.settings == nullptr || services_.nests == nullptr)
+    throw std::invalid_argument("a browser window needs the settings and the Nests");
   model_ = std::make_unique<browser::BrowserModel>(services_.counters, services_.shownNest());
   if (services_.loginGroups) model_->loginGroups = services_.loginGroups;
   model_->requests().clock = services_.clock;
@@ -40,7 +45,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
   // The page buttons' Back is the window's, as the menu's is.
   actions_->back = [this] { goBack(); };
   base::untracked([&] { shape_ = services_.shape(); });
-  sidebarHidden_ = services_.settings != nullptr && services_.settings->sidebarHidden.peek();
+  sidebarHidden_ = services_.settings->sidebarHidden.peek();
 }
 
 BrowserViewController::~BrowserViewController() {
@@ -70,8 +75,11 @@ void BrowserViewController::build() {
   topBarControls_ = std::make_unique<PageControls>(*actions_, shape_, ControlsPlace::topBar);
   sidebar::SidebarViewController::Options options;
   options.shape = shape_;
+  // Each awake tab's memory figure shows at the end of its row while the setting is on; read under
+  // the list's observation, so that turning it off or on redraws the rows.
   sidebar_ = std::make_unique<sidebar::SidebarViewController>(
-      *model_, *services_.nests, [] { return false; }, options);
+      *model_, *services_.nests, [settings = services_.settings] { return settings->perTabMemoryInSidebar.get(); },
+      options);
   sidebar_->view().setButtons(&sidebarControls_->buttons());
   sidebar_->view().setAddressField(&sidebarControls_->addressField());
   topBar_ = std::make_unique<TopBarView>(topBarControls_->buttons(), topBarControls_->addressField());
@@ -338,10 +346,12 @@ void BrowserViewController::setSidebarHidden(bool hidden) {
   if (hidden == sidebarHidden_ || root_->get_root() == nullptr) return;
   Gtk::Widget& leaving = hidden ? static_cast<Gtk::Widget&>(sidebar_->view()) : *topBar_;
   const bool focusWasInside = containsFocus(leaving);
-  if (hidden && nests_) nests_->closePanel();
-  if (hidden) panels_.sidebarHiding();
+  // Marked hidden before the panels close: a memory panel that had the keyboard then gives it to the
+  // page, not to the meter in the sidebar that is going away.
   sidebarHidden_ = hidden;
-  if (services_.settings != nullptr) services_.settings->sidebarHidden.set(hidden);
+  services_.settings->sidebarHidden.set(hidden);
+  if (hidden) panels_.sidebarHiding();
+  if (hidden && nests_) nests_->closePanel();
   sidebar_->view().set_visible(true);
   topBar_->set_visible(true);
   std::weak_ptr<BrowserViewController> weak = weak_from_this();

@@ -125,6 +125,7 @@ class BrowserViewController final : public browser::TabPages,
   // ---- Slots the features fill.
   // A bar set after the window first showed for a new tab opens then, as it would have at once.
   void setCommandBar(std::unique_ptr<CommandBarSlot> bar);
+  bool hasCommandBar() const { return commandBar_ != nullptr; }
   void openCommandBar(CommandBarPurpose purpose);
   void closeCommandBar(RestoresFocus restores);
   // The Nests: the switcher and the Nest panels.

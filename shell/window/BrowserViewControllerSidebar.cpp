@@ -99,6 +99,8 @@ void BrowserViewController::wireSidebarAndBars() {
     auto self = weak.lock();
     if (self && self->nests_) self->nests_->toggleSwitcher();
   };
+  // A window whose sidebar would silently ignore a press is not made.
+  sidebar_->requireCallbacks();
 }
 
 }  // namespace velmora::window

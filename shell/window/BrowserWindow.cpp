@@ -1,5 +1,6 @@
 #include "shell/window/BrowserWindow.hpp"
 
+#include <glibmm/main.h>
 #include <gtkmm/application.h>
 
 #include <map>
@@ -21,7 +22,7 @@ BrowserWindow::BrowserWindow() {
   add_controller(keys_);
 }
 
-BrowserWindow::~BrowserWindow() = default;
+BrowserWindow::~BrowserWindow() { keyPressEnd_.disconnect(); }
 
 void BrowserWindow::setContent(Gtk::Widget& content) {
   content.set_size_request(static_cast<int>(kWindowMinimumSize.width), static_cast<int>(kWindowMinimumSize.height));
@@ -56,6 +57,15 @@ bool BrowserWindow::routeAction(std::string_view detailedAction) {
 }
 
 bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
+  // The press is handled, to its last shortcut, before the main loop turns again.
+  handlingKeyPress_ = true;
+  if (!keyPressEnd_.connected())
+    keyPressEnd_ = Glib::signal_idle().connect(
+        [this] {
+          handlingKeyPress_ = false;
+          return false;
+        },
+        Glib::PRIORITY_HIGH);
   const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
   return action && routeAction(*action);
 }

@@ -28,10 +28,16 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // enabled. Key routing goes through here.
   bool routeAction(std::string_view detailedAction);
 
+  // Whether the window is handling a key press now: a command run by a chord, not by a click on a
+  // menu item, can tell from it (the memory panel takes the keyboard only when opened from a key).
+  bool isHandlingKeyPress() const { return handlingKeyPress_; }
+
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
 
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
+  bool handlingKeyPress_ = false;
+  sigc::connection keyPressEnd_;
 };
 
 // Gives the application the accelerators of every chord of its windows and menus.

@@ -47,9 +47,18 @@ void BrowserWindowController::show() {
 
 void BrowserWindowController::dropKept() { kept_.clear(); }
 
+std::vector<std::string_view> BrowserWindowController::emptyPlaces() {
+  std::vector<std::string_view> empty;
+  if (!browser_->hasCommandBar()) empty.emplace_back("command bar");
+  if (browser_->nests() == nullptr) empty.emplace_back("Nests");
+  if (!browser_->sidebar().hasMeter()) empty.emplace_back("memory meter");
+  if (!browser_->sidebar().hasDownloads()) empty.emplace_back("Downloads row");
+  if (browser_->layers().historyPage() == nullptr) empty.emplace_back("history page");
+  return empty;
+}
+
 bool BrowserWindowController::closeRequested() {
   for (const auto& closing : closing_) closing();
-  onWillClose();
   if (!std::exchange(tornDown_, true)) browser_->tearDown();
   // The window is not destroyed here: it goes when its controller goes, which `onClose` may free
   // at once, so nothing of the controller is touched after it.

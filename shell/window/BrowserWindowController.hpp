@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "shell/base/Kept.hpp"
@@ -34,9 +35,9 @@ class BrowserWindowController {
   BrowserWindowController(const BrowserWindowController&) = delete;
   BrowserWindowController& operator=(const BrowserWindowController&) = delete;
 
-  // Set by the maker; they do nothing until set. `onClose` runs last when the window closes and may
-  // free the controller.
-  std::function<void()> onWillClose = [] {};
+  // Set by the maker (the application's list of windows, which lets the window go); it runs last when
+  // the window closes and may free the controller. What the features do as the window closes (keeping
+  // it for reopening, ending the setup) they register with `whenClosing`.
   std::function<void()> onClose = [] {};
 
   BrowserWindow& window() { return *window_; }
@@ -71,6 +72,10 @@ class BrowserWindowController {
   void whenClosing(std::function<void()> closing) { closing_.push_back(std::move(closing)); }
   // Lets go of what the features kept for the window: when it closes, before the controller goes.
   void dropKept();
+  // The places above that a feature must fill and that are still empty ("command bar", "Nests",
+  // "memory meter", "Downloads row", "history page"): the application checks, once every feature
+  // has attached itself, that none is left empty.
+  std::vector<std::string_view> emptyPlaces();
 
   // Fills the main menu's "Move to folder" and "Move to Nest" submenus for the active tab and
   // marks the folder and Nest that hold it.

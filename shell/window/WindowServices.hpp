@@ -35,10 +35,12 @@ struct WindowServices {
   // The content-blocking rule lists new pages and wakes wait for; settled from the start when unset.
   std::shared_ptr<browser::ContentRules> contentRules;
   pages::PageHosting* hosting = nullptr;
+  // Required: the Nests' names the sidebar shows (a window refuses to be made without them).
   const sidebar::SidebarNests* nests = nullptr;
   // The application's pinned tabs; without them the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs = nullptr;
-  // The settings: "sidebarHidden" is read when a window is made and written on every toggle.
+  // Required: the settings. "sidebarHidden" is read when a window is made and written on every
+  // toggle; "perTabMemoryInSidebar" decides whether the sidebar's rows show their tab's memory.
   settings::Settings* settings = nullptr;
   // The corner shape setting, read under observation.
   std::function<kit::Shape()> shape = [] { return kit::Shape::rounded; };

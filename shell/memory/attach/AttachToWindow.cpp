@@ -15,6 +15,8 @@ void attachToWindow(window::BrowserWindowController& window, run::Run& run) {
     return when == browser::RestWhen::always ? browser.resting().rest(tab) : browser.resting().restUnlessActive(tab);
   }));
   run.windows.setFace<OfferWindow>(window, &offers);
+  // The window's last sample, as the Nest switcher's figures read it.
+  run.windows.setFace<ModelOfferWindow>(window, &offers);
 
   // The meter, the memory panel, the near-budget notice and the sidebar's rest-offer row.
   auto* bar = run.windows.face<commandbar::WindowCommandBar>(window);

@@ -1,6 +1,10 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "shell/base/WorkerThread.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/SystemSampling.hpp"
@@ -39,6 +43,30 @@ TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   ASSERT_TRUE(seen.has_value());
   EXPECT_FALSE(seen->isEstimate);
   EXPECT_GT(seen->bytes.total, 0u);
+}
+
+// The answer waits for the main loop's next turn, even when the main thread is outside any turn while
+// the work ends (a test between two turns, the program before its loop runs): it never runs on the
+// worker.
+TEST(SystemSamplingTest, TheAnswerRunsOnTheMainThreadWhenTheLoopTurnsAgain) {
+  base::WorkerThread worker("memory-test");
+  std::atomic<bool> worked = false;
+  std::atomic<bool> answered = false;
+  std::thread::id answeredOn;
+  onWorker(worker)([&] { worked = true; },
+                   [&] {
+                     answeredOn = std::this_thread::get_id();
+                     answered = true;
+                   });
+  // No turn of the main loop while the worker runs the work and hands the answer back.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!worked && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(worked);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(answered) << "the answer ran on the worker";
+  while (!answered && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answeredOn, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void WindowMemory::addCommand(window::WindowActions& actions) {
       return;
     }
     if (browser_.isSidebarHidden()) browser_.setSidebarHidden(false);
-    openPanel(FocusFirst::yes);
+    // The keyboard goes into the panel only when the command came from a key press.
+    openPanel(controller_.window().isHandlingKeyPress() ? FocusFirst::yes : FocusFirst::no);
   });
 }
 

@@ -43,7 +43,7 @@ class WindowMemory final : public sidebar::MeterSlot {
   WindowMemory& operator=(const WindowMemory&) = delete;
 
   // Registers the window's "Show memory" command ("win.show-memory"): it closes an open panel, and
-  // otherwise shows the sidebar and opens the panel with keyboard focus in it.
+  // otherwise shows the sidebar and opens the panel, with keyboard focus in it when a key ran it.
   void addCommand(window::WindowActions& actions);
 
   void openPanel(FocusFirst focus);

@@ -1,12 +1,25 @@
 #include "shell/nests/attach/AttachToWindow.hpp"
 
+#include "shell/memory/windows/ModelOfferWindow.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 
 namespace velmora::nests {
 
 void attachToWindow(window::BrowserWindowController& window, run::Run& run) {
   Nests& list = *run.nests;
-  auto& side = WindowNests::install(window, list, [&run] { return run.models(); });
+  history::HistoryReports& recorder = run.history->recorder;
+  auto& side = WindowNests::install(
+      window, list,
+      {.models = [&run] { return run.models(); },
+       // The window's memory attaches after the Nests: its state is looked up when the switcher asks.
+       .tabBytes = [&run, &window](browser::TabId tab) -> std::optional<std::uint64_t> {
+         const auto* memory = run.windows.face<memory::ModelOfferWindow>(window);
+         if (memory == nullptr || !memory->figures()) return std::nullopt;
+         const auto& tabs = memory->figures()->bytes.tabs;
+         const auto found = tabs.find(tab);
+         return found == tabs.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+       },
+       .forgetClosedTab = [&recorder](browser::TabId tab) { recorder.forget(tab); }});
   run.windows.setFace<NestWindow>(window, &side.nestWindow());
   auto& sources = window.actions().sources();
   sources.nests = [&list] {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "shell/base/Log.hpp"
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/browser/CoreAdapters.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/nests/views/NestSwitcherView.hpp"
@@ -17,7 +18,15 @@ namespace velmora::nests {
 NestsInWindow::NestsInWindow(browser::BrowserModel& model, Nests& nests, NestPanelHost& panels, Gtk::Window& window,
                              kit::Shape shape, Hooks hooks)
     : model_(model), nests_(nests), panels_(panels), window_(window), shape_(shape), hooks_(std::move(hooks)) {
-  if (!hooks_.windowModels) hooks_.windowModels = [this] { return std::vector<const browser::BrowserModel*>{&model_}; };
+  base::requireHooks("NestsInWindow", {{"showActivePage", bool(hooks_.showActivePage)},
+                                       {"focusPage", bool(hooks_.focusPage)},
+                                       {"closeOtherPanels", bool(hooks_.closeOtherPanels)},
+                                       {"nestHeader", bool(hooks_.nestHeader)},
+                                       {"revealNestHeader", bool(hooks_.revealNestHeader)},
+                                       {"setHeaderOpen", bool(hooks_.setHeaderOpen)},
+                                       {"windowModels", bool(hooks_.windowModels)},
+                                       {"tabBytes", bool(hooks_.tabBytes)},
+                                       {"forgetClosedTab", bool(hooks_.forgetClosedTab)}});
   panels_.onClose = [this] { hooks_.setHeaderOpen(false); };
   remembering_.emplace([this] { nests_.rememberShownNest(model_.nestID()); });
 }

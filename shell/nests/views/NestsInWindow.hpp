@@ -34,26 +34,26 @@ enum class NestPanelKind { newNest, settings };
 // hands it what it needs of the rest of the window through `Hooks`.
 class NestsInWindow final : public NestWindow {
  public:
+  // What the window does for its Nests. Every hook is required: the constructor refuses Hooks with
+  // one unset.
   struct Hooks {
     // Puts the active tab's page on screen, and gives it the keyboard.
-    std::function<void()> showActivePage = [] {};
-    std::function<void()> focusPage = [] {};
+    std::function<void()> showActivePage;
+    std::function<void()> focusPage;
     // Closes the memory and downloads panels and the command bar before a Nest panel opens.
-    std::function<void()> closeOtherPanels = [] {};
+    std::function<void()> closeOtherPanels;
     // The sidebar's Nest header while the sidebar shows, else none.
-    std::function<Gtk::Widget*()> nestHeader = [] { return nullptr; };
+    std::function<Gtk::Widget*()> nestHeader;
     // Scrolls the sidebar's list so that its Nest header shows whole, before a panel opens under it.
-    std::function<void()> revealNestHeader = [] {};
+    std::function<void()> revealNestHeader;
     // The header's open look while the switcher shows.
-    std::function<void(bool)> setHeaderOpen = [](bool) {};
+    std::function<void(bool)> setHeaderOpen;
     // The models of every open window (this one included), in the application's order.
     std::function<std::vector<const browser::BrowserModel*>()> windowModels;
-    // A tab's bytes in the last memory sample, when there is one.
-    std::function<std::optional<std::uint64_t>(browser::TabId)> tabBytes = [](browser::TabId) {
-      return std::optional<std::uint64_t>();
-    };
-    // The history recorder's forgetting of a closed tab.
-    std::function<void(browser::TabId)> forgetClosedTab = [](browser::TabId) {};
+    // A tab's bytes in this window's last memory sample; none without a sample or an entry for it.
+    std::function<std::optional<std::uint64_t>(browser::TabId)> tabBytes;
+    // The history recorder forgets a tab the window closed (the tabs of a deleted Nest).
+    std::function<void(browser::TabId)> forgetClosedTab;
   };
 
   NestsInWindow(browser::BrowserModel& model, Nests& nests, NestPanelHost& panels, Gtk::Window& window,

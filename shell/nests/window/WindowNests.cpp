@@ -2,8 +2,8 @@
 
 namespace velmora::nests {
 
-WindowNests& WindowNests::install(window::BrowserWindowController& controller, Nests& nests, Models models) {
-  auto slot = std::make_unique<WindowNests>(controller.browser(), controller.window(), nests, std::move(models));
+WindowNests& WindowNests::install(window::BrowserWindowController& controller, Nests& nests, Reach reach) {
+  auto slot = std::make_unique<WindowNests>(controller.browser(), controller.window(), nests, std::move(reach));
   WindowNests& installed = *slot;
   installed.side().installActions(controller.window());
   controller.browser().setNests(std::move(slot));
@@ -14,7 +14,7 @@ WindowNests* WindowNests::of(window::BrowserViewController& browser) {
   return dynamic_cast<WindowNests*>(browser.nests());
 }
 
-WindowNests::WindowNests(window::BrowserViewController& browser, Gtk::Window& window, Nests& nests, Models models)
+WindowNests::WindowNests(window::BrowserViewController& browser, Gtk::Window& window, Nests& nests, Reach reach)
     : panels_(std::make_unique<NestPanelHost>(browser.overlay())) {
   NestsInWindow::Hooks hooks;
   window::BrowserViewController* self = &browser;
@@ -32,7 +32,9 @@ WindowNests::WindowNests(window::BrowserViewController& browser, Gtk::Window& wi
     NestsInWindow::scrollIntoView(self->sidebar().tabList().scroller(), self->sidebar().nestHeader());
   };
   hooks.setHeaderOpen = [self](bool open) { self->sidebar().nestHeader().setOpen(open); };
-  if (models) hooks.windowModels = std::move(models);
+  hooks.windowModels = std::move(reach.models);
+  hooks.tabBytes = std::move(reach.tabBytes);
+  hooks.forgetClosedTab = std::move(reach.forgetClosedTab);
   side_ = std::make_unique<NestsInWindow>(browser.model(), nests, *panels_, window,
                                           browser.sidebar().nestHeader().shape(), hooks);
 }

@@ -13,19 +13,28 @@
 namespace velmora::nests {
 
 // A browser window's Nest slot: its panel host on the window's overlay and its side of Nests, with the
-// window's own page, focus, command bar and sidebar as the hooks. The maker of a window installs one:
-//   NestWindow& nestWindow = WindowNests::install(controller, nests, [&] { return allModels(); });
-// and answers the Nest list's `windows` with each window's `nestWindow`.
+// window's own page, focus, command bar and sidebar as the hooks, and what the rest of the run gives:
+//   NestWindow& nestWindow = WindowNests::install(controller, nests, {.models = ..., .tabBytes = ...,
+//                                                                      .forgetClosedTab = ...});
+// The maker answers the Nest list's `windows` with each window's `nestWindow`.
 class WindowNests final : public window::NestSlot {
  public:
-  using Models = std::function<std::vector<const browser::BrowserModel*>()>;
+  // What the window's Nests reach outside the window; every one is required.
+  struct Reach {
+    // The models of every open window, in the application's order.
+    std::function<std::vector<const browser::BrowserModel*>()> models;
+    // A tab's bytes in this window's last memory sample (the Nest switcher's figures).
+    std::function<std::optional<std::uint64_t>(browser::TabId)> tabBytes;
+    // The history recorder's forgetting of a tab the window closed.
+    std::function<void(browser::TabId)> forgetClosedTab;
+  };
 
   // Sets the slot on the window's view controller and the Nest actions on its window.
-  static WindowNests& install(window::BrowserWindowController& controller, Nests& nests, Models models);
+  static WindowNests& install(window::BrowserWindowController& controller, Nests& nests, Reach reach);
   // The slot of a window that has one.
   static WindowNests* of(window::BrowserViewController& browser);
 
-  WindowNests(window::BrowserViewController& browser, Gtk::Window& window, Nests& nests, Models models);
+  WindowNests(window::BrowserViewController& browser, Gtk::Window& window, Nests& nests, Reach reach);
   ~WindowNests() override;
 
   void toggleSwitcher() override { side_->toggleSwitcher(); }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/history/HistoryDayNamer.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/requests/WindowSheets.hpp"
@@ -47,8 +48,14 @@ int keepHistoryPosition(const std::vector<velmora_interface::KeepHistoryChoice>&
   return 0;
 }
 
-PrivacyPane::PrivacyPane(settings::Settings& settings, PrivacyModels models, kit::Shape shape)
-    : settings_(settings), models_(models), shape_(shape), choices_(core::keepHistoryChoices()) {
+PrivacyPane::PrivacyPane(settings::Settings& settings, PrivacyModels models, SiteDataSheetView::Announce announce,
+                         kit::Shape shape)
+    : settings_(settings),
+      models_(models),
+      announce_(std::move(announce)),
+      shape_(shape),
+      choices_(core::keepHistoryChoices()) {
+  base::requireHooks("PrivacyPane", {{"announce", bool(announce_)}});
   blocking_ = Gtk::make_managed<kit::SwitchControl>("Block ads and trackers", settings.contentBlocking.peek(), shape,
                                                     "settings.contentBlocking");
   blocking_->onChange = [&settings](bool on) { settings.contentBlocking.set(on); };
@@ -162,7 +169,7 @@ void PrivacyPane::manageSiteData() {
   auto* shown = window();
   if (shown == nullptr || models_.siteData == nullptr || requests::WindowSheets::of(*shown).hasSheet()) return;
   SiteData& model = *models_.siteData;
-  sheet_ = std::make_unique<SiteDataSheet>(model, settings_.shape.peek());
+  sheet_ = std::make_unique<SiteDataSheet>(model, settings_.shape.peek(), announce_);
   // Closing the sheet counts the website data again for the row's summary.
   sheet_->onClose = [&model] { base::spawn(model.reload()); };
   sheet_->show(*shown);

@@ -40,7 +40,10 @@ struct PrivacyModels {
 // website data afresh; it hides the saved answers again when it goes.
 class PrivacyPane final : public settings::SettingsPane {
  public:
-  PrivacyPane(settings::Settings& settings, PrivacyModels models, kit::Shape shape);
+  // `announce` speaks for the pane's sheets (the settings window's voice, the pane context's
+  // `announce`); required.
+  PrivacyPane(settings::Settings& settings, PrivacyModels models, SiteDataSheetView::Announce announce,
+              kit::Shape shape);
   ~PrivacyPane() override;
 
   Gtk::Widget& view() override { return *view_; }
@@ -73,6 +76,7 @@ class PrivacyPane final : public settings::SettingsPane {
 
   settings::Settings& settings_;
   PrivacyModels models_;
+  SiteDataSheetView::Announce announce_;
   kit::Shape shape_;
   std::vector<velmora_interface::KeepHistoryChoice> choices_;
   kit::SwitchControl* blocking_;

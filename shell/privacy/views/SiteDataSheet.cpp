@@ -4,7 +4,8 @@
 
 namespace velmora::privacy {
 
-SiteDataSheet::SiteDataSheet(SiteData& model, kit::Shape shape) : content_(model, shape) {
+SiteDataSheet::SiteDataSheet(SiteData& model, kit::Shape shape, SiteDataSheetView::Announce announce)
+    : content_(model, shape, std::move(announce)) {
   window_.set_name("siteData");
   requests::styleSheetWindow(window_, content_.words().title);
   window_.set_default_size(600, 520);

@@ -16,7 +16,7 @@ namespace velmora::privacy {
 // search field or elsewhere in the sheet) end it; `onClose` then runs once.
 class SiteDataSheet {
  public:
-  SiteDataSheet(SiteData& model, kit::Shape shape);
+  SiteDataSheet(SiteData& model, kit::Shape shape, SiteDataSheetView::Announce announce);
   ~SiteDataSheet();
   SiteDataSheet(const SiteDataSheet&) = delete;
   SiteDataSheet& operator=(const SiteDataSheet&) = delete;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
@@ -43,17 +44,19 @@ bool hasOnly(Gdk::ModifierType state, Gdk::ModifierType wanted) {
 }  // namespace
 
 // The glass and the field inside the search box, placed by the sheet's layout.
-SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
+SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape, Announce announce)
     : Glib::ObjectBase("VelmoraSiteDataSheetView"),
       kit::KitClassInit(kSheetClass),
       model_(model),
       shape_(shape),
+      announce_(std::move(announce)),
       words_(core::siteDataWords()),
       titleLabel_(kit::newHeadingLabel()),
       box_(shape, "siteData.field", words_.search),
       table_(*this),
       removeAllButton_(words_.removeAll, buttonOptions(kit::TextButton::Style::outlined, shape, "siteData.removeAll")),
       doneButton_(words_.done, buttonOptions(kit::TextButton::Style::primary, shape, "siteData.done")) {
+  base::requireHooks("SiteDataSheetView", {{"announce", bool(announce_)}});
   set_name("siteData.content");
   add_css_class(kit::tokenClass(kit::ColorToken::ground));
 
@@ -95,12 +98,14 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape)
       false);
   add_controller(returnKey);
 
-  // Bottom to top, as they may overlap.
-  table_.set_parent(*this);
-  emptyLabel_.set_parent(*this);
+  // In the order assistive technologies read them: the title, its line, the search field, then the
+  // table or the text shown instead of it (only one of them shows), and the buttons. The frames keep
+  // them apart, so the drawing order does not matter.
   titleLabel_->set_parent(*this);
   subtitle_.set_parent(*this);
   box_.set_parent(*this);
+  table_.set_parent(*this);
+  emptyLabel_.set_parent(*this);
   removeAllButton_.set_parent(*this);
   doneButton_.set_parent(*this);
 
@@ -130,7 +135,7 @@ void SiteDataSheetView::update() {
     if (selection_) {
       table_.scrollRowToVisible(*selection_);
       // The row that took the removed one's place is the one the user is on now.
-      if (change.notice) onAnnounce(rows_[*selection_].site.site + ", " + rows_[*selection_].site.spoken);
+      if (change.notice) announce_(rows_[*selection_].site.site + ", " + rows_[*selection_].site.spoken);
     }
   }
   const std::string empty = contents.emptyText.value_or("");
@@ -163,7 +168,7 @@ void SiteDataSheetView::moveChoice(int delta) {
   if (!moved) return;
   choose(moved);
   // Said also when the choice stays at an end, so the user hears where it is.
-  onAnnounce(rows_[*moved].site.site + ", " + rows_[*moved].site.spoken);
+  announce_(rows_[*moved].site.site + ", " + rows_[*moved].site.spoken);
 }
 
 void SiteDataSheetView::removeRow(std::size_t row) {

@@ -30,13 +30,16 @@ namespace velmora::privacy {
 // every fixed word comes from the core, every site, kind and heading from the model, as plain text.
 class SiteDataSheetView : private kit::KitClassInit, public Gtk::Widget, private kit::HistoryTableView::Source {
  public:
-  SiteDataSheetView(SiteData& model, kit::Shape shape);
+  // Speaks a sentence to assistive technologies: the site the arrows chose, and the site chosen after
+  // a removal.
+  using Announce = std::function<void(const std::string&)>;
+
+  // `announce` is required: the view refuses to be made without it.
+  SiteDataSheetView(SiteData& model, kit::Shape shape, Announce announce);
   ~SiteDataSheetView() override;
 
   // Closes the sheet; set by the sheet's window.
   std::function<void()> onDone = [] {};
-  // Speaks a sentence to assistive technologies.
-  std::function<void(const std::string&)> onAnnounce = [](const std::string&) {};
 
   // Keyboard focus to the search field, its text selected.
   void focusField();
@@ -81,6 +84,7 @@ class SiteDataSheetView : private kit::KitClassInit, public Gtk::Widget, private
 
   SiteData& model_;
   kit::Shape shape_;
+  Announce announce_;
   SiteDataWords words_;
   Gtk::Label* titleLabel_;
   Gtk::Label subtitle_;

@@ -53,7 +53,7 @@ void attachToApplication(Gtk::Application& application, run::Run& run, Applicati
         given.settings,
         privacy::PrivacyModels{run.history ? &run.history->edits : nullptr, run.savedPermissions.get(),
                                run.siteData.get()},
-        shape);
+        given.announce, shape);
   };
   auto& windows = run.keep(std::make_unique<SettingsWindows>(&application, std::move(context)));
   application.add_action("show-settings", [&windows] { windows.show(); });

@@ -190,5 +190,34 @@ TEST_F(WindowMemoryTest, OneFeaturePanelAtATimeAndTheNoticeStepsAsideWhileOneIsO
   downloadsSide.close();
 }
 
+// "Show memory" moves the keyboard into the panel only when a key ran it; hiding the sidebar while the
+// keyboard is in the panel gives it to the page, never to the meter that hides with the sidebar.
+TEST_F(WindowMemoryTest, ShowMemoryTakesTheKeyboardOnlyFromAKeyAndHidingTheSidebarGivesItToThePage) {
+  auto& controller = openWindow(4096);
+  chordedApplication().add_window(controller.window());
+  ASSERT_TRUE(testsupport::focusWindow(controller.window()));
+  const auto holds = [&](Gtk::Widget* widget) {
+    Gtk::Widget* focus = controller.window().get_focus();
+    return widget != nullptr && focus != nullptr && (focus == widget || focus->is_ancestor(*widget));
+  };
+  // A click on the menu item runs the action alone: the keyboard stays where it was.
+  controller.window().activate_action("win.show-memory");
+  ASSERT_TRUE(side->isPanelOpen());
+  testsupport::spinFor(100ms);
+  EXPECT_FALSE(holds(side->panelView()));
+  controller.window().activate_action("win.show-memory");
+  ASSERT_FALSE(side->isPanelOpen());
+
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_m});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return side->isPanelOpen(); }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return holds(side->panelView()); }));
+
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_s});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controller.browser().isSidebarHidden(); }));
+  EXPECT_FALSE(side->isPanelOpen());
+  EXPECT_TRUE(testsupport::spinUntil([&] { return holds(controller.browser().shownPage()); }));
+  EXPECT_FALSE(holds(&side->meterView()));
+}
+
 }  // namespace
 }  // namespace velmora::memory

@@ -58,6 +58,11 @@ class NestsInWindowTest : public ::testing::Test {
     window->set_child(overlay);
     host = std::make_unique<NestPanelHost>(overlay);
     NestsInWindow::Hooks hooks;
+    hooks.showActivePage = [] {};
+    hooks.closeOtherPanels = [] {};
+    hooks.windowModels = [this] { return std::vector<const browser::BrowserModel*>{&model}; };
+    hooks.tabBytes = [](browser::TabId) { return std::optional<std::uint64_t>(); };
+    hooks.forgetClosedTab = [](browser::TabId) {};
     hooks.nestHeader = [this] { return static_cast<Gtk::Widget*>(&sidebar->nestHeader()); };
     hooks.focusPage = [this] { pageEntry->grab_focus(); };
     hooks.setHeaderOpen = [this](bool open) { sidebar->nestHeader().setOpen(open); };

@@ -35,7 +35,11 @@ class NestWindowsTest : public window::testing::WindowFixture {
     });
     server_.page("/account", "<title>account</title>");
     open(window::WindowOpening::startPage());
-    slot = &WindowNests::install(*window_, nests, {});
+    slot = &WindowNests::install(
+        *window_, nests,
+        {.models = [this] { return std::vector<const browser::BrowserModel*>{&window_->model()}; },
+         .tabBytes = [](browser::TabId) { return std::optional<std::uint64_t>(); },
+         .forgetClosedTab = [](browser::TabId) {}});
     nests.windows = [this] { return std::vector<NestWindow*>{&slot->nestWindow()}; };
   }
   void TearDown() override {

@@ -56,7 +56,7 @@ class PrivacyPaneTest : public ::testing::Test {
     settings::PaneContext context{.settings = settings, .downloadsFolder = downloads, .budget = budget};
     context.privacyPane = [this](settings::PaneContext& given, kit::Shape shape) {
       return std::make_unique<PrivacyPane>(given.settings, PrivacyModels{&engine->edits, saved.get(), siteData.get()},
-                                           shape);
+                                           given.announce, shape);
     };
     windows.emplace(nullptr, std::move(context));
   }

@@ -448,7 +448,7 @@ TEST_F(BrowserWindowPagesTest, ClosingTheWindowTearsDownAndMayFreeItsController)
   auto& window = open(WindowOpening::addresses({urlOf(server_, "/")}));
   ASSERT_TRUE(waitForLoad("/"));
   std::vector<std::string> calls;
-  window.onWillClose = [&] { calls.push_back("will close"); };
+  window.whenClosing([&] { calls.push_back("will close"); });
   window.onClose = [&] {
     calls.push_back("closed");
     window_.reset();

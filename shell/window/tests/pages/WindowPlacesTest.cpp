@@ -98,7 +98,7 @@ TEST_F(WindowPlacesTest, ClosingHooksRunWhenTheUserClosesTheWindow) {
   auto& window = open(WindowOpening::startPage());
   std::vector<std::string> calls;
   window.whenClosing([&] { calls.push_back("feature"); });
-  window.onWillClose = [&] { calls.push_back("application"); };
+  window.onClose = [&] { calls.push_back("application"); };
   window.window().close();
   EXPECT_EQ(calls, (std::vector<std::string>{"feature", "application"}));
 }

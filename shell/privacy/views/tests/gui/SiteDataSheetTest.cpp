@@ -45,9 +45,9 @@ class SiteDataSheetTest : public SiteDataPagesTest {
     parent->set_default_size(700, 600);
     parent->present();
     ASSERT_TRUE(testsupport::focusWindow(*parent));
-    sheet = std::make_unique<privacy::SiteDataSheet>(*model, kit::Shape::rounded);
+    sheet = std::make_unique<privacy::SiteDataSheet>(*model, kit::Shape::rounded,
+                                                     [this](const std::string& text) { announced.push_back(text); });
     sheet->onClose = [this] { ++closes; };
-    sheet->content().onAnnounce = [this](const std::string& text) { announced.push_back(text); };
     sheet->show(*parent);
     ASSERT_TRUE(testsupport::focusWindow(sheet->window()));
     sheet->content().focusField();
@@ -146,6 +146,33 @@ TEST_F(SiteDataSheetTest, ListsSitesUnderTheirGroupsNarrowsAndRemovesOneSiteInOn
   EXPECT_FALSE(sheet->isShown());
   sheet->finish();
   EXPECT_EQ(closes, 1);
+}
+
+// Assistive technologies meet the sheet's parts in the order the eye reads them: the title, its line,
+// the search field, then the table (or the text shown instead of it), Remove all and Done.
+TEST_F(SiteDataSheetTest, AssistiveTechnologiesReadTheTitleFirstAndTheButtonsLast) {
+  visit(shared, Host::Loopback);
+  openSheet();
+  std::vector<std::string> order;
+  for (Gtk::Widget* child = view().get_first_child(); child != nullptr; child = child->get_next_sibling()) {
+    const auto* label = dynamic_cast<const Gtk::Label*>(child);
+    if (child == &view().emptyLabel()) {
+      order.emplace_back("empty");
+    } else if (label != nullptr && label->get_text().raw() == view().words().title) {
+      order.emplace_back("title");
+    } else if (label != nullptr && label->get_text().raw() == view().words().line) {
+      order.emplace_back("line");
+    } else if (view().field().is_ancestor(*child)) {
+      order.emplace_back("search");
+    } else if (child == &view().table()) {
+      order.emplace_back("table");
+    } else if (child == &view().removeAllButton()) {
+      order.emplace_back("remove all");
+    } else if (child == &view().doneButton()) {
+      order.emplace_back("done");
+    }
+  }
+  EXPECT_THAT(order, ElementsAre("title", "line", "search", "table", "empty", "remove all", "done"));
 }
 
 TEST_F(SiteDataSheetTest, RemoveButtonAndRemoveAllWithItsConfirmation) {

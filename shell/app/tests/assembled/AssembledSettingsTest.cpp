@@ -1,0 +1,111 @@
+#include <gdk/gdkkeysyms.h>
+
+#include "shell/app/tests/assembled/AssembledAppFixture.hpp"
+#include "shell/privacy/views/SiteDataSheetView.hpp"
+#include "shell/window/LiveAnnouncer.hpp"
+#include "tests/support/RealInput.hpp"
+
+namespace velmora::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+using AssembledSettingsTest = AssembledApp;
+
+// Each setting the whole run follows, changed as the settings window changes it, reaches the part
+// that acts on it at once. (Content blocking stays off under a test host and is not followed there.)
+TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
+  settings::Settings& values = run().settings;
+
+  values.theme.set(settings::Theme::dark);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return run().appearance->chosen() == kit::Appearance::dark; }));
+  values.theme.set(settings::Theme::system);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !run().appearance->chosen().has_value(); }));
+
+  values.allowWebInspector.set(true);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return run().services->views().pagesInspectable(); }));
+  values.allowWebInspector.set(false);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !run().services->views().pagesInspectable(); }));
+
+  values.whenVelmoraOpens.set(settings::WhenVelmoraOpens::newWindow);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return run().sessions->keeping() == sessions::SessionKeeping::newWindow; }));
+  values.whenVelmoraOpens.set(settings::WhenVelmoraOpens::lastTabs);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return run().sessions->keeping() == sessions::SessionKeeping::lastTabs; }));
+
+  log_.clear();
+  values.keepHistory.set(velmora_interface::KeepHistory::day);
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    for (const auto& message : log_.messages("history"))
+      if (message.starts_with("history: pruned")) return true;
+    return false;
+  })) << "a shorter history period pruned nothing";
+
+  run().setSamplerVisible(false);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !run().sampler()->isReading(); }, 20s));
+  const std::size_t samples = run().samplesTaken();
+  values.budgetNotice.set(false);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return run().samplesTaken() > samples; }, 20s));
+}
+
+// The site data sheet, opened from Settings ▸ Privacy as the user opens it, speaks through the
+// settings window: the site the arrow keys choose, and the site chosen after a removal.
+TEST_F(AssembledSettingsTest, TheSiteDataSheetSpeaksTheChosenSiteThroughTheSettingsWindow) {
+  // Two sites keep a cookie in the shared logins.
+  server_.handle("/cookie", [](const testsupport::Request&) {
+    testsupport::Response answer;
+    answer.body = "<title>cookie</title>";
+    answer.headers.emplace_back("Set-Cookie", "kept=1; Path=/; Max-Age=3600");
+    return answer;
+  });
+  window::BrowserWindowController& window = *front();
+  load(window, server_.url("/cookie"));
+  load(window, server_.url("/cookie", testsupport::TestServer::Host::Localhost));
+
+  run().settings.settingsPane.set(settings::Pane::privacy);
+  application_->activate_action("show-settings");
+  Gtk::Window* settingsWindow = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil([&] { return (settingsWindow = shownWindowNamed("settings")) != nullptr; }));
+  ASSERT_TRUE(testsupport::focusWindow(*settingsWindow));
+  Gtk::Widget* manage = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    manage = findNamed(*settingsWindow, "settings.manageSiteData");
+    return manage != nullptr && manage->get_mapped() && manage->get_sensitive();
+  }));
+  testsupport::clickAt(*manage, 10, 10);
+
+  Gtk::Window* sheetWindow = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil([&] { return (sheetWindow = shownWindowNamed("siteData")) != nullptr; }));
+  auto* sheet = dynamic_cast<privacy::SiteDataSheetView*>(findNamed(*sheetWindow, "siteData.content"));
+  ASSERT_NE(sheet, nullptr);
+  const auto siteRows = [&] {
+    std::size_t count = 0;
+    for (const auto& row : sheet->rows()) count += row.kind == privacy::SiteDataSheetRow::Kind::site ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(testsupport::spinUntil([&] { return siteRows() == 2; }, 20s)) << "the two sites are not listed";
+  auto* voice = dynamic_cast<window::LiveAnnouncer*>(
+      findWidget(*settingsWindow, [](Gtk::Widget& widget) { return dynamic_cast<window::LiveAnnouncer*>(&widget); }));
+  ASSERT_NE(voice, nullptr);
+  const auto spoken = [&](std::size_t row) {
+    return sheet->rows()[row].site.site + ", " + sheet->rows()[row].site.spoken;
+  };
+  const auto says = [&](const std::string& text) { return voice->status().get_text().raw() == text; };
+
+  ASSERT_TRUE(testsupport::focusWindow(*sheetWindow));
+  sheet->focusField();
+  testsupport::typeKey(GDK_KEY_Down);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->selection().has_value(); }));
+  const std::size_t first = *sheet->selection();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(first)); })) << voice->status().get_text();
+
+  // Ctrl+Backspace removes the chosen site; the one that takes its place is spoken.
+  const std::string removed = sheet->rows()[first].site.site;
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_BackSpace});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return siteRows() == 1; }, 20s)) << "the site was not removed";
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->selection().has_value(); }));
+  EXPECT_NE(sheet->rows()[*sheet->selection()].site.site, removed);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(*sheet->selection())); })) << voice->status().get_text();
+}
+
+}  // namespace
+}  // namespace velmora::app::testing
