@@ -51,7 +51,6 @@ NewNestPanel::NewNestPanel(std::vector<std::string> names, kit::Shape shape)
 void NewNestPanel::validate() {
   const bool enabled = core::nestName(nameField_.text(), names_).has_value();
   create_.set_sensitive(enabled);
-  create_.set_opacity(enabled ? 1.0 : 0.4);
 }
 
 void NewNestPanel::createClicked() {
