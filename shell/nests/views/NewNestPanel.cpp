@@ -60,7 +60,7 @@ void NewNestPanel::createClicked() {
   if (!name) return;
   creating_ = true;
   // Disabled until the name changes or the owner answers; a pressed button keeps its look.
-  create_.set_sensitive(false);
+  create_.disable(kit::KitControl::DisabledLook::unchanged);
   onCreate(*name, separate_.isOn() ? NestLoginsChoice::separate : NestLoginsChoice::shared);
 }
 

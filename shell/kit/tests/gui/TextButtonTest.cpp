@@ -147,6 +147,13 @@ TEST_F(TextButtonTest, DisabledIsDrawnAtFortyPercentInEveryStyle) {
     EXPECT_DOUBLE_EQ(button.get_opacity(), 0.4);
     button.set_sensitive(true);
     EXPECT_DOUBLE_EQ(button.get_opacity(), 1.0);
+    // A pressed button awaiting its answer may be disabled in the look it has.
+    button.disable(TextButton::DisabledLook::unchanged);
+    EXPECT_FALSE(button.get_sensitive());
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 1.0);
+    button.set_sensitive(true);
+    button.set_sensitive(false);
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 0.4);
   }
 }
 
