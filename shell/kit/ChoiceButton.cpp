@@ -32,6 +32,7 @@ ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choi
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_HAS_POPUP, TRUE, -1);
   updateAccessibleValue();
   trackHover();
+  dimWhenDisabled();
 
   // The menu's items activate "choice.pick" with their index; the action's state marks the current one.
   auto group = Gio::SimpleActionGroup::create();

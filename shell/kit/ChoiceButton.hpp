@@ -19,6 +19,7 @@ namespace velmora::kit {
 
 // The pop-up choice: shows the current choice with an up-and-down chevron, and on a click or Space opens
 // a menu of every choice with the current one marked. Picking another choice tells `onChange`.
+// While it is not sensitive it is drawn at alpha 0.4.
 class ChoiceButton : private KitClassInit, public KitControl {
  public:
   // `measured` are the texts whose widest decides the width (usually the choices themselves).

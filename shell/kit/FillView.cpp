@@ -17,21 +17,6 @@ FillView::FillView(ColorToken fillToken)
   set_layout_manager(Gtk::BinLayout::create());
   set_overflow(Gtk::Overflow::VISIBLE);
   watchAppearance(*this, [this] { queue_draw(); });
-  // GTK asks a widget to give up its children when it is disposed, which for a widget owned by its
-  // parent comes before the C++ destructor.
-  destroyed_ = signal_destroy().connect([this] { releaseChild(); });
-}
-
-FillView::~FillView() {
-  // The widget's own destruction emits the signal again once the members are gone.
-  destroyed_.disconnect();
-  releaseChild();
-}
-
-void FillView::releaseChild() {
-  if (child_ == nullptr) return;
-  child_->unparent();
-  child_ = nullptr;
 }
 
 void FillView::applyShadows() { queue_draw(); }
@@ -51,8 +36,8 @@ std::vector<ShadowPlacement> FillView::shadows() const {
 }
 
 void FillView::setChild(Gtk::Widget& child) {
-  releaseChild();
-  child_ = &child;
+  if (child.get_parent() == this) return;
+  while (Gtk::Widget* old = get_first_child()) old->unparent();
   child.set_parent(*this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/ControlLooks.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/Painting.hpp"
@@ -15,10 +16,11 @@ namespace velmora::kit {
 // The filled background of panels, cards, rows, tiles and bars: a token fill, a corner radius, the
 // corners it rounds, an optional 1-point outline and an optional shadow token, in the current
 // appearance. It may hold one child, laid over the whole fill. Its owner restyles it for a new shape.
+// The child is the view's once set: it is given up when GTK disposes the view or when the C++ object
+// goes, whichever comes first, and a managed child goes with it.
 class FillView : private KitClassInit, public Gtk::Widget {
  public:
   explicit FillView(ColorToken fill);
-  ~FillView() override;
 
   // The fields; an owner sets them and then calls `queue_draw`.
   ColorToken fill;
@@ -37,17 +39,16 @@ class FillView : private KitClassInit, public Gtk::Widget {
   // The shadows drawn now, main one first.
   std::vector<ShadowPlacement> shadows() const;
 
+  // Replaces the child (a managed one given up goes).
   void setChild(Gtk::Widget& child);
-  Gtk::Widget* child() const { return child_; }
+  Gtk::Widget* child() { return get_first_child(); }
 
  protected:
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
-  void releaseChild();
-  sigc::connection destroyed_;
-
-  Gtk::Widget* child_ = nullptr;
+  // What GTK lists as the view's children, never a pointer kept aside that could outlive its widget.
+  ChildRelease release_{*this};
 };
 
 }  // namespace velmora::kit

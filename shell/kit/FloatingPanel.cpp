@@ -12,6 +12,8 @@ namespace {
 
 double easeOut(double t) { return 1 - std::pow(1 - t, 3); }
 
+const KitClassInit::Data kPanelClass{GTK_ACCESSIBLE_ROLE_GROUP, "floatingpanel", false};
+
 }  // namespace
 
 Animated animatedFor(const Gtk::Widget& widget) {
@@ -20,7 +22,7 @@ Animated animatedFor(const Gtk::Widget& widget) {
   return motion && widget.get_root() ? Animated::yes : Animated::no;
 }
 
-FloatingPanel::FloatingPanel() : Glib::ObjectBase("VelmoraFloatingPanel") {}
+FloatingPanel::FloatingPanel() : Glib::ObjectBase("VelmoraFloatingPanel"), KitClassInit(kPanelClass) {}
 
 FloatingPanel::~FloatingPanel() { stopAnimation(); }
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "shell/kit/KitClassInit.hpp"
+
 namespace velmora::kit {
 
 // Whether a panel comes and goes with its animation: only in a window and with the desktop's
@@ -14,8 +16,9 @@ Animated animatedFor(const Gtk::Widget& widget);
 // A card that floats over a window's page area: the near-budget notice, the memory panel and the
 // downloads panel. It appears rising 8 points while fading in over 0.18 s, and goes fading out
 // over 0.12 s (both ease-out); while it goes it lets clicks through to what lies under it. Its
-// subclass places its children; `onGone` runs once the panel may be removed.
-class FloatingPanel : public Gtk::Widget {
+// subclass places its children; `onGone` runs once the panel may be removed. Assistive technologies
+// meet each panel as a group, named by its subclass.
+class FloatingPanel : private KitClassInit, public Gtk::Widget {
  public:
   static constexpr double kAppearSeconds = 0.18;
   static constexpr double kLeaveSeconds = 0.12;

@@ -119,9 +119,16 @@ void KitControl::setAccessibleChecked(bool checked) {
 
 void KitControl::dimWhenDisabled() {
   property_sensitive().signal_changed().connect([this] {
+    if (!get_sensitive() && keepLookWhileDisabling_) return;
     set_opacity(get_sensitive() ? 1.0 : kDisabledAlpha);
     queue_draw();
   });
+}
+
+void KitControl::disable(DisabledLook look) {
+  keepLookWhileDisabling_ = look == DisabledLook::unchanged;
+  set_sensitive(false);
+  keepLookWhileDisabling_ = false;
 }
 
 void KitControl::handleKeys(std::function<bool(guint keyval, GdkModifierType state)> key) {

@@ -36,6 +36,12 @@ class KitControl : public Gtk::Widget, public ShapeFollowing {
   // Tab or Shift-Tab with nothing but Shift held (Caps Lock and the like aside).
   static bool isTabKey(guint keyval, GdkModifierType state);
 
+  // How a control that dims itself looks while it is disabled.
+  enum class DisabledLook { dimmed, unchanged };
+  // Disables the control; `unchanged` keeps the alpha it has now (a pressed button awaiting its answer
+  // keeps its look). Enabling it again draws it whole.
+  void disable(DisabledLook look);
+
  protected:
   explicit KitControl(Shape shape);
 
@@ -78,6 +84,7 @@ class KitControl : public Gtk::Widget, public ShapeFollowing {
  private:
   void focusMoved();
   sigc::connection windowFocus_;
+  bool keepLookWhileDisabling_ = false;
 };
 
 }  // namespace velmora::kit

@@ -189,7 +189,8 @@ std::optional<Path> parsePath(std::string_view text) {
       if (token.text.size() != 1) return std::nullopt;
       command = token.text[0];
       if (*command == 'Z') {
-        path.push_back({PathStep::Op::close, x, y});
+        // Without a current point there is no subpath to close: a path of only "Z" stays empty.
+        if (!path.empty()) path.push_back({PathStep::Op::close, x, y});
         continue;
       }
     } else if (!command) {

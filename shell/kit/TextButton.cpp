@@ -23,6 +23,7 @@ TextButton::TextButton(std::string_view title, Options options)
   setTitle(title);
   sizeInvalidations_ = 0;
   if (options_.fillsOnHover) trackHover();
+  dimWhenDisabled();
 
   pressOnRelease([this] { performClick(); });
   handleKeys([this](guint keyval, GdkModifierType state) { return keyPressed(keyval, state); });

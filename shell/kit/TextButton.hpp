@@ -16,6 +16,7 @@ namespace velmora::kit {
 
 // The push button with a text title: filled primary, outlined or plain, in three sizes, drawn with the
 // palette's colours. A click (released over it), Space or Return presses it and calls `onPress`.
+// While it is not sensitive it is drawn at alpha 0.4, whoever disabled it.
 class TextButton : private KitClassInit, public KitControl {
  public:
   using Style = TextButtonStyle;

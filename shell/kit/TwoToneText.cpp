@@ -1,5 +1,6 @@
 #include "shell/kit/TwoToneText.hpp"
 
+#include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/Tokens.hpp"
 
@@ -24,9 +25,9 @@ void setTwoToneText(Gtk::Label& label, const std::string& first, const std::stri
   auto muted = tokenColour(ColorToken::inkMuted, appearance, split, static_cast<unsigned>(text.size()));
   attributes.insert(ink);
   attributes.insert(muted);
-  label.set_use_markup(false);
+  if (label.get_use_markup()) label.set_use_markup(false);
   if (label.get_text().raw() != text) label.set_text(text);
-  label.set_attributes(attributes);
+  setLabelAttributes(label, attributes);
 }
 
 }  // namespace velmora::kit

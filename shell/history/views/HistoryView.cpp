@@ -269,6 +269,8 @@ bool HistoryView::keyPressed(guint keyval, Gdk::ModifierType state) {
     case GDK_KEY_KP_Down:
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up: {
+      // With a modifier held the arrows are the field's own (selecting, moving the cursor).
+      if (!hasOnly(state, Gdk::ModifierType{})) return false;
       const int step = keyval == GDK_KEY_Down || keyval == GDK_KEY_KP_Down ? 1 : -1;
       if (const auto label = model_->moveSelection(step)) announce(*label);
       return true;
@@ -279,6 +281,7 @@ bool HistoryView::keyPressed(guint keyval, Gdk::ModifierType state) {
       openSelected((state & Gdk::ModifierType::CONTROL_MASK) != Gdk::ModifierType{} ? NewTab::yes : NewTab::no);
       return true;
     case GDK_KEY_Escape:
+      if (!hasOnly(state, Gdk::ModifierType{})) return false;
       // Keys of an input method's composition are the input method's.
       if (field().isComposing()) return false;
       if (!field().get_text().empty()) field().set_text("");

@@ -44,7 +44,9 @@ TEST(SceneArtTest, ReadsStraightPathsOnly) {
       {"M0 0 L1e2 5", std::nullopt},
       {"M0 0 L10-5 3", std::nullopt},  // "10-5" is one token
       {"M0 0 Z 4 4", std::nullopt},
-      {"Z", SceneArt::Path{{Op::close, 0, 0}}},
+      {"Z", std::nullopt},
+      {"Z Z", std::nullopt},
+      {"Z M0 0 L1 1", SceneArt::Path{{Op::move, 0, 0}, {Op::line, 1, 1}}},
       {"", std::nullopt},
       {"5 5", std::nullopt},
       {"M0", std::nullopt},
@@ -68,13 +70,15 @@ TEST(SceneArtTest, ParsesAFileInTheSubset) {
 }
 
 TEST(SceneArtTest, OneBadElementFailsTheFile) {
-  for (const char* bad : {R"(<svg viewBox="0 0 10 10"><path d="M0 0 L1 1"/></svg>)",
-                          R"(<svg viewBox="0 0 10 10"><path fill="#FFF" d="M0 0 L1 1"/></svg>)",
-                          R"(<svg viewBox="0 0 10 10"><path fill="red" d="M0 0 L1 1"/></svg>)",
-                          R"(<svg viewBox="0 0 10 10"><path fill="#00000g" d="M0 0 L1 1"/></svg>)",
-                          R"(<svg viewBox="0 0 10 10"><path fill="#000000" d="Z"/><path fill="#000000" d=""/></svg>)",
-                          R"(<svg viewBox="0 0 10 10"><path fill="#000000" d="M0 0 L1 1")",
-                          R"(<svg viewBox="0 0 10 10"></svg>)", R"(<svg><path fill="#000000" d="M0 0 L1 1"/></svg>)"}) {
+  for (const char* bad :
+       {R"(<svg viewBox="0 0 10 10"><path d="M0 0 L1 1"/></svg>)",
+        R"(<svg viewBox="0 0 10 10"><path fill="#FFF" d="M0 0 L1 1"/></svg>)",
+        R"(<svg viewBox="0 0 10 10"><path fill="red" d="M0 0 L1 1"/></svg>)",
+        R"(<svg viewBox="0 0 10 10"><path fill="#00000g" d="M0 0 L1 1"/></svg>)",
+        R"(<svg viewBox="0 0 10 10"><path fill="#000000" d="M0 0 L1 1"/><path fill="#000000" d="Z"/></svg>)",
+        R"(<svg viewBox="0 0 10 10"><path fill="#000000" d="M0 0 L1 1"/><path fill="#000000" d=""/></svg>)",
+        R"(<svg viewBox="0 0 10 10"><path fill="#000000" d="M0 0 L1 1")", R"(<svg viewBox="0 0 10 10"></svg>)",
+        R"(<svg><path fill="#000000" d="M0 0 L1 1"/></svg>)"}) {
     EXPECT_FALSE(SceneArt::parse(bad)) << bad;
   }
 }

@@ -72,8 +72,10 @@ BudgetNoticeView::~BudgetNoticeView() {
 void BudgetNoticeView::apply(const BudgetNoticeModel& model) {
   const auto& content = model.content.peek();
   if (!content) return;
-  dot_.fill = meterColor(content->state);
-  dot_.queue_draw();
+  if (dot_.fill != meterColor(content->state)) {
+    dot_.fill = meterColor(content->state);
+    dot_.queue_draw();
+  }
   const std::string title = model.title();
   if (title_.get_text().raw() != title) {
     title_.set_text(title);
@@ -84,7 +86,8 @@ void BudgetNoticeView::apply(const BudgetNoticeModel& model) {
   if (line_.get_text().raw() != line) {
     line_.set_text(line);
     int minimum = 0, natural = 0, ignored = 0;
-    line_.measure(Gtk::Orientation::VERTICAL, 366 + 4, minimum, natural, ignored, ignored);
+    line_.measure(Gtk::Orientation::VERTICAL, static_cast<int>(layout::kNoticeLineWidth), minimum, natural, ignored,
+                  ignored);
     const int lines = layout::lineCount(natural);
     if (lines != lines_) {
       lines_ = lines;
@@ -131,7 +134,8 @@ void BudgetNoticeView::size_allocate_vfunc(int width, int height, int) {
   kit::place(dot_, frames.dot);
   kit::place(title_, frames.title);
   kit::place(figure_, frames.figure);
-  kit::place(line_, {frames.line.x, frames.line.y, frames.line.width + 4, frames.line.height});
+  // Placed as wide as its line count was measured: 366 points of text inside the label's own inset.
+  kit::place(line_, frames.line);
   kit::place(rest_, frames.rest);
   kit::place(notNow_, frames.notNow);
   kit::place(frees_, frames.frees);

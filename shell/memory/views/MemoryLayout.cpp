@@ -109,7 +109,7 @@ NoticeFrames notice(double width, int lines, const NoticeText& text, double scal
   frames.dot = {17, px(26 - 4, scale), 8, 8};
   frames.title = {29, px(26 - text.titleHeight / 2, scale), width - 44, text.titleHeight};
   frames.figure = {15, px(47 - text.figureHeight / 2, scale), 370, text.figureHeight};
-  frames.line = {15, 67, 370, lines * 18.0};
+  frames.line = {15, 67, kNoticeLineWidth, lines * 18.0};
   const double buttons = 67 + lines * 18.0 + 16;
   frames.rest = {17, buttons, text.restWidth, 28};
   frames.notNow = {width - 17 - text.notNowWidth, buttons, text.notNowWidth, 28};

@@ -74,8 +74,10 @@ struct PanelRowText {
 };
 PanelRowFrames panelRow(kit::Size bounds, bool showsFigures, const PanelRowText& text, double scale);
 
-// The near-budget notice: 400 wide, lines × 18 + 128 high.
+// The near-budget notice: 400 wide, lines × 18 + 128 high. Its offer line is measured and placed
+// this wide: a 366-point text column and the label's inset of 2 on each side.
 kit::Size noticeSize(int lines);
+inline constexpr double kNoticeLineWidth = 370;
 struct NoticeFrames {
   kit::Rect dot;
   kit::Rect title;

@@ -29,8 +29,6 @@ std::string restingWords(int count) {
   return std::to_string(count) + " tabs resting";
 }
 
-double easeOut(double t) { return 1 - std::pow(1 - t, 3); }
-
 }  // namespace
 
 const std::optional<kit::SceneArt::Art>& MemoryMeterView::treelineArt() {
@@ -59,7 +57,6 @@ MemoryMeterView::MemoryMeterView(kit::Shape shape)
 }
 
 MemoryMeterView::~MemoryMeterView() {
-  if (tick_ != 0) remove_tick_callback(tick_);
   while (Gtk::Widget* child = get_first_child()) child->unparent();
 }
 
@@ -104,42 +101,26 @@ void MemoryMeterView::showReading() {
 
 // Moves the shown fill towards the reading's; answers whether that changes any pixel.
 bool MemoryMeterView::placeFill(kit::Animated animated) {
-  const double previousTarget = targetFill_;
-  targetFill_ = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
+  const double previousTarget = fill_.target();
+  const double target = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
   const double scale = deviceScale();
   const auto frames = layout::meter({static_cast<double>(get_width()), static_cast<double>(get_height())}, scale);
   // No track yet: the first draw shows the target.
   if (!frames) {
-    if (tick_ != 0) remove_tick_callback(tick_);
-    tick_ = 0;
-    shownFill_ = targetFill_;
+    fill_.jumpTo(target);
     return false;
   }
-  if (tick_ != 0) {
-    // An animation under way eases on to a target that lands on the same pixels.
-    if (!layout::meterFillMoves(frames->track, previousTarget, targetFill_, scale)) return false;
-    remove_tick_callback(tick_);
-    tick_ = 0;
-  }
-  if (!layout::meterFillMoves(frames->track, shownFill_, targetFill_, scale)) {
-    shownFill_ = targetFill_;
+  // An animation under way eases on to a target that lands on the same pixels.
+  if (fill_.isMoving() && !layout::meterFillMoves(frames->track, previousTarget, target, scale)) {
+    fill_.retarget(target);
     return false;
   }
-  if (animated == kit::Animated::no) {
-    shownFill_ = targetFill_;
-    return true;
+  const bool moves = layout::meterFillMoves(frames->track, fill_.shown(), target, scale);
+  if (!moves || animated == kit::Animated::no) {
+    fill_.jumpTo(target);
+    return moves;
   }
-  const double from = shownFill_;
-  const gint64 start = g_get_monotonic_time();
-  tick_ = add_tick_callback([this, from, start](const Glib::RefPtr<Gdk::FrameClock>&) {
-    const double t = std::min(1.0, (g_get_monotonic_time() - start) / 0.18e6);
-    shownFill_ = from + (targetFill_ - from) * easeOut(t);
-    queue_draw();
-    if (t < 1) return true;
-    // The last frame drawn; the tick stops with it.
-    tick_ = 0;
-    return false;
-  });
+  fill_.easeTo(target);
   return true;
 }
 
@@ -211,10 +192,10 @@ void MemoryMeterView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot
     kit::painting::stroke(raw, frames->track, trackRadius, 1, kit::Tokens::resolve(kit::ColorToken::border, look));
     if (reading_) {
       const Gdk::RGBA stateColor = kit::Tokens::resolve(meterColor(reading_->state), look);
-      const kit::Rect fill = layout::meterFill(frames->track, shownFill_, scale);
+      const kit::Rect fill = layout::meterFill(frames->track, fill_.shown(), scale);
       if (fill.width > 0) kit::painting::fill(raw, fill, shape_ == kit::Shape::rounded ? 3 : 0, stateColor);
       kit::painting::fill(raw, frames->dot, shape_ == kit::Shape::rounded ? 4 : 0, stateColor);
-      kit::MarkImage::named("SceneVelmora").draw(raw, layout::meterBird(frames->track, shownFill_, scale));
+      kit::MarkImage::named("SceneVelmora").draw(raw, layout::meterBird(frames->track, fill_.shown(), scale));
     }
   }
   for (Gtk::Widget* child = get_first_child(); child; child = child->get_next_sibling())

@@ -11,6 +11,7 @@
 #include "shell/kit/SceneArt.hpp"
 #include "shell/kit/SceneArtPicture.hpp"
 #include "shell/memory/MemoryMeterModel.hpp"
+#include "shell/memory/views/EasedFill.hpp"
 
 namespace velmora::memory {
 
@@ -32,8 +33,8 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   const Gtk::Label& stateLabel() const { return state_; }
   const Gtk::Label& restingLabel() const { return resting_; }
   // The fraction the fill is drawn at now (it moves towards the reading's over 0.18 s).
-  double shownFill() const { return shownFill_; }
-  bool isAnimating() const { return tick_ != 0; }
+  double shownFill() const { return fill_.shown(); }
+  bool isAnimating() const { return fill_.isMoving(); }
   // How many times the treeline's pixels were drawn; frames that only move the fill reuse them.
   int treelineDraws() const { return treeline_.draws(); }
   // The treeline art, shared by every meter; none when it is missing.
@@ -69,9 +70,7 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   Gtk::Label state_;
   Gtk::Label resting_;
   std::optional<FigureText> figureText_;
-  double shownFill_ = 0;
-  double targetFill_ = 0;
-  guint tick_ = 0;
+  EasedFill fill_{*this};
   kit::SceneArtPicture treeline_;
 };
 

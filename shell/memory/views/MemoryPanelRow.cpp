@@ -1,6 +1,7 @@
 #include "shell/memory/views/MemoryPanelRow.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
@@ -63,17 +64,19 @@ MemoryPanelRow::~MemoryPanelRow() {
 
 void MemoryPanelRow::update(const MemoryPanelModel::Row& row, bool showsFigures) {
   using Slot = MemoryPanelModel::Slot;
-  isItself_ = false;
   const bool resting = row.slot == Slot::resting;
-  setText(title_, row.title);
+  // Texts, looks and visibility change only where they differ: each change lays the row out again.
+  bool changed = std::exchange(isItself_, false);
+  changed = setText(title_, row.title) || changed;
   title_.setSpoken(row.spoken());
   kit::styleLabel(title_, kBody, 400, resting ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
+  changed = changed || !tile_.get_visible();
   tile_.set_visible(true);
   tile_.update(row.tile, resting);
   std::string figure;
   if (!resting && showsFigures && row.figure) figure = *row.figure;
   if (resting && showsFigures) figure = "resting";
-  setText(figure_, figure);
+  changed = setText(figure_, figure) || changed;
   std::string slot;
   if (!resting || showsFigures) {
     if (row.slot == Slot::thisTab) slot = "This tab";
@@ -81,7 +84,7 @@ void MemoryPanelRow::update(const MemoryPanelModel::Row& row, bool showsFigures)
   } else {
     slot = "resting";
   }
-  setText(slot_, slot);
+  changed = setText(slot_, slot) || changed;
   if (resting) {
     kit::styleLabel(slot_, kMono, 500, kit::ColorToken::inkMuted);
   } else {
@@ -89,25 +92,27 @@ void MemoryPanelRow::update(const MemoryPanelModel::Row& row, bool showsFigures)
   }
   rest_.set_visible(row.slot == Slot::rest);
   rest_.setTitle("Rest", "Rest " + row.title);
+  changed = changed || showsFigures_ != showsFigures;
   showsFigures_ = showsFigures;
   figure_.set_visible(showsFigures && !figure.empty());
   slot_.set_visible(!slot.empty());
-  queue_allocate();
+  if (changed) queue_allocate();
 }
 
 void MemoryPanelRow::showItself(const std::string& figure) {
+  bool changed = !isItself_ || !showsFigures_;
   isItself_ = true;
   showsFigures_ = true;
   tile_.set_visible(false);
   rest_.set_visible(false);
-  setText(slot_, "");
-  setText(title_, "Velmora itself");
+  changed = setText(slot_, "") || changed;
+  changed = setText(title_, "Velmora itself") || changed;
   kit::styleLabel(title_, kBody, 400, kit::ColorToken::inkMuted);
   title_.setSpoken("Velmora itself, " + figure);
-  setText(figure_, figure);
+  changed = setText(figure_, figure) || changed;
   figure_.set_visible(true);
   slot_.set_visible(false);
-  queue_allocate();
+  if (changed) queue_allocate();
 }
 
 Gtk::SizeRequestMode MemoryPanelRow::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::CONSTANT_SIZE; }

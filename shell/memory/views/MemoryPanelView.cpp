@@ -16,8 +16,14 @@ namespace velmora::memory {
 namespace {
 
 const kit::TypeStyle kMono{kit::TypeStyle::Family::plexMono, 12, 16};
-const kit::TypeStyle kLarge{kit::TypeStyle::Family::plexMono, 32, 36};
+// The used figure sits a little tighter than the type's own spacing; the heading a little wider.
+const kit::TypeStyle kLarge{
+    .family = kit::TypeStyle::Family::plexMono, .size = 32, .lineHeight = 36, .weight = 500, .tracking = -0.02};
+const kit::TypeStyle kHeading{
+    .family = kit::TypeStyle::Family::system, .size = 11, .lineHeight = 14, .weight = 600, .tracking = 0.04};
 const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
+// The space between the used figure and the budget, from the end of the used figure's last letter.
+constexpr double kFigureGap = 7.36;
 
 kit::IconButton::Options stepOptions(kit::Shape shape, const char* identifier) {
   return {shape, 16, true, true, identifier};
@@ -40,9 +46,11 @@ bool setText(Gtk::Label& label, const std::string& text) {
   return true;
 }
 
-// The used figure large, an 8-point gap, then "/ " and the budget small.
+// The used figure large, a gap, then "/ " and the budget small. A text and its attributes are set
+// only when they differ from what shows: either one lays the whole window out again.
 void setFigureText(Gtk::Label& label, const std::string& used, const std::string& rest, kit::Appearance look) {
-  const std::string text = used + rest;
+  // The gap is a space of its own exact width: letter spacing would widen both sides of a letter.
+  const std::string text = used + " " + rest;
   const auto split = static_cast<unsigned>(used.size());
   const auto end = static_cast<unsigned>(text.size());
   Pango::AttrList attributes = kit::textAttributes(kLarge, 500);
@@ -50,17 +58,23 @@ void setFigureText(Gtk::Label& label, const std::string& used, const std::string
   small.set_start_index(split);
   small.set_end_index(end);
   attributes.insert(small);
-  auto gap = Pango::Attribute::create_attr_letter_spacing(8 * PANGO_SCALE);
-  gap.set_start_index(split > 0 ? split - 1 : 0);
-  gap.set_end_index(split);
-  attributes.insert(gap);
+  auto plain = Pango::Attribute::create_attr_letter_spacing(0);
+  plain.set_start_index(split);
+  plain.set_end_index(end);
+  attributes.insert(plain);
+  // The used figure's last letter keeps half of its (negative) letter spacing on its far side.
+  const int gap = static_cast<int>(std::lround((kFigureGap - kLarge.letterSpacing() / 2) * PANGO_SCALE));
+  auto space = Pango::Attribute::create_attr_shape({0, 0, 0, 0}, {0, 0, gap, 0});
+  space.set_start_index(split);
+  space.set_end_index(split + 1);
+  attributes.insert(space);
   auto ink = kit::tokenColour(kit::ColorToken::ink, look, 0, split);
   auto muted = kit::tokenColour(kit::ColorToken::inkMuted, look, split, end);
   attributes.insert(ink);
   attributes.insert(muted);
-  label.set_use_markup(false);
-  if (label.get_text().raw() != text) label.set_text(text);
-  label.set_attributes(attributes);
+  if (label.get_use_markup()) label.set_use_markup(false);
+  setText(label, text);
+  kit::setLabelAttributes(label, attributes);
 }
 
 }  // namespace
@@ -90,7 +104,7 @@ MemoryPanelView::MemoryPanelView(MemoryPanelModel& model, kit::Shape shape)
   kit::styleLabel(resting_, kBody, 400, kit::ColorToken::inkMuted);
   kit::styleLabel(budgetLabel_, kBody, 400, kit::ColorToken::ink);
   kit::styleLabel(budgetValue_, kMono, 500, kit::ColorToken::ink);
-  kit::styleLabel(header_, {kit::TypeStyle::Family::system, 11, 14}, 600, kit::ColorToken::inkMuted);
+  kit::styleLabel(header_, kHeading, 600, kit::ColorToken::inkMuted);
   kit::styleLabel(sum_, kMono, 500, kit::ColorToken::inkMuted);
   for (Gtk::Label* label :
        std::initializer_list<Gtk::Label*>{&title_, &state_, &figure_, &budgetLabel_, &budgetValue_, &header_, &sum_}) {
@@ -147,15 +161,17 @@ void MemoryPanelView::update() {
   dot_.set_visible(reading.has_value());
   state_.set_visible(reading.has_value());
   if (reading) {
-    dot_.fill = meterColor(reading->state);
-    dot_.queue_draw();
+    if (dot_.fill != meterColor(reading->state)) {
+      dot_.fill = meterColor(reading->state);
+      dot_.queue_draw();
+    }
     track_.setState(reading->state);
   }
   if (setText(state_, model_.stateText().value_or(""))) queue_allocate();
   const std::string budget = model_.budget().figure.get();
   setFigureText(figure_, reading ? reading->used : "No figure", "/ " + budget, look);
   figure_.setSpoken(model_.spokenFigure());
-  track_.setShare(reading ? reading->fill : 0);
+  track_.setShare(reading ? reading->fill : 0, isLeaving() ? kit::Animated::no : kit::animatedFor(*this));
 
   if (setText(resting_, model_.restingText())) {
     int minimum = 0, natural = 0, ignored = 0;
@@ -187,7 +203,7 @@ void MemoryPanelView::update() {
     bottomDivider_.set_visible(hasOffer_);
     queue_resize();
   }
-  queue_allocate();
+  // Every change above asked for layout itself; a sample that changes nothing shown costs none.
 }
 
 void MemoryPanelView::syncRows() {

@@ -41,6 +41,8 @@ class MemoryPanelView : public kit::FloatingPanel {
   const Gtk::Label& stateLabel() const { return state_; }
   const Gtk::Label& restingLabel() const { return resting_; }
   const kit::SpokenLabel& budgetValue() const { return budgetValue_; }
+  const kit::SpokenLabel& headerLabel() const { return header_; }
+  const PanelTrack& track() const { return track_; }
   const std::vector<MemoryPanelRow*>& orderedRows() const { return ordered_; }
   const MemoryPanelRow& itselfRow() const { return itself_; }
   bool showsItself() const { return showsItself_; }

@@ -19,11 +19,16 @@ void PanelTrack::setState(MeterState state) {
   queue_draw();
 }
 
-void PanelTrack::setShare(double share) {
+void PanelTrack::setShare(double share, kit::Animated animated) {
   share = std::clamp(share, 0.0, 1.0);
   if (share == share_) return;
   share_ = share;
-  queue_draw();
+  if (animated == kit::Animated::yes) {
+    fill_.easeTo(share);
+  } else {
+    fill_.jumpTo(share);
+    queue_draw();
+  }
 }
 
 void PanelTrack::follow(kit::Shape shape) {
@@ -40,7 +45,7 @@ void PanelTrack::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   auto* raw = snapshot->gobj();
   kit::painting::fill(raw, bounds, std::min(height / 2, cap), kit::Tokens::resolve(kit::ColorToken::raised, look));
   const double scale = kit::deviceScaleOf(*this);
-  const double fill = std::max(0.0, kit::roundToPixels((width - 2) * share_, scale));
+  const double fill = std::max(0.0, kit::roundToPixels((width - 2) * fill_.shown(), scale));
   if (fill > 0) {
     kit::painting::fill(raw, {1, 1, fill, height - 2}, std::min((height - 2) / 2, cap),
                         kit::Tokens::resolve(meterColor(state_), look));

@@ -50,12 +50,12 @@ void RestOfferRow::update(const std::optional<RestOfferFigures>& offer) {
     }
     return;
   }
+  // A new title or text measures itself again; an unchanged offer lays nothing out.
   button_.setTitle(offer->restTitle(), offer->restTitle() + ", frees about " + offer->frees);
   const std::string frees = "frees ≈ " + offer->frees;
   if (frees_.get_text().raw() != frees) frees_.set_text(frees);
   set_visible(true);
   hold_.setAway(false);
-  queue_resize();
 }
 
 void RestOfferRow::update(const std::optional<RestOfferFigures>& offer, const std::optional<std::string>& frees,
@@ -64,7 +64,6 @@ void RestOfferRow::update(const std::optional<RestOfferFigures>& offer, const st
   button_.setTitle(offer->restTitle(), spoken.value_or(offer->restTitle()));
   const std::string text = frees.value_or("");
   if (frees_.get_text().raw() != text) frees_.set_text(text);
-  queue_resize();
 }
 
 void RestOfferRow::release() {

@@ -33,7 +33,6 @@ NestSettingsPanel::NestSettingsPanel(const Nest& nest, std::vector<std::string> 
   tight->append(deleteDataRow_);
   column().append(*tight);
   deleteNest_.set_sensitive(deletable == NestDeletable::yes);
-  deleteNest_.set_opacity(deletable == NestDeletable::yes ? 1.0 : 0.4);
   column().append(*buttonRow({&deleteNest_}, {&cancel_, &save_}));
 
   deleteData_.onPress = [this] { onDeleteData(); };
@@ -51,7 +50,6 @@ NestSettingsPanel::NestSettingsPanel(const Nest& nest, std::vector<std::string> 
 void NestSettingsPanel::validate() {
   const bool enabled = core::nestName(nameField_.text(), names_).has_value();
   save_.set_sensitive(enabled);
-  save_.set_opacity(enabled ? 1.0 : 0.4);
 }
 
 void NestSettingsPanel::updateDeleteData() {

@@ -51,7 +51,6 @@ NewNestPanel::NewNestPanel(std::vector<std::string> names, kit::Shape shape)
 void NewNestPanel::validate() {
   const bool enabled = core::nestName(nameField_.text(), names_).has_value();
   create_.set_sensitive(enabled);
-  create_.set_opacity(enabled ? 1.0 : 0.4);
 }
 
 void NewNestPanel::createClicked() {
@@ -61,7 +60,7 @@ void NewNestPanel::createClicked() {
   if (!name) return;
   creating_ = true;
   // Disabled until the name changes or the owner answers; a pressed button keeps its look.
-  create_.set_sensitive(false);
+  create_.disable(kit::KitControl::DisabledLook::unchanged);
   onCreate(*name, separate_.isOn() ? NestLoginsChoice::separate : NestLoginsChoice::shared);
 }
 

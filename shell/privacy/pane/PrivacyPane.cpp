@@ -137,7 +137,6 @@ bool PrivacyPane::storageOpen() const { return models_.historyEdits && models_.h
 void PrivacyPane::refreshClearButton() {
   const bool open = storageOpen();
   clear_->set_sensitive(open);
-  clear_->set_opacity(open ? 1.0 : 0.4);
 }
 
 void PrivacyPane::keepChosen(int index) {

@@ -30,11 +30,7 @@ SavedPermissionList::SavedPermissionList(SavedPermissionWords words, kit::Shape 
   line_.set_parent(*this);
 }
 
-SavedPermissionList::~SavedPermissionList() {
-  clearRows();
-  line_.unparent();
-  scroller_.unparent();
-}
+SavedPermissionList::~SavedPermissionList() { clearRows(); }
 
 bool SavedPermissionList::show(const SavedPermissionsState& state) {
   const double before = height_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/Shape.hpp"
 #include "shell/privacy/SavedPermissionWords.hpp"
 #include "shell/privacy/SavedPermissionsState.hpp"
@@ -65,6 +66,8 @@ class SavedPermissionList : public Gtk::Widget, public settings::SettingsCardFlu
   // The scroll offset a rebuild puts back once the rows are laid out.
   std::optional<double> restoreOffset_;
   bool revealFocus_ = false;
+  // The list is a managed widget of its card: GTK disposes it before its C++ object goes.
+  kit::ChildRelease release_{*this};
 };
 
 }  // namespace velmora::privacy

@@ -144,7 +144,6 @@ void SiteDataSheetView::update() {
   table_.set_visible(!contents.emptyText.has_value());
   const bool any = model_.siteCount() > 0;
   removeAllButton_.set_sensitive(any);
-  removeAllButton_.set_opacity(any ? 1.0 : 0.4);
   queue_allocate();
 }
 

@@ -140,10 +140,7 @@ GeneralPane::GeneralPane(PaneContext& context, kit::Shape shape, FolderChooser& 
       [this, &downloads] { downloadsRow_->setHelp(folderName(downloads.folder(), downloads.userDownloads())); });
   following_.emplace_back([this] {
     const bool may = context_.importsMayStart && context_.importsMayStart();
-    for (kit::TextButton* button : importButtons_) {
-      button->set_sensitive(may);
-      button->set_opacity(may ? 1 : 0.4);
-    }
+    for (kit::TextButton* button : importButtons_) button->set_sensitive(may);
   });
   if (DefaultBrowserState* state = context.defaultBrowser) {
     following_.emplace_back([this, state] {
@@ -151,7 +148,6 @@ GeneralPane::GeneralPane(PaneContext& context, kit::Shape shape, FolderChooser& 
       const bool usable = !state->isDefault() && !state->isAsking();
       defaultRow_->setHelp(line);
       defaultButton_->set_sensitive(usable);
-      defaultButton_->set_opacity(usable ? 1 : 0.4);
     });
   }
 }

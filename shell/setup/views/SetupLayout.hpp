@@ -24,7 +24,6 @@ inline constexpr double kCardTop = 120;
 inline constexpr double kCardBottomGap = 8;
 inline constexpr double kScrimAlpha = 0.72;
 inline constexpr double kFadeSeconds = 0.12;
-inline constexpr double kDisabledAlpha = 0.4;
 
 enum class CardKind { none, list, done, outcome, makeDefault, budget };
 // The card the panel builds for a state; an outcome state without an outcome builds nothing.

@@ -133,19 +133,16 @@ void SetupPanelView::refresh() {
     box->setOn(model_.ticked().contains(row));
     box->set_sensitive(!applying);
   }
-  auto dim = [](kit::TextButton& button, bool enabled) {
-    button.set_sensitive(enabled);
-    button.set_opacity(enabled ? 1 : layout::kDisabledAlpha);
-  };
+  // The kit's buttons dim themselves while they are disabled.
   if (is<state::List>(state) && primary_ != nullptr) {
     primary_->setTitle(model_.importButtonTitle());
-    dim(*primary_, model_.canImport());
+    primary_->set_sensitive(model_.canImport());
   }
   // An import being applied runs to its end; the card cannot be skipped meanwhile.
-  if (is<state::List>(state) && skip_ != nullptr) dim(*skip_, !applying);
+  if (is<state::List>(state) && skip_ != nullptr) skip_->set_sensitive(!applying);
   if (is<state::MakeDefault>(state) && primary_ != nullptr) {
     const SetupDefaultBrowser& defaultBrowser = model_.defaultBrowser();
-    dim(*primary_, !defaultBrowser.isDefault() && !defaultBrowser.isAsking());
+    primary_->set_sensitive(!defaultBrowser.isDefault() && !defaultBrowser.isAsking());
   }
   const int picked = model_.picked();
   for (std::size_t index = 0; index < choiceRows_.size(); ++index)
@@ -350,7 +347,6 @@ void SetupPanelView::press(layout::ButtonAction action, kit::TextButton& sender)
         focusKeptForImport_ = true;
       }
       sender.set_sensitive(false);
-      sender.set_opacity(layout::kDisabledAlpha);
       base::spawn(model_.applyImport(), model_.lifetime());
       break;
     case layout::ButtonAction::notNow:

@@ -6,7 +6,6 @@ namespace velmora::updates {
 namespace {
 
 constexpr double cardWidth = 640;
-constexpr double dimmed = 0.4;
 
 }  // namespace
 
@@ -47,10 +46,9 @@ void UpdatesCard::checkForUpdates() {
 void UpdatesCard::update() {
   versionRow_->setHelp(model_.statusLine());
   const bool canCheck = model_.canCheck().get();
+  // Both controls dim themselves while they are disabled.
   check_->set_sensitive(canCheck);
-  check_->set_opacity(canCheck ? 1.0 : dimmed);
   install_->setOn(model_.downloadsAutomatically().get());
-  // The switch dims itself while it is disabled.
   install_->setEnabled(model_.checksAutomatically().get());
 }
 

@@ -157,6 +157,12 @@ TEST_F(WindowDownloadsTest, EscapeAndAClickElsewhereCloseThePanelAndFocusGoesBac
   controller.window().activate_action("win.toggle-downloads");
   ASSERT_TRUE(testsupport::spinUntil([&] { return side->isOpen(); }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(*side->panel()); }));
+  // Assistive technologies meet it as one group named "Downloads".
+  auto* panel = GTK_ACCESSIBLE(side->panel()->gobj());
+  EXPECT_TRUE(gtk_test_accessible_has_role(panel, GTK_ACCESSIBLE_ROLE_GROUP));
+  char* label = gtk_test_accessible_check_property(panel, GTK_ACCESSIBLE_PROPERTY_LABEL, "Downloads");
+  EXPECT_EQ(label, nullptr) << "labelled " << label;
+  g_free(label);
   EXPECT_EQ(controller.window().get_focus(), &side->panel()->orderedRows().front().second->showButton());
   testsupport::typeKey(GDK_KEY_Escape);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !side->isOpen(); }));

@@ -76,7 +76,9 @@ TEST_F(ChoiceButtonTest, LookRolesAndShape) {
   EXPECT_EQ(picture.at(button, 5, 3), testing::pixelOf(ColorToken::ground, Appearance::light));
   button.set_sensitive(false);
   EXPECT_EQ(button.colors().background, std::nullopt);
+  EXPECT_DOUBLE_EQ(button.get_opacity(), 0.4);
   button.set_sensitive(true);
+  EXPECT_DOUBLE_EQ(button.get_opacity(), 1.0);
   applyShape(host.window(), Shape::flat);
   testing::runFor(40);
   EXPECT_EQ(button.cornerRadius(), 0);

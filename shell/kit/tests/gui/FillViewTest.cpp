@@ -1,5 +1,11 @@
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/tests/gui/GuiTest.hpp"
+#include "tests/support/FatalWarnings.hpp"
 
 namespace velmora::kit {
 namespace {
@@ -105,9 +111,8 @@ namespace {
 
 TEST_F(FillViewTest, ParentsDisposeItWithItsChildWithoutComplaint) {
   // Any GTK warning (a widget finalized with children left, say) ends the test process.
-  const GLogLevelFlags before = g_log_set_always_fatal(
-      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL));
   {
+    testsupport::FatalWarnings fatal;
     auto* window = new Gtk::Window();
     auto* card = Gtk::make_managed<FillView>(ColorToken::raised);
     card->setChild(*Gtk::make_managed<FillView>(ColorToken::ink));
@@ -118,8 +123,59 @@ TEST_F(FillViewTest, ParentsDisposeItWithItsChildWithoutComplaint) {
     delete window;
     testing::runFor(30);
   }
-  g_log_set_always_fatal(before);
   SUCCEED();
+}
+
+// Watches a widget's GObject: `gone` once it is finalized.
+struct Finalized {
+  explicit Finalized(Gtk::Widget& widget) : object(G_OBJECT(widget.gobj())) {
+    g_object_add_weak_pointer(object, reinterpret_cast<gpointer*>(&object));
+  }
+  ~Finalized() {
+    if (object != nullptr) g_object_remove_weak_pointer(object, reinterpret_cast<gpointer*>(&object));
+  }
+  bool gone() const { return object == nullptr; }
+  GObject* object;
+};
+
+TEST_F(FillViewTest, AReplacedManagedChildGoesAndTheSameChildStays) {
+  auto* first = Gtk::make_managed<Gtk::Label>("first");
+  Finalized firstGone(*first);
+  panel.setChild(*first);
+  panel.setChild(*first);
+  EXPECT_EQ(panel.child(), first);
+  EXPECT_FALSE(firstGone.gone());
+  auto* second = Gtk::make_managed<Gtk::Label>("second");
+  panel.setChild(*second);
+  EXPECT_TRUE(firstGone.gone());
+  EXPECT_EQ(panel.child(), second);
+  EXPECT_EQ(second->get_next_sibling(), nullptr);
+}
+
+// A view owned by its C++ owner (a pane's root) holding managed views that hold managed children of
+// their own, each custom widget giving up its children: all of it goes with the owner, in any order
+// GTK and the C++ destructors meet, without a warning.
+TEST_F(FillViewTest, AnOwnedViewTakesItsManagedTreeAlongWithoutComplaint) {
+  testsupport::FatalWarnings fatal;
+  auto root = std::make_unique<FillView>(ColorToken::ground);
+  auto* stack = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+  root->setChild(*stack);
+  auto* card = Gtk::make_managed<FillView>(ColorToken::raised);
+  auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+  card->setChild(*inner);
+  auto* leaf = Gtk::make_managed<FillView>(ColorToken::ink);
+  leaf->setChild(*Gtk::make_managed<Gtk::Label>("leaf"));
+  inner->append(*leaf);
+  stack->append(*card);
+  Finalized cardGone(*card);
+  Finalized leafGone(*leaf);
+  {
+    testing::Host host(*root);
+    testing::runFor(30);
+  }
+  root.reset();
+  EXPECT_TRUE(cardGone.gone());
+  EXPECT_TRUE(leafGone.gone());
 }
 
 }  // namespace

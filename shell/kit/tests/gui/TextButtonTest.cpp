@@ -135,6 +135,28 @@ TEST_F(TextButtonTest, HoverFillOnlyWhileEnabledAndNeverOnPrimary) {
   EXPECT_FALSE(still.isHovered());
 }
 
+TEST_F(TextButtonTest, DisabledIsDrawnAtFortyPercentInEveryStyle) {
+  for (const TextButton::Style style :
+       {TextButton::Style::primary, TextButton::Style::outlined, TextButton::Style::plain}) {
+    TextButton button("Clear", {.style = style});
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 1.0);
+    button.set_sensitive(false);
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 0.4);
+    // Setting the same state again leaves it; enabling brings it back whole.
+    button.set_sensitive(false);
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 0.4);
+    button.set_sensitive(true);
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 1.0);
+    // A pressed button awaiting its answer may be disabled in the look it has.
+    button.disable(TextButton::DisabledLook::unchanged);
+    EXPECT_FALSE(button.get_sensitive());
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 1.0);
+    button.set_sensitive(true);
+    button.set_sensitive(false);
+    EXPECT_DOUBLE_EQ(button.get_opacity(), 0.4);
+  }
+}
+
 TEST_F(TextButtonTest, ShapeSetsTheRadiusOfButtonAndRing) {
   TextButton button("Save", {.style = TextButton::Style::primary, .radius = Tokens::Radius::radiusMd});
   testing::Host host(button);

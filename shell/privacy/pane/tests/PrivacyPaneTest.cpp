@@ -21,6 +21,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "tests/support/Display.hpp"
+#include "tests/support/FatalWarnings.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/WindowPicture.hpp"
@@ -62,7 +63,11 @@ class PrivacyPaneTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    windows.reset();
+    {
+      // Closing the window lets every widget of the pane go without a warning.
+      testsupport::FatalWarnings fatal;
+      windows.reset();
+    }
     siteData.reset();
     saved.reset();
     engine.reset();
@@ -217,6 +222,26 @@ TEST_F(PrivacyPaneTest, TheWebsiteDataRowCountsAgainAndOpensTheSiteDataSheet) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return pane.siteDataSheet() == nullptr; }));
   // Closing the sheet counts the website data again.
   ASSERT_TRUE(testsupport::spinUntil([&] { return counts() > countsBefore; }));
+}
+
+TEST_F(PrivacyPaneTest, TheSheetClosingAndThePaneGoingLeaveNoWidgetBehind) {
+  storage->rememberPermission("https://camera.example", {velmora_interface::PermissionKind::camera},
+                              velmora_interface::PermissionAnswer::allow, now());
+  auto& pane = openPane();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pane.permissionList().rows().size() == 1; }));
+  testsupport::FatalWarnings fatal;
+  pane.manageSiteData();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pane.siteDataSheet() != nullptr; }));
+  auto* sheet = pane.siteDataSheet();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->content().rows().size() == 3; }));
+  ASSERT_TRUE(testsupport::focusWindow(sheet->window()));
+  testsupport::typeKey(GDK_KEY_Escape);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pane.siteDataSheet() == nullptr; }));
+  testsupport::spinFor(100ms);
+  // Another pane takes the window's place; the Privacy pane's widgets go with it.
+  windows->show(settings::Pane::general);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<PrivacyPane*>(windows->open()->pane()) == nullptr; }));
+  testsupport::spinFor(100ms);
 }
 
 TEST_F(PrivacyPaneTest, TheSwitchWritesBlockingAndClearHistoryShowsItsSheet) {

@@ -60,6 +60,7 @@ TEST_F(HistoryViewTest, ShowsTodaysVisitsNewestFirstUnderTheirDay) {
   EXPECT_FALSE(rain->isLast());
   EXPECT_TRUE(rowOf("Morning news")->isLast());
   EXPECT_TRUE(view_->clearButton().get_sensitive());
+  EXPECT_DOUBLE_EQ(view_->clearButton().get_opacity(), 1.0);
   EXPECT_FALSE(view_->lineLabel().get_visible());
   testsupport::typeKey(GDK_KEY_Down);
   testsupport::moveTo(*rowOf("Soup recipes"), 300, 20);
@@ -258,6 +259,32 @@ TEST_F(HistoryViewTest, ScrollingNearTheEndReadsOlderDays) {
   EXPECT_LT(view_->table().madeRows().size(), 60U);
 }
 
+TEST_F(HistoryViewTest, ArrowsAndEscapeWithAModifierAreLeftToTheField) {
+  visit("https://a.example/", "First", minutes(10));
+  visit("https://b.example/", "Second", minutes(20));
+  showPage();
+  type("example");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model_->words.peek() == "example"; }));
+  settle();
+  for (const unsigned modifier : {GDK_KEY_Shift_L, GDK_KEY_Control_L, GDK_KEY_Alt_L}) {
+    for (const unsigned key : {GDK_KEY_Down, GDK_KEY_Up, GDK_KEY_Escape}) {
+      // GTK's own use of a chord may move the focus (Ctrl and an arrow do): each starts in the field.
+      view_->focusField();
+      testsupport::typeChord({modifier, key});
+    }
+  }
+  settle();
+  EXPECT_EQ(model_->selection.peek(), std::nullopt);
+  EXPECT_EQ(view_->field().get_text(), "example");
+  // The plain keys are the page's.
+  view_->focusField();
+  testsupport::typeKey(GDK_KEY_Down);
+  settle();
+  EXPECT_NE(model_->selection.peek(), std::nullopt);
+  testsupport::typeKey(GDK_KEY_Escape);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return view_->field().get_text().empty(); }));
+}
+
 TEST_F(HistoryViewTest, AScrollBeforeTheViewFollowsTheFirstPageReadsNothingMore) {
   fillThreeDays();
   // A scroll or a layout in the turn the first page arrived, while the view still shows no rows.
@@ -272,6 +299,7 @@ TEST_F(HistoryViewTest, WithoutHistoryTheLineSaysSoAndClearingIsOff) {
   EXPECT_EQ(view_->lineLabel().get_text(), "Pages you visit appear here.");
   EXPECT_EQ(announced.back(), "Pages you visit appear here.");
   EXPECT_FALSE(view_->clearButton().get_sensitive());
+  EXPECT_DOUBLE_EQ(view_->clearButton().get_opacity(), 0.4);
   EXPECT_EQ(view_->table().numberOfRows(), 0U);
 }
 
