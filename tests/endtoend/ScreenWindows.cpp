@@ -32,9 +32,10 @@ std::optional<std::string> titleOf(Display* display, Window window) {
   return title;
 }
 
-// The mapped window with the title among the root's children (the test display has no window
-// manager, so the programs' windows are children of the root).
-std::optional<Frame> findWindow(Display* display, const std::string& title) {
+// The mapped window whose title the test takes among the root's children (the test display has no
+// window manager, so the programs' windows are children of the root).
+template <class Takes>
+std::optional<Frame> findWindow(Display* display, Takes takes) {
   const Window root = DefaultRootWindow(display);
   Window rootReturn = 0;
   Window parent = 0;
@@ -45,7 +46,7 @@ std::optional<Frame> findWindow(Display* display, const std::string& title) {
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-    if (titleOf(display, children[i]) == title)
+    if (const auto title = titleOf(display, children[i]); title && takes(*title))
       found = Frame{attributes.x, attributes.y, attributes.width, attributes.height};
   }
   if (children != nullptr) XFree(children);
@@ -56,17 +57,37 @@ std::optional<Frame> findWindow(Display* display, const std::string& title) {
 
 bool windowShown(const std::string& title) {
   OpenDisplay display(XOpenDisplay(nullptr));
-  return display && findWindow(display.get(), title).has_value();
+  return display && findWindow(display.get(), [&](const std::string& each) { return each == title; }).has_value();
 }
 
-bool pointAtWindow(const std::string& title) {
+bool windowShownWith(const std::string& part) {
+  OpenDisplay display(XOpenDisplay(nullptr));
+  return display && findWindow(display.get(), [&](const std::string& each) {
+                      return each.find(part) != std::string::npos;
+                    }).has_value();
+}
+
+namespace {
+
+template <class Takes>
+bool pointAt(Takes takes) {
   OpenDisplay display(XOpenDisplay(nullptr));
   if (!display) return false;
-  const auto frame = findWindow(display.get(), title);
+  const auto frame = findWindow(display.get(), takes);
   if (!frame) return false;
   XTestFakeMotionEvent(display.get(), -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
   XFlush(display.get());
   return true;
+}
+
+}  // namespace
+
+bool pointAtWindow(const std::string& title) {
+  return pointAt([&](const std::string& each) { return each == title; });
+}
+
+bool pointAtWindowWith(const std::string& part) {
+  return pointAt([&](const std::string& each) { return each.find(part) != std::string::npos; });
 }
 
 bool pressKey(unsigned long keySymbol, Held held) {
@@ -74,10 +95,15 @@ bool pressKey(unsigned long keySymbol, Held held) {
   if (!display) return false;
   const KeyCode code = XKeysymToKeycode(display.get(), keySymbol);
   const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
-  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
+  const KeyCode shift = XKeysymToKeycode(display.get(), XK_Shift_L);
+  const bool withShift = held == Held::controlShift;
+  const bool withControl = held == Held::control || withShift;
+  if (withControl) XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
+  if (withShift) XTestFakeKeyEvent(display.get(), shift, True, CurrentTime);
   XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
   XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
-  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
+  if (withShift) XTestFakeKeyEvent(display.get(), shift, False, CurrentTime);
+  if (withControl) XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
   XFlush(display.get());
   return true;
 }

@@ -6,13 +6,17 @@ namespace velmora {
 
 // Whether a top-level window with this title is mapped on the test display.
 bool windowShown(const std::string& title);
+// Whether a top-level window whose title holds this part is mapped: for titles that are not plain
+// ASCII, which the window system may hold in another encoding.
+bool windowShownWith(const std::string& part);
 
 // Puts the pointer over the middle of the mapped top-level window with this title, so that keys
 // reach it; false when there is none.
 bool pointAtWindow(const std::string& title);
+bool pointAtWindowWith(const std::string& part);
 
 // A modifier held down around a key.
-enum class Held { nothing, control };
+enum class Held { nothing, control, controlShift };
 
 // Presses and lets go of one key (an X key symbol such as XK_Escape) on the test display, the
 // pointer staying where it is.

@@ -1,0 +1,86 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "tests/endtoend/Program.hpp"
+#include "tests/endtoend/QuitKeys.hpp"
+#include "tests/endtoend/ScreenWindows.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/PrivateSecretService.hpp"
+#include "tests/support/TestServer.hpp"
+
+// The settings file as a user's home may hold it: not always a file.
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::spinUntil;
+
+// A named pipe where the settings file belongs would hold a start that opened it for reading until
+// something wrote to it. The program opens its window, shows the page it was given and keeps the
+// pipe aside under a name of its own.
+TEST(SettingsFileEndToEnd, ANamedPipeAsTheSettingsFileIsMovedAsideAndTheWindowOpens) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/pipe", "<title>Pipe</title><p>pipe");
+  const auto folder = home / "config/velmora";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "settings.ini";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {server.url("/pipe")});
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(spinUntil([&] { return server.hits("/pipe") >= 1; }, 60s)) << fileText(log);
+  // The window's title is the page's.
+  EXPECT_TRUE(spinUntil([] { return windowShownWith("Pipe"); }, 30s)) << fileText(log);
+
+  std::size_t aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.path().filename().string().starts_with("settings.ini.unreadable-")) continue;
+    ++aside;
+    EXPECT_TRUE(entry.is_fifo());
+  }
+  EXPECT_EQ(aside, 1u);
+  EXPECT_NE(fileText(log).find("not a regular file; kept it as"), std::string::npos) << fileText(log);
+
+  spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(pressQuitKeys());
+  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
+  EXPECT_EQ(program.status(), 0);
+}
+
+// "Allow Web Inspector" kept in the settings file: Ctrl+Shift+I over the page opens the engine's
+// inspector for it, as the key does in every Linux browser.
+TEST(SettingsFileEndToEnd, WithTheInspectorAllowedCtrlShiftIOpensItOverThePage) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/inspected", "<title>Inspected</title><p>inspected");
+  const auto folder = home / "config/velmora";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "settings.ini") << "[settings]\nallowWebInspector=true\n";
+
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {server.url("/inspected")});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(spinUntil([&] { return server.hits("/inspected") >= 1; }, 60s)) << fileText(log);
+  ASSERT_TRUE(spinUntil([] { return windowShownWith("Inspected"); }, 30s)) << fileText(log);
+  EXPECT_FALSE(windowShownWith("Inspector"));
+  // The window's commands follow its page a moment after it loads.
+  spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(pointAtWindowWith("Inspected"));
+  ASSERT_TRUE(pressKey(XK_i, Held::controlShift));
+  EXPECT_TRUE(spinUntil([] { return windowShownWith("Inspector"); }, 30s)) << fileText(log);
+}
+
+}  // namespace
+}  // namespace velmora
