@@ -11,18 +11,12 @@ namespace velmora::base {
 
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+// Closes the descriptor when the reading ends, whichever way.
+struct Closing {
+  int fd;
+  ~Closing() {
+    if (fd >= 0) ::close(fd);
   }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 std::unexpected<RegularFileFailure> failure(RegularFileFailure::Kind kind, int error = 0) {
@@ -33,8 +27,8 @@ std::unexpected<RegularFileFailure> failure(RegularFileFailure::Kind kind, int e
 
 std::expected<std::string, RegularFileFailure> readRegularFile(const std::filesystem::path& path) {
   using Kind = RegularFileFailure::Kind;
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  if (fd.get() < 0) {
+  const Closing fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+  if (fd.fd < 0) {
     const int error = errno;
     if (error == ENOENT) return failure(Kind::missing);
     // O_NOFOLLOW answers ELOOP for a link in the last part of the path.
@@ -42,7 +36,7 @@ std::expected<std::string, RegularFileFailure> readRegularFile(const std::filesy
     return failure(Kind::failed, error);
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return failure(Kind::failed, errno);
+  if (::fstat(fd.fd, &info) != 0) return failure(Kind::failed, errno);
   if (!S_ISREG(info.st_mode)) return failure(Kind::notRegular);
 
   std::string bytes;
@@ -50,7 +44,7 @@ std::expected<std::string, RegularFileFailure> readRegularFile(const std::filesy
   bytes.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, off_t{1} << 20)));
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failure(Kind::failed, errno);

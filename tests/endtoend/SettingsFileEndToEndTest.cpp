@@ -21,21 +21,28 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::spinUntil;
 
+// A fresh home with the program's settings folder made, its keyring and a page server.
+class SettingsFileEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+    std::filesystem::create_directories(folder);
+  }
+
+  testsupport::PrivateSecretService keyring;
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  const std::filesystem::path folder = home / "config/velmora";
+  const std::filesystem::path log = home / "velmora.log";
+};
+
 // A named pipe where the settings file belongs would hold a start that opened it for reading until
 // something wrote to it. The program opens its window, shows the page it was given and keeps the
 // pipe aside under a name of its own.
-TEST(SettingsFileEndToEnd, ANamedPipeAsTheSettingsFileIsMovedAsideAndTheWindowOpens) {
-  testsupport::PrivateSecretService keyring;
-  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
-  base::testing::TemporaryFolder home;
-  testsupport::TestServer server;
+TEST_F(SettingsFileEndToEnd, ANamedPipeAsTheSettingsFileIsMovedAsideAndTheWindowOpens) {
   server.page("/pipe", "<title>Pipe</title><p>pipe");
-  const auto folder = home / "config/velmora";
-  std::filesystem::create_directories(folder);
-  const auto file = folder / "settings.ini";
-  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder / "settings.ini").c_str(), 0600), 0);
 
-  const auto log = home / "velmora.log";
   Program program(home.path(), keyring.address(), log, {server.url("/pipe")});
   ASSERT_TRUE(program.started());
   EXPECT_TRUE(spinUntil([&] { return server.hits("/pipe") >= 1; }, 60s)) << fileText(log);
@@ -59,17 +66,10 @@ TEST(SettingsFileEndToEnd, ANamedPipeAsTheSettingsFileIsMovedAsideAndTheWindowOp
 
 // "Allow Web Inspector" kept in the settings file: Ctrl+Shift+I over the page opens the engine's
 // inspector for it, as the key does in every Linux browser.
-TEST(SettingsFileEndToEnd, WithTheInspectorAllowedCtrlShiftIOpensItOverThePage) {
-  testsupport::PrivateSecretService keyring;
-  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
-  base::testing::TemporaryFolder home;
-  testsupport::TestServer server;
+TEST_F(SettingsFileEndToEnd, WithTheInspectorAllowedCtrlShiftIOpensItOverThePage) {
   server.page("/inspected", "<title>Inspected</title><p>inspected");
-  const auto folder = home / "config/velmora";
-  std::filesystem::create_directories(folder);
   std::ofstream(folder / "settings.ini") << "[settings]\nallowWebInspector=true\n";
 
-  const auto log = home / "velmora.log";
   Program program(home.path(), keyring.address(), log, {server.url("/inspected")});
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(spinUntil([&] { return server.hits("/inspected") >= 1; }, 60s)) << fileText(log);
