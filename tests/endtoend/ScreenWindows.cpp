@@ -67,27 +67,14 @@ bool windowShownWith(const std::string& part) {
                     }).has_value();
 }
 
-namespace {
-
-template <class Takes>
-bool pointAt(Takes takes) {
+bool pointAtWindow(const std::string& title) {
   OpenDisplay display(XOpenDisplay(nullptr));
   if (!display) return false;
-  const auto frame = findWindow(display.get(), takes);
+  const auto frame = findWindow(display.get(), [&](const std::string& each) { return each == title; });
   if (!frame) return false;
   XTestFakeMotionEvent(display.get(), -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
   XFlush(display.get());
   return true;
-}
-
-}  // namespace
-
-bool pointAtWindow(const std::string& title) {
-  return pointAt([&](const std::string& each) { return each == title; });
-}
-
-bool pointAtWindowWith(const std::string& part) {
-  return pointAt([&](const std::string& each) { return each.find(part) != std::string::npos; });
 }
 
 bool pressKey(unsigned long keySymbol, Held held) {
@@ -95,15 +82,10 @@ bool pressKey(unsigned long keySymbol, Held held) {
   if (!display) return false;
   const KeyCode code = XKeysymToKeycode(display.get(), keySymbol);
   const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
-  const KeyCode shift = XKeysymToKeycode(display.get(), XK_Shift_L);
-  const bool withShift = held == Held::controlShift;
-  const bool withControl = held == Held::control || withShift;
-  if (withControl) XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
-  if (withShift) XTestFakeKeyEvent(display.get(), shift, True, CurrentTime);
+  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
   XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
   XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
-  if (withShift) XTestFakeKeyEvent(display.get(), shift, False, CurrentTime);
-  if (withControl) XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
+  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
   XFlush(display.get());
   return true;
 }

@@ -13,10 +13,9 @@ bool windowShownWith(const std::string& part);
 // Puts the pointer over the middle of the mapped top-level window with this title, so that keys
 // reach it; false when there is none.
 bool pointAtWindow(const std::string& title);
-bool pointAtWindowWith(const std::string& part);
 
 // A modifier held down around a key.
-enum class Held { nothing, control, controlShift };
+enum class Held { nothing, control };
 
 // Presses and lets go of one key (an X key symbol such as XK_Escape) on the test display, the
 // pointer staying where it is.

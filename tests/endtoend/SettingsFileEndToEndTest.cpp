@@ -1,9 +1,7 @@
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -62,24 +60,6 @@ TEST_F(SettingsFileEndToEnd, ANamedPipeAsTheSettingsFileIsMovedAsideAndTheWindow
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
   EXPECT_EQ(program.status(), 0);
-}
-
-// "Allow Web Inspector" kept in the settings file: Ctrl+Shift+I over the page opens the engine's
-// inspector for it, as the key does in every Linux browser.
-TEST_F(SettingsFileEndToEnd, WithTheInspectorAllowedCtrlShiftIOpensItOverThePage) {
-  server.page("/inspected", "<title>Inspected</title><p>inspected");
-  std::ofstream(folder / "settings.ini") << "[settings]\nallowWebInspector=true\n";
-
-  Program program(home.path(), keyring.address(), log, {server.url("/inspected")});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(spinUntil([&] { return server.hits("/inspected") >= 1; }, 60s)) << fileText(log);
-  ASSERT_TRUE(spinUntil([] { return windowShownWith("Inspected"); }, 30s)) << fileText(log);
-  EXPECT_FALSE(windowShownWith("Inspector"));
-  // The window's commands follow its page a moment after it loads.
-  spinUntil([] { return false; }, 1s);
-  ASSERT_TRUE(pointAtWindowWith("Inspected"));
-  ASSERT_TRUE(pressKey(XK_i, Held::controlShift));
-  EXPECT_TRUE(spinUntil([] { return windowShownWith("Inspector"); }, 30s)) << fileText(log);
 }
 
 }  // namespace

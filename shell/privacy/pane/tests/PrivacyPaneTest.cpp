@@ -333,7 +333,7 @@ TEST_F(PrivacyPaneTest, SiteDataTheEngineKeepsIsToldOnTheSiteDataSheet) {
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_BackSpace});
   ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(sheet->window()) != nullptr; }));
   requests::AlertSheet& notice = *requests::FailureNotice::shownOn(sheet->window());
-  EXPECT_EQ(notice.window().get_title(), "Velmora couldn't remove all the data of " + site);
+  EXPECT_EQ(std::string(notice.window().get_title()), "Velmora couldn't remove all the data of " + site);
   EXPECT_THAT(textsOf(notice.window()), ::testing::Contains("The list shows what is still stored. Try again."));
   EXPECT_EQ(sheet->content().rows().size(), 3u);
   notice.withdraw();

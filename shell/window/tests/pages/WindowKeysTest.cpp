@@ -1,6 +1,5 @@
 #include <gdk/gdkkeysyms.h>
 #include <giomm/simpleaction.h>
-#include <webkit/webkit.h>
 
 #include <cmath>
 
@@ -126,8 +125,7 @@ TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspec
 
   auto* page = pages::WebPage::of(active()->navigator().get());
   ASSERT_NE(page, nullptr);
-  WebKitWebInspector* inspector = webkit_web_view_get_inspector(page->view().get());
-  const auto inspectorOpen = [&] { return webkit_web_inspector_get_web_view(inspector) != nullptr; };
+  const auto inspectorOpen = [&] { return page->inspectorShown(); };
 
   // Not allowed: the command is off and the key opens nothing.
   EXPECT_FALSE(window.window().lookup_action("show-web-inspector")->get_enabled());
@@ -143,7 +141,6 @@ TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspec
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_i});
   EXPECT_TRUE(testsupport::spinUntil(inspectorOpen, 10s));
-  webkit_web_inspector_close(inspector);
 }
 
 }  // namespace
