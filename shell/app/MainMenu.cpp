@@ -58,7 +58,8 @@ MainMenu::MainMenu()
                          {"Stop loading", "win.stop-loading"},
                          {"Reload without content blockers", "win.reload-without-content-blockers"}}),
                 section({{"Zoom in", "win.zoom-in"}, {"Zoom out", "win.zoom-out"}, {"Actual size", "win.actual-size"}}),
-                section({{"Enter full screen", "win.toggle-full-screen"}})}));
+                section({{"Enter full screen", "win.toggle-full-screen"}}),
+                section({{"Web Inspector", "win.show-web-inspector"}})}));
   auto tabMoves = section({{"Pin tab", "win.pin-tab"}, {"Duplicate tab", "win.duplicate-tab"}});
   tabMoves->append_submenu("Move to folder", moveToFolder_);
   tabMoves->append_submenu("Move to Nest", moveToNest_);

@@ -8,6 +8,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/RegularFile.hpp"
 
 namespace velmora::base {
 
@@ -32,6 +33,34 @@ bool validKey(std::string_view key) {
   return true;
 }
 
+// How one reading of the settings file went.
+enum class Reading { read, missing, notRegular, damaged, failed };
+
+// Reads the file into `into`. Only a regular file is read, and reading never waits: whatever else
+// stands in the file's place (a named pipe, a link) is refused before anything is read from it.
+Reading readFile(const std::filesystem::path& file, GKeyFile* into, std::string& why) {
+  const auto bytes = readRegularFile(file);
+  if (!bytes) {
+    switch (bytes.error().kind) {
+      case RegularFileFailure::Kind::missing:
+        return Reading::missing;
+      case RegularFileFailure::Kind::notRegular:
+        why = "not a regular file";
+        return Reading::notRegular;
+      case RegularFileFailure::Kind::failed:
+        why = g_strerror(bytes.error().error);
+        return Reading::failed;
+    }
+  }
+  GError* raw = nullptr;
+  if (g_key_file_load_from_data(into, bytes->data(), bytes->size(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
+    return Reading::read;
+  }
+  Error error(raw);
+  why = errorText(error.get());
+  return Reading::damaged;
+}
+
 bool refused(std::string_view key) {
   if (validKey(key)) return false;
   log::settings.fault("settings: refused the key {}", std::string(key));
@@ -51,35 +80,33 @@ std::filesystem::path UserDefaults::standardFile() {
 }
 
 void UserDefaults::load() {
-  GError* raw = nullptr;
-  if (g_key_file_load_from_file(cache_.get(), file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) return;
-  Error error(raw);
-  if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return;
+  std::string why;
+  const Reading reading = readFile(file_, cache_.get(), why);
+  if (reading == Reading::read || reading == Reading::missing) return;
   cache_.reset(g_key_file_new());
-  if (error->domain == G_KEY_FILE_ERROR) {
-    // Damaged: keep it beside the new file under a name of its own and start afresh.
+  if (reading == Reading::damaged || reading == Reading::notRegular) {
+    // Damaged, or not a file at all: keep it beside the new file under a name of its own and start
+    // afresh.
     const auto aside = file_.string() + ".unreadable-" + std::to_string(g_get_real_time() / 1000);
     if (g_rename(file_.c_str(), aside.c_str()) == 0) {
-      log::settings.error("settings: couldn't read {}: {}; kept it as {}", log::secret(file_.string()),
-                          errorText(error.get()), log::secret(aside));
+      log::settings.error("settings: couldn't read {}: {}; kept it as {}", log::secret(file_.string()), why,
+                          log::secret(aside));
       return;
     }
     log::settings.error("settings: couldn't read {} and couldn't move it aside: {}", log::secret(file_.string()),
                         g_strerror(errno));
   } else {
-    log::settings.error("settings: couldn't read {}: {}", log::secret(file_.string()), errorText(error.get()));
+    log::settings.error("settings: couldn't read {}: {}", log::secret(file_.string()), why);
   }
   writable_ = false;
 }
 
 void UserDefaults::reload() {
   KeyFile fresh(g_key_file_new());
-  GError* raw = nullptr;
-  if (!g_key_file_load_from_file(fresh.get(), file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
-    Error error(raw);
-    if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return;
-    fresh.reset(g_key_file_new());
-  }
+  std::string why;
+  const Reading reading = readFile(file_, fresh.get(), why);
+  if (reading != Reading::read && reading != Reading::missing) return;
+  if (reading == Reading::missing) fresh.reset(g_key_file_new());
   cache_ = std::move(fresh);
   // A file that was unreadable at start and reads now can be written again.
   writable_ = true;
@@ -122,20 +149,17 @@ void UserDefaults::update(Change&& change) {
   if (!writable_) return;
   // Start from the file as it is now, so keys another service wrote since this one read it stay.
   KeyFile fresh(g_key_file_new());
-  GError* raw = nullptr;
-  if (!g_key_file_load_from_file(fresh.get(), file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
-    Error error(raw);
-    if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
-      fresh.reset(g_key_file_new());
-    } else {
-      // Unreadable now: the cache is the best account of the settings there is.
-      log::settings.error("settings: couldn't read {} before writing: {}", log::secret(file_.string()),
-                          errorText(error.get()));
-      gsize length = 0;
-      OwnedText data(g_key_file_to_data(cache_.get(), &length, nullptr));
-      fresh.reset(g_key_file_new());
-      g_key_file_load_from_data(fresh.get(), data.get(), length, G_KEY_FILE_KEEP_COMMENTS, nullptr);
-    }
+  std::string why;
+  const Reading reading = readFile(file_, fresh.get(), why);
+  if (reading == Reading::missing) {
+    fresh.reset(g_key_file_new());
+  } else if (reading != Reading::read) {
+    // Unreadable now: the cache is the best account of the settings there is.
+    log::settings.error("settings: couldn't read {} before writing: {}", log::secret(file_.string()), why);
+    gsize length = 0;
+    OwnedText data(g_key_file_to_data(cache_.get(), &length, nullptr));
+    fresh.reset(g_key_file_new());
+    g_key_file_load_from_data(fresh.get(), data.get(), length, G_KEY_FILE_KEEP_COMMENTS, nullptr);
   }
   change(fresh.get());
 
@@ -146,7 +170,7 @@ void UserDefaults::update(Change&& change) {
   }
   gsize length = 0;
   OwnedText data(g_key_file_to_data(fresh.get(), &length, nullptr));
-  raw = nullptr;
+  GError* raw = nullptr;
   if (!g_file_set_contents_full(file_.c_str(), data.get(), static_cast<gssize>(length), G_FILE_SET_CONTENTS_CONSISTENT,
                                 0600, &raw)) {
     Error error(raw);

@@ -16,7 +16,9 @@ namespace velmora::base {
 // change is written at once, atomically, with the file's other keys read back from disk first, so
 // two services over one file never lose each other's keys. Values changed by another process are
 // picked up by `reload`. A missing file is an empty set of settings; a file that cannot be
-// read as a key file is moved aside (kept, never overwritten) and the run starts without it.
+// read as a key file, or anything but a regular file in its place (a named pipe, a link, which are
+// never opened for reading or followed), is moved aside (kept, never overwritten) and the run
+// starts without it.
 // Confined to the main thread.
 class UserDefaults {
  public:

@@ -28,10 +28,11 @@ class HistoryEdits {
 
   // Deletes the visits before the cutoff; raises `generation` only when some went.
   base::Task<void> prune(StorageDate cutoff);
-  // Deletes the visits from the date on, or all of them without one.
-  base::Task<void> clear(std::optional<StorageDate> from);
-  // Deletes the page with this address and all its visits.
-  base::Task<void> remove(std::string url);
+  // Deletes the visits from the date on, or all of them without one. Answers the store's failure,
+  // so that whoever asked can tell the user; the log has it too.
+  base::Task<StorageAnswer<void>> clear(std::optional<StorageDate> from);
+  // Deletes the page with this address and all its visits; answers as `clear` does.
+  base::Task<StorageAnswer<void>> remove(std::string url);
 
  private:
   long elapsedMilliseconds(std::chrono::nanoseconds start) const;

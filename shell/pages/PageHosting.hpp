@@ -47,6 +47,9 @@ class HostedPage {
                                         Glib::RefPtr<Gtk::PrintSettings> preset) = 0;
   // The find bar closed over this page: its matches are no longer marked.
   virtual void endFind() {}
+  // The engine's inspector for the page, in a window of its own; nothing while the web views'
+  // settings do not let pages be inspected ("Allow Web Inspector").
+  virtual void showInspector() = 0;
 };
 
 // Adopts the pages the window's model made (through its page factory): the implementation over web

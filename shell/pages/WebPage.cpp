@@ -93,6 +93,10 @@ void WebPage::stop() {
   if (afterStop) afterStop();
 }
 
+bool WebPage::inspectorShown() const {
+  return webkit_web_inspector_get_web_view(webkit_web_view_get_inspector(view_.get())) != nullptr;
+}
+
 void WebPage::setZoom(double level) {
   if (std::fabs(webkit_web_view_get_zoom_level(view_.get()) - level) > 0.0001)
     webkit_web_view_set_zoom_level(view_.get(), level);

@@ -53,6 +53,8 @@ class WebPage : public browser::PageNavigator {
   std::optional<browser::PageMedia> media() const override;
   // Asks the page's media elements in a script world of our own (PageMediaState.cpp).
   base::Task<std::optional<browser::MediaPlayback>> mediaPlayback() override;
+  // Whether the engine's inspector is open over this page.
+  bool inspectorShown() const;
 
  private:
   struct Search;

@@ -53,15 +53,17 @@ base::Task<void> SavedPermissions::change(vi::PermissionAnswer answer, SavedPerm
   co_await load();
 }
 
-base::Task<void> SavedPermissions::forget(SavedPermissionEntry entry) {
-  store_.forgetPermission(entry.site, entry.kind);
+base::Task<StorageAnswer<void>> SavedPermissions::forget(SavedPermissionEntry entry) {
+  auto forgetting = store_.forgetPermission(entry.site, entry.kind);
   if (state_.peek().kind == SavedPermissionsState::Kind::rows) {
     auto rows = state_.peek().rows;
     std::erase_if(rows, [&entry](const SavedPermissionEntry& row) { return sameAnswer(row, entry); });
     state_.set(SavedPermissionsState::listing(std::move(rows)));
   }
   log::permissions.notice("saved permissions: forgot an answer");
+  const StorageAnswer<void> forgotten = co_await std::move(forgetting);
   co_await load();
+  co_return forgotten;
 }
 
 void SavedPermissions::hide() {

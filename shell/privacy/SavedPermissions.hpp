@@ -41,8 +41,9 @@ class SavedPermissions {
   // Saves another answer for the entry's site and kind, shows it at once and reads the list again.
   // Choosing the answer the entry has does nothing.
   base::Task<void> change(velmora_interface::PermissionAnswer answer, SavedPermissionEntry entry);
-  // Forgets the entry's site and kind, removes its row at once and reads the list again.
-  base::Task<void> forget(SavedPermissionEntry entry);
+  // Forgets the entry's site and kind, removes its row at once and reads the list again, which
+  // shows the row again when the store kept it. Answers the store's failure, for the user.
+  base::Task<StorageAnswer<void>> forget(SavedPermissionEntry entry);
   // The list left the screen: a read still running is dropped.
   void hide();
   // Reads the list again in a task of its own when it is on screen (an answer was remembered

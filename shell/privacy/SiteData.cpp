@@ -118,8 +118,8 @@ void SiteData::search(std::string text) {
   if (list_.peek().isShown()) regroup();
 }
 
-base::Task<void> SiteData::removeSite(std::string site, LoginGroup group) {
-  if (!list_.peek().isShown()) co_return;
+base::Task<SiteDataFailures> SiteData::removeSite(std::string site, LoginGroup group) {
+  if (!list_.peek().isShown()) co_return SiteDataFailures{};
   const std::chrono::nanoseconds start = clock_.continuous();
   SiteDataFailures failures = co_await stores_.removeSite(std::move(site), group);
   if (failures.empty()) {
@@ -129,10 +129,11 @@ base::Task<void> SiteData::removeSite(std::string site, LoginGroup group) {
   }
   // What the engine kept or lost is read again either way.
   co_await listSites();
+  co_return failures;
 }
 
-base::Task<void> SiteData::removeAll() {
-  if (!list_.peek().isShown()) co_return;
+base::Task<SiteDataFailures> SiteData::removeAll() {
+  if (!list_.peek().isShown()) co_return SiteDataFailures{};
   const std::chrono::nanoseconds start = clock_.continuous();
   std::vector<LoginGroup> groups = countedGroups().first;
   const std::int64_t sites = siteCount_.peek();
@@ -145,6 +146,7 @@ base::Task<void> SiteData::removeAll() {
     for (const std::string& failure : failures) log::siteData.error("a login group's data wasn't removed: {}", failure);
   }
   co_await listSites();
+  co_return failures;
 }
 
 }  // namespace velmora::privacy

@@ -24,7 +24,8 @@ namespace velmora::privacy {
 //
 // Counts and list fetches carry generation numbers: a result is dropped when a newer count (or
 // reload), or a newer fetch, began after it, or when the list was hidden meanwhile. The engine can
-// fail to read or remove data; each failure is logged and the list is fetched again all the same.
+// fail to read or remove data; each failure is logged and the list is fetched again all the same,
+// and a removal answers its failures so that the user can be told.
 class SiteData {
  public:
   SiteData(SiteDataStores& stores, const SiteDataNests& nests, const base::Clock& clock);
@@ -51,9 +52,11 @@ class SiteData {
   // Filters a shown list by the text; while the list is hidden or loading only the query changes.
   void search(std::string text);
   // Removes one site's data in one group, then fetches the list again. Only while it is shown.
-  base::Task<void> removeSite(std::string site, LoginGroup group);
+  // Answers what the engine could not remove (nothing when all went), for the user.
+  base::Task<SiteDataFailures> removeSite(std::string site, LoginGroup group);
   // Removes all data of every counted group, then fetches the list again. Only while it is shown.
-  base::Task<void> removeAll();
+  // Answers as `removeSite` does.
+  base::Task<SiteDataFailures> removeAll();
 
   // The groups whose data is counted: shared first, then the groups the Nests use in Nest order,
   // then the separate groups Nests keep that no Nest uses; and the identifiers of those kept groups.

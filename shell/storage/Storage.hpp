@@ -148,7 +148,7 @@ class Storage final : public NestStorage,
   void rememberPermission(std::string site, std::vector<velmora_interface::PermissionKind> kinds,
                           velmora_interface::PermissionAnswer answer, StorageDate now) override;
   base::Task<StorageAnswer<std::vector<velmora_interface::SavedPermission>>> savedPermissions() override;
-  void forgetPermission(std::string site, velmora_interface::PermissionKind kind) override;
+  base::Task<StorageAnswer<void>> forgetPermission(std::string site, velmora_interface::PermissionKind kind) override;
 
   // HistoryReading
   base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,

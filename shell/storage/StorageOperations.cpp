@@ -222,10 +222,14 @@ base::Task<StorageAnswer<std::vector<vi::SavedPermission>>> Storage::savedPermis
                                                [](core::Store& store) { return fromStore(store.savedPermissions()); });
 }
 
-void Storage::forgetPermission(std::string site, vi::PermissionKind kind) {
-  write("a permission wasn't forgotten", ClosedWrite::logged, [site = std::move(site), kind](core::Store& store) {
+base::Task<StorageAnswer<void>> Storage::forgetPermission(std::string site, vi::PermissionKind kind) {
+  // Queued when awaited, in the queue's order among the writes.
+  auto call = answer<void>(StoragePriority::unspecified, [site = std::move(site), kind](core::Store& store) {
     return fromStoreIgnoringValue(store.forgetPermission(site, kind));
   });
+  StorageAnswer<void> forgotten = co_await call;
+  if (!forgotten) log::storage.error("storage: a permission wasn't forgotten: {}", forgotten.error().text());
+  co_return forgotten;
 }
 
 // History

@@ -159,6 +159,8 @@ class BrowserViewController final : public browser::TabPages,
   void zoom(browser::ZoomDirection direction);
   // Back in the active tab; a tab left blank by it asks for an address in the command bar.
   void goBack();
+  // The web inspector for the active tab's page, while pages may be inspected.
+  void showWebInspector();
   // A button of the error page of the tab.
   void errorPageAction(browser::TabId tab, browser::ErrorPage::Action action);
   // The tab after (or before) the active one in the sidebar's order, wrapping around, in front with

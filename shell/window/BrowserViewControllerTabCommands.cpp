@@ -85,6 +85,11 @@ void BrowserViewController::goBack() {
   if (blank) openCommandBar(CommandBarPurpose::thisTab);
 }
 
+void BrowserViewController::showWebInspector() {
+  const auto tab = model_->activeTabID();
+  if (pages::HostedPage* page = tab ? hostedPage(*tab) : nullptr) page->showInspector();
+}
+
 void BrowserViewController::errorPageAction(browser::TabId tab, browser::ErrorPage::Action action) {
   if (model_->activeTabID() != tab) return;
   switch (action) {

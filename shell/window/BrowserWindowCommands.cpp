@@ -54,6 +54,7 @@ void BrowserWindowController::installActions() {
   actions.add("zoom-out", [&browser] { browser.zoom(ZoomDirection::out); });
   actions.add("actual-size", [&browser] { browser.zoom(ZoomDirection::actual); });
   actions.add("toggle-full-screen", [this] { toggleFullScreen(); });
+  actions.add("show-web-inspector", [&browser] { browser.showWebInspector(); });
   actions.add("minimize", [this] { window_->minimize(); });
   actions.add("close", [this] { window_->close(); });
   installMoves();

@@ -7,7 +7,7 @@
 namespace velmora::window {
 namespace {
 
-constexpr std::array<Chord, 57> chords{{
+constexpr std::array<Chord, 60> chords{{
     // Application.
     {"app.show-settings", "<Control>comma"},
     {"app.quit", "<Control>q"},
@@ -44,6 +44,8 @@ constexpr std::array<Chord, 57> chords{{
     {"win.zoom-in", "<Control>equal"},
     {"win.zoom-out", "<Control>minus"},
     {"win.actual-size", "<Control>0"},
+    // The key every Linux browser opens its inspector with; only while pages may be inspected.
+    {"win.show-web-inspector", "<Control><Shift>i"},
     // F11 first: the key GNOME applications show for full screen.
     {"win.toggle-full-screen", "F11"},
     {"win.toggle-full-screen", "<Control><Shift>f"},
@@ -52,6 +54,9 @@ constexpr std::array<Chord, 57> chords{{
     {"win.copy-address", "<Control><Shift>c"},
     {"win.show-next-tab", "<Control>Tab"},
     {"win.show-previous-tab", "<Control><Shift>ISO_Left_Tab"},
+    // The tab keys of every Linux browser: the tab below and the tab above in the sidebar.
+    {"win.show-next-tab", "<Control>Page_Down"},
+    {"win.show-previous-tab", "<Control>Page_Up"},
     // A chord no common browser gives a meaning, so that no habit rests a tab by surprise.
     {"win.rest-tab", "<Control><Alt>s"},
     // Nests: the first nine by Alt and their digit.
@@ -95,6 +100,10 @@ std::vector<std::string_view> chordsOf(std::string_view action) {
 std::optional<std::string_view> routedChord(guint keyval, GdkModifierType state) {
   const guint mods = state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_META_MASK);
   if (keyval == GDK_KEY_Tab && mods == GDK_CONTROL_MASK) return "win.show-next-tab";
+  if ((keyval == GDK_KEY_Page_Down || keyval == GDK_KEY_KP_Page_Down) && mods == GDK_CONTROL_MASK)
+    return "win.show-next-tab";
+  if ((keyval == GDK_KEY_Page_Up || keyval == GDK_KEY_KP_Page_Up) && mods == GDK_CONTROL_MASK)
+    return "win.show-previous-tab";
   if ((keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_Tab) && mods == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) {
     return "win.show-previous-tab";
   }

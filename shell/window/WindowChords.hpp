@@ -25,8 +25,8 @@ std::span<const Chord> windowChords();
 std::vector<std::string_view> chordsOf(std::string_view action);
 
 // The tab and Nest chords that must reach the window before the focused widget sees them: a web page
-// or a text field would otherwise take Ctrl+Tab or Alt+digit for itself. Answers the detailed action
-// for such a key press, none for every other key. Caps Lock, Num Lock and the like do not matter.
+// or a text field would otherwise take Ctrl+Tab, Ctrl+Page Up or Down, or Alt+digit for itself. Answers the detailed
+// action for such a key press, none for every other key. Caps Lock, Num Lock and the like do not matter.
 std::optional<std::string_view> routedChord(guint keyval, GdkModifierType state);
 
 }  // namespace velmora::window

@@ -47,6 +47,8 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
       return enabled(facts.canZoomOut);
     case WindowCommand::actualSize:
       return enabled(facts.canZoomToActualSize);
+    case WindowCommand::showWebInspector:
+      return enabled(facts.canInspectPage);
     case WindowCommand::moveToFolder:
       return enabled(facts.hasTarget && !facts.targetIsPinnedCopy);
     case WindowCommand::moveToNest:

@@ -34,6 +34,8 @@ enum class WindowCommand {
   moveToFolder,
   moveToNest,
   toggleFullScreen,
+  // The web inspector for the active page, while pages may be inspected.
+  showWebInspector,
   toggleSidebar,
   showNextNest,
   showPreviousNest,
@@ -64,6 +66,8 @@ struct WindowFacts {
   bool canZoomIn = false;
   bool canZoomOut = false;
   bool canZoomToActualSize = false;
+  // "Allow Web Inspector" is on and the active tab has a live page.
+  bool canInspectPage = false;
   // A web page of its own on screen, the window shown and no sheet on it.
   bool canPrintPage = false;
   bool windowInFullScreen = false;

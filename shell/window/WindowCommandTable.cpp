@@ -30,6 +30,7 @@ constexpr WindowCommandRow rows[] = {
     {"zoom-out", WindowCommand::zoomOut, "Zoom out", byValidation},
     {"actual-size", WindowCommand::actualSize, "Actual size", byValidation},
     {"toggle-full-screen", WindowCommand::toggleFullScreen, "Enter full screen", byValidation},
+    {"show-web-inspector", WindowCommand::showWebInspector, "Web Inspector", byValidation},
     // Tabs.
     {"edit-address", WindowCommand::other, "Edit address", byValidation},
     {"copy-address", WindowCommand::copyAddress, "Copy address", byValidation},

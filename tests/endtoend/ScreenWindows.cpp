@@ -32,9 +32,10 @@ std::optional<std::string> titleOf(Display* display, Window window) {
   return title;
 }
 
-// The mapped window with the title among the root's children (the test display has no window
-// manager, so the programs' windows are children of the root).
-std::optional<Frame> findWindow(Display* display, const std::string& title) {
+// The mapped window whose title the test takes among the root's children (the test display has no
+// window manager, so the programs' windows are children of the root).
+template <class Takes>
+std::optional<Frame> findWindow(Display* display, Takes takes) {
   const Window root = DefaultRootWindow(display);
   Window rootReturn = 0;
   Window parent = 0;
@@ -45,7 +46,7 @@ std::optional<Frame> findWindow(Display* display, const std::string& title) {
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-    if (titleOf(display, children[i]) == title)
+    if (const auto title = titleOf(display, children[i]); title && takes(*title))
       found = Frame{attributes.x, attributes.y, attributes.width, attributes.height};
   }
   if (children != nullptr) XFree(children);
@@ -56,13 +57,20 @@ std::optional<Frame> findWindow(Display* display, const std::string& title) {
 
 bool windowShown(const std::string& title) {
   OpenDisplay display(XOpenDisplay(nullptr));
-  return display && findWindow(display.get(), title).has_value();
+  return display && findWindow(display.get(), [&](const std::string& each) { return each == title; }).has_value();
+}
+
+bool windowShownWith(const std::string& part) {
+  OpenDisplay display(XOpenDisplay(nullptr));
+  return display && findWindow(display.get(), [&](const std::string& each) {
+                      return each.find(part) != std::string::npos;
+                    }).has_value();
 }
 
 bool pointAtWindow(const std::string& title) {
   OpenDisplay display(XOpenDisplay(nullptr));
   if (!display) return false;
-  const auto frame = findWindow(display.get(), title);
+  const auto frame = findWindow(display.get(), [&](const std::string& each) { return each == title; });
   if (!frame) return false;
   XTestFakeMotionEvent(display.get(), -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
   XFlush(display.get());

@@ -6,6 +6,9 @@ namespace velmora {
 
 // Whether a top-level window with this title is mapped on the test display.
 bool windowShown(const std::string& title);
+// Whether a top-level window whose title holds this part is mapped: for titles that are not plain
+// ASCII, which the window system may hold in another encoding.
+bool windowShownWith(const std::string& part);
 
 // Puts the pointer over the middle of the mapped top-level window with this title, so that keys
 // reach it; false when there is none.

@@ -74,11 +74,19 @@ TEST(ShortcutsFollowTheMenusTest, EveryCommandIsListedWithTheKeysItsMenuItemShow
         }
         const auto found = shownByMenu.find(std::string(row.action));
         ASSERT_NE(found, shownByMenu.end()) << row.action << " is in no menu";
+        if (row.key > 0) {
+          // A second key of the command: the one the application's key table gives it next.
+          const auto second = ShortcutList::keyText(std::string(window::chordsOf(row.action).at(row.key)));
+          ASSERT_TRUE(second);
+          EXPECT_EQ(shown[s].rows[r].keys, second->shown) << row.name;
+          EXPECT_NE(shown[s].rows[r].keys, found->second) << row.name;
+          continue;
+        }
         EXPECT_EQ(shown[s].rows[r].keys, found->second) << row.name;
       }
     }
   }
-  EXPECT_EQ(listed, 23u);
+  EXPECT_EQ(listed, 26u);
 }
 
 TEST(ShortcutsFollowTheMenusTest, EveryWindowCommandListedIsACommandOfTheWindow) {

@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/UserDefaults.hpp"
@@ -142,16 +149,93 @@ TEST(UserDefaultsTest, DamagedFileIsMovedAsideNotOverwritten) {
 
 TEST(UserDefaultsTest, FileThatCannotBeReadIsNeverReplaced) {
   TemporaryFolder folder;
-  // A link to itself cannot be opened, even by root.
-  const auto file = folder / "settings.ini";
-  std::filesystem::create_symlink(file, file);
+  // A regular file where the settings folder should be: the path cannot be read, even by root.
+  writeFile(folder / "velmora", "kept");
+  const auto file = folder / "velmora/settings.ini";
   log::LogRecorder recorder;
   UserDefaults defaults(file);
   EXPECT_FALSE(defaults.isWritable());
   defaults.setText("theme", "light");
   EXPECT_EQ(defaults.text("theme"), "light");
-  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(contents(folder / "velmora"), "kept");
   EXPECT_EQ(recorder.messages("settings").size(), 1u);
+}
+
+// What stands in the file's place and is not a regular file is never opened for reading (a named
+// pipe would hold the start until something wrote to it) nor followed (a link); it is moved aside
+// as it is and the run starts without it.
+TEST(UserDefaultsTest, APipeOrALinkInTheFilesPlaceIsMovedAsideWithoutWaiting) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file, const std::filesystem::path& folder)> make;
+    std::filesystem::file_type kept;
+  };
+  const Case cases[] = {
+      {"named pipe", [](const auto& file, const auto&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       std::filesystem::file_type::fifo},
+      {"link to a key file",
+       [](const auto& file, const auto& folder) {
+         writeFile(folder / "elsewhere.ini", "[settings]\ntheme=dark\n");
+         std::filesystem::create_symlink(folder / "elsewhere.ini", file);
+       },
+       std::filesystem::file_type::symlink},
+      {"link to itself", [](const auto& file, const auto&) { std::filesystem::create_symlink(file, file); },
+       std::filesystem::file_type::symlink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    const auto file = folder / "settings.ini";
+    c.make(file, folder.path());
+    log::LogRecorder recorder;
+    // Made on another thread, so that a reading that waits fails the test instead of holding it.
+    auto made = std::async(std::launch::async, [&] { return std::make_unique<UserDefaults>(file); });
+    if (made.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Lets the waiting reading go before failing.
+      const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      made.wait();
+      ADD_FAILURE() << "reading the settings waited for the " << c.name;
+      continue;
+    }
+    auto defaults = made.get();
+    EXPECT_TRUE(defaults->isWritable());
+    EXPECT_FALSE(defaults->contains("theme"));
+
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.path().filename().string().starts_with("settings.ini.unreadable-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(aside[0]).type(), c.kept);
+    const auto lines = recorder.messages("settings");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("settings: couldn't read <private>: not a regular file; kept it as")) << lines[0];
+
+    // The next change writes a regular file of its own; what a link pointed to stays as it was.
+    defaults->setText("theme", "light");
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(UserDefaults(file).text("theme"), "light");
+    if (std::filesystem::exists(folder / "elsewhere.ini"))
+      EXPECT_EQ(contents(folder / "elsewhere.ini"), "[settings]\ntheme=dark\n");
+  }
+}
+
+// A pipe put in the file's place later leaves the values as they were and never holds a reading.
+TEST(UserDefaultsTest, APipeThatAppearsLaterIsNeitherReadNorWaitedFor) {
+  TemporaryFolder folder;
+  const auto file = folder / "settings.ini";
+  writeFile(file, "[settings]\ntheme=dark\n");
+  UserDefaults defaults(file);
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  auto reloaded = std::async(std::launch::async, [&] { defaults.reload(); });
+  if (reloaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    reloaded.wait();
+    FAIL() << "reloading the settings waited for the pipe";
+  }
+  EXPECT_EQ(defaults.text("theme"), "dark");
 }
 
 TEST(UserDefaultsTest, FileThatCannotBeWrittenKeepsTheValueForTheRunAndLogs) {

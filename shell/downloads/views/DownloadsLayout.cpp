@@ -71,6 +71,12 @@ PanelFrames panel(const PanelInput& in) {
   }
   frames.clear = {5, buttons, in.clearWidth, 28};
   frames.open = {w - 17 - in.openWidth, buttons, in.openWidth, 28};
+  if (in.note) {
+    // Cut short rather than over the title.
+    const double width = std::min(in.note->width, std::max(0.0, inner + 4 - in.titleWidth - 12));
+    frames.note =
+        kit::Rect{15 + inner + 4 - width, px((20 - in.note->height) / 2 + 17, in.scale), width, in.note->height};
+  }
   return frames;
 }
 

@@ -40,6 +40,8 @@ struct PanelFrames {
   std::optional<kit::Rect> scroll;
   kit::Rect clear;
   kit::Rect open;
+  // The panel's note at the trailing end of the title's line, when it has one.
+  std::optional<kit::Rect> note;
   bool operator==(const PanelFrames&) const = default;
 };
 struct PanelInput {
@@ -50,6 +52,9 @@ struct PanelInput {
   double clearWidth = 0;
   double openWidth = 0;
   double scale = kit::kScaleWithoutWindow;
+  // The note's natural size, and the title's natural width it must leave free.
+  std::optional<kit::Size> note;
+  double titleWidth = 0;
 };
 PanelFrames panel(const PanelInput& input);
 

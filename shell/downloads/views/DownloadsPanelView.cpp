@@ -46,6 +46,10 @@ DownloadsPanelView::DownloadsPanelView(const Downloads& downloads, kit::Shape sh
   panel_.stylePanel(shape, kit::Tokens::Radius::radiusLg);
   styleOneLine(title_, {kit::TypeStyle::Family::system, 15, 20}, 600, kit::ColorToken::ink);
   styleOneLine(empty_, {kit::TypeStyle::Family::system, 13, 18}, 400, kit::ColorToken::inkMuted);
+  styleOneLine(note_, {kit::TypeStyle::Family::system, 12, 16}, 400, kit::ColorToken::inkMuted);
+  note_.set_xalign(1);
+  note_.set_ellipsize(Pango::EllipsizeMode::END);
+  note_.set_visible(false);
   gtk_accessible_update_state(GTK_ACCESSIBLE(title_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
   gtk_accessible_update_state(GTK_ACCESSIBLE(panel_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
   gtk_accessible_update_state(GTK_ACCESSIBLE(lastDivider_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
@@ -58,7 +62,8 @@ DownloadsPanelView::DownloadsPanelView(const Downloads& downloads, kit::Shape sh
   kit::quietScrollbars(scroll_);
   lastDivider_.set_parent(list_);
   list_.layoutChildren = [this](int width) { layoutList(width); };
-  for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&panel_, &title_, &empty_, &scroll_, &clear_, &open_}) {
+  for (Gtk::Widget* child :
+       std::initializer_list<Gtk::Widget*>{&panel_, &title_, &note_, &empty_, &scroll_, &clear_, &open_}) {
     child->set_parent(*this);
   }
   clear_.onPress = [this] { onClear(); };
@@ -108,6 +113,12 @@ void DownloadsPanelView::reload() {
   clear_.set_visible(hasRows);
   list_.setHeight(layout::list(400, shownStates()).list.height);
   queue_resize();
+}
+
+void DownloadsPanelView::showNote(const std::string& text) {
+  note_.set_text(text);
+  note_.set_visible(true);
+  queue_allocate();
 }
 
 DownloadState DownloadsPanelView::stateOf(int id) const {
@@ -162,6 +173,11 @@ void DownloadsPanelView::size_allocate_vfunc(int width, int height, int) {
   input.clearWidth = kit::naturalSize(clear_).width;
   input.openWidth = kit::naturalSize(open_).width;
   input.scale = kit::deviceScaleOf(*this);
+  if (note_.get_visible()) {
+    const kit::Size note = kit::naturalSize(note_);
+    input.note = kit::Size{note.width, std::ceil(note.height)};
+    input.titleWidth = kit::naturalSize(title_).width;
+  }
   const auto frames = layout::panel(input);
   kit::place(panel_, {0, 0, input.bounds.width, input.bounds.height});
   kit::place(title_, frames.title);
@@ -169,6 +185,7 @@ void DownloadsPanelView::size_allocate_vfunc(int width, int height, int) {
   if (frames.scroll) kit::place(scroll_, *frames.scroll);
   kit::place(clear_, frames.clear);
   kit::place(open_, frames.open);
+  if (frames.note) kit::place(note_, *frames.note);
 }
 
 void DownloadsPanelView::layoutList(int) {

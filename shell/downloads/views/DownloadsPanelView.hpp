@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ class DownloadsPanelView : public kit::FloatingPanel {
 
   // Brings the rows up to date with the list; reading the list registers a running tracker.
   void reload();
+  // A short line at the end of the title's line that says what did not happen (a folder nothing
+  // could show), for as long as the panel is open.
+  void showNote(const std::string& text);
   void follow(kit::Shape shape);
 
   double rowsHeight() const;
@@ -40,6 +44,7 @@ class DownloadsPanelView : public kit::FloatingPanel {
   kit::TextButton& clearButton() { return clear_; }
   kit::TextButton& openButton() { return open_; }
   const Gtk::Label& emptyLabel() const { return empty_; }
+  const Gtk::Label& noteLabel() const { return note_; }
   // The widget keyboard focus goes to when the panel opens from the keyboard.
   Gtk::Widget& firstFocus();
 
@@ -59,6 +64,7 @@ class DownloadsPanelView : public kit::FloatingPanel {
   kit::FillView panel_;
   Gtk::Label title_;
   Gtk::Label empty_;
+  Gtk::Label note_;
   Gtk::ScrolledWindow scroll_;
   kit::FlippedView list_;
   kit::FillView lastDivider_;

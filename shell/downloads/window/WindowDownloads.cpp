@@ -58,7 +58,7 @@ void WindowDownloads::open(FocusFirst focus) {
   DownloadsPanelView* panel = view.get();
   panel->onStop = [this](int id) { downloads_.stop(id); };
   panel->onShowInFolder = [this](int id) { showInFolder(id); };
-  panel->onOpenFolder = [this] { platform::openFolder(downloads_.folderForNextDownload()); };
+  panel->onOpenFolder = [this, panel] { platform::openFolder(downloads_.folderForNextDownload(), answerTo(*panel)); };
   panel->onClear = [this] {
     downloads_.clear();
     if (downloads_.items().peek().empty()) close();
@@ -90,7 +90,18 @@ void WindowDownloads::showInFolder(int id) {
   const auto found = std::find_if(items.begin(), items.end(), [id](const DownloadItem& item) { return item.id == id; });
   if (found == items.end() || found->state != DownloadState::finished) return;
   log::downloads.info("Showing a download in its folder");
-  platform::showInFileManager(found->file);
+  if (auto* shown = panel()) platform::showInFileManager(found->file, answerTo(*shown));
+}
+
+platform::FolderShownAnswer WindowDownloads::answerTo(DownloadsPanelView& panel) {
+  return [this, &panel, alive = lifetime_.token()](platform::FolderShown shown) {
+    if (shown == platform::FolderShown::shown || alive.expired()) return;
+    // Only the panel that asked, while it is still the window's.
+    if (spot_.panel() != &panel) return;
+    const std::string note = "No app could show the folder.";
+    panel.showNote(note);
+    browser_.announce(note, 90);
+  };
 }
 
 }  // namespace velmora::downloads

@@ -2,11 +2,13 @@
 
 #include <optional>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/downloads/views/DownloadsPanelView.hpp"
 #include "shell/downloads/views/DownloadsRowView.hpp"
 #include "shell/kit/PanelSpot.hpp"
+#include "shell/platform/FileManager.hpp"
 #include "shell/sidebar/SidebarSlots.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 
@@ -17,7 +19,8 @@ enum class FocusFirst { no, yes };
 // A browser window's side of the downloads: the sidebar's Downloads row, the downloads panel rising
 // from the bottom-left of the page area (closed by Escape, a click elsewhere, another panel, the
 // command bar and the window closing), and the window's Downloads command. "Show in Folder" asks the
-// desktop's file manager for a file this list knows. Main thread only.
+// desktop's file manager for a file this list knows, and the panel says so when nothing could show
+// it. Main thread only.
 class WindowDownloads final : public sidebar::DownloadsSlot {
  public:
   // Takes its place among the window's panels; whoever attaches it places its row in the sidebar
@@ -45,6 +48,9 @@ class WindowDownloads final : public sidebar::DownloadsSlot {
 
  private:
   void showInFolder(int id);
+  // Runs when a file or folder was to be shown: when nothing could show it, the panel that asked
+  // says so while it is open.
+  platform::FolderShownAnswer answerTo(DownloadsPanelView& panel);
 
   window::BrowserWindowController& controller_;
   window::BrowserViewController& browser_;
@@ -52,6 +58,7 @@ class WindowDownloads final : public sidebar::DownloadsSlot {
   DownloadsRowView row_;
   kit::PanelSpot spot_;
   std::optional<base::Tracker> reload_;
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::downloads

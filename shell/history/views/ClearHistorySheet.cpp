@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "shell/requests/StoreChangeNotice.hpp"
+
 namespace velmora::history {
 namespace {
 
@@ -55,6 +57,7 @@ ClearHistorySheet::~ClearHistorySheet() {
 
 void ClearHistorySheet::show(Gtk::Window& window, std::function<void()> ended) {
   ended_ = std::move(ended);
+  notice_.emplace(window);
   choice_->set_selected(0);
   alert_.show(window, [this](std::optional<std::size_t> button) { answered(button); });
 }
@@ -63,8 +66,12 @@ void ClearHistorySheet::answered(std::optional<std::size_t> button) {
   if (button == 0U) {
     const guint index = choice_->get_selected();
     const ClearSpan span = index < allClearSpans.size() ? allClearSpans[index] : ClearSpan::lastHour;
-    // The edits are the application's and outlive the window; the clear goes on if it closes.
-    base::spawn(edits_.clear(clearSpanStart(span, now_(), calendar_)));
+    // The edits are the application's and outlive the window: the clear goes on if it closes, and
+    // its failure is told on the window while that is open.
+    base::spawn(
+        requests::changeThenTell(edits_.clear(clearSpanStart(span, now_(), calendar_)), std::move(*notice_),
+                                 {"Velmora couldn't clear history", "The pages you visited are still in History."}));
+    notice_.reset();
   }
   if (auto ended = std::exchange(ended_, nullptr)) ended();
 }

@@ -5,18 +5,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/history/ClearHistorySpan.hpp"
 #include "shell/history/HistoryDayNamer.hpp"
 #include "shell/history/HistoryEdits.hpp"
 #include "shell/requests/AlertSheet.hpp"
+#include "shell/requests/FailureNotice.hpp"
 
 namespace velmora::history {
 
 // "Clear history?": asks which span of recent history to remove ("the last hour" first, each showing
 // afresh) and, on "Clear history", clears the stored visits from the span's start on through the
 // edits, the start taken in the local calendar when the user confirms. "Cancel" and Escape change
-// nothing.
+// nothing. A clear that fails (a full disk) is told on the window the sheet was shown on, whether
+// or not this sheet is still there.
 class ClearHistorySheet {
  public:
   ClearHistorySheet(HistoryEdits& edits, std::function<StorageDate()> now, HistoryCalendar calendar);
@@ -41,6 +44,7 @@ class ClearHistorySheet {
   HistoryCalendar calendar_;
   Gtk::DropDown* choice_;
   requests::AlertSheet alert_;
+  std::optional<requests::FailureNotice> notice_;
   std::function<void()> ended_;
 };
 

@@ -15,6 +15,7 @@
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
+#include "shell/requests/StoreChangeNotice.hpp"
 
 namespace velmora::history {
 namespace {
@@ -328,7 +329,12 @@ void HistoryView::copyAddress(const std::string& address) {
   history::copyAddress(address, clipboard);
 }
 
-void HistoryView::remove(const std::string& address) { base::spawn(model_->edits().remove(address), lifetime_); }
+void HistoryView::remove(const std::string& address) {
+  // The list changes only once the store has let the page go; a failure is told on the window.
+  base::spawn(requests::changeThenTell(model_->edits().remove(address), requests::FailureNotice(*this),
+                                       {"Velmora couldn't remove the page from History", "It is still in History."}),
+              lifetime_);
+}
 
 void HistoryView::perform(HistoryRowAction action, const std::string& address) {
   switch (action) {

@@ -91,6 +91,12 @@ class HostedWebPage final : public HostedPage {
     if (WebPage* web = WebPage::of(page_.get())) web->endFind();
   }
 
+  void showInspector() override {
+    WebKitWebView* view = view_.get();
+    if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view))) return;
+    webkit_web_inspector_show(webkit_web_view_get_inspector(view));
+  }
+
  private:
   static GtkWindow* windowOf(WebKitWebView* view) {
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));

@@ -8,6 +8,7 @@
 #include "shell/base/RequiredHooks.hpp"
 #include "shell/history/HistoryDayNamer.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/requests/StoreChangeNotice.hpp"
 #include "shell/requests/WindowSheets.hpp"
 #include "shell/settings/views/PaneGeometry.hpp"
 #include "shell/settings/views/SettingsCard.hpp"
@@ -197,7 +198,9 @@ void PrivacyPane::chosenInList(const SavedPermissionEntry& entry, SavedPermissio
       return;
     case SavedPermissionChoice::askNextTime:
       permissions_->pendingFocus = at;
-      base::spawn(saved.forget(entry));
+      // The list read again after it shows the answer still kept when the store refused.
+      base::spawn(requests::changeThenTell(saved.forget(entry), requests::FailureNotice(*permissions_),
+                                           {"Velmora couldn't forget the answer", entry.spoken + " is still saved."}));
       return;
   }
 }

@@ -24,6 +24,7 @@ class FakeSavedPermissionStore final : public SavedPermissionStoring, public Per
  public:
   std::vector<velmora_interface::SavedPermission> saved;
   std::optional<StorageFailure> failure;
+  std::optional<StorageFailure> forgetFailure;
   bool held = false;
   base::Completion gate;
   int reads = 0;
@@ -59,9 +60,12 @@ class FakeSavedPermissionStore final : public SavedPermissionStoring, public Per
     dates.push_back(now);
   }
 
-  void forgetPermission(std::string site, velmora_interface::PermissionKind kind) override {
+  // With `forgetFailure`, the answer stays and the failure is answered.
+  base::Task<StorageAnswer<void>> forgetPermission(std::string site, velmora_interface::PermissionKind kind) override {
     writes.push_back(describe("forget", site, kind, std::nullopt));
+    if (forgetFailure) co_return std::unexpected(*forgetFailure);
     forgetNow(site, kind);
+    co_return StorageAnswer<void>{};
   }
 
  private:

@@ -37,6 +37,11 @@ struct Fixture {
 
 SavedPermissionEntry row(const SavedPermissionsState& state, std::size_t index) { return state.rows.at(index); }
 
+// Forgets in a task of its own, as the list's owner does.
+base::Task<void> forgetIn(SavedPermissions& model, SavedPermissionEntry entry) {
+  co_await model.forget(std::move(entry));
+}
+
 TEST(SavedPermissionsTest, ShowingTheListReadsTheAnswersAsTheCoreWordsAndOrdersThem) {
   Fixture f;
   f.store.saved = {{"https://b.example", microphone, deny},
@@ -147,7 +152,7 @@ TEST(SavedPermissionsTest, ForgettingAnAnswerRemovesItsRowAtOnceAndReadsAgain) {
     f.store.saved = {{"https://a.example", camera, allow}, {"https://b.example", camera, deny}};
     f.shown();
     f.store.held = true;
-    base::spawn(f.model.forget(row(f.model.state(), 0)), f.tasks);
+    base::spawn(forgetIn(f.model, row(f.model.state(), 0)), f.tasks);
     base::testing::runPendingTurns();
     ASSERT_EQ(f.model.state().rows.size(), 1u);
     EXPECT_EQ(row(f.model.state(), 0).site, "https://b.example");
@@ -164,6 +169,21 @@ TEST(SavedPermissionsTest, ForgettingAnAnswerRemovesItsRowAtOnceAndReadsAgain) {
   run(g.model.forget({"https://a.example", camera, allow, "a.example", "Camera", "Camera for a.example"}));
   EXPECT_TRUE(g.store.saved.empty());
   EXPECT_EQ(g.model.state(), SavedPermissionsState::hidden());
+}
+
+// A forget the store refuses answers its failure, for the user, and the list read again shows the
+// answer still kept.
+TEST(SavedPermissionsTest, AForgetTheStoreRefusesAnswersItsFailureAndTheRowComesBack) {
+  Fixture f;
+  f.store.saved = {{"https://a.example", camera, allow}};
+  f.shown();
+  f.store.forgetFailure = StorageFailure::failed("SQLITE_FULL");
+  const auto forgotten = run(f.model.forget(row(f.model.state(), 0)));
+  ASSERT_FALSE(forgotten);
+  EXPECT_EQ(forgotten.error(), StorageFailure::failed("SQLITE_FULL"));
+  ASSERT_EQ(f.model.state().rows.size(), 1u);
+  EXPECT_EQ(row(f.model.state(), 0).site, "https://a.example");
+  EXPECT_EQ(f.store.saved.size(), 1u);
 }
 
 TEST(SavedPermissionsTest, TheListFollowsTheEncryptedStore) {

@@ -287,7 +287,7 @@ TEST_F(SiteDataTest, RemoveAllNamesTheCountFromBeforeAndListsAgain) {
 TEST_F(SiteDataTest, EngineFailuresAreLoggedAndTheListIsReadAgain) {
   struct Case {
     const char* name;
-    std::function<base::Task<void>(SiteData&)> act;
+    std::function<base::Task<SiteDataFailures>(SiteData&)> act;
     std::string error;
   };
   const std::vector<Case> cases{
@@ -301,7 +301,8 @@ TEST_F(SiteDataTest, EngineFailuresAreLoggedAndTheListIsReadAgain) {
     stores_.removalFailures.clear();
     showList();
     stores_.removalFailures = {"the network process went away"};
-    base::runUntilDone(c.act(model_));
+    // The failure is answered too, for the user.
+    EXPECT_THAT(base::runUntilDone(c.act(model_)), ElementsAre("the network process went away")) << c.name;
     EXPECT_THAT(errorLines(), ElementsAre(c.error)) << c.name;
     EXPECT_THAT(lines(), ElementsAre(c.error, "listed 1 sites in 1 login groups in 0 ms")) << c.name;
     EXPECT_THAT(sitesShown(), ElementsAre("shared:news.test")) << c.name;

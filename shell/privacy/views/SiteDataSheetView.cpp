@@ -18,6 +18,7 @@
 #include "shell/privacy/views/SiteDataHeadingRowView.hpp"
 #include "shell/privacy/views/SiteDataNoteRowView.hpp"
 #include "shell/privacy/views/SiteDataSiteRowView.hpp"
+#include "shell/requests/FailureNotice.hpp"
 #include "shell/requests/WindowSheets.hpp"
 
 namespace velmora::privacy {
@@ -39,6 +40,16 @@ bool hasOnly(Gdk::ModifierType state, Gdk::ModifierType wanted) {
   const auto relevant = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
                         Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
   return (state & relevant) == wanted;
+}
+
+// The removal goes on when the sheet closes; what it could not remove is told on the sheet's window
+// while that is open, else on the window the sheet stands over. The list read again after it shows
+// what is still stored.
+base::Task<void> removeThenTell(base::Task<SiteDataFailures> removal, requests::FailureNotice notice,
+                                std::string failed) {
+  const SiteDataFailures failures = co_await std::move(removal);
+  if (failures.empty()) co_return;
+  notice.show({std::move(failed), "The list shows what is still stored. Try again."});
 }
 
 }  // namespace
@@ -174,7 +185,8 @@ void SiteDataSheetView::removeRow(std::size_t row) {
   if (row >= rows_.size() || !rows_[row].isSite()) return;
   removing_ = SiteDataRemoval{rows_[row].key(), siteAfterRemoval(rows_, row)};
   // The data goes even when the sheet closes meanwhile; the choice moves once the list shows it gone.
-  base::spawn(model_.removeSite(rows_[row].site.site, rows_[row].group));
+  base::spawn(removeThenTell(model_.removeSite(rows_[row].site.site, rows_[row].group), requests::FailureNotice(*this),
+                             "Velmora couldn't remove all the data of " + rows_[row].site.site));
 }
 
 void SiteDataSheetView::confirmRemoveAll() {
@@ -191,7 +203,9 @@ void SiteDataSheetView::confirmRemoveAll() {
                                   requests::AlertSheet::Texts::Default::destructive});
   confirmation_->show(*window, [this](std::optional<std::size_t> button) {
     focusField();
-    if (button == 0) base::spawn(model_.removeAll());
+    if (button == 0)
+      base::spawn(removeThenTell(model_.removeAll(), requests::FailureNotice(*this),
+                                 "Velmora couldn't remove all website data"));
   });
 }
 

@@ -11,12 +11,14 @@ namespace velmora::settings {
 
 namespace {
 
-constexpr std::array<ShortcutList::Row, 7> tabs{{
+constexpr std::array<ShortcutList::Row, 9> tabs{{
     {"New tab", "win.new-tab"},
     {"Close tab", "win.close-tab"},
     {"Reopen closed tab", "app.reopen-closed-tab"},
     {"Next tab", "win.show-next-tab"},
+    {"Next tab", "win.show-next-tab", false, 1},
     {"Previous tab", "win.show-previous-tab"},
+    {"Previous tab", "win.show-previous-tab", false, 1},
     {"Edit address", "win.edit-address"},
     {"Copy address", "win.copy-address"},
 }};
@@ -29,7 +31,7 @@ constexpr std::array<ShortcutList::Row, 2> memory{{
     {"Show memory", "win.show-memory"},
     {"Rest tab", "win.rest-tab"},
 }};
-constexpr std::array<ShortcutList::Row, 7> page{{
+constexpr std::array<ShortcutList::Row, 8> page{{
     {"Reload page", "win.reload-page"},
     {"Back", "win.go-back"},
     {"Forward", "win.go-forward"},
@@ -37,6 +39,7 @@ constexpr std::array<ShortcutList::Row, 7> page{{
     {"Zoom in", "win.zoom-in"},
     {"Zoom out", "win.zoom-out"},
     {"Actual size", "win.actual-size"},
+    {"Web Inspector", "win.show-web-inspector"},
 }};
 constexpr std::array<ShortcutList::Row, 4> window{{
     {"Hide sidebar", "win.toggle-sidebar"},
@@ -108,11 +111,12 @@ std::optional<Parsed> parse(std::string_view accelerator) {
   return parsed;
 }
 
-std::optional<Parsed> firstAccelerator(const std::string& detailedAction,
-                                       const ShortcutList::Accelerators& accelerators) {
+// The accelerator at `index` of those the key table gives the detailed action.
+std::optional<Parsed> accelerator(const std::string& detailedAction, const ShortcutList::Accelerators& accelerators,
+                                  std::size_t index = 0) {
   const auto all = accelerators ? accelerators(detailedAction) : std::vector<std::string>{};
-  if (all.empty()) return std::nullopt;
-  return parse(all.front());
+  if (all.size() <= index) return std::nullopt;
+  return parse(all[index]);
 }
 
 }  // namespace
@@ -188,7 +192,7 @@ std::optional<ShortcutList::KeyText> ShortcutList::keys(std::string_view action,
                                                         const Accelerators& accelerators) {
   const MenuItem* item = firstWith(action, items);
   if (item == nullptr) return std::nullopt;
-  const auto parsed = firstAccelerator(item->detailedAction, accelerators);
+  const auto parsed = accelerator(item->detailedAction, accelerators);
   if (!parsed) return std::nullopt;
   return keyText(parsed->keyval, parsed->modifiers);
 }
@@ -196,13 +200,19 @@ std::optional<ShortcutList::KeyText> ShortcutList::keys(std::string_view action,
 std::optional<ShortcutList::Shown> ShortcutList::shown(const Row& row, const std::vector<MenuItem>& items,
                                                        const Accelerators& accelerators) {
   if (!row.isRange) {
-    const auto text = keys(row.action, items, accelerators);
+    std::optional<KeyText> text;
+    if (row.key == 0) {
+      text = keys(row.action, items, accelerators);
+    } else if (const MenuItem* item = firstWith(row.action, items)) {
+      if (const auto parsed = accelerator(item->detailedAction, accelerators, row.key))
+        text = keyText(parsed->keyval, parsed->modifiers);
+    }
     if (!text) return std::nullopt;
     return Shown{std::string(row.name), text->shown, std::string(row.name) + ", " + text->spoken};
   }
   for (const MenuItem& item : items) {
     if (item.action != row.action) continue;
-    const auto parsed = firstAccelerator(item.detailedAction, accelerators);
+    const auto parsed = accelerator(item.detailedAction, accelerators);
     if (!parsed || (parsed->keyval != GDK_KEY_1 && parsed->keyval != GDK_KEY_KP_1)) continue;
     const auto one = keyText(GDK_KEY_1, parsed->modifiers);
     const auto nine = keyText(GDK_KEY_9, parsed->modifiers);

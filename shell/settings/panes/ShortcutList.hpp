@@ -20,12 +20,15 @@ class ShortcutList {
  public:
   ShortcutList() = delete;
 
-  // One command: the name shown, the action of its menu item ("win.new-tab"), and whether it stands
-  // for the numbered run of items reached with the digits 1 to 9.
+  // One command: the name shown, the action of its menu item ("win.new-tab"), whether it stands
+  // for the numbered run of items reached with the digits 1 to 9, and which of the command's keys it
+  // shows: 0 for the one its menu item shows, 1 for the next one the key table gives it (a second
+  // way to the same command, listed on a row of its own).
   struct Row {
     std::string_view name;
     std::string_view action;
     bool isRange = false;
+    std::size_t key = 0;
   };
   struct Section {
     std::string_view title;
@@ -60,7 +63,7 @@ class ShortcutList {
   // the application's key table gives it.
   using Accelerators = std::function<std::vector<std::string>(const std::string& detailedAction)>;
 
-  // The left and the right column: three sections of twelve commands and two of eleven.
+  // The left and the right column: three sections of fourteen rows and two of twelve.
   static std::span<const Section> leftSections();
   static std::span<const Section> rightSections();
 
@@ -77,8 +80,9 @@ class ShortcutList {
   static std::optional<KeyText> keyText(std::string_view accelerator);
   // A key alone, without modifiers: as shown and as spoken ("Left Bracket", "Page Down").
   static KeyText keyName(guint keyval);
-  // A command with its keys; none when the menu gives it no keys. A range is shown from its item
-  // for the digit 1, with the same modifiers for 9: "Alt+1 – Alt+9".
+  // A command with its keys; none when the menu gives it no keys (or not as many as the row's key
+  // asks for). A range is shown from its item for the digit 1, with the same modifiers for 9:
+  // "Alt+1 – Alt+9".
   static std::optional<Shown> shown(const Row& row, const std::vector<MenuItem>& items,
                                     const Accelerators& accelerators);
   // The sections with every command that has keys, in order; a section left without commands is

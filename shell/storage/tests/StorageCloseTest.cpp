@@ -23,6 +23,7 @@ namespace vi = velmora_interface;
 using namespace std::chrono_literals;
 using testing::at;
 using testing::QueueGate;
+using testing::run;
 
 using base::testing::turnUntil;
 
@@ -114,7 +115,7 @@ TEST(StorageCloseTest, LoggedWritesAfterOrDroppedByCloseSayThatTheyWereNotSaved)
   log::LogRecorder recorder;
   {
     QueueGate gate(*storage);
-    storage->forgetPermission("https://example.org", vi::PermissionKind::camera);
+    storage->rememberPermission("https://example.org", {vi::PermissionKind::camera}, vi::PermissionAnswer::deny, at(0));
     storage->setTitle("https://example.org/", "Example");
     EXPECT_EQ(storage->close(5ms), 2u);
   }
@@ -122,10 +123,13 @@ TEST(StorageCloseTest, LoggedWritesAfterOrDroppedByCloseSayThatTheyWereNotSaved)
   storage->recordVisit("https://example.org/", at(0), std::nullopt);
   storage->connectionEnded(1, vi::ConnectionOutcome{vi::ConnectionOutcome::Stopped{}}, std::nullopt, std::nullopt,
                            at(0));
+  // Forgetting an answer is awaited by whoever asked: after the close it answers `closed`, and says so.
+  EXPECT_TRUE(run(storage->forgetPermission("https://example.org", vi::PermissionKind::camera)).error().isClosed());
   EXPECT_EQ(testing::storageLines(recorder),
-            (std::vector<std::string>{"storage: a permission wasn't forgotten: storage is closed",
+            (std::vector<std::string>{"storage: a permission wasn't saved: storage is closed",
                                       "storage: a permission wasn't saved: storage is closed",
-                                      "storage: a connection's end wasn't saved: storage is closed"}));
+                                      "storage: a connection's end wasn't saved: storage is closed",
+                                      "storage: a permission wasn't forgotten: storage is closed"}));
 }
 
 }  // namespace

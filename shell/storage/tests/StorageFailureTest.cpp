@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/storage/PlainFailure.hpp"
 #include "shell/storage/StorageFailure.hpp"
 
 namespace velmora {
@@ -25,6 +26,25 @@ TEST(StorageFailureTest, EveryCaseHasItsFixedText) {
       {StorageFailure::closed(), "storage is closed"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.failure.text(), c.text);
+}
+
+// What the user reads when a change they asked for did not happen: plain words, never a code.
+TEST(StorageFailureTest, PlainWordsSayWhyAChangeDidNotHappen) {
+  struct Case {
+    StorageFailure failure;
+    const char* words;
+  };
+  const Case cases[] = {
+      {StorageFailure::failed("SQLITE_FULL"), "The disk is full. Make some room on it, then try again."},
+      {StorageFailure::failed("SQLITE_IOERR"), "The disk couldn't be read or written. Try again."},
+      {StorageFailure::failed("SQLITE_READONLY"), "Velmora's database can't be written to."},
+      {StorageFailure::failed("SQLITE_BUSY"), "Velmora's database was busy. Try again."},
+      {StorageFailure::failed("SQLITE_CORRUPT"), "Velmora's database is damaged."},
+      {StorageFailure::failed("unexpected"), "Velmora's database couldn't make the change. Try again."},
+      {StorageFailure::closed(), "Velmora's database didn't open when Velmora started."},
+      {StorageFailure::noSuchNest(), "Velmora's database refused the change."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plainFailure(c.failure), c.words) << c.failure.text();
 }
 
 TEST(StorageFailureTest, EqualityComparesPayloads) {

@@ -123,7 +123,7 @@ TEST_F(StorageOperationsTest, Permissions) {
   ASSERT_TRUE(remembered);
   EXPECT_EQ(*remembered, (RememberedAnswers{{vi::PermissionKind::camera, vi::PermissionAnswer::allow},
                                             {vi::PermissionKind::microphone, vi::PermissionAnswer::deny}}));
-  storage_->forgetPermission(site, vi::PermissionKind::camera);
+  ASSERT_TRUE(run(storage_->forgetPermission(site, vi::PermissionKind::camera)));
   auto saved = run(storage_->savedPermissions());
   ASSERT_TRUE(saved);
   EXPECT_EQ(*saved,

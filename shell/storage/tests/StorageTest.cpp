@@ -59,7 +59,7 @@ TEST(StorageTest, AClosedStoreAnswersEveryKindOfOperationAsSpecified) {
   storage->setTitle("https://example.org/", "Example");
   storage->setSiteZoom("https://example.org", 1.25, at(0));
   storage->rememberPermission("https://example.org", {vi::PermissionKind::camera}, vi::PermissionAnswer::allow, at(0));
-  storage->forgetPermission("https://example.org", vi::PermissionKind::camera);
+  EXPECT_TRUE(run(storage->forgetPermission("https://example.org", vi::PermissionKind::camera)).error().isClosed());
   storage->connectionEnded(1, vi::ConnectionOutcome{vi::ConnectionOutcome::Stopped{}}, std::nullopt, std::nullopt,
                            at(0));
   storage->close(10s);

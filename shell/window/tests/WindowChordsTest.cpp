@@ -38,7 +38,7 @@ TEST(WindowChordsTest, DesktopChordsStayFree) {
 
 TEST(WindowChordsTest, AnActionKeepsAllItsChords) {
   EXPECT_EQ(chordsOf("win.zoom-in").size(), 2u);
-  EXPECT_EQ(chordsOf("win.show-next-tab").size(), 1u);
+  EXPECT_EQ(chordsOf("win.show-next-tab").size(), 2u);
   EXPECT_TRUE(chordsOf("win.no-such-thing").empty());
 }
 
@@ -66,6 +66,11 @@ TEST(WindowChordsTest, RoutedChordsMatchTheTable) {
       {GDK_KEY_exclam, GdkModifierType(alt | shift), nullptr},
       {GDK_KEY_0, alt, nullptr},
       {GDK_KEY_1, ctrl, nullptr},
+      {GDK_KEY_Page_Down, ctrl, "win.show-next-tab"},
+      {GDK_KEY_Page_Up, GdkModifierType(ctrl | caps), "win.show-previous-tab"},
+      {GDK_KEY_KP_Page_Up, ctrl, "win.show-previous-tab"},
+      {GDK_KEY_Page_Down, GdkModifierType(ctrl | shift), nullptr},
+      {GDK_KEY_Page_Down, GdkModifierType(0), nullptr},
       {GDK_KEY_Page_Down, alt, "win.show-next-nest"},
       {GDK_KEY_Page_Up, alt, "win.show-previous-nest"},
       {GDK_KEY_Page_Up, GdkModifierType(alt | shift), nullptr},

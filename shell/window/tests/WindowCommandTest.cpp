@@ -118,6 +118,11 @@ TEST(WindowCommands, TheValidationTable) {
          f.nests = 2;
        }),
        {true, std::nullopt}},
+      {"inspect while pages may not be inspected", WindowCommand::showWebInspector, with(tab), {false, std::nullopt}},
+      {"inspect",
+       WindowCommand::showWebInspector,
+       with([](auto& f) { f.canInspectPage = true; }),
+       {true, std::nullopt}},
       {"new tab", WindowCommand::other, {}, {true, std::nullopt}},
       {"new tab while a page fills the screen",
        WindowCommand::other,

@@ -71,6 +71,17 @@ TEST(DownloadsLayoutTest, PanelPlacesListOrEmptyTextAndButtons) {
   EXPECT_EQ(frames.clear.y + 28 + 13, 300);
 }
 
+// A note stands at the end of the title's line, cut short before it would reach the title.
+TEST(DownloadsLayoutTest, ANoteEndsTheTitlesLineAndLeavesTheTitleFree) {
+  PanelInput input{{400, 120}, std::nullopt, 20, 18, 80, 170, 2};
+  EXPECT_FALSE(panel(input).note);
+  input.note = kit::Size{150, 16};
+  input.titleWidth = 80;
+  EXPECT_EQ(panel(input).note, (kit::Rect{235, 19, 150, 16}));
+  input.note = kit::Size{400, 16};
+  EXPECT_EQ(panel(input).note, (kit::Rect{107, 19, 278, 16}));
+}
+
 TEST(DownloadsLayoutTest, ListStacksRowsUnderEachOther) {
   auto frames = list(400, {S::running, S::finished});
   EXPECT_EQ(frames.rows, (std::vector<kit::Rect>{{4, 0, 366, 71}, {4, 71, 366, 59}}));

@@ -113,15 +113,40 @@ TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder
   g_free(uri);
   g_object_unref(made);
 
-  // Without a file manager on the bus, the folder is opened instead.
+  EXPECT_FALSE(panel->noteLabel().get_visible());
+
+  // Without a file manager on the bus, the folder is opened with its default application instead;
+  // when nothing opens folders either, the panel says so.
   standIn.reset();
   log::LogRecorder recorder;
-  testsupport::clickAt(row.showButton(), 10, 10);
-  EXPECT_TRUE(testsupport::spinUntil([&] {
+  const auto logged = [&](std::string_view start) {
     for (const auto& line : recorder.lines())
-      if (line.message.starts_with("No file manager answered")) return true;
+      if (line.message.starts_with(start)) return true;
     return false;
-  }));
+  };
+  testsupport::clickAt(row.showButton(), 10, 10);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return logged("No file manager answered"); }));
+  GAppInfo* folderApp = g_app_info_get_default_for_type("inode/directory", FALSE);
+  if (folderApp != nullptr) {
+    // This machine has an application for folders: it is started and the panel says nothing.
+    g_object_unref(folderApp);
+    testsupport::spinFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(panel->noteLabel().get_visible());
+    return;
+  }
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->noteLabel().get_visible(); }));
+  EXPECT_EQ(panel->noteLabel().get_text(), "No app could show the folder.");
+  EXPECT_TRUE(logged("Could not open the folder"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(panel->noteLabel()); }));
+  // On the title's line, clear of the title and inside the panel.
+  EXPECT_GT(panel->noteLabel().get_width(), 0);
+  EXPECT_TRUE(
+      testsupport::saveScreenshot(controller.window(), std::filesystem::current_path() / "downloads-panel-note.png"));
+
+  // "Open Downloads folder" says so the same way.
+  panel->showNote("");
+  testsupport::clickAt(panel->openButton(), 10, 10);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->noteLabel().get_text() == "No app could show the folder."; }));
 }
 
 TEST_F(WindowDownloadsTest, StopFromTheRowLeavesNoFile) {

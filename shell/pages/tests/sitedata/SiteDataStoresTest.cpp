@@ -162,7 +162,11 @@ TEST_F(SiteDataStoresTest, TheSiteDataModelListsAndRemovesThroughTheEngine) {
     return out;
   };
   EXPECT_THAT(rows(), ElementsAre("Shared: Home: 127.0.0.1", "Work: 127.0.0.1", "Work: localhost"));
-  ASSERT_TRUE(finish(run(model.removeSite("127.0.0.1", LoginGroup::separate(work)))));
+  auto removed = [](base::Task<privacy::SiteDataFailures> task) -> base::Task<bool> {
+    const privacy::SiteDataFailures failures = co_await std::move(task);
+    co_return failures.empty();
+  };
+  ASSERT_TRUE(finish(removed(model.removeSite("127.0.0.1", LoginGroup::separate(work)))));
   EXPECT_THAT(rows(), ElementsAre("Shared: Home: 127.0.0.1", "Work: localhost"));
   EXPECT_EQ(foundBy(shared, Host::Loopback), "login=ann / kept");
   EXPECT_EQ(foundBy(LoginGroup::separate(work), Host::Loopback), "- / null");

@@ -9,11 +9,14 @@
 
 #include "shell/base/Clock.hpp"
 #include "shell/history/HistoryEngine.hpp"
+#include "shell/history/tests/FullDiskHistory.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/platform/PathBookmarks.hpp"
 #include "shell/privacy/pane/PrivacyPane.hpp"
 #include "shell/privacy/tests/SiteDataFakes.hpp"
+#include "shell/requests/FailureNotice.hpp"
+#include "shell/requests/WindowSheets.hpp"
 #include "shell/settings/DownloadsFolder.hpp"
 #include "shell/settings/Settings.hpp"
 #include "shell/settings/panes/SettingsWindows.hpp"
@@ -33,6 +36,39 @@ namespace {
 
 using namespace std::chrono_literals;
 using velmora_interface::KeepHistory;
+
+using FullDisk = history::testing::FullDiskHistory;
+
+// The encrypted store refusing to forget an answer, as on a full disk; everything else is the store's.
+class RefusingForget final : public SavedPermissionStoring {
+ public:
+  explicit RefusingForget(SavedPermissionStoring& store) : store_(store) {}
+  base::Task<StorageAnswer<std::vector<velmora_interface::SavedPermission>>> savedPermissions() override {
+    return store_.savedPermissions();
+  }
+  void rememberPermission(std::string site, std::vector<velmora_interface::PermissionKind> kinds,
+                          velmora_interface::PermissionAnswer answer, StorageDate now) override {
+    store_.rememberPermission(std::move(site), std::move(kinds), answer, now);
+  }
+  base::Task<StorageAnswer<void>> forgetPermission(std::string, velmora_interface::PermissionKind) override {
+    co_return std::unexpected(StorageFailure::failed("SQLITE_FULL"));
+  }
+
+ private:
+  SavedPermissionStoring& store_;
+};
+
+// The texts of the labels inside a widget, in order.
+void collectTexts(Gtk::Widget& widget, std::vector<std::string>& texts) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) texts.push_back(label->get_text());
+  for (auto* child = widget.get_first_child(); child != nullptr; child = child->get_next_sibling())
+    collectTexts(*child, texts);
+}
+std::vector<std::string> textsOf(Gtk::Widget& widget) {
+  std::vector<std::string> texts;
+  collectTexts(widget, texts);
+  return texts;
+}
 
 class PrivacyPaneTest : public ::testing::Test {
  protected:
@@ -117,6 +153,7 @@ class PrivacyPaneTest : public ::testing::Test {
   memory::MemoryBudget budget{settings, std::uint64_t{16} << 30};
   base::SystemClock clock;
   std::unique_ptr<Storage> storage;
+  std::unique_ptr<FullDisk> fullDisk;
   std::unique_ptr<history::HistoryEngine> engine;
   std::unique_ptr<SavedPermissions> saved;
   testing::FakeSiteDataStores stores;
@@ -222,6 +259,89 @@ TEST_F(PrivacyPaneTest, TheWebsiteDataRowCountsAgainAndOpensTheSiteDataSheet) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return pane.siteDataSheet() == nullptr; }));
   // Closing the sheet counts the website data again.
   ASSERT_TRUE(testsupport::spinUntil([&] { return counts() > countsBefore; }));
+}
+
+// Clearing history on a full disk: the sheet closes, the settings window says in plain words that
+// nothing was cleared and why, and every visit is still stored.
+TEST_F(PrivacyPaneTest, AClearThatFailsOnAFullDiskIsToldOnTheSettingsWindow) {
+  storage->recordVisit("https://one.example/", now() - 1min, std::nullopt);
+  storage->recordVisit("https://two.example/", now() - 2min, std::nullopt);
+  ASSERT_EQ(storedUrls().size(), 2u);
+  fullDisk = std::make_unique<FullDisk>(*storage);
+  engine = std::make_unique<history::HistoryEngine>(*fullDisk, *storage, clock, settings);
+  auto& pane = openPane();
+  Gtk::Window& settingsWindow = windows->open()->window();
+
+  testsupport::clickAt(pane.clearButton(), 10, 10);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pane.clearSheet() != nullptr; }));
+  auto& sheet = pane.clearSheet()->alert();
+  ASSERT_TRUE(testsupport::focusWindow(sheet.window()));
+  testsupport::clickAt(*sheet.buttons()[0], 5, 5);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(settingsWindow) != nullptr; }));
+  requests::AlertSheet& notice = *requests::FailureNotice::shownOn(settingsWindow);
+  EXPECT_EQ(pane.clearSheet(), nullptr);
+  EXPECT_EQ(notice.window().get_title(), "Velmora couldn't clear history");
+  EXPECT_THAT(textsOf(notice.window()),
+              ::testing::Contains("The disk is full. Make some room on it, then try again. The pages you visited are "
+                                  "still in History."));
+  EXPECT_EQ(storedUrls().size(), 2u);
+  EXPECT_TRUE(
+      testsupport::saveWindowPicture(notice.window(), std::filesystem::current_path() / "clear-history-failed.png"));
+
+  // "OK" ends it; the window is free for the next question.
+  ASSERT_TRUE(testsupport::focusWindow(notice.window()));
+  testsupport::clickAt(*notice.buttons()[0], 5, 5);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(settingsWindow) == nullptr; }));
+  EXPECT_FALSE(requests::WindowSheets::of(settingsWindow).hasSheet());
+}
+
+// "Ask next time" on an answer the store cannot forget: the settings window says so, and the list
+// shows the answer again, as it is still stored.
+TEST_F(PrivacyPaneTest, AnAnswerTheStoreCannotForgetIsToldAndStaysInTheList) {
+  storage->rememberPermission("https://camera.example", {velmora_interface::PermissionKind::camera},
+                              velmora_interface::PermissionAnswer::allow, now());
+  RefusingForget refusing(*storage);
+  saved = std::make_unique<SavedPermissions>(refusing, [] { return now(); });
+  auto& pane = openPane();
+  Gtk::Window& settingsWindow = windows->open()->window();
+  auto& list = pane.permissionList();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return list.rows().size() == 1; }));
+
+  list.rows()[0]->choice().picked(2);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(settingsWindow) != nullptr; }));
+  requests::AlertSheet& notice = *requests::FailureNotice::shownOn(settingsWindow);
+  EXPECT_EQ(notice.window().get_title(), "Velmora couldn't forget the answer");
+  EXPECT_THAT(textsOf(notice.window()),
+              ::testing::Contains("The disk is full. Make some room on it, then try again. Camera for "
+                                  "camera.example is still saved."));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return list.rows().size() == 1; }));
+  EXPECT_EQ(list.rows()[0]->hostLabel().get_text(), "camera.example");
+  EXPECT_EQ(list.rows()[0]->choice().selectedIndex(), 0);
+  notice.withdraw();
+  windows.reset();
+}
+
+// Removing a site's data that the engine keeps: the site data sheet says so on its own window and
+// its list still shows the site.
+TEST_F(PrivacyPaneTest, SiteDataTheEngineKeepsIsToldOnTheSiteDataSheet) {
+  auto& pane = openPane();
+  testsupport::clickAt(pane.manageButton(), 10, 10);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pane.siteDataSheet() != nullptr; }));
+  auto* sheet = pane.siteDataSheet();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->content().rows().size() == 3; }));
+  ASSERT_TRUE(testsupport::focusWindow(sheet->window()));
+  sheet->content().focusField();
+  stores.removalFailures = {"the network process went away"};
+  testsupport::typeKey(GDK_KEY_Down);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->content().selection().has_value(); }));
+  const std::string site = sheet->content().rows()[*sheet->content().selection()].site.site;
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_BackSpace});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(sheet->window()) != nullptr; }));
+  requests::AlertSheet& notice = *requests::FailureNotice::shownOn(sheet->window());
+  EXPECT_EQ(std::string(notice.window().get_title()), "Velmora couldn't remove all the data of " + site);
+  EXPECT_THAT(textsOf(notice.window()), ::testing::Contains("The list shows what is still stored. Try again."));
+  EXPECT_EQ(sheet->content().rows().size(), 3u);
+  notice.withdraw();
 }
 
 TEST_F(PrivacyPaneTest, TheSheetClosingAndThePaneGoingLeaveNoWidgetBehind) {

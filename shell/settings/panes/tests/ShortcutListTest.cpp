@@ -127,7 +127,24 @@ TEST_F(ShortcutListTest, SectionsShowTheCommandsTheMenuGivesKeys) {
   EXPECT_TRUE(ShortcutList::shownSections(ShortcutList::rightSections(), {}, keys).empty());
 }
 
-TEST_F(ShortcutListTest, TheListHoldsTwentyThreeCommandsInFiveSections) {
+// A second key of a command is listed on a row of its own, when the key table gives it one.
+TEST_F(ShortcutListTest, ASecondKeyOfACommandIsListedOnARowOfItsOwn) {
+  auto menu = Gio::Menu::create();
+  menu->append("Next tab", "win.show-next-tab");
+  menu->append("Previous tab", "win.show-previous-tab");
+  const auto items = ShortcutList::menuItems(menu);
+  const auto keys = table({{"win.show-next-tab", {"<Control>Tab", "<Control>Page_Down"}},
+                           {"win.show-previous-tab", {"<Control><Shift>ISO_Left_Tab"}}});
+  const auto sections = ShortcutList::shownSections(ShortcutList::leftSections(), items, keys);
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0],
+            (ShortcutList::ShownSection{"Tabs",
+                                        {{"Next tab", "Ctrl+Tab", "Next tab, Control Tab"},
+                                         {"Next tab", "Ctrl+Page Down", "Next tab, Control Page Down"},
+                                         {"Previous tab", "Shift+Ctrl+Tab", "Previous tab, Shift Control Tab"}}}));
+}
+
+TEST_F(ShortcutListTest, TheListHoldsTwentySixRowsInFiveSections) {
   std::size_t rows = 0;
   std::size_t ranges = 0;
   for (const auto side : {ShortcutList::leftSections(), ShortcutList::rightSections()}) {
@@ -137,7 +154,7 @@ TEST_F(ShortcutListTest, TheListHoldsTwentyThreeCommandsInFiveSections) {
     }
   }
   EXPECT_EQ(ShortcutList::leftSections().size() + ShortcutList::rightSections().size(), 5u);
-  EXPECT_EQ(rows, 23u);
+  EXPECT_EQ(rows, 26u);
   EXPECT_EQ(ranges, 1u);
 }
 

@@ -218,7 +218,10 @@ TEST_F(CameraPromptInTheWindowTest, ARememberedAnswerShowsInTheSavedListAndForge
   privacy::SavedPermissionList list(privacy::SavedPermissionWords::fromCore(), kit::Shape::rounded);
   list.onChoose = [&](const privacy::SavedPermissionEntry& entry, privacy::SavedPermissionChoice choice,
                       std::optional<std::size_t>) {
-    if (choice == privacy::SavedPermissionChoice::askNextTime) base::spawn(saved.forget(entry));
+    if (choice != privacy::SavedPermissionChoice::askNextTime) return;
+    base::spawn([](privacy::SavedPermissions& model, privacy::SavedPermissionEntry forgotten) -> base::Task<void> {
+      co_await model.forget(std::move(forgotten));
+    }(saved, entry));
   };
   base::Tracker following([&] { list.show(saved.state()); });
   saved.show();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "shell/pages/WebPage.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -94,6 +95,52 @@ TEST_F(WindowKeysTest, CtrlZeroAfterTheFindBarWasOpenedAndClosedGivesTheActualSi
   testsupport::spinFor(100ms);
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_0});
   EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(active()->zoom - 1.0) < 0.001; }, 2s)) << active()->zoom;
+}
+
+// Ctrl+Page Down and Ctrl+Page Up go to the tab below and the tab above in the sidebar, as in every
+// Linux browser, also with the keyboard in the page. Ctrl+Shift+I opens the engine's inspector for
+// the page, only while "Allow Web Inspector" lets pages be inspected.
+TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspectorOnlyWhenAllowed) {
+  server_.page("/a", "<title>A</title>");
+  server_.page("/b", "<title>B</title>");
+  auto& window = openOn("/a");
+  window.actions().sources().pagesInspectable = [this] { return defaults_->allowWebInspector.get(); };
+  window.actions().sourcesChanged();
+  window.model().openAddress(*browser::Url::parse(server_.url("/b")), browser::TabChoice::newTab);
+  ASSERT_TRUE(waitForLoad("/b"));
+  const auto ids = window.model().shownTabIDs();
+  ASSERT_EQ(ids.size(), 2U);
+  ASSERT_EQ(window.model().activeTabID(), ids[1]);
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  window.browser().focusPage();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().lookup_action("show-next-tab")->get_enabled(); }));
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Page_Up});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == ids[0]; }, 2s));
+  ASSERT_TRUE(waitForLoad("/a"));
+  window.browser().focusPage();
+  testsupport::spinFor(100ms);
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Page_Down});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == ids[1]; }, 2s));
+  ASSERT_TRUE(waitForLoad("/b"));
+
+  auto* page = pages::WebPage::of(active()->navigator().get());
+  ASSERT_NE(page, nullptr);
+  const auto inspectorOpen = [&] { return page->inspectorShown(); };
+
+  // Not allowed: the command is off and the key opens nothing.
+  EXPECT_FALSE(window.window().lookup_action("show-web-inspector")->get_enabled());
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_i});
+  testsupport::spinFor(300ms);
+  EXPECT_FALSE(inspectorOpen());
+
+  // Allowed, as the settings' switch does it: the key opens the inspector on the page.
+  defaults_->allowWebInspector.set(true);
+  standard_->views().setPagesInspectable(true);
+  ASSERT_TRUE(
+      testsupport::spinUntil([&] { return window.window().lookup_action("show-web-inspector")->get_enabled(); }));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_i});
+  EXPECT_TRUE(testsupport::spinUntil(inspectorOpen, 10s));
 }
 
 }  // namespace

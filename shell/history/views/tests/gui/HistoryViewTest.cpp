@@ -1,8 +1,10 @@
 #include <gtkmm/button.h>
 
+#include "shell/history/tests/FullDiskHistory.hpp"
 #include "shell/history/views/ClearHistorySheet.hpp"
 #include "shell/history/views/HistoryDayRowView.hpp"
 #include "shell/history/views/tests/gui/HistoryPageFixture.hpp"
+#include "shell/requests/FailureNotice.hpp"
 
 // The history page as a user meets it: real keys and clicks through the X server, the encrypted
 // store on disk behind it.
@@ -196,6 +198,32 @@ TEST_F(HistoryViewTest, ShiftDeleteRemovesTheChosenVisit) {
   testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Delete});
   ASSERT_TRUE(testsupport::spinUntil([&] { return shownTitles() == std::vector<std::string>{"Keep me"}; }));
   EXPECT_EQ(storedUrls(), (std::set<std::string>{"https://keep.example/"}));
+}
+
+// A removal the store cannot make (a full disk): the window says so and the row stays, as the visit does.
+TEST_F(HistoryViewTest, ARemovalThatFailsIsToldOnTheWindowAndTheRowStays) {
+  visit("https://keep.example/", "Keep me", minutes(10));
+  visit("https://drop.example/", "Drop me", minutes(20));
+  FullDiskHistory fullDisk(*storage_);
+  edits_ = std::make_unique<HistoryEdits>(fullDisk, clock_);
+  showPage();
+  testsupport::typeKey(GDK_KEY_Down);
+  testsupport::typeKey(GDK_KEY_Down);
+  testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Delete});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(*window_) != nullptr; }));
+  requests::AlertSheet& notice = *requests::FailureNotice::shownOn(*window_);
+  EXPECT_EQ(notice.window().get_title(), "Velmora couldn't remove the page from History");
+  settle();
+  EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Keep me", "Drop me"}));
+  EXPECT_EQ(storedUrls(), (std::set<std::string>{"https://keep.example/", "https://drop.example/"}));
+  notice.withdraw();
+  // The page and the edits go before the stand-in store they read.
+  window_->unset_child();
+  window_->destroy();
+  window_.reset();
+  view_.reset();
+  model_.reset();
+  edits_.reset();
 }
 
 TEST_F(HistoryViewTest, ClearingTheLastHourRemovesOnlyThoseVisits) {
