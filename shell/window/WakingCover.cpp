@@ -11,6 +11,7 @@
 
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
+#include "shell/window/CommandOfKey.hpp"
 #include "shell/window/Placement.hpp"
 
 namespace velmora::window {
@@ -65,6 +66,7 @@ WakingCover::WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::
 }
 
 WakingCover::~WakingCover() {
+  stopWatchingWindow();
   if (fade_ != 0) remove_tick_callback(fade_);
   unparentChildren(*this);
 }
@@ -86,8 +88,52 @@ bool WakingCover::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
       root->child_focus(back ? Gtk::DirectionType::TAB_BACKWARD : Gtk::DirectionType::TAB_FORWARD);
     }
   }
-  // Every other key stops here, Return and Escape included.
+  // Every other key stops here, Return and Escape included (the window's watch holds them).
   return true;
+}
+
+void WakingCover::root_vfunc() {
+  Gtk::Widget::root_vfunc();
+  auto* window = dynamic_cast<Gtk::Window*>(get_root());
+  if (window == nullptr) return;
+  // Watched in the window's capture phase: a chord whose command is off while the tab wakes (Ctrl+F)
+  // would otherwise be spent on that command before the cover saw it.
+  windowKeys_ = Gtk::EventControllerKey::create();
+  windowKeys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  windowKeys_->signal_key_pressed().connect(sigc::mem_fun(*this, &WakingCover::windowKeyPressed), false);
+  windowKeys_->signal_key_released().connect(sigc::mem_fun(*this, &WakingCover::windowKeyReleased));
+  window->add_controller(windowKeys_);
+  watched_ = window;
+}
+
+void WakingCover::unroot_vfunc() {
+  stopWatchingWindow();
+  Gtk::Widget::unroot_vfunc();
+}
+
+void WakingCover::stopWatchingWindow() {
+  if (watched_ != nullptr && windowKeys_) watched_->remove_controller(windowKeys_);
+  watched_ = nullptr;
+  windowKeys_.reset();
+}
+
+GdkEvent* WakingCover::windowEvent() const {
+  return gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(windowKeys_->gobj()));
+}
+
+bool WakingCover::windowKeyPressed(guint keyval, guint keycode, Gdk::ModifierType) {
+  if (isLeaving_ || !has_focus() || watched_ == nullptr) return false;
+  if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab) return false;
+  // A chord whose command runs now (a new tab, another tab, closing) goes on to it; every other key
+  // is held, in order, for the woken page.
+  if (const auto command = commandOfKey(windowEvent()); command && commandRunsNow(*watched_, *command)) return false;
+  heldKeys_.hold(windowEvent());
+  heldDown_.insert(keycode);
+  return true;
+}
+
+void WakingCover::windowKeyReleased(guint, guint keycode, Gdk::ModifierType) {
+  if (heldDown_.erase(keycode) != 0) heldKeys_.hold(windowEvent());
 }
 
 void WakingCover::leave(Motion motion) {

@@ -1,23 +1,28 @@
 #pragma once
 
 #include <gdkmm/texture.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
 #include <cstdint>
 #include <functional>
+#include <set>
 
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/kit/VelmoraMarkView.hpp"
+#include "shell/window/HeldKeys.hpp"
 #include "shell/window/LoadingBarState.hpp"
 
 namespace velmora::window {
 
 // Lies over the page area while a resting tab wakes: the page as it looked when it rested (at one
 // pixel per point, hung from the top-left corner, dimmed to 40 percent over `ground`) under a small
-// floating note "Waking this tab". It catches every click, scroll and key but Tab, so nothing reaches
-// the half-made page; while it leaves, clicks pass through.
+// floating note "Waking this tab". It catches every click and scroll, so nothing reaches the
+// half-made page; while it leaves, clicks pass through. Keys but Tab are held, in order, for the
+// page once it woke: a user who types or presses Ctrl+F while the tab wakes expects them to count.
 class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
  public:
   WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::Texture> snapshot);
@@ -29,12 +34,16 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
   // parent (it runs once, and not at all when the cover was destroyed first).
   void leave(Motion motion);
   std::function<void()> onGone = [] {};
+  // The keys the cover held while it stood, handed over (the cover keeps none after).
+  HeldKeys takeHeldKeys() { return std::move(heldKeys_); }
 
   void follow(kit::Shape shape) override;
   const kit::FillView& note() const { return note_; }
   kit::Size snapshotSize() const;
 
  protected:
+  void root_vfunc() override;
+  void unroot_vfunc() override;
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                      int& naturalBaseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
@@ -42,6 +51,11 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
 
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  // The window's keys while the cover has the focus.
+  bool windowKeyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  void windowKeyReleased(guint keyval, guint keycode, Gdk::ModifierType state);
+  GdkEvent* windowEvent() const;
+  void stopWatchingWindow();
   void gone();
 
   std::uint64_t tab_;
@@ -49,6 +63,12 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
   kit::FillView note_;
   kit::VelmoraMarkView mark_;
   Gtk::Label label_;
+  // The window the cover lies in, watched while the cover is in it.
+  Gtk::Window* watched_ = nullptr;
+  Glib::RefPtr<Gtk::EventControllerKey> windowKeys_;
+  HeldKeys heldKeys_;
+  // The keys whose press was held: their releases are held too.
+  std::set<guint> heldDown_;
   bool isLeaving_ = false;
   guint fade_ = 0;
   std::int64_t fadeStart_ = -1;
