@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowChords.hpp"
 #include "shell/window/WindowGeometry.hpp"
 
@@ -56,6 +57,10 @@ bool BrowserWindow::routeAction(std::string_view detailedAction) {
 }
 
 bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
+  // The keys typed while a waking tab's cover has the keyboard wait for its page.
+  if (auto* cover = dynamic_cast<WakingCover*>(get_focus());
+      cover != nullptr && cover->holdKey(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()))))
+    return true;
   const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
   return action && routeAction(*action);
 }

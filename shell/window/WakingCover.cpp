@@ -59,14 +59,14 @@ WakingCover::WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::
   note_.set_parent(*this);
   follow(shape);
   swallowPointer(*this);
-  auto keys = Gtk::EventControllerKey::create();
-  keys->signal_key_pressed().connect(sigc::mem_fun(*this, &WakingCover::keyPressed), false);
-  add_controller(keys);
+  keys_ = Gtk::EventControllerKey::create();
+  keys_->signal_key_pressed().connect(sigc::mem_fun(*this, &WakingCover::keyPressed), false);
+  keys_->signal_key_released().connect(sigc::mem_fun(*this, &WakingCover::keyReleased));
+  add_controller(keys_);
   kit::watchAppearance(*this, [this] { queue_draw(); });
 }
 
 WakingCover::~WakingCover() {
-  stopWatchingWindow();
   if (fade_ != 0) remove_tick_callback(fade_);
   unparentChildren(*this);
 }
@@ -88,52 +88,27 @@ bool WakingCover::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
       root->child_focus(back ? Gtk::DirectionType::TAB_BACKWARD : Gtk::DirectionType::TAB_FORWARD);
     }
   }
-  // Every other key stops here, Return and Escape included (the window's watch holds them).
+  // Every other key stops here, Return and Escape included; the window handed their presses to
+  // `holdKey` before they came here.
   return true;
 }
 
-void WakingCover::root_vfunc() {
-  Gtk::Widget::root_vfunc();
+bool WakingCover::holdKey(GdkEvent* press) {
   auto* window = dynamic_cast<Gtk::Window*>(get_root());
-  if (window == nullptr) return;
-  // Watched in the window's capture phase: a chord whose command is off while the tab wakes (Ctrl+F)
-  // would otherwise be spent on that command before the cover saw it.
-  windowKeys_ = Gtk::EventControllerKey::create();
-  windowKeys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  windowKeys_->signal_key_pressed().connect(sigc::mem_fun(*this, &WakingCover::windowKeyPressed), false);
-  windowKeys_->signal_key_released().connect(sigc::mem_fun(*this, &WakingCover::windowKeyReleased));
-  window->add_controller(windowKeys_);
-  watched_ = window;
-}
-
-void WakingCover::unroot_vfunc() {
-  stopWatchingWindow();
-  Gtk::Widget::unroot_vfunc();
-}
-
-void WakingCover::stopWatchingWindow() {
-  if (watched_ != nullptr && windowKeys_) watched_->remove_controller(windowKeys_);
-  watched_ = nullptr;
-  windowKeys_.reset();
-}
-
-GdkEvent* WakingCover::windowEvent() const {
-  return gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(windowKeys_->gobj()));
-}
-
-bool WakingCover::windowKeyPressed(guint keyval, guint keycode, Gdk::ModifierType) {
-  if (isLeaving_ || !has_focus() || watched_ == nullptr) return false;
+  if (isLeaving_ || !has_focus() || window == nullptr || press == nullptr) return false;
+  const guint keyval = gdk_key_event_get_keyval(press);
   if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab) return false;
   // A chord whose command runs now (a new tab, another tab, closing) goes on to it; every other key
   // is held, in order, for the woken page.
-  if (const auto command = commandOfKey(windowEvent()); command && commandRunsNow(*watched_, *command)) return false;
-  heldKeys_.hold(windowEvent());
-  heldDown_.insert(keycode);
+  if (const auto command = commandOfKey(press); command && commandRunsNow(*window, *command)) return false;
+  heldKeys_.hold(press);
+  heldDown_.insert(gdk_key_event_get_keycode(press));
   return true;
 }
 
-void WakingCover::windowKeyReleased(guint, guint keycode, Gdk::ModifierType) {
-  if (heldDown_.erase(keycode) != 0) heldKeys_.hold(windowEvent());
+void WakingCover::keyReleased(guint, guint keycode, Gdk::ModifierType) {
+  if (heldDown_.erase(keycode) != 0)
+    heldKeys_.hold(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj())));
 }
 
 void WakingCover::leave(Motion motion) {

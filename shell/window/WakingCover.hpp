@@ -4,7 +4,6 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 #include <gtkmm/widget.h>
-#include <gtkmm/window.h>
 
 #include <cstdint>
 #include <functional>
@@ -36,14 +35,17 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
   std::function<void()> onGone = [] {};
   // The keys the cover held while it stood, handed over (the cover keeps none after).
   HeldKeys takeHeldKeys() { return std::move(heldKeys_); }
+  // A key press the window hands over, in its capture phase, while the cover has the keyboard:
+  // held for the page unless it is Tab or a chord whose command runs now (the window's chords would
+  // otherwise spend a chord whose command is off, such as Ctrl+F, before the cover saw it).
+  // Answers whether it was held.
+  bool holdKey(GdkEvent* press);
 
   void follow(kit::Shape shape) override;
   const kit::FillView& note() const { return note_; }
   kit::Size snapshotSize() const;
 
  protected:
-  void root_vfunc() override;
-  void unroot_vfunc() override;
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                      int& naturalBaseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
@@ -51,11 +53,7 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
 
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
-  // The window's keys while the cover has the focus.
-  bool windowKeyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
-  void windowKeyReleased(guint keyval, guint keycode, Gdk::ModifierType state);
-  GdkEvent* windowEvent() const;
-  void stopWatchingWindow();
+  void keyReleased(guint keyval, guint keycode, Gdk::ModifierType state);
   void gone();
 
   std::uint64_t tab_;
@@ -63,9 +61,7 @@ class WakingCover : public Gtk::Widget, public kit::ShapeFollowing {
   kit::FillView note_;
   kit::VelmoraMarkView mark_;
   Gtk::Label label_;
-  // The window the cover lies in, watched while the cover is in it.
-  Gtk::Window* watched_ = nullptr;
-  Glib::RefPtr<Gtk::EventControllerKey> windowKeys_;
+  Glib::RefPtr<Gtk::EventControllerKey> keys_;
   HeldKeys heldKeys_;
   // The keys whose press was held: their releases are held too.
   std::set<guint> heldDown_;
