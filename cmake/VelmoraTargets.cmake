@@ -28,7 +28,7 @@ function(velmora_attach feature dir)
 endfunction()
 
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
-# LABEL gui marks tests that need a display. SERIAL runs each test alone: real key and pointer events
+# LABEL gui marks tests that need a display; they run with GLib's criticals fatal. SERIAL runs each test alone: real key and pointer events
 # through the X server go to whichever window has the focus, which another test's window may take.
 # The tests find files of the source tree through the environment variable VELMORA_SOURCE_DIR, never
 # through __FILE__ or a compiled-in path: the compiler cache shares objects between checkouts in
@@ -48,6 +48,11 @@ function(velmora_test name dir)
     set(labels ${ARG_LABEL})
   endif()
   set(properties LABELS "${labels}" ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A display test ends at the first CRITICAL (of GTK, GLib or our own "fault" lines): such a line is a
+  # fault (a widget used after it went, say) that a passing test would otherwise hide in its output.
+  if(ARG_LABEL STREQUAL "gui")
+    list(APPEND properties ENVIRONMENT_MODIFICATION "G_DEBUG=set:fatal-criticals")
+  endif()
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()

@@ -1,14 +1,12 @@
 #include "shell/app/ApplicationCommands.hpp"
 
 #include <giomm/simpleaction.h>
-#include <glibmm/main.h>
-#include <gtkmm/aboutdialog.h>
 #include <gtkmm/filechoosernative.h>
 #include <gtkmm/filefilter.h>
 
+#include "shell/app/AboutDialog.hpp"
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/base/Log.hpp"
-#include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::app {
 
@@ -120,14 +118,8 @@ void ApplicationCommands::openRecentPage(std::string_view text) {
 }
 
 void ApplicationCommands::showAbout() {
-  auto* dialog = new Gtk::AboutDialog();
-  dialog->set_program_name("Velmora");
-  dialog->set_version(core::coreVersion());
-  dialog->set_comments("A web browser with its tabs in a sidebar, in Nests.");
-  dialog->set_hide_on_close(true);
-  if (auto* front = windows_.preferred()) dialog->set_transient_for(front->window());
-  dialog->signal_hide().connect([dialog] { Glib::signal_idle().connect_once([dialog] { delete dialog; }); });
-  dialog->present();
+  auto* front = windows_.preferred();
+  showAboutDialog(run_.version, front != nullptr ? &front->window() : nullptr);
 }
 
 }  // namespace velmora::app

@@ -12,7 +12,7 @@ namespace velmora::app {
 
 void attachFeaturesToApplication(Gtk::Application& application, run::Run& run, MainMenu& menu) {
   memory::attachToApplication(application, run);
-  attachFeedbackCommand(application);
+  attachFeedbackCommand(application, run.version);
   updates::attachToApplication(application, run);
   connections::attachToApplication(application, run);
   auto& defaultBrowser = run.keep(std::make_unique<DefaultBrowserCommand>(application, *run.defaultBrowser));

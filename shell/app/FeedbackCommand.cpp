@@ -7,10 +7,10 @@
 
 namespace velmora::app {
 
-void attachFeedbackCommand(Gio::ActionMap& application, platform::AddressOpener open) {
-  application.add_action("send-feedback", [open = std::move(open)] {
-    platform::sendFeedbackMail(VELMORA_FEEDBACK_ADDRESS, VELMORA_DISPLAY_VERSION, VELMORA_BUILD_VERSION,
-                               platform::readOsRelease(), open);
+void attachFeedbackCommand(Gio::ActionMap& application, base::ProgramVersion version, platform::AddressOpener open) {
+  application.add_action("send-feedback", [version = std::move(version), open = std::move(open)] {
+    platform::sendFeedbackMail(VELMORA_FEEDBACK_ADDRESS, version.display, version.build, platform::readOsRelease(),
+                               open);
   });
 }
 

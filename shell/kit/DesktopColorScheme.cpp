@@ -35,17 +35,29 @@ DesktopColorScheme::DesktopColorScheme() : cancellable_(Gio::Cancellable::create
   if (schema && schema->has_key(kPortalKey)) {
     gnome_ = Gio::Settings::create("org.gnome.desktop.interface");
     prefersDark_ = gnomePrefersDark(gnome_->get_string(kPortalKey).raw());
-    gnome_->signal_changed(kPortalKey).connect([this](const Glib::ustring&) {
+    gnomeChanged_ = gnome_->signal_changed(kPortalKey).connect([this](const Glib::ustring&) {
       if (!portalAnswered_) set(gnomePrefersDark(gnome_->get_string(kPortalKey).raw()));
     });
   }
+  // The answer may come after this object is gone (the cancelled call still answers, a turn later):
+  // the callback looks at its own reference to the cancellable before it touches the object.
   Gio::DBus::Proxy::create_for_bus(
       Gio::DBus::BusType::SESSION, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-      "org.freedesktop.portal.Settings", sigc::mem_fun(*this, &DesktopColorScheme::portalReady), cancellable_,
-      Glib::RefPtr<Gio::DBus::InterfaceInfo>(), Gio::DBus::ProxyFlags::DO_NOT_AUTO_START_AT_CONSTRUCTION);
+      "org.freedesktop.portal.Settings",
+      [this, cancellable = cancellable_](const Glib::RefPtr<Gio::AsyncResult>& result) {
+        if (cancellable->is_cancelled()) return;
+        portalReady(result);
+      },
+      cancellable_, Glib::RefPtr<Gio::DBus::InterfaceInfo>(), Gio::DBus::ProxyFlags::DO_NOT_AUTO_START_AT_CONSTRUCTION);
 }
 
-DesktopColorScheme::~DesktopColorScheme() { cancellable_->cancel(); }
+DesktopColorScheme::~DesktopColorScheme() {
+  cancellable_->cancel();
+  // The settings object and the proxy may outlive this one (GIO keeps its own references while a
+  // signal or a call is under way): nothing of theirs reaches it any more.
+  gnomeChanged_.disconnect();
+  portalSignal_.disconnect();
+}
 
 void DesktopColorScheme::set(bool prefersDark) {
   if (prefersDark == prefersDark_) return;
@@ -54,13 +66,12 @@ void DesktopColorScheme::set(bool prefersDark) {
 }
 
 void DesktopColorScheme::portalReady(const Glib::RefPtr<Gio::AsyncResult>& result) {
-  if (cancellable_->is_cancelled()) return;
   try {
     portal_ = Gio::DBus::Proxy::create_for_bus_finish(result);
   } catch (const Glib::Error&) {
     return;  // No session bus: the GNOME setting (or light) stands.
   }
-  portal_->signal_signal().connect(
+  portalSignal_ = portal_->signal_signal().connect(
       [this](const Glib::ustring&, const Glib::ustring& signal, const Glib::VariantContainerBase& parameters) {
         if (signal != "SettingChanged" || parameters.get_n_children() != 3) return;
         Glib::VariantBase space;
@@ -82,8 +93,8 @@ void DesktopColorScheme::portalReady(const Glib::RefPtr<Gio::AsyncResult>& resul
       {Glib::Variant<Glib::ustring>::create(kPortalNamespace), Glib::Variant<Glib::ustring>::create(kPortalKey)});
   portal_->call(
       "Read",
-      [this](const Glib::RefPtr<Gio::AsyncResult>& reply) {
-        if (cancellable_->is_cancelled()) return;
+      [this, cancellable = cancellable_](const Glib::RefPtr<Gio::AsyncResult>& reply) {
+        if (cancellable->is_cancelled()) return;
         try {
           const auto answer = portal_->call_finish(reply);
           if (const auto scheme = portalColorScheme(answer)) {

@@ -44,6 +44,8 @@ class DesktopColorScheme : public ColorSchemeSource {
   Glib::RefPtr<Gio::Settings> gnome_;
   Glib::RefPtr<Gio::DBus::Proxy> portal_;
   Glib::RefPtr<Gio::Cancellable> cancellable_;
+  sigc::connection gnomeChanged_;
+  sigc::connection portalSignal_;
 };
 
 }  // namespace velmora::kit

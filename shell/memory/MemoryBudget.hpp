@@ -24,7 +24,7 @@ struct BudgetSetting {
 enum class StepDirection { lower, raise };
 
 // The amount of memory the browser means to stay under: the setting "memoryBudgetMB" (whole
-// megabytes; absent, 0 or negative means a quarter of the memory), worded and stepped by the
+// megabytes; absent, 0 or negative means the suggested quarter of the memory), worded and stepped by the
 // core's rules. One for the program's run; main thread only.
 class MemoryBudget {
  public:

@@ -211,7 +211,7 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings);
   base::logLaunchStage("store opening");
-  run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock,
+  run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,
                                                       base::runModeFromEnvironment(), [&run] { run.hooks.quit(); });
   base::logLaunchStage("traffic log and updates started");
   run.history = std::make_unique<history::HistoryEngine>(*run.storage, *run.storage, run.clock, run.settings);

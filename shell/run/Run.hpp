@@ -10,6 +10,7 @@
 #include "interface/types/StoreRecords.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/base/Kept.hpp"
+#include "shell/base/ProgramVersion.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
@@ -78,6 +79,8 @@ struct Run {
   Run& operator=(const Run&) = delete;
 
   Hooks hooks;
+  // The one version of the program everything shows: About, the Updates card, feedback.
+  base::ProgramVersion version = base::ProgramVersion::ofBuild();
   base::SystemClock clock;
   // Reading the settings reads the search engine, which is the launch's first call into the core: a
   // core that does not match this shell ends the program there.

@@ -148,6 +148,8 @@ void SetupModel::finishMakeDefault(std::string_view outcome) {
 }
 
 void SetupModel::skipStep() {
+  // An import being applied runs to its end: the card stays until it can show what came across.
+  if (isApplying_.peek()) return;
   const auto current = currentStep();
   if (!current) {
     close();

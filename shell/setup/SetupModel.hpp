@@ -39,11 +39,13 @@ enum class Pass : unsigned char { later, firstRun };
 // user's actions and on the results of reading; it draws nothing. A card host follows the observed
 // values and lays the card over the window `window()` names.
 //
-// Each pass (from `show` to `close`) has a serial: a read or an apply that ends after its pass
-// ended, or after the card moved on, changes nothing (Nests already made stay; the log says so).
-// Of several chosen files, only the latest choice of the pass counts. While an apply runs, a
-// second one is refused and the ticks stay as they are. A state with a card but no window to show
-// it closes the setup.
+// Each pass (from `show` to `close`) has a serial: a read that ends after its pass ended, or after
+// the card moved on, changes nothing. Of several chosen files, only the latest choice of the pass
+// counts. An apply, once begun, runs to its end: while it runs a second one, the ticks and the
+// card's skip ("Not now", Escape) are refused, and should its pass end all the same (the card's
+// window closed), the Nests it made still get their tabs (in the front window) and the favourites
+// are pinned; only the done card is left out. A state with a card but no window to show it closes
+// the setup.
 class SetupModel {
  public:
   // The budget step writes the budget to `settings.memoryBudgetMB`.
@@ -109,7 +111,7 @@ class SetupModel {
   // Starts a pass for the browser; nothing unless the setup is closed.
   base::Task<void> show(Browser browser, Pass pass);
   void close();
-  // "Not now", "Close" and Escape on every card but the done card.
+  // "Not now", "Close" and Escape on every card but the done card; nothing while an apply runs.
   void skipStep();
   // "Continue" and Escape on the done card.
   void continueAfterImport();

@@ -115,13 +115,8 @@ base::Task<void> SetupModel::applyImport() {
     for (const auto* nest : chosen) records.push_back(vi::ImportNestRecord{nest->name, nest->profile});
     const std::optional<std::string> replace = stillReplaceable(replacing_);
     std::optional<std::vector<Nest>> answer = co_await nests_.importNests(std::move(records), replace);
-    if (!stillCurrent(pass, changes)) {
-      log::setup.notice("imported {} Nests after the setup moved on; their tabs and favourites were left out",
-                        answer ? answer->size() : 0);
-      co_return;
-    }
     if (!answer) {
-      setState(state::ImportFailed{});
+      if (stillCurrent(pass, changes)) setState(state::ImportFailed{});
       co_return;
     }
     made = std::move(*answer);
@@ -130,6 +125,9 @@ base::Task<void> SetupModel::applyImport() {
     co_return;
   }
 
+  // Once the Nests are made, their tabs and the favourites follow whatever became of the card
+  // meanwhile (its window may have closed): a Nest made without the tabs it was imported for, or in
+  // the place of the user's own, would be a loss.
   Figures figures;
   figures.nests = static_cast<int>(made.size());
   int unsafeTabs = 0;
@@ -150,6 +148,11 @@ base::Task<void> SetupModel::applyImport() {
   if (!pins.pages.empty()) addPinned(std::move(pins.pages));
   if (unsafeTabs > 0 || pins.skipped > 0) {
     log::setup.notice("left out {} tabs and {} favourites that aren't web addresses", unsafeTabs, pins.skipped);
+  }
+  if (!stillCurrent(pass, changes)) {
+    log::setup.notice("imported {} Nests, {} tabs and {} favourites after the setup moved on", figures.nests,
+                      figures.tabs, figures.favorites);
+    co_return;
   }
   firstImported_ = made.empty() ? std::string() : made.front().id;
   setState(state::Done{figures});

@@ -9,6 +9,7 @@ namespace velmora::updates {
 // the user left automatic installation on.
 class QuietUserDriver final : public UpdateUserDriver {
  public:
+  void showChecking(std::function<void()>) override {}
   void showUpdateFound(const UpdateItem&, std::function<void(UpdateChoice)> reply) override {
     reply(UpdateChoice::later);
   }

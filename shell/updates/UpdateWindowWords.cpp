@@ -43,10 +43,16 @@ std::string errorSentence(const UpdateError& error) {
   if (error.refusesTheUpdate())
     return "The downloaded update didn't pass Velmora's checks and was removed. Nothing was installed.";
   if (error.is(UpdateErrorCode::installFailed)) return "The update couldn't be put in place. Nothing was changed.";
+  if (error.is(UpdateErrorCode::noRoom))
+    return "There isn't enough free space for the update. Free some space and try again.";
   return "Something went wrong while updating. Try again later.";
 }
 
 }  // namespace
+
+UpdateWindowWords checkingWords() {
+  return {.title = windowTitle, .heading = "Checking for updates…", .body = "", .buttons = {"Cancel"}};
+}
 
 UpdateWindowWords updateFoundWords(const std::string& shownVersion, const std::string& runningVersion) {
   std::string body = "Velmora " + shownVersion + " is available.";

@@ -24,6 +24,8 @@ enum class FoundButton : std::uint8_t { skip, later, install };
 // The buttons of the window that says the update is ready.
 enum class ReadyButton : std::uint8_t { later, installNow };
 
+// While a check the user asked for loads the feed.
+UpdateWindowWords checkingWords();
 // "Velmora 0.4.0 is available", for the version shown and the running one.
 UpdateWindowWords updateFoundWords(const std::string& shownVersion, const std::string& runningVersion);
 UpdateWindowWords downloadingWords(const std::string& shownVersion);

@@ -16,6 +16,7 @@ class UpdateWindowsSlot final : public UpdateUserDriver {
   void attach(std::unique_ptr<UpdateUserDriver> windows) { windows_ = std::move(windows); }
   UpdateUserDriver* windows() const { return windows_.get(); }
 
+  void showChecking(std::function<void()> cancel) override { shown().showChecking(std::move(cancel)); }
   void showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
     shown().showUpdateFound(item, std::move(reply));
   }

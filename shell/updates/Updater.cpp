@@ -54,6 +54,8 @@ void Updater::start() {
     log::updates.notice("updates: the update engine started");
   } else {
     log::updates.error("updates: the update engine didn't start: error {}", started.error().code);
+    // Without a key the build never checks: the card must not promise a daily check.
+    if (started.error().is(UpdateErrorCode::noKey)) model_.setActivity(UpdatesActivity::unavailable());
   }
   canCheckObservation_.emplace(base::follow([&engine] { return engine.canCheck().get(); },
                                             [this](bool) { refreshSettings(); }, base::FirstValue::react));
@@ -98,6 +100,7 @@ void Updater::mayCheck() {
   }
   if (updateWaiting_) return;
   if (auto host = hostOf(framework().feedAddress())) {
+    beforeCheck_ = model_.activity().peek();
     model_.setActivity(UpdatesActivity::checking());
     recorder_.checkStarted(std::move(*host));
   }
@@ -176,6 +179,9 @@ void Updater::cycleFinished(const UpdateError* error) {
   if (error->domain == UpdateError::Domain::engine) {
     if (error->is(UpdateErrorCode::installLater)) return;
     updateWaiting_ = false;
+    // A check stopped by the user or the quit found nothing: the card says what it said before.
+    if (error->is(UpdateErrorCode::cancelled) && activity.is == UpdatesActivity::Case::checking)
+      model_.setActivity(beforeCheck_);
     if (error->is(UpdateErrorCode::noUpdate) || error->is(UpdateErrorCode::cancelled)) return;
     if (error->is(UpdateErrorCode::readOnlyPlace) || error->is(UpdateErrorCode::notInstalled)) {
       model_.setActivity(UpdatesActivity::notInApplications());

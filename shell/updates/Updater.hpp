@@ -79,6 +79,8 @@ class Updater final : public UpdatesActions, public UpdateFrameworkDelegate {
   std::optional<base::Tracker> canCheckObservation_;
   bool updateWaiting_ = false;
   std::optional<std::string> foundVersion_;
+  // What the card showed before the check under way; a check the user stops goes back to it.
+  UpdatesActivity beforeCheck_ = UpdatesActivity::idle();
   base::Lifetime lifetime_;
 };
 

@@ -8,7 +8,18 @@ namespace velmora::updates {
 // What the updater is doing, as the settings show it. `found`, `downloading` and `ready` carry the
 // version text of the update concerned.
 struct UpdatesActivity {
-  enum class Case : std::uint8_t { found, downloading, ready, idle, checking, upToDate, failed, notInApplications };
+  // `unavailable`: this build has no key to check updates with, so it never updates itself.
+  enum class Case : std::uint8_t {
+    found,
+    downloading,
+    ready,
+    idle,
+    checking,
+    upToDate,
+    failed,
+    notInApplications,
+    unavailable
+  };
 
   Case is = Case::idle;
   std::string version;
@@ -21,6 +32,7 @@ struct UpdatesActivity {
   static UpdatesActivity upToDate() { return {Case::upToDate, {}}; }
   static UpdatesActivity failed() { return {Case::failed, {}}; }
   static UpdatesActivity notInApplications() { return {Case::notInApplications, {}}; }
+  static UpdatesActivity unavailable() { return {Case::unavailable, {}}; }
 
   friend bool operator==(const UpdatesActivity&, const UpdatesActivity&) = default;
 };

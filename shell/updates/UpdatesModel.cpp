@@ -19,7 +19,8 @@ std::string UpdatesModel::statusLine() const {
     case Activity::Case::downloading:
       return "Downloading Velmora " + now.version + "\u2026";
     case Activity::Case::ready:
-      return "Velmora " + now.version + " installs the next time Velmora opens.";
+      // It goes in place when the program quits, not when it next opens.
+      return "Velmora " + now.version + " installs when Velmora quits.";
     case Activity::Case::checking:
       return "Checking for updates\u2026";
     case Activity::Case::failed:
@@ -28,6 +29,8 @@ std::string UpdatesModel::statusLine() const {
       // There is no Applications folder here: the program updates itself once it is installed
       // for the user, under ~/.local.
       return "Velmora updates itself once it's installed in your home folder.";
+    case Activity::Case::unavailable:
+      return "This build of Velmora doesn't update itself.";
     case Activity::Case::idle:
     case Activity::Case::upToDate:
       break;

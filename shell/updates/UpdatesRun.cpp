@@ -8,9 +8,10 @@
 namespace velmora::updates {
 
 UpdatesRun::UpdatesRun(ConnectionStorage& storage, settings::Settings& settings, const base::Clock& clock,
-                       base::RunMode mode, std::function<void()> quit)
-    : log_(storage, core::connectionInventory(), {}, connections::LogContents::real, clock),
-      model_(UpdateBuildSettings::fromBuild().displayVersion, clock, history::HistoryCalendar::current()),
+                       const base::ProgramVersion& version, base::RunMode mode, std::function<void()> quit)
+    : build_(UpdateBuildSettings::fromBuild(version)),
+      log_(storage, core::connectionInventory(), {}, connections::LogContents::real, clock),
+      model_(build_.displayVersion, clock, history::HistoryCalendar::current()),
       preferences_(settings) {
   if (mode == base::RunMode::testHost) return;
   place_ = InstallPlace::ofRunningProgram();
@@ -18,7 +19,7 @@ UpdatesRun::UpdatesRun(ConnectionStorage& storage, settings::Settings& settings,
   updater_ = std::make_unique<Updater>(
       log_, model_, place,
       [this, place, &clock, quit = std::move(quit)](UpdateFrameworkDelegate& delegate) {
-        return std::make_unique<UpdateEngine>(UpdateEngine::Setup{.build = UpdateBuildSettings::fromBuild(),
+        return std::make_unique<UpdateEngine>(UpdateEngine::Setup{.build = build_,
                                                                   .place = place,
                                                                   .preferences = preferences_,
                                                                   .driver = windows_,

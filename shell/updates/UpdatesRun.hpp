@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "shell/base/Clock.hpp"
+#include "shell/base/ProgramVersion.hpp"
 #include "shell/base/RunMode.hpp"
 #include "shell/connections/TrafficLog.hpp"
 #include "shell/settings/Settings.hpp"
@@ -14,6 +15,7 @@
 #include "shell/updates/Updater.hpp"
 #include "shell/updates/UpdatesModel.hpp"
 #include "shell/updates/engine/SettingsFilePreferences.hpp"
+#include "shell/updates/engine/UpdateBuildSettings.hpp"
 
 namespace velmora::updates {
 
@@ -23,14 +25,16 @@ namespace velmora::updates {
 // the program to start once this one has ended. Main thread only.
 class UpdatesRun {
  public:
-  // `quit` runs the program's quit path.
-  UpdatesRun(ConnectionStorage& storage, settings::Settings& settings, const base::Clock& clock, base::RunMode mode,
-             std::function<void()> quit);
+  // `version` is the running program's; `quit` runs the program's quit path.
+  UpdatesRun(ConnectionStorage& storage, settings::Settings& settings, const base::Clock& clock,
+             const base::ProgramVersion& version, base::RunMode mode, std::function<void()> quit);
   ~UpdatesRun();
   UpdatesRun(const UpdatesRun&) = delete;
   UpdatesRun& operator=(const UpdatesRun&) = delete;
 
   connections::TrafficLog& trafficLog() { return log_; }
+  // The versions, feed and key the updater works with.
+  const UpdateBuildSettings& build() const { return build_; }
   UpdatesModel& model() { return model_; }
   // None under a test host.
   Updater* updater() { return updater_.get(); }
@@ -44,6 +48,7 @@ class UpdatesRun {
   const std::optional<std::filesystem::path>& programToStart() const { return programToStart_; }
 
  private:
+  UpdateBuildSettings build_;
   connections::TrafficLog log_;
   UpdatesModel model_;
   SettingsFilePreferences preferences_;

@@ -4,6 +4,7 @@
 #include <libsecret/secret.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -243,9 +244,19 @@ TEST(EndToEnd, QuittingWithAPagesAlertInFrontAsksAboutDownloadsFirstAndQuits) {
   base::testing::TemporaryFolder home;
   std::filesystem::create_directories(home / "Downloads");
   testsupport::TestServer server;
+  // The page asks its question only once the download runs: a page held in an alert also holds back
+  // the turning of its navigation into a download, so on a slow machine an alert that came first
+  // kept the download from starting. The navigation cancels a request in flight: the page asks again.
+  std::atomic<bool> downloadStarted = false;
+  server.handle("/go", [&](const testsupport::Request&) {
+    return testsupport::Response{.contentType = "text/plain", .body = downloadStarted ? "go" : "wait"};
+  });
   server.page("/ask",
               "<title>Ask</title><p>ask<script>setTimeout(() => location = '/long.bin', 200);"
-              "setTimeout(() => alert('Still here?'), 1500);</script>");
+              "const ask = () => fetch('/go').then(r => r.text())"
+              ".then(t => t === 'go' ? alert('Still here?') : setTimeout(ask, 200))"
+              ".catch(() => setTimeout(ask, 200));"
+              "setTimeout(ask, 300);</script>");
   serveLongDownload(server);
   const auto log = home / "velmora.log";
   // The alert's window is titled with the page's host and port.
@@ -258,6 +269,7 @@ TEST(EndToEnd, QuittingWithAPagesAlertInFrontAsksAboutDownloadsFirstAndQuits) {
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(spinUntil([&] { return fileText(log).find("Started a download") != std::string::npos; }, 60s))
       << fileText(log);
+  downloadStarted = true;
   ASSERT_TRUE(spinUntil([&] { return windowShown(alert); }, 30s)) << fileText(log);
   spinUntil([] { return false; }, 300ms);
   ASSERT_TRUE(pointAtWindow(alert));

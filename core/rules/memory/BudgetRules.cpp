@@ -8,8 +8,12 @@ namespace velmora_core::memory::budget {
 
 namespace vi = velmora_interface;
 
+std::uint64_t on_grain(std::uint64_t physicalMemoryBytes, std::uint64_t divisor) {
+  return std::max(physicalMemoryBytes / divisor / grain * grain, smallestStep);
+}
+
 std::uint64_t memory_budget(std::int64_t settingMb, std::uint64_t physicalMemoryBytes) {
-  if (settingMb <= 0) return physicalMemoryBytes / 4;
+  if (settingMb <= 0) return on_grain(physicalMemoryBytes, 4);
   if (settingMb >= (std::int64_t{1} << 44)) return maxBytes;
   return static_cast<std::uint64_t>(settingMb) * mib;
 }

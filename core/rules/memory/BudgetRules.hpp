@@ -12,7 +12,12 @@ namespace velmora_core::memory::budget {
 inline constexpr std::uint64_t grain = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t smallestStep = std::uint64_t{512} << 20;
 
-// The budget in bytes: a quarter of the computer's memory unless the user chose whole megabytes.
+// A fraction (1/divisor) of the computer's memory cut down to the grain, at least the smallest
+// step: the amounts the first-run setup offers.
+std::uint64_t on_grain(std::uint64_t physicalMemoryBytes, std::uint64_t divisor);
+
+// The budget in bytes: unless the user chose whole megabytes, a quarter of the computer's memory
+// on the grain, the very figure the first-run setup suggests (and uses when it is skipped).
 std::uint64_t memory_budget(std::int64_t settingMb, std::uint64_t physicalMemoryBytes);
 
 // The next budget one grain below or above, or none when no step is possible.

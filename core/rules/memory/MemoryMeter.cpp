@@ -27,8 +27,7 @@ vi::MemoryMeter memory_meter(std::uint64_t totalBytes, std::uint64_t budgetBytes
 vi::BudgetChoices budget_choices(std::uint64_t physicalMemoryBytes) {
   vi::BudgetChoices result;
   for (const std::uint64_t divisor : {8u, 4u, 2u}) {
-    const std::uint64_t bytes =
-        std::max(physicalMemoryBytes / divisor / budget::grain * budget::grain, budget::smallestStep);
+    const std::uint64_t bytes = budget::on_grain(physicalMemoryBytes, divisor);
     result.choices.push_back({bytes, memory_figure(bytes)});
   }
   const Wide wholeGb = (Wide{physicalMemoryBytes} + (Wide{1} << 29)) / gib;

@@ -28,7 +28,9 @@ TEST(BudgetRules, MemoryBudgetFromTheSetting) {
   const Case cases[] = {
       {0, 16 * GiB, 4 * GiB},
       {-5, 16 * GiB, 4 * GiB},
-      {0, 7, 1},
+      // Without a choice, the quarter is on the grain and at least the smallest step.
+      {0, 23 * GiB + GiB / 2, 5 * GiB + 3 * GiB / 4},
+      {0, 7, 512 * MiB},
       {3000, 1, 3145728000},
       {100, 16 * GiB, 100 * MiB},
       {std::int64_t{1} << 44, 0, UINT64_MAX},
@@ -92,6 +94,16 @@ TEST(BudgetRules, ChoicesAndComputerFigure) {
   }
   EXPECT_EQ(velmora_core::memory::meter::budget_choices(0).choices[0].bytes, 512 * MiB);
   EXPECT_EQ(velmora_core::memory::meter::budget_choices(UINT64_MAX).macFigure, "17179869184 GB");
+}
+
+// The meter's budget before the user chose one is the figure the setup suggests, for any memory.
+TEST(BudgetRules, TheDefaultBudgetIsTheSuggestedChoice) {
+  for (const std::uint64_t physical :
+       {std::uint64_t{0}, GiB, 3 * GiB, 16 * GiB, 23 * GiB + GiB / 2, 23 * GiB + 523 * MiB, 64 * GiB + 1, UINT64_MAX}) {
+    EXPECT_EQ(budget::memory_budget(0, physical),
+              velmora_core::memory::meter::budget_choices(physical).choices[1].bytes)
+        << physical;
+  }
 }
 
 TEST(BudgetRules, NearBudgetNotice) {

@@ -25,7 +25,7 @@ TEST(FeedbackCommandTest, HelpSendFeedbackOpensOneMailToTheMakerWithTheBuildInIt
 
   auto group = Gio::SimpleActionGroup::create();
   std::vector<std::string> opened;
-  attachFeedbackCommand(*group, [&](const std::string& address) {
+  attachFeedbackCommand(*group, {.build = "0.1.1", .display = "0.1.1 (spring)"}, [&](const std::string& address) {
     opened.push_back(address);
     return true;
   });
@@ -33,7 +33,8 @@ TEST(FeedbackCommandTest, HelpSendFeedbackOpensOneMailToTheMakerWithTheBuildInIt
   EXPECT_TRUE(group->get_action_enabled("send-feedback"));
   group->activate_action("send-feedback");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(opened.front().starts_with("mailto:feedback@velmora.app?subject=Velmora%20")) << opened.front();
+  EXPECT_TRUE(opened.front().starts_with("mailto:feedback@velmora.app?subject=Velmora%200.1.1%20%28spring%29"))
+      << opened.front();
   EXPECT_NE(opened.front().find("%20on%20Linux"), std::string::npos) << opened.front();
 }
 

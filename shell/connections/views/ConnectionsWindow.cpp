@@ -42,6 +42,9 @@ ConnectionsWindow::ConnectionsWindow(std::unique_ptr<ConnectionsModel> model, se
 ConnectionsWindow::~ConnectionsWindow() {
   shape_.reset();
   if (!closed_) model_->close();
+  // A window the user closed is gone already (GTK destroys a window on close): only one still open
+  // lets go of its content here.
+  if (window_.gobj() == nullptr) return;
   window_.unset_child();
   window_.set_visible(false);
 }

@@ -11,7 +11,6 @@
 #include "shell/settings/panes/PaneContext.hpp"
 #include "shell/settings/panes/SettingsWindows.hpp"
 #include "shell/updates/UpdatesRun.hpp"
-#include "shell/updates/engine/UpdateBuildSettings.hpp"
 #include "shell/updates/views/UpdatesCard.hpp"
 
 namespace velmora::settings {
@@ -19,8 +18,7 @@ namespace velmora::settings {
 namespace {
 
 // The host the updater asks, as the automatic-check row names it.
-std::string updateHost() {
-  const std::string feed = updates::UpdateBuildSettings::fromBuild().feedAddress;
+std::string updateHost(const std::string& feed) {
   GUri* uri = g_uri_parse(feed.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (uri == nullptr) return feed;
   std::string host = g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : feed;
@@ -49,7 +47,7 @@ void attachToApplication(Gtk::Application& application, run::Run& run, Applicati
     for (const auto& key : application.get_accels_for_action(action)) keys.emplace_back(key);
     return keys;
   };
-  context.updateHost = updateHost();
+  context.updateHost = updateHost(run.updates->build().feedAddress);
   context.privacyPane = [&run](PaneContext& given, kit::Shape shape) {
     return std::make_unique<privacy::PrivacyPane>(
         given.settings,

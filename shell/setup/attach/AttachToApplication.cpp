@@ -1,5 +1,6 @@
 #include "shell/setup/attach/AttachToApplication.hpp"
 
+#include <giomm/actiongroup.h>
 #include <giomm/simpleaction.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "shell/base/RunMode.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/run/Run.hpp"
+#include "shell/setup/ImportCommand.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
 
 namespace velmora::setup {
@@ -53,14 +55,22 @@ void attachToApplication(Gio::ActionMap& application, run::Run& run) {
   constexpr std::array<std::pair<const char*, Browser>, 3> commands{{{"import-from-arc", Browser::arc},
                                                                      {"import-from-chrome", Browser::chrome},
                                                                      {"import-from-safari", Browser::safari}}};
+  // The front browser window comes forward when the command starts; without one, a new window opens
+  // (it comes to the front by itself).
+  auto* group = dynamic_cast<Gio::ActionGroup*>(&application);
+  auto bringForward = [faces, group] {
+    const std::vector<SetupWindow*> windows = faces();
+    if (!windows.empty()) {
+      windows.front()->bringForward();
+    } else if (group != nullptr) {
+      group->activate_action("new-window");
+    }
+  };
   std::vector<Glib::RefPtr<Gio::SimpleAction>> actions;
   for (const auto& [name, browser] : commands) {
     auto action = Gio::SimpleAction::create(name);
-    action->signal_activate().connect([&model, browser](const Glib::VariantBase&) {
-      // Only while no setup runs; the card then shows over the front window.
-      if (!is<state::Closed>(model.state())) return;
-      base::spawn(model.show(browser, Pass::later), model.lifetime());
-    });
+    action->signal_activate().connect(
+        [&model, browser, bringForward](const Glib::VariantBase&) { startImport(model, browser, bringForward); });
     application.add_action(action);
     actions.push_back(action);
   }

@@ -13,8 +13,10 @@ SetupWindow::~SetupWindow() = default;
 
 browser::BrowserModel& SetupWindow::model() { return window_.model(); }
 
+void SetupWindow::bringForward() { window_.window().present(); }
+
 void SetupWindow::showCard(SetupModel& model, kit::Shape shape) {
-  window_.window().present();
+  bringForward();
   if (window::NestSlot* nests = window_.browser().nests()) nests->closePanel();
   host_->show(model, shape);
 }

@@ -24,6 +24,8 @@ class SetupWindow {
 
   browser::BrowserModel& model();
   SetupPanelHost& host() { return *host_; }
+  // Brings the window forward (an import command starting).
+  void bringForward();
   // Brings the window forward, closes its Nest panel and lays the card over its page area.
   void showCard(SetupModel& model, kit::Shape shape);
   void switchToNest(const std::string& id);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/setup/ImportCommand.hpp"
 #include "shell/setup/SetupModel.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
 
@@ -31,9 +32,9 @@ TEST(SetupMends, ASecondImportWhileApplyingMakesNothingTwice) {
   EXPECT_FALSE(h.model.isApplying());
 }
 
-// The card's window closes while the Nests are being made: they stay, but nothing else of the
-// ended pass reaches the next one.
-TEST(SetupMends, AClosedPassesLateResultChangesNothing) {
+// The card's window closes while the Nests are being made: they stay with their tabs and the
+// favourites are pinned, but nothing else of the ended pass reaches the next one.
+TEST(SetupMends, AClosedPassesLateApplyBringsItsTabsButNoCard) {
   Harness h;
   h.source.arc.push_back(twoSpaces());
   h.show(Browser::arc);
@@ -47,13 +48,34 @@ TEST(SetupMends, AClosedPassesLateResultChangesNothing) {
   settle();
   EXPECT_EQ(h.nests.imports.size(), 1u);
   EXPECT_EQ(h.model.state(), State{state::AwaitingFile{}});
-  EXPECT_TRUE(h.pinned.empty());
-  EXPECT_TRUE(h.front->tabsInNest("M1").empty());
+  EXPECT_EQ(h.pinned.size(), 1u);
+  EXPECT_EQ(h.front->tabsInNest("M1").size(), 2u);
+  EXPECT_EQ(h.front->tabsInNest("M2").size(), 1u);
   EXPECT_EQ(h.model.firstImported(), std::nullopt);
-  EXPECT_EQ(
-      recorder.messages("setup"),
-      std::vector<std::string>{"imported 2 Nests after the setup moved on; their tabs and favourites were left out"});
+  EXPECT_EQ(recorder.messages("setup"),
+            std::vector<std::string>{"imported 2 Nests, 3 tabs and 3 favourites after the setup moved on"});
   EXPECT_FALSE(h.model.isApplying());
+}
+
+// "Import from Chrome…" from the settings window: the browser window comes forward as the command
+// starts, before the read, not when the card is ready; a command while a setup runs does neither.
+TEST(SetupMends, AnImportCommandBringsTheWindowForwardBeforeItReads) {
+  Harness h;
+  h.source.hold("chrome");
+  std::vector<State> broughtForwardIn;
+  const auto bringForward = [&] {
+    broughtForwardIn.push_back(h.model.state());
+    EXPECT_TRUE(h.source.calls.empty());
+  };
+  EXPECT_TRUE(startImport(h.model, Browser::chrome, bringForward));
+  settle();
+  EXPECT_EQ(broughtForwardIn, std::vector<State>{State{state::Closed{}}});
+  EXPECT_EQ(h.source.calls, std::vector<std::string>{"chrome"});
+  EXPECT_EQ(h.model.state(), State{state::Reading{}});
+  EXPECT_FALSE(startImport(h.model, Browser::arc, bringForward));
+  EXPECT_EQ(broughtForwardIn.size(), 1u);
+  h.source.open("chrome");
+  settle();
 }
 
 TEST(SetupMends, AReadThatEndsAfterItsPassChangesNothing) {

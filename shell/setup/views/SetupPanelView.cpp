@@ -4,11 +4,14 @@
 #include <glib.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
 
 #include "shell/base/Task.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/nests/views/NestPanelView.hpp"
 #include "shell/setup/SetupWords.hpp"
 #include "shell/setup/views/SetupCard.hpp"
@@ -40,6 +43,27 @@ std::string upperCased(const std::string& text) {
   std::string result(upper);
   g_free(upper);
   return result;
+}
+
+// The list card's rows scroll inside the column when the card would not fit the page area (many
+// Spaces or profiles), so that the title and the buttons stay where the user reaches them; a list
+// that fits takes the height it needs. The viewport brings the row that takes the keyboard into
+// view.
+Gtk::Widget& scrollingRows(Gtk::Widget& rows) {
+  auto* viewport = Gtk::make_managed<Gtk::Viewport>(Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>());
+  kit::quietContainer(*viewport);
+  viewport->set_scroll_to_focus(true);
+  viewport->set_child(rows);
+  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  kit::quietContainer(*scroller);
+  scroller->set_name("setup.rows");
+  scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  scroller->set_propagate_natural_height(true);
+  scroller->set_has_frame(false);
+  scroller->set_overlay_scrolling(true);
+  scroller->set_child(*viewport);
+  kit::quietScrollbars(*scroller);
+  return *scroller;
 }
 
 bool isInside(const Gtk::Widget* widget, const Gtk::Widget& ancestor) {
@@ -117,6 +141,8 @@ void SetupPanelView::refresh() {
     primary_->setTitle(model_.importButtonTitle());
     dim(*primary_, model_.canImport());
   }
+  // An import being applied runs to its end; the card cannot be skipped meanwhile.
+  if (is<state::List>(state) && skip_ != nullptr) dim(*skip_, !applying);
   if (is<state::MakeDefault>(state) && primary_ != nullptr) {
     const SetupDefaultBrowser& defaultBrowser = model_.defaultBrowser();
     dim(*primary_, !defaultBrowser.isDefault() && !defaultBrowser.isAsking());
@@ -142,6 +168,7 @@ void SetupPanelView::rebuild() {
   controls_.clear();
   spoken_.clear();
   primary_ = nullptr;
+  skip_ = nullptr;
   ++rebuilds_;
 
   builtFor_ = model_.state();
@@ -172,8 +199,9 @@ void SetupPanelView::rebuild() {
         controls_.push_back(box);
         spoken_.push_back(box);
       }
-      card->set_margin_start(kTextIndent);
-      content_.append(*card);
+      Gtk::Widget& rows = scrollingRows(*card);
+      rows.set_margin_start(kTextIndent);
+      content_.append(rows);
       addNote(SetupWords::of(model_.browser()).footer);
       break;
     }
@@ -292,6 +320,7 @@ kit::TextButton& SetupPanelView::makeButton(const layout::ButtonSpec& plan) {
     if (auto panel = self.lock(); panel && *panel) (*panel)->press(action, *button);
   };
   if (plan.primary) primary_ = button;
+  if (plan.action == layout::ButtonAction::notNow) skip_ = button;
   return *button;
 }
 

@@ -45,6 +45,8 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
 
   SetupModel& model() const { return model_; }
   kit::TextButton* primary() const { return primary_; }
+  // The card's "Not now", when it has one.
+  kit::TextButton* skip() const { return skip_; }
   // The focusable controls in Tab order, and what assistive technologies read, in order.
   const std::vector<Gtk::Widget*>& controls() const { return controls_; }
   const std::vector<Gtk::Widget*>& spoken() const { return spoken_; }
@@ -76,9 +78,12 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
 
   SetupModel& model_;
   kit::Shape shape_;
-  kit::FillView background_{kit::ColorToken::raised};
+  // The column before the fill that holds it: the fill goes first and lets go of a column that is
+  // still there.
   Gtk::Box content_{Gtk::Orientation::VERTICAL, static_cast<int>(layout::kBlockSpacing)};
+  kit::FillView background_{kit::ColorToken::raised};
   kit::TextButton* primary_ = nullptr;
+  kit::TextButton* skip_ = nullptr;
   std::vector<std::pair<Row, kit::PromptCheckbox*>> checkboxes_;
   std::vector<SetupChoiceRow*> choiceRows_;
   std::vector<Gtk::Widget*> controls_;

@@ -59,16 +59,17 @@ bool linkStaysInside(std::string_view entry, std::string_view target) {
   if (target.empty() || target.front() == '/') return false;
   const auto base = parts(entry);
   if (!base || base->empty()) return false;
-  // The link's folder, then the target's parts walked from there.
+  // The link's folder, then the target's climbs from there, all before its first step down.
   std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(base->size()) - 1;
+  bool steppedDown = false;
   std::size_t start = 0;
   while (start <= target.size()) {
     const std::size_t slash = target.find('/', start);
     const std::string_view part = target.substr(start, slash == target.npos ? target.npos : slash - start);
     if (part == "..") {
-      if (--depth < 0) return false;
+      if (steppedDown || --depth < 0) return false;
     } else if (!part.empty() && part != ".") {
-      ++depth;
+      steppedDown = true;
     }
     if (slash == target.npos) break;
     start = slash + 1;

@@ -20,7 +20,12 @@ inline constexpr std::size_t mostArchiveEntries = 50000;
 std::optional<std::string> safeEntryPath(std::string_view name);
 
 // Whether a symbolic link at `entry` (a safe entry path) pointing to `target` stays inside the
-// folder: a relative target that never climbs above the folder's top.
+// folder: a relative target whose ".." all come first, no more of them than the link's folder is
+// deep. Counting is not enough once a target climbs after a step down: the step may go through
+// another link of the archive ("s" naming "."), and the climb then starts from somewhere else.
+// Entries are never written through a link, so a link's folder is where its path says, and a
+// target of this form can only lead to that folder's ancestors and down through links that obey
+// the same rule.
 bool linkStaysInside(std::string_view entry, std::string_view target);
 
 // Unpacks a tar archive (plain, gzip, xz or zstd) into `destination`, an empty folder of ours.

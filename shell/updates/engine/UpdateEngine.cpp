@@ -1,7 +1,9 @@
 #include "shell/updates/engine/UpdateEngine.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +96,17 @@ bool isRegularFile(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<std::uint64_t> freeSpaceOf(const std::filesystem::path& folder) {
+  struct statvfs volume {};
+  if (::statvfs(folder.c_str(), &volume) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+}
+
+// What a download needs free on the disk: the archive, what it unpacks to (taken as twice its
+// size), and room left for every other program, the browser's own store first.
+constexpr std::uint64_t keptFree = 256ULL * 1024 * 1024;
+std::uint64_t roomNeeded(std::uint64_t archiveLength) { return archiveLength * 3 + keptFree; }
+
 }  // namespace
 
 UpdateEngine::UpdateEngine(Setup setup)
@@ -105,11 +118,19 @@ UpdateEngine::UpdateEngine(Setup setup)
       clock_(setup.clock),
       quit_(std::move(setup.quit)),
       firstCheckDelay_(setup.firstCheckDelay),
+      feedDeadline_(setup.feedDeadline),
+      freeSpace_(setup.freeSpace ? std::move(setup.freeSpace) : freeSpaceOf),
       transfer_("Velmora/" + build_.buildVersion, std::move(setup.testTrust)),
-      folders_(place_.root) {}
+      folders_(place_.root) {
+  // The feed is read off the main thread; the XML parser is readied here, on it.
+  UpdateFeed::prepare();
+}
 
-UpdateEngine::~UpdateEngine() {
-  if (downloadCancel_) g_cancellable_cancel(downloadCancel_.get());
+UpdateEngine::~UpdateEngine() { stopCycle(); }
+
+void UpdateEngine::stopCycle() {
+  if (cycleCancel_) g_cancellable_cancel(cycleCancel_.get());
+  if (std::exchange(showsWindows_, false)) driver_.dismiss();
 }
 
 void UpdateEngine::setHttpHeaders(std::vector<std::pair<std::string, std::string>> fields) {
@@ -179,13 +200,21 @@ void UpdateEngine::begin(Asked asked) {
 }
 
 base::Task<void> UpdateEngine::cycle(Asked asked) {
+  cycleCancel_.reset(g_cancellable_new());
+  showsWindows_ = asked == Asked::byUser;
   delegate_.mayCheck();
   const std::optional<UpdateError> outcome = co_await steps(asked);
-  if (outcome && asked == Asked::byUser && !outcome->is(UpdateErrorCode::noUpdate) &&
-      !outcome->is(UpdateErrorCode::cancelled))
-    driver_.showUpdateError(*outcome);
+  // A cycle that showed a window ends with one that says how it ended, whoever started it: a
+  // failure's alert; nothing left on screen when it was stopped.
+  if (std::exchange(showsWindows_, false) && outcome && !outcome->is(UpdateErrorCode::noUpdate)) {
+    if (outcome->is(UpdateErrorCode::cancelled))
+      driver_.dismiss();
+    else
+      driver_.showUpdateError(*outcome);
+  }
   if (outcome && !outcome->is(UpdateErrorCode::noUpdate))
-    log::updates.notice("updates: the cycle stopped: {}", outcome->message);
+    log::updates.notice("updates: the cycle stopped: {}", outcome->loggable());
+  cycleCancel_.reset();
   busy_ = false;
   updateCanCheck();
   delegate_.cycleFinished(outcome ? &*outcome : nullptr);
@@ -216,10 +245,20 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     co_return std::nullopt;
   }
 
+  GCancellable* cancel = cycleCancel_.get();
+  if (byUser) {
+    // The window holds a reference of its own: it may stop a cycle that has already let go.
+    std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
+    std::function<void()> stop = [held] { g_cancellable_cancel(held.get()); };
+    driver_.showChecking(stop);
+  }
   const std::string feedAddress = build_.feedAddress;
-  auto text = co_await transfer_.fetch(feedAddress, largestFeed, UpdateErrorCode::feedUnavailable);
+  auto text =
+      co_await transfer_.fetch(feedAddress, largestFeed, UpdateErrorCode::feedUnavailable, feedDeadline_, cancel);
   if (!text) co_return text.error();
-  auto feed = UpdateFeed::parse(*text);
+  // The feed is not signed and may be built to be slow to read: never on the main thread.
+  auto read = [text = std::move(*text)] { return UpdateFeed::parse(text); };
+  const std::expected<UpdateFeed, std::string> feed = co_await base::inGioThread(read);
   if (!feed) co_return engineError(UpdateErrorCode::feedUnreadable, feed.error());
   if (feed->leftOut > 0) log::updates.notice("updates: the feed has {} items the engine can't use", feed->leftOut);
   delegate_.feedLoaded();
@@ -237,6 +276,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
 
   const bool silent = !byUser && preferences_.downloadsAutomatically();
   if (!silent) {
+    showsWindows_ = true;
     UpdateUserDriver& driver = driver_;
     std::function<void(std::function<void(UpdateChoice)>)> show =
         [&driver, item](std::function<void(UpdateChoice)> reply) { driver.showUpdateFound(item, std::move(reply)); };
@@ -249,6 +289,13 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
 }
 
 base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item, bool showWindows) {
+  // The feed is not signed, so its length is only a claim: nothing is fetched that the disk could
+  // not hold with room to spare.
+  const std::optional<std::uint64_t> free = freeSpace_(place_.root);
+  if (!free || *free < roomNeeded(item.length))
+    co_return engineError(UpdateErrorCode::noRoom,
+                          fmt::format("{} bytes are needed and {} are free", roomNeeded(item.length),
+                                      free ? std::to_string(*free) : std::string("an unknown number")));
   auto made = folders_.makeStaging();
   if (!made) co_return made.error();
   const StagingFolder staging(*made);
@@ -256,8 +303,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   const std::filesystem::path tree = staging.path() / "tree";
 
   delegate_.willDownload(item, item.archiveUrl);
-  downloadCancel_.reset(g_cancellable_new());
-  GCancellable* cancel = downloadCancel_.get();
+  GCancellable* cancel = cycleCancel_.get();
   if (showWindows) {
     // The window may call this after the download is over and the engine let go of its
     // cancellable, so the call keeps a reference of its own.
@@ -283,7 +329,6 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   };
   const std::string address = item.archiveUrl;
   auto downloaded = co_await transfer_.download(address, length, sink, progress, cancel);
-  downloadCancel_.reset();
   if (downloaded && !file.finish())
     downloaded = std::unexpected(engineError(UpdateErrorCode::installFailed, "the archive could not be saved"));
   if (downloaded && !signatureHolds(item, hash.finish(), *build_.publicKey))
@@ -321,11 +366,15 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
 }
 
 bool UpdateEngine::installAtQuit() {
+  stopCycle();
   if (!waiting_) return false;
   const std::string version = waiting_->buildVersion;
   waiting_.reset();
   if (auto switched = folders_.switchTo(version); !switched) {
-    log::updates.error("updates: version {} wasn't installed: {}", version, switched.error().message);
+    log::updates.error("updates: version {} wasn't installed: {}", version, switched.error().loggable());
+    // A version that did not go in place is never used: its folder goes, unless another
+    // installation made that very version the one in use.
+    folders_.discard(version);
     return false;
   }
   log::updates.notice("updates: version {} is installed", version);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,14 +25,15 @@
 
 namespace velmora::updates {
 
-// The program's own update engine. A cycle loads the feed over HTTPS, picks the newest version
-// above the running one, and (after asking, unless automatic installation is on and the check was
-// automatic) downloads its archive into a private staging folder. Before anything is unpacked the
-// archive must have exactly the declared length and a valid Ed25519 signature over its SHA-256
-// together with the item's versions, address and length, checked with the key built into the
-// program. It then unpacks safely into a fresh folder of that version, and at quit the link
-// "current" switches to it in one rename, after which the old version's folder is removed.
-// Nothing from the archive ever runs before that. Main thread only.
+// The program's own update engine. A cycle loads the feed over HTTPS (within a deadline, read off
+// the main thread), picks the newest version above the running one, and (after asking, unless
+// automatic installation is on and the check was automatic) downloads its archive into a private
+// staging folder, once the disk has room for it. Before anything is unpacked the archive must have
+// exactly the declared length and a valid Ed25519 signature over its SHA-256 together with the
+// item's versions, address and length, checked with the key built into the program. It then
+// unpacks safely into a fresh folder of that version, and at quit the link "current" switches to
+// it in one rename, after which the old version's folder is removed; unless a newer version came
+// into use meanwhile. Nothing from the archive ever runs before that. Main thread only.
 class UpdateEngine final : public UpdateFramework {
  public:
   struct Setup {
@@ -44,6 +47,11 @@ class UpdateEngine final : public UpdateFramework {
     std::function<void()> quit;
     // How soon after start the first automatic check may run.
     std::chrono::milliseconds firstCheckDelay = launchDelay;
+    // How long loading the feed may take in all.
+    std::chrono::milliseconds feedDeadline = std::chrono::minutes(1);
+    // The bytes free for an unprivileged user on the file system of a folder; none when it cannot
+    // be told. The file system's own reading when not set.
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace;
     // Tests only: a certificate to trust for a local server.
     std::optional<UpdateTransfer::TestTrust> testTrust;
   };
@@ -64,6 +72,7 @@ class UpdateEngine final : public UpdateFramework {
   void setDownloadsAutomatically(bool on) override { preferences_.setDownloadsAutomatically(on); }
   void checkForUpdates() override;
   std::string feedAddress() const override { return build_.feedAddress; }
+  // Stops a cycle under way first, closing its windows.
   bool installAtQuit() override;
 
   // The update unpacked and waiting for the quit, if any.
@@ -81,6 +90,8 @@ class UpdateEngine final : public UpdateFramework {
   base::Task<std::optional<UpdateError>> fetchAndInstall(UpdateItem item, bool showWindows);
   base::Task<UpdateChoice> askReady(UpdateItem item);
   void begin(Asked asked);
+  // Stops the cycle under way, if any; its windows close.
+  void stopCycle();
   void updateCanCheck();
   void schedule();
   base::Task<void> scheduleLoop();
@@ -93,13 +104,18 @@ class UpdateEngine final : public UpdateFramework {
   const base::Clock& clock_;
   std::function<void()> quit_;
   std::chrono::milliseconds firstCheckDelay_;
+  std::chrono::milliseconds feedDeadline_;
+  std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace_;
   UpdateTransfer transfer_;
   VersionFolders folders_;
   base::Observable<bool> canCheck_{false};
   bool started_ = false;
   bool busy_ = false;
   std::optional<UpdateItem> waiting_;
-  base::GObjectPtr<GCancellable> downloadCancel_;
+  // Stops the cycle under way: its feed, its download.
+  base::GObjectPtr<GCancellable> cycleCancel_;
+  // The cycle under way shows windows: one is on screen until the cycle's end says its outcome.
+  bool showsWindows_ = false;
   std::chrono::nanoseconds startedAt_{};
   std::unique_ptr<base::Lifetime> scheduleLifetime_;
   base::Lifetime lifetime_;

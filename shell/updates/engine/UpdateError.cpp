@@ -37,4 +37,13 @@ bool UpdateError::refusesTheUpdate() const {
          is(UpdateErrorCode::notAVelmoraTree);
 }
 
+std::string UpdateError::loggable() const {
+  constexpr std::size_t longest = 300;
+  if (message.size() <= longest) return message;
+  // Cut at a character's start, so the line stays valid UTF-8.
+  std::size_t end = longest;
+  while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
+  return message.substr(0, end) + "\u2026";
+}
+
 }  // namespace velmora::updates

@@ -22,6 +22,7 @@ enum class UpdateErrorCode : int {
   unsafeArchive = 3003,    // the archive holds an entry that could leave its folder or is not a plain file
   notAVelmoraTree = 3004,  // the archive unpacked, but holds no program
   installFailed = 4001,    // the new version could not be put in place
+  noRoom = 4002,           // the disk has no room for the update
   cancelled = 4007,        // the user stopped the download
   installLater = 4008,     // the update waits to be installed
 };
@@ -50,6 +51,8 @@ struct UpdateError {
   bool is(UpdateErrorCode value) const { return domain == Domain::engine && code == static_cast<int>(value); }
   // The refusals of a downloaded update: wrong length, bad signature, unsafe or empty archive.
   bool refusesTheUpdate() const;
+  // The message as the log takes it: what a feed or an archive put in it is cut short.
+  std::string loggable() const;
 };
 
 }  // namespace velmora::updates

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -23,26 +24,33 @@ namespace velmora::updates {
 //     </item>
 //   </channel></rss>
 //
-// The feed itself is not trusted beyond its form: every item's archive is checked against its
-// signature before anything of it is used.
+// The feed itself is not signed: whoever answers on its address writes it. It is trusted for its
+// form only, and bounded: a feed with a document type (and so entities) is refused whole, and an
+// item with a field longer than such a field ever is, or an archive larger than `largestArchive`,
+// is left out. Every item's archive is checked against its signature before anything of it is used.
 inline constexpr std::string_view feedNamespace = "urn:velmora:update:1";
 // The largest feed the engine reads.
 inline constexpr std::size_t largestFeed = 1024 * 1024;
+// The largest archive a feed may offer; no more than an archive may unpack to.
+inline constexpr std::uint64_t largestArchive = 1024ULL * 1024 * 1024;
 
 struct UpdateFeed {
   // The well-formed items, in the feed's order; items missing a field, with a version that is not a
-  // build version, an address that is not https, no length or a signature that is not 64 bytes are
-  // left out.
+  // build version, an address that is not https, no length or one above `largestArchive`, a
+  // signature that is not 64 bytes, or a field beyond its length are left out.
   std::vector<UpdateItem> items;
   // How many items were left out.
   std::size_t leftOut = 0;
 
-  // Reads a feed; fails (with a reason) on text that is not an RSS document.
+  // Reads a feed; fails (with a reason) on text that is not an RSS document, or one that declares
+  // a document type. Safe on any thread once `prepare` ran on the main thread.
   static std::expected<UpdateFeed, std::string> parse(std::string_view text);
+  // Readies the XML parser for use on other threads.
+  static void prepare();
 };
 
-// The newest item above the running build version, leaving out the skipped version; none when no
-// item is newer.
+// The newest item above the running build version, leaving out the skipped version and every
+// version older than it; none when no item is newer.
 std::optional<UpdateItem> newestAbove(const std::vector<UpdateItem>& items, std::string_view running,
                                       std::optional<std::string_view> skipped);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -37,9 +38,11 @@ class UpdateTransfer {
   void setHeaders(std::vector<std::pair<std::string, std::string>> fields) { headers_ = std::move(fields); }
 
   // A small document: its body, refused beyond `limit` bytes. Failures are `failure` errors with
-  // the network error under them.
+  // the network error under them. The whole transfer ends by `deadline` (a timed-out network error
+  // under `failure`), however slowly the server answers; `cancel` stops it at once (`cancelled`).
   base::Task<std::expected<std::string, UpdateError>> fetch(std::string address, std::size_t limit,
-                                                            UpdateErrorCode failure);
+                                                            UpdateErrorCode failure, std::chrono::milliseconds deadline,
+                                                            GCancellable* cancel);
 
   // Streams a body of exactly `length` bytes to `sink`, in pieces as they arrive; `progress` gets
   // the bytes so far. A body that is longer or shorter than `length` is refused (`wrongLength`),

@@ -11,11 +11,15 @@ namespace velmora::updates {
 
 // The update engine's own windows. The engine calls these only for cycles that may show windows:
 // every check the user asked for, and automatic checks that find an update while automatic
-// installation is off. Each `reply` is called once, on the main thread.
+// installation is off. Once a window shows, every ending of the cycle ends with one: the outcome,
+// a failure's alert, or `dismiss`. Each `reply` is called once, on the main thread.
 class UpdateUserDriver {
  public:
   virtual ~UpdateUserDriver() = default;
 
+  // A check the user asked for is loading the feed; `cancel` stops it. The next window the engine
+  // shows takes its place.
+  virtual void showChecking(std::function<void()> cancel) = 0;
   // "A new version is available": install, later, or skip this version.
   virtual void showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
   // The download runs; `cancel` stops it.

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "shell/base/Log.hpp"
@@ -17,6 +20,16 @@ namespace velmora::updates {
 namespace {
 
 constexpr std::string_view stagingPrefix = ".staging-";
+constexpr std::string_view switchPrefix = ".current-";
+
+// Whether a switch link's name holds the id of a process that no longer runs.
+bool leftByEndedProcess(std::string_view name) {
+  const std::string_view digits = name.substr(switchPrefix.size());
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return false;
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 UpdateError installFailed(std::string what, int error = errno) {
   return UpdateError::engine(UpdateErrorCode::installFailed, what + ": " + std::strerror(error));
@@ -43,6 +56,8 @@ void VersionFolders::sweepStaging() const {
     const std::string name = entry.path().filename().string();
     if (name.starts_with(stagingPrefix) && entry.is_directory(error) && !entry.is_symlink(error))
       std::filesystem::remove_all(entry.path(), error);
+    else if (name.starts_with(switchPrefix) && entry.is_symlink(error) && leftByEndedProcess(name))
+      ::unlink(entry.path().c_str());
   }
 }
 
@@ -77,7 +92,11 @@ std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& ver
   if (!isBuildVersion(version) || ::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no such version: " + version));
   const std::optional<std::string> before = current();
-  const std::filesystem::path link = root_ / fmt::format(".current-{}", ::getpid());
+  if (!before || compareBuildVersions(version, *before) <= 0)
+    return std::unexpected(UpdateError::engine(
+        UpdateErrorCode::installFailed,
+        fmt::format("version {} is not newer than the one in use ({})", version, before.value_or("none"))));
+  const std::filesystem::path link = root_ / fmt::format("{}{}", switchPrefix, ::getpid());
   ::unlink(link.c_str());
   if (::symlink(version.c_str(), link.c_str()) != 0) return std::unexpected(installFailed("no new link"));
   if (::rename(link.c_str(), (root_ / currentLink).c_str()) != 0) {
@@ -86,12 +105,18 @@ std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& ver
     return std::unexpected(failure);
   }
   syncFolder(root_);
-  if (before && *before != version) {
-    std::error_code error;
-    std::filesystem::remove_all(root_ / *before, error);
-    if (error) log::updates.error("updates: version {} wasn't removed: {}", *before, error.message());
-  }
+  // Only the older version the link named goes; it is older than `version` by the check above.
+  std::error_code error;
+  std::filesystem::remove_all(root_ / *before, error);
+  if (error) log::updates.error("updates: version {} wasn't removed: {}", *before, error.message());
   return {};
+}
+
+void VersionFolders::discard(const std::string& version) const {
+  if (!isBuildVersion(version) || current() == version) return;
+  std::error_code error;
+  std::filesystem::remove_all(root_ / version, error);
+  if (error) log::updates.error("updates: version {} wasn't removed: {}", version, error.message());
 }
 
 }  // namespace velmora::updates

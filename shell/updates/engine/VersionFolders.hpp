@@ -20,7 +20,8 @@ class VersionFolders {
 
   // A new private staging folder (mode 0700), empty.
   std::expected<std::filesystem::path, UpdateError> makeStaging() const;
-  // Removes staging folders an earlier run left behind.
+  // Removes what an earlier run left behind: staging folders, and the ".current-<pid>" link of a
+  // switch cut short, once its process has ended.
   void sweepStaging() const;
 
   // The version "current" names; none when the link is missing or names no version folder.
@@ -29,8 +30,12 @@ class VersionFolders {
   // not the current one (a leftover of an earlier attempt) is replaced.
   std::expected<void, UpdateError> placeVersion(const std::filesystem::path& tree, const std::string& version) const;
   // Makes "current" name `version` in one rename, then removes the folder of the version it named
-  // before. The old folder goes only once the new link is in place.
+  // before. The old folder goes only once the new link is in place. Refused unless `version` is
+  // newer than what "current" names now: another installation may have put a newer version in
+  // use meanwhile, and the program never goes back to an older one nor removes a newer one.
   std::expected<void, UpdateError> switchTo(const std::string& version) const;
+  // Removes the folder of a version that is not the one in use.
+  void discard(const std::string& version) const;
 
  private:
   std::filesystem::path root_;

@@ -37,6 +37,7 @@ using testsupport::TestServer;
 // Answers every question as the test says, and notes what it was asked to show.
 class ScriptedDriver final : public UpdateUserDriver {
  public:
+  void showChecking(std::function<void()> cancel) override { stopCheck = std::move(cancel); }
   void showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
     shown.push_back("found " + item.displayVersion);
     reply(onFound);
@@ -55,13 +56,15 @@ class ScriptedDriver final : public UpdateUserDriver {
   }
   void showUpToDate() override { shown.push_back("up to date"); }
   void showUpdateError(const UpdateError& error) override { shown.push_back("error " + std::to_string(error.code)); }
-  void dismiss() override {}
+  void dismiss() override { ++dismissals; }
 
   UpdateChoice onFound = UpdateChoice::install;
   UpdateChoice onReady = UpdateChoice::later;
   std::vector<std::string> shown;
   std::pair<std::uint64_t, std::uint64_t> lastProgress;
   std::function<void()> stop;
+  std::function<void()> stopCheck;
+  int dismissals = 0;
 };
 
 class UpdateEngineEndToEndTest : public ::testing::Test {
@@ -74,7 +77,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   // The updater and engine of a program 0.3.0 installed in root_.
   void makeUpdater(Trust trust = Trust::testServer, Key key = Key::built) {
     std::optional<UpdateTransfer::TestTrust> testTrust;
-    if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{server_.certificatePem()};
+    if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{feedServer_->certificatePem()};
     std::optional<UpdateKey> publicKey;
     if (key == Key::built) publicKey = releaseKey_.value_or(key_.publicKey);
     const InstallPlace place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid());
@@ -85,7 +88,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
           auto made = std::make_unique<UpdateEngine>(
               UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
                                             .displayVersion = "0.3.0",
-                                            .feedAddress = server_.tlsUrl("/appcast.xml"),
+                                            .feedAddress = feedServer_->tlsUrl("/appcast.xml"),
                                             .publicKey = publicKey},
                                   .place = place,
                                   .preferences = preferences_,
@@ -94,6 +97,8 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
                                   .clock = clock_,
                                   .quit = [this] { ++quits_; },
                                   .firstCheckDelay = firstCheckDelay_,
+                                  .feedDeadline = feedDeadline_,
+                                  .freeSpace = freeSpace_,
                                   .testTrust = testTrust});
           engine_ = made.get();
           return made;
@@ -157,6 +162,13 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   // The key of a release the test made with the release tool, in place of `key_`.
   std::optional<UpdateKey> releaseKey_;
   std::chrono::milliseconds firstCheckDelay_ = std::chrono::hours(1);
+  // Where the engine finds its feed.
+  TestServer* feedServer_ = &server_;
+  std::chrono::milliseconds feedDeadline_ = std::chrono::seconds(30);
+  // Plenty of room, unless a test says otherwise.
+  std::function<std::optional<std::uint64_t>(const fs::path&)> freeSpace_ = [](const fs::path&) {
+    return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+  };
 };
 
 const vi::ConnectionOutcome doneOutcome{vi::ConnectionOutcome::Done{}};
@@ -173,7 +185,7 @@ TEST_F(UpdateEngineEndToEndTest, FindsDownloadsChecksUnpacksAndSwitchesAtQuit) {
   EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "download", "unpacking", "ready 0.4.0"}));
   EXPECT_EQ(driver_.lastProgress, std::make_pair<std::uint64_t>(archive.size(), archive.size()));
   EXPECT_EQ(model_.activity().peek(), A::ready("0.4.0"));
-  EXPECT_EQ(model_.statusLine(), "Velmora 0.4.0 installs the next time Velmora opens.");
+  EXPECT_EQ(model_.statusLine(), "Velmora 0.4.0 installs when Velmora quits.");
   EXPECT_TRUE(updater_->updateWaiting());
   // The check and the download, each ended as done, the download with its length.
   EXPECT_EQ(storage_.started, (std::vector<std::string>{"update-check 127.0.0.1", "update-download 127.0.0.1"}));
@@ -377,6 +389,138 @@ TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
   expectNothingInstalled();
 }
 
+// Skipping the newest version hides it and every older one from automatic checks; a newer one is
+// offered again.
+TEST_F(UpdateEngineEndToEndTest, ASkippedVersionHidesItselfAndEveryOlderOne) {
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4"),
+             signedItem(key_, "0.5.0", server_.tlsUrl("/v/5.tar.xz"), "5")});
+  preferences_.skipped = "0.5.0";
+  driver_.onFound = UpdateChoice::later;
+  makeUpdater();
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+  EXPECT_TRUE(driver_.shown.empty());
+  EXPECT_EQ(model_.activity().peek(), A::upToDate());
+
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4"),
+             signedItem(key_, "0.6.0", server_.tlsUrl("/v/6.tar.xz"), "6")});
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"found 0.6.0"});
+}
+
+// An update made ready by this run of 0.3.0 is not put in place at quit once another installation
+// has put a newer version in use meanwhile, and the newer version stays.
+TEST_F(UpdateEngineEndToEndTest, TheQuitNeverGoesBackToAnOlderVersionNorRemovesANewerOne) {
+  const std::string archive = makeArchive(programTree("0.3.1"));
+  serveArchive("/v/velmora-0.3.1.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.3.1", server_.tlsUrl("/v/velmora-0.3.1.tar.xz"), archive)});
+  makeUpdater();
+  checkNow();
+  ASSERT_TRUE(engine_->waiting());
+  ASSERT_TRUE(fs::is_directory(root_ / "0.3.1"));
+
+  // As scripts/install does it: the new version's folder, the link switched in one rename, and the
+  // version it replaced removed.
+  fs::create_directories(root_ / "0.4.0/lib/velmora");
+  std::ofstream(root_ / "0.4.0" / programInVersion) << "0.4.0";
+  fs::create_directory_symlink("0.4.0", root_ / ".current-installer");
+  fs::rename(root_ / ".current-installer", root_ / "current");
+  fs::remove_all(root_ / "0.3.0");
+
+  EXPECT_FALSE(updater_->quitting());
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.4.0" / programInVersion));
+  // The update that can no longer be used is not kept.
+  EXPECT_FALSE(fs::exists(root_ / "0.3.1"));
+}
+
+// A feed that is not signed cannot make the engine fill the disk: a length beyond any real archive
+// is never fetched, nor one the disk has no room for.
+TEST_F(UpdateEngineEndToEndTest, AnArchiveTooLargeOrWithoutRoomIsNeverFetched) {
+  server_.stream("/v/endless.tar.xz", std::vector<std::string>(8, std::string(64 * 1024, 'x')),
+                 std::chrono::milliseconds(1));
+  UpdateItem huge = signedItem(key_, "0.4.0", server_.tlsUrl("/v/endless.tar.xz"), "x");
+  huge.length = 40'000'000'000;
+  serveFeed({huge});
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(server_.hits("/v/endless.tar.xz"), 0);
+  expectNothingInstalled();
+
+  // A length the disk has no room for, with what a download needs beside it, is refused before a
+  // byte arrives; the user learns why.
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/a.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/a.tar.xz"), archive)});
+  std::vector<fs::path> asked;
+  freeSpace_ = [&](const fs::path& folder) {
+    asked.push_back(folder);
+    return std::optional<std::uint64_t>(200 * 1024 * 1024);
+  };
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(server_.hits("/v/a.tar.xz"), 0);
+  EXPECT_EQ(asked, std::vector<fs::path>{root_});
+  EXPECT_EQ(driver_.shown.back(), "error " + std::to_string(static_cast<int>(UpdateErrorCode::noRoom)));
+  expectNothingInstalled();
+  // With room, the same update installs.
+  freeSpace_ = [](const fs::path&) { return std::optional<std::uint64_t>(400 * 1024 * 1024); };
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(server_.hits("/v/a.tar.xz"), 1);
+  EXPECT_TRUE(engine_->waiting());
+}
+
+// A feed trickled a byte at a time ends at the check's deadline instead of holding the engine, and
+// Cancel and the quit stop a check at once. Each check asks a server of its own: the test server
+// notices a client that went away only at its next write, and meanwhile answers no one else.
+TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadlineOrWhenStopped) {
+  auto trickling = [] {
+    auto server = std::make_unique<TestServer>(TestServer::Tls::On);
+    // A byte a second, for half a minute.
+    server->stream("/appcast.xml", std::vector<std::string>(30, "<"), std::chrono::seconds(1));
+    return server;
+  };
+  const auto late = trickling();
+  feedServer_ = late.get();
+  feedDeadline_ = std::chrono::milliseconds(300);
+  makeUpdater();
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(model_.canCheck().peek());
+  EXPECT_EQ(model_.activity().peek(), A::failed());
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 1; }));
+  EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{failedOutcome(vi::ConnectionFailure::timedOut)});
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"error 1002"});
+
+  // Cancel in the check's window stops it at once, and nothing more shows.
+  const auto cancelled = trickling();
+  feedServer_ = cancelled.get();
+  feedDeadline_ = std::chrono::seconds(30);
+  makeUpdater();
+  driver_.shown.clear();
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return cancelled->hits("/appcast.xml") == 1; }));
+  ASSERT_TRUE(driver_.stopCheck);
+  driver_.stopCheck();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(driver_.shown.empty());
+  EXPECT_GE(driver_.dismissals, 1);
+  EXPECT_EQ(model_.activity().peek(), A::failed());  // as before the stopped check, not "checking"
+
+  // So does the quit.
+  const auto quit = trickling();
+  feedServer_ = quit.get();
+  makeUpdater();
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return quit->hits("/appcast.xml") == 1; }));
+  EXPECT_FALSE(updater_->quitting());
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(driver_.shown.empty());
+  updater_.reset();
+}
+
 // Runs a program with its arguments; answers what it printed, or fails the test.
 std::string run(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -457,6 +601,8 @@ TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
   EXPECT_EQ(lines_.messages("updates"),
             (std::vector<std::string>{"updates: this build has no update key, so it offers no updates",
                                       "updates: the update engine didn't start: error 1006"}));
+  // The card says what is true of such a build, not that it checks once a day.
+  EXPECT_EQ(model_.statusLine(), "This build of Velmora doesn't update itself.");
 }
 
 }  // namespace

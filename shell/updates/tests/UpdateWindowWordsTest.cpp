@@ -61,6 +61,8 @@ TEST(UpdateWindowWordsTest, TheFailureAlertSaysWhatWentWrong) {
       {"no program", engine(UpdateErrorCode::notAVelmoraTree), updateFailed, refused},
       {"install failed", engine(UpdateErrorCode::installFailed), updateFailed,
        "The update couldn't be put in place. Nothing was changed."},
+      {"no room", engine(UpdateErrorCode::noRoom), updateFailed,
+       "There isn't enough free space for the update. Free some space and try again."},
       {"other error", network(G_FILE_ERROR, G_FILE_ERROR_NOENT), updateFailed,
        "Something went wrong while updating. Try again later."},
   };

@@ -205,6 +205,8 @@ TEST_F(UpdaterTest, CycleEnds) {
       {"no error otherwise", A::found("0.4"), std::nullopt, A::found("0.4"), true, false},
       {"4008 keeps everything", A::checking(), engineError(UpdateErrorCode::installLater), A::checking(), true, false},
       {"4007 clears the wait", A::found("0.4"), engineError(UpdateErrorCode::cancelled), A::found("0.4"), false, false},
+      {"a stopped check shows what it showed before", A::checking(), engineError(UpdateErrorCode::cancelled), A::idle(),
+       false, false},
       {"1001 clears the wait", A::upToDate(), engineError(UpdateErrorCode::noUpdate), A::upToDate(), false, false},
       {"1003", A::checking(), engineError(UpdateErrorCode::readOnlyPlace), A::notInApplications(), false, false},
       {"1005", A::idle(), engineError(UpdateErrorCode::notInstalled), A::notInApplications(), false, false},

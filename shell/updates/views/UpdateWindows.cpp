@@ -15,8 +15,9 @@ UpdateWindows::~UpdateWindows() {
 
 UpdateWindow& UpdateWindows::show(const UpdateWindowWords& words, Kind kind) {
   closeShown();
-  window_ = std::make_unique<UpdateWindow>(
-      words, kind == Kind::download ? UpdateWindow::Progress::bar : UpdateWindow::Progress::none);
+  window_ = std::make_unique<UpdateWindow>(words, kind == Kind::download || kind == Kind::checking
+                                                      ? UpdateWindow::Progress::bar
+                                                      : UpdateWindow::Progress::none);
   kind_ = kind;
   window_->set_hide_on_close(true);
   application_.add_window(*window_);
@@ -27,6 +28,7 @@ UpdateWindow& UpdateWindows::show(const UpdateWindowWords& words, Kind kind) {
 void UpdateWindows::closeShown() {
   if (reply_) answer(UpdateChoice::later);
   cancel_ = nullptr;
+  pulse_.disconnect();
   if (!window_) return;
   window_->closeQuietly();
   application_.remove_window(*window_);
@@ -39,6 +41,29 @@ void UpdateWindows::closeShown() {
 void UpdateWindows::answer(UpdateChoice choice) {
   auto reply = std::exchange(reply_, nullptr);
   if (reply) reply(choice);
+}
+
+void UpdateWindows::stopsWith(UpdateWindow& window, std::function<void()> cancel) {
+  cancel_ = std::move(cancel);
+  auto stop = [this] {
+    auto cancel = std::exchange(cancel_, nullptr);
+    closeShown();
+    if (cancel) cancel();
+  };
+  window.onButton = [stop](std::size_t) { stop(); };
+  window.onClosed = stop;
+}
+
+void UpdateWindows::showChecking(std::function<void()> cancel) {
+  UpdateWindow& window = show(checkingWords(), Kind::checking);
+  window.showProgress(std::nullopt, "");
+  stopsWith(window, std::move(cancel));
+  pulse_ = Glib::signal_timeout().connect(
+      [this] {
+        if (window_ && kind_ == Kind::checking) window_->showProgress(std::nullopt, "");
+        return true;
+      },
+      100);
 }
 
 void UpdateWindows::showUpdateFound(const UpdateItem& item, std::function<void(UpdateChoice)> reply) {
@@ -65,15 +90,7 @@ void UpdateWindows::showDownloadStarted(const UpdateItem& item, std::function<vo
   UpdateWindow& window = show(downloadingWords(shownVersionOf(item, runningVersion_)), Kind::download);
   window.showProgress(item.length > 0 ? std::optional<double>(0.0) : std::nullopt,
                       downloadProgressLine(0, item.length));
-  cancel_ = std::move(cancel);
-  // Cancel, Escape and the close button all stop the download.
-  auto stop = [this] {
-    auto cancel = std::exchange(cancel_, nullptr);
-    closeShown();
-    if (cancel) cancel();
-  };
-  window.onButton = [stop](std::size_t) { stop(); };
-  window.onClosed = stop;
+  stopsWith(window, std::move(cancel));
 }
 
 void UpdateWindows::showDownloadProgress(std::uint64_t received, std::uint64_t expected) {

@@ -22,10 +22,11 @@ UpdatesCard::UpdatesCard(UpdatesModel& model, kit::Shape shape, double rowWidth)
   install_ =
       Gtk::make_managed<kit::SwitchControl>("Install updates automatically", model_.downloadsAutomatically().peek(),
                                             shape, "settings.installUpdatesAutomatically");
-  auto* installRow = Gtk::make_managed<settings::SettingsRow>(
-      "Install updates automatically", "Velmora updates itself the next time it opens.", *install_, rowWidth, 0);
+  // A downloaded update goes in place when the program quits; the next start only runs it.
+  installRow_ = Gtk::make_managed<settings::SettingsRow>(
+      "Install updates automatically", "Velmora updates itself when it quits.", *install_, rowWidth, 0);
   card_ =
-      Gtk::make_managed<settings::SettingsCard>(std::vector<Gtk::Widget*>{versionRow_, installRow}, shape, cardWidth);
+      Gtk::make_managed<settings::SettingsCard>(std::vector<Gtk::Widget*>{versionRow_, installRow_}, shape, cardWidth);
   view_.append(*Gtk::make_managed<settings::Heading>("Updates"));
   view_.append(*card_);
   view_.set_halign(Gtk::Align::START);

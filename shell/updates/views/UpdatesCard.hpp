@@ -29,6 +29,7 @@ class UpdatesCard {
   Gtk::Box& view() { return view_; }
 
   settings::SettingsRow& versionRow() { return *versionRow_; }
+  settings::SettingsRow& installRow() { return *installRow_; }
   kit::TextButton& check() { return *check_; }
   kit::SwitchControl& install() { return *install_; }
   settings::SettingsCard& card() { return *card_; }
@@ -44,6 +45,7 @@ class UpdatesCard {
   kit::TextButton* check_;
   kit::SwitchControl* install_;
   settings::SettingsRow* versionRow_;
+  settings::SettingsRow* installRow_;
   settings::SettingsCard* card_;
   std::optional<base::Tracker> follower_;
 };

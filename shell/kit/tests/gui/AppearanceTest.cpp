@@ -1,6 +1,11 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <new>
+
 #include "shell/base/Observable.hpp"
 #include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
@@ -145,6 +150,19 @@ TEST(DesktopColorScheme, WithoutAPortalTheLaunchIsNotHeldUp) {
   testing::runFor(100);
   // Whatever the session offers, the answer is a plain preference and nothing blocks.
   SUCCEED() << desktop.prefersDark();
+}
+
+// A follower that goes before the desktop answered (a settings window's test, a short run) leaves
+// nothing behind: the late answer touches none of the memory it had, which by then is another's.
+TEST(DesktopColorScheme, AnAnswerAfterItWentTouchesNothingOfIt) {
+  testing::ensureGtk();
+  alignas(DesktopColorScheme) std::array<std::byte, sizeof(DesktopColorScheme)> place{};
+  auto* desktop = new (place.data()) DesktopColorScheme();
+  desktop->~DesktopColorScheme();
+  constexpr std::byte reused{0xA5};
+  place.fill(reused);
+  testing::runFor(300);
+  EXPECT_TRUE(std::all_of(place.begin(), place.end(), [&](std::byte b) { return b == reused; }));
 }
 
 }  // namespace

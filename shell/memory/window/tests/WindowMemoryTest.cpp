@@ -141,7 +141,10 @@ TEST_F(WindowMemoryTest, ThePanelListsEachTabsFigureAndLowersTheBudgetThroughThe
   ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(panel->lowerButton()); }));
   testsupport::clickAt(panel->lowerButton(), 14, 14);
   ASSERT_TRUE(testsupport::spinUntil([&] { return defaults_->memoryBudgetMB.peek() == 3840; }));
-  EXPECT_EQ(panel->budgetValue().spoken(), "Budget " + budget->figure.peek());
+  // The panel follows the budget a main-loop turn after it changes.
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return panel->budgetValue().spoken() == "Budget " + budget->figure.peek();
+  })) << panel->budgetValue().spoken().value_or("");
   // A click elsewhere closes it.
   Gtk::Widget& area = controller.browser().pageArea();
   testsupport::clickAt(area, area.get_width() - 40, 40);

@@ -126,6 +126,46 @@ TEST_F(SetupPanelTest, TheCardSitsOverThePageAreaUnderAScrim) {
   EXPECT_EQ(sidebarClicks, 1);
 }
 
+// Many Spaces: the card keeps inside the page area, its rows scroll, and the title and the buttons
+// stay where a mouse reaches them.
+TEST_F(SetupPanelTest, WithSixteenSpacesTheRowsScrollAndTheButtonsStayOnScreen) {
+  velmora_interface::SidebarImport many;
+  for (int i = 1; i <= 16; ++i) {
+    const std::string name = "Space " + std::to_string(i);
+    many.nests.push_back(importNest(name, {tabEntry(name, "https://space" + std::to_string(i) + ".example/")}));
+  }
+  h.source.arc.push_back(many);
+  h.show(Browser::arc);
+  settleUi();
+  ASSERT_NE(host->panel(), nullptr);
+  const auto pageBounds = kit::boundsIn(*page, *overlay);
+  const auto cardBounds = kit::boundsIn(panel(), *overlay);
+  ASSERT_TRUE(pageBounds && cardBounds);
+  EXPECT_EQ(cardBounds->y, pageBounds->y + 120);
+  EXPECT_LE(cardBounds->y + cardBounds->height, pageBounds->y + pageBounds->height - 8);
+  for (const char* name : {"setup.title", "setup.notNow", "setup.import"}) {
+    Gtk::Widget* part = findNamed<Gtk::Widget>(panel(), name);
+    ASSERT_NE(part, nullptr) << name;
+    const auto bounds = kit::boundsIn(*part, *overlay);
+    ASSERT_TRUE(bounds) << name;
+    EXPECT_GE(bounds->y, cardBounds->y) << name;
+    EXPECT_LE(bounds->y + bounds->height, cardBounds->y + cardBounds->height) << name;
+  }
+  // The last row is reached with the keyboard: the list scrolls it into view.
+  const auto& controls = panel().controls();
+  ASSERT_EQ(controls.size(), 16u + 2u);
+  button("setup.notNow").grab_focus();
+  testsupport::typeChord({GDK_KEY_Shift_L, GDK_KEY_Tab});
+  settleUi();
+  ASSERT_EQ(focus(), controls[15]);
+  const auto last = kit::boundsIn(*controls[15], *overlay);
+  ASSERT_TRUE(last);
+  EXPECT_LE(last->y + last->height, cardBounds->y + cardBounds->height);
+  // A mouse-only user can skip.
+  click(button("setup.notNow"));
+  EXPECT_TRUE(is<state::Closed>(h.model.state()));
+}
+
 TEST_F(SetupPanelTest, TheListCardTicksInPlaceAndTabCyclesItsControls) {
   h.source.arc.push_back(twoSpaces());
   h.show(Browser::arc, Pass::firstRun);
@@ -284,9 +324,17 @@ TEST_F(SetupPanelTest, WhileAnImportRunsTheRowsAndImportWait) {
   EXPECT_EQ(h.model.ticked().size(), 3u);
   key(GDK_KEY_Return);
   EXPECT_EQ(h.nests.imports.size(), 1u);
+  // Neither Escape nor "Not now" ends the card while the import is applied.
+  key(GDK_KEY_Escape);
+  EXPECT_TRUE(is<state::List>(h.model.state()));
+  EXPECT_FALSE(button("setup.notNow").is_sensitive());
+  EXPECT_NEAR(button("setup.notNow").get_opacity(), 0.4, 0.01);
+  click(button("setup.notNow"));
+  EXPECT_TRUE(is<state::List>(h.model.state()));
   h.nests.gate->finish();
   settleUi();
   EXPECT_TRUE(is<state::Done>(h.model.state()));
+  EXPECT_EQ(h.front->tabsInNest("M1").size(), 2u);
 }
 
 TEST_F(SetupPanelTest, EscapeSkipsAndFocusGoesBack) {

@@ -46,6 +46,9 @@ TEST(ArchiveUnpackerTest, LinkTargets) {
       {"a", "", false},
       {"a/b", "c/../../..", false},
       {"a/b", "./../c", true},
+      // A climb after a step down may climb out of a link the step went through.
+      {"a/b", "s/../c", false},
+      {"d/l", "s/s/../../etc/passwd", false},
   };
   for (const Case& c : cases) EXPECT_EQ(linkStaysInside(c.entry, c.target), c.inside) << c.entry << " -> " << c.target;
 }
@@ -117,6 +120,22 @@ TEST_F(UnpackTest, AFileThroughAnEarlierLinkIsRefused) {
   const auto outside = unpack(testing::makeArchive({{"up", Type::link, "a/.."}, {"up/../../x", Type::file, "x"}}));
   EXPECT_FALSE(outside);
   EXPECT_FALSE(std::filesystem::exists(top_ / "x"));
+}
+
+// A link whose target climbs back through another link of the archive: "d/s" names "d" itself, so
+// "s/s/…/s" climbs nothing and the ".." after it leave the folder.
+TEST_F(UnpackTest, ALinkCannotLeaveThroughAnotherLink) {
+  std::string target;
+  for (int i = 0; i < 24; ++i) target += "s/";
+  for (int i = 0; i < 25; ++i) target += "../";
+  target += "etc/passwd";
+  std::vector<TestEntry> entries = testing::programTree("0.4.0");
+  entries.push_back({"d/", Type::folder, "", 0755});
+  entries.push_back({"d/s", Type::link, "."});
+  entries.push_back({"d/l", Type::link, target});
+  const auto unpacked = unpack(testing::makeArchive(entries));
+  ASSERT_FALSE(unpacked);
+  EXPECT_TRUE(unpacked.error().is(UpdateErrorCode::unsafeArchive)) << unpacked.error().message;
 }
 
 TEST_F(UnpackTest, RefusesWhatIsNotAnArchive) {

@@ -64,6 +64,31 @@ TEST(UpdateFeedTest, RefusesWhatIsNotAFeed) {
   EXPECT_FALSE(UpdateFeed::parse(std::string(largestFeed + 1, ' ')));
 }
 
+// The feed is not signed: whoever answers on its address writes it. A document type, with or
+// without entities, refuses the whole feed, and no field is longer than such a field ever is.
+TEST(UpdateFeedTest, RefusesDocumentTypesAndOverlongFields) {
+  const std::string big(100'000, 'A');
+  std::string references;
+  for (int i = 0; i < 40; ++i) references += "&big;";
+  const std::string withEntities = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY big \"" + big +
+                                   "\">]><rss version=\"2.0\" xmlns:velmora=\"urn:velmora:update:1\"><channel>" +
+                                   item("0.4.0", "https://dl.velmora.app/a", "99", signature64(), references) +
+                                   "</channel></rss>";
+  EXPECT_FALSE(UpdateFeed::parse(withEntities));
+  EXPECT_FALSE(UpdateFeed::parse("<?xml version=\"1.0\"?><!DOCTYPE rss><rss version=\"2.0\"><channel/></rss>"));
+
+  const std::string longHost = "https://" + std::string(300, 'h') + ".example/a.tar.xz";
+  const std::string longPath = "https://dl.velmora.app/" + std::string(3000, 'p');
+  const auto parsed = UpdateFeed::parse(feed(
+      item("0.4.0", longHost) + item("0.5.0", longPath) + item("0.6.0", "https://dl.velmora.app/a", "40000000000") +
+      item("0.7.0", "https://dl.velmora.app/a", "99", signature64(), std::string(1000, 'd')) +
+      item("0.8.0", "https://dl.velmora.app/a", "99", signature64(), "0.8")));
+  ASSERT_TRUE(parsed) << parsed.error();
+  ASSERT_EQ(parsed->items.size(), 1u);
+  EXPECT_EQ(parsed->items[0].buildVersion, "0.8.0");
+  EXPECT_EQ(parsed->leftOut, 4u);
+}
+
 TEST(UpdateFeedTest, TheNewestAboveTheRunningVersion) {
   const std::vector<UpdateItem> items = {
       {.buildVersion = "0.4.0"}, {.buildVersion = "0.10.0"}, {.buildVersion = "0.3.0"}};
@@ -74,7 +99,8 @@ TEST(UpdateFeedTest, TheNewestAboveTheRunningVersion) {
   };
   const Case cases[] = {
       {"0.3.0", std::nullopt, "0.10.0"},
-      {"0.3.0", "0.10.0", "0.4.0"},
+      {"0.3.0", "0.10.0", std::nullopt},  // a skipped version hides every older one too
+      {"0.3.0", "0.4.0", "0.10.0"},
       {"0.10.0", std::nullopt, std::nullopt},  // equal is not newer
       {"1.0", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},  // an unknown running version takes nothing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -60,6 +61,11 @@ TEST_F(VersionFoldersTest, RefusesWhatItCannotDoSafely) {
   EXPECT_FALSE(folders.placeVersion(root_ / "tree", "../0.5.0"));
   EXPECT_FALSE(folders.switchTo("0.9.0"));  // no such folder
   EXPECT_FALSE(folders.switchTo(".."));
+  // Never back to an older version, and never away from the one in use to itself.
+  makeVersion("0.2.0");
+  EXPECT_FALSE(folders.switchTo("0.2.0"));
+  EXPECT_FALSE(folders.switchTo("0.3.0"));
+  EXPECT_TRUE(fs::exists(root_ / "0.2.0"));
   EXPECT_EQ(folders.current(), "0.3.0");
   EXPECT_TRUE(fs::exists(root_ / "0.3.0"));
   // A leftover of an earlier attempt at the same version is replaced.
@@ -67,6 +73,23 @@ TEST_F(VersionFoldersTest, RefusesWhatItCannotDoSafely) {
   std::ofstream(root_ / "0.5.0/stale") << "x";
   ASSERT_TRUE(folders.placeVersion(root_ / "tree", "0.5.0"));
   EXPECT_FALSE(fs::exists(root_ / "0.5.0/stale"));
+}
+
+// A link switch cut short by a kill leaves its ".current-<pid>" behind; the next start sweeps it
+// with the staging folders, but never a link of a process that still runs.
+TEST_F(VersionFoldersTest, TheSweepTakesWhatEndedProgramsLeft) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  fs::create_directory_symlink("0.3.0", root_ / (".current-" + std::to_string(ended)));
+  fs::create_directory_symlink("0.3.0", root_ / (".current-" + std::to_string(::getpid())));
+  fs::create_directory(root_ / ".staging-abc123");
+  VersionFolders(root_).sweepStaging();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".current-" + std::to_string(::getpid()), "0.3.0", "current"}));
 }
 
 TEST_F(VersionFoldersTest, WhereTheProgramRuns) {

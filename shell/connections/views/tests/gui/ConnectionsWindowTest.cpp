@@ -42,11 +42,7 @@ class ConnectionsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
-    application_ = Gtk::Application::create("org.velmora.ConnectionsWindowTest", Gio::Application::Flags::NON_UNIQUE);
-    application_->register_application();
-    // The file menu's chords, as the program sets them.
-    application_->set_accel_for_action("win.close-tab", "<Control>w");
-    application_->set_accel_for_action("win.close", "<Control><Shift>w");
+    application_ = sharedApplication();
     settings_ = std::make_unique<settings::Settings>(folder_.path() / "settings.ini");
     log_ = std::make_unique<TrafficLog>(storage_, core::connectionInventory(), std::vector<vi::ConnectionRecord>{},
                                         LogContents::real, clock_);
@@ -55,6 +51,20 @@ class ConnectionsWindowTest : public ::testing::Test {
   void TearDown() override {
     command_.reset();
     testsupport::spinFor(50ms);
+  }
+
+  // One application for every test of the process, as the program has one: a registered application
+  // keeps its name on the bus for as long as the process runs.
+  static Glib::RefPtr<Gtk::Application> sharedApplication() {
+    static const Glib::RefPtr<Gtk::Application> application = [] {
+      auto made = Gtk::Application::create("org.velmora.ConnectionsWindowTest", Gio::Application::Flags::NON_UNIQUE);
+      made->register_application();
+      // The file menu's chords, as the program sets them.
+      made->set_accel_for_action("win.close-tab", "<Control>w");
+      made->set_accel_for_action("win.close", "<Control><Shift>w");
+      return made;
+    }();
+    return application;
   }
 
   // Opens the window through the application's command and waits for its list.

@@ -127,6 +127,15 @@ TEST_F(UpdateWindowsTest, TheProgressWindowShowsTheDownloadAndItsCancelStopsIt) 
   unpacking.close();
   testsupport::spinFor(50ms);
   EXPECT_EQ(cancels, 2);
+
+  // A check the user asked for shows while it loads; its Cancel stops it.
+  windows_->showChecking([&] { ++cancels; });
+  UpdateWindow& checking = shown();
+  EXPECT_EQ(checking.heading(), "Checking for updates…");
+  ASSERT_NE(checking.progressBar(), nullptr);
+  click(checking.button(0));
+  ASSERT_TRUE(spinUntil([&] { return cancels == 3; }));
+  EXPECT_TRUE(closes());
 }
 
 TEST_F(UpdateWindowsTest, ReadyToInstallAndTheAlerts) {

@@ -66,6 +66,8 @@ class UpdatesCardTest : public ::testing::Test {
 
 TEST_F(UpdatesCardTest, FollowsTheModelsStates) {
   EXPECT_EQ(card_->versionRow().label().get_text(), "Velmora 0.3.0");
+  // Updates go in place when the program quits, and the row says so.
+  EXPECT_EQ(card_->installRow().help(), "Velmora updates itself when it quits.");
   EXPECT_EQ(card_->check().accessibleLabel(), "Velmora 0.3.0: Check for updates");
   struct Case {
     const char* name;
@@ -80,10 +82,11 @@ TEST_F(UpdatesCardTest, FollowsTheModelsStates) {
       {"checking", A::checking(), true, true, false, "Checking for updates…"},
       {"found", A::found("0.4.0"), true, true, true, "Velmora 0.4.0 is available."},
       {"downloading", A::downloading("0.4.0"), true, false, false, "Downloading Velmora 0.4.0…"},
-      {"ready", A::ready("0.4.0"), true, true, true, "Velmora 0.4.0 installs the next time Velmora opens."},
+      {"ready", A::ready("0.4.0"), true, true, true, "Velmora 0.4.0 installs when Velmora quits."},
       {"asks only", A::upToDate(), false, true, true, "Velmora checks only when you ask."},
       {"not installed", A::notInApplications(), false, false, false,
        "Velmora updates itself once it's installed in your home folder."},
+      {"no key", A::unavailable(), true, true, false, "This build of Velmora doesn't update itself."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -248,6 +248,58 @@ TEST_F(UpdatesEndToEndTest, CancelInTheProgressWindowStopsTheDownload) {
             words("update-check", {vi::ConnectionOutcome::Done{}}).outcome);
 }
 
+// An install the user asked for from an offer that an automatic check showed: whatever ends it, the
+// progress window goes, and a failure says what failed.
+TEST_F(UpdatesEndToEndTest, EveryEndOfAnInstallFromAnOfferClosesItsProgressWindow) {
+  archive_ = makeArchive(programTree("0.4.0"));
+  KeyPair stranger;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> serve;
+    std::function<UpdateItem(const std::string& url)> item;
+  };
+  const std::vector<Case> cases = {
+      {"cut short",
+       [&](const std::string& path) {
+         server_.cutShort(path, {.contentType = "application/x-xz", .body = archive_.substr(0, archive_.size() / 2)},
+                          archive_.size());
+       },
+       [&](const std::string& url) { return signedItem(key_, "0.4.0", url, archive_); }},
+      {"signed with another key",
+       [&](const std::string& path) { server_.respond(path, {.contentType = "application/x-xz", .body = archive_}); },
+       [&](const std::string& url) { return signedItem(stranger, "0.4.0", url, archive_); }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/v/" + std::to_string(++round) + ".tar.xz";
+    c.serve(path);
+    server_.respond("/appcast.xml",
+                    {.contentType = "application/rss+xml", .body = feedOf({c.item(server_.tlsUrl(path))})});
+    engine_->checkInBackground();
+    click(shown("A new version of Velmora is available").button(2));
+    UpdateWindow& failure = shown("Couldn't update Velmora");
+    EXPECT_EQ(failure.progressBar(), nullptr);
+    EXPECT_FALSE(failure.bodyLabel().get_text().empty());
+    cycleEnds();
+    click(failure.button(0));
+    ASSERT_TRUE(spinUntil([&] { return windows_->shown() == nullptr; }));
+    EXPECT_EQ(versions(), (std::vector<std::string>{"0.3.0", "current"}));
+  }
+
+  // The program quits while the download runs: the download stops and its window goes with it.
+  server_.stream("/v/slow.tar.xz", {archive_.substr(0, 10), archive_.substr(10)}, 20s);
+  serveFeed(server_.tlsUrl("/v/slow.tar.xz"));
+  engine_->checkInBackground();
+  click(shown("A new version of Velmora is available").button(2));
+  UpdateWindow& progress = shown("Downloading Velmora 0.4.0…");
+  ASSERT_TRUE(spinUntil([&] { return progress.progressBar()->get_fraction() > 0; }));
+  EXPECT_FALSE(updater_->quitting());
+  EXPECT_EQ(windows_->shown(), nullptr);
+  cycleEnds();
+  EXPECT_EQ(versions(), (std::vector<std::string>{"0.3.0", "current"}));
+}
+
 TEST_F(UpdatesEndToEndTest, TheCommandIsOffWhileACheckRuns) {
   serveRelease();
   auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(application_->lookup_action(UpdatesCommand::actionName));
