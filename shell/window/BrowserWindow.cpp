@@ -57,6 +57,7 @@ bool BrowserWindow::routeAction(std::string_view detailedAction) {
 }
 
 bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
+  if (beforeChords_) beforeChords_();
   // The keys typed while a waking tab's cover has the keyboard wait for its page.
   if (auto* cover = dynamic_cast<WakingCover*>(get_focus());
       cover != nullptr && cover->holdKey(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()))))

@@ -28,10 +28,17 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // enabled. Key routing goes through here.
   bool routeAction(std::string_view detailedAction);
 
+  // Brings the enablement of the window's actions up to date with its models before a key press is
+  // matched against the chords. Keys typed in one burst (Ctrl+Tab, then Ctrl+F) can arrive before
+  // the main-loop turn that would otherwise update it, and a chord would be judged by what the
+  // window showed before the key ahead of it. The window's actions set it; unset, nothing is updated.
+  void setBeforeChords(std::function<void()> update) { beforeChords_ = std::move(update); }
+
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
 
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
+  std::function<void()> beforeChords_;
 };
 
 // Gives the application the accelerators of every chord of its windows and menus.
