@@ -6,11 +6,28 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdio>
 #include <string>
 
 namespace velmora_bench {
+namespace {
 
-ProgramWindow::ProgramWindow() { display_ = XOpenDisplay(nullptr); }
+// A window listed by the tree can be gone before its properties are read (a program's splash or
+// a closing dialog): such a failed request is no reason to end the bench.
+int ignoreGoneWindows(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) return 0;
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s\n", text);
+  return 0;
+}
+
+}  // namespace
+
+ProgramWindow::ProgramWindow() {
+  display_ = XOpenDisplay(nullptr);
+  XSetErrorHandler(&ignoreGoneWindows);
+}
 
 ProgramWindow::~ProgramWindow() {
   if (display_ != nullptr) XCloseDisplay(display_);
