@@ -9,6 +9,15 @@
 
 namespace velmora_bench {
 
+std::optional<std::pair<std::string, std::string>> namedProgram(std::string_view option) {
+  const auto equals = option.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    std::fprintf(stderr, "--also takes NAME=PATH\n");
+    return std::nullopt;
+  }
+  return std::pair{std::string(option.substr(0, equals)), std::string(option.substr(equals + 1))};
+}
+
 using namespace std::chrono_literals;
 
 const char* ProgramStarts::busName(ProgramKind kind) {

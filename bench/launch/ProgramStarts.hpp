@@ -3,7 +3,10 @@
 #include <gio/gio.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // Starting a browser program in a home of its own, handing it addresses and asking it to quit, as
@@ -11,6 +14,10 @@
 namespace velmora_bench {
 
 enum class ProgramKind { floor, velmora, peer };
+
+// The name and path of an `--also NAME=PATH` option; none, with a word on standard error, when it
+// has no name or no equals sign.
+std::optional<std::pair<std::string, std::string>> namedProgram(std::string_view option);
 
 class ProgramStarts {
  public:

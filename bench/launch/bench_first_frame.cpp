@@ -304,13 +304,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--floor") {
       options.floor = next();
     } else if (arg == "--also") {
-      const std::string named = next();
-      const auto equals = named.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        std::fprintf(stderr, "--also takes NAME=PATH\n");
-        return 2;
-      }
-      options.also.emplace_back(named.substr(0, equals), named.substr(equals + 1));
+      auto named = velmora_bench::namedProgram(next());
+      if (!named) return 2;
+      options.also.push_back(std::move(*named));
     } else if (arg == "--no-compositing") {
       options.noCompositing = true;
     } else if (arg == "--keep-homes") {

@@ -19,15 +19,21 @@ std::optional<std::string_view> commandOfKey(GdkEvent* press) {
   return std::nullopt;
 }
 
-bool commandRunsNow(Gtk::Window& window, std::string_view detailedAction) {
+std::optional<ActionCall> parseActionCall(std::string_view detailedAction) {
   Glib::ustring name;
   Glib::VariantBase target;
   try {
     Gio::Action::parse_detailed_name_variant(std::string(detailedAction), name, target);
   } catch (const Glib::Error&) {
-    return false;
+    return std::nullopt;
   }
-  const std::string full = name.raw();
+  return ActionCall{name.raw(), std::move(target)};
+}
+
+bool commandRunsNow(Gtk::Window& window, std::string_view detailedAction) {
+  const auto call = parseActionCall(detailedAction);
+  if (!call) return false;
+  const std::string& full = call->name;
   if (full.starts_with("win.")) {
     auto* actions = dynamic_cast<Gio::ActionGroup*>(&window);
     const std::string local = full.substr(4);
