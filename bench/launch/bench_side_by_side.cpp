@@ -21,7 +21,6 @@
 // (the engine draws pages without compositing, as WEBKIT_DISABLE_COMPOSITING_MODE=1 makes it).
 #include <gio/gio.h>
 #include <glib.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include <vector>
 
 #include "bench/DocPage.hpp"
+#include "bench/launch/ProgramStarts.hpp"
 #include "shell/memory/ProcessTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
@@ -69,7 +69,7 @@ struct Options {
   bool noCompositing = false;
 };
 
-enum class Kind { floor, velmora, peer };
+using Kind = velmora_bench::ProgramKind;
 
 struct Program {
   Kind kind;
@@ -98,7 +98,7 @@ double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6;
 class Runner {
  public:
   Runner(const Options& options, TestServer& server, const std::string& bus)
-      : options_(options), server_(server), bus_(bus) {
+      : options_(options), server_(server), programs_(bus, options.noCompositing) {
     server_.handle("/page", [](const velmora::testsupport::Request& request) {
       int number = 0;
       if (auto at = request.query.find("n="); at != std::string::npos)
@@ -145,40 +145,11 @@ class Runner {
   }
 
   GSubprocess* spawn(const Program& program, const std::filesystem::path& home, const std::string& url) {
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
-    g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
-    // A desktop session always has a private runtime folder; the peer's web processes reach their
-    // browser through a socket there from inside the engine's sandbox, and crash without one.
-    const std::filesystem::path runtime = home / "runtime";
-    g_mkdir_with_parents(runtime.c_str(), 0700);
-    g_subprocess_launcher_setenv(launcher, "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), TRUE);
-    g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
-    if (options_.noCompositing)
-      g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
-    else
-      g_subprocess_launcher_unsetenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE");
-    // One log per start, numbered in the order of the starts.
+    // One log per start, numbered in the order of the starts. The peer keeps its profile in the
+    // fresh home too: its "--profile" would make every start a private instance of its own
+    // instead of handing the address to the running one.
     const std::string log = program.name + "-" + std::to_string(++starts_) + ".log";
-    g_subprocess_launcher_set_stderr_file_path(launcher, (home / log).c_str());
-    std::vector<std::string> args{program.path};
-    // The peer keeps its profile in the fresh home too. Its "--profile" would make every start a
-    // private instance of its own instead of handing the address to the running one.
-    args.push_back(url);
-    std::vector<const char*> argv;
-    for (const auto& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
-    g_object_unref(launcher);
-    if (process == nullptr) {
-      std::fprintf(stderr, "couldn't start %s: %s\n", program.path.c_str(), error->message);
-      g_clear_error(&error);
-    }
-    return process;
+    return programs_.spawn(program.path, home, log, {url});
   }
 
   // Seconds from the start to the page's load event; 0 when it did not come within a minute.
@@ -281,36 +252,11 @@ class Runner {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
   }
 
-  void quit(const Program& program) {
-    if (main_ == nullptr) return;
-    bool asked = false;
-    if (program.kind != Kind::peer) {
-      GDBusConnection* bus =
-          g_dbus_connection_new_for_address_sync(bus_.c_str(),
-                                                 GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                                 nullptr, nullptr, nullptr);
-      const char* name = program.kind == Kind::velmora ? "org.velmora.Velmora" : "org.velmora.BenchFloor";
-      const char* path = program.kind == Kind::velmora ? "/org/velmora/Velmora" : "/org/velmora/BenchFloor";
-      if (bus != nullptr) {
-        GVariant* reply = g_dbus_connection_call_sync(bus, name, path, "org.gtk.Actions", "Activate",
-                                                      g_variant_new("(sava{sv})", "quit", nullptr, nullptr), nullptr,
-                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        asked = reply != nullptr;
-        if (reply != nullptr) g_variant_unref(reply);
-        g_object_unref(bus);
-      }
-    }
-    if (!asked) g_subprocess_send_signal(main_, SIGTERM);
-    // GLib reaps the child on the main loop; its identifier is gone once it has.
-    if (!spinUntil([&] { return g_subprocess_get_identifier(main_) == nullptr; }, 20s)) g_subprocess_force_exit(main_);
-    g_subprocess_wait(main_, nullptr, nullptr);
-    g_clear_object(&main_);
-  }
+  void quit(const Program& program) { programs_.quit(main_, program.kind); }
 
   const Options& options_;
   TestServer& server_;
-  std::string bus_;
+  velmora_bench::ProgramStarts programs_;
   GSubprocess* main_ = nullptr;
   int starts_ = 0;
 };
@@ -349,13 +295,9 @@ int main(int argc, char** argv) {
     else if (arg == "--keep-homes")
       options.keepHomes = true;
     else if (arg == "--also") {
-      const std::string named = next();
-      const auto equals = named.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        std::fprintf(stderr, "--also takes NAME=PATH\n");
-        return 2;
-      }
-      options.also.emplace_back(named.substr(0, equals), named.substr(equals + 1));
+      auto named = velmora_bench::namedProgram(next());
+      if (!named) return 2;
+      options.also.push_back(std::move(*named));
     } else if (arg == "--unblocked") {
       options.unblocked = true;
     } else if (arg == "--no-compositing") {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/window/CommandOfKey.hpp"
+#include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowChords.hpp"
 #include "shell/window/WindowGeometry.hpp"
 
@@ -35,21 +37,16 @@ void BrowserWindow::applyTitle(std::string_view title) {
 }
 
 bool BrowserWindow::routeAction(std::string_view detailedAction) {
-  Glib::ustring name;
-  Glib::VariantBase target;
-  try {
-    Gio::Action::parse_detailed_name_variant(std::string(detailedAction), name, target);
-  } catch (const Glib::Error&) {
-    return false;
-  }
+  const auto call = parseActionCall(detailedAction);
+  if (!call) return false;
   // Only the window's own actions are routed early; "win." is how a detailed name reaches them.
   const std::string prefix = "win.";
-  if (name.raw().rfind(prefix, 0) != 0) return false;
-  const std::string local = name.raw().substr(prefix.size());
+  if (!call->name.starts_with(prefix)) return false;
+  const std::string local = call->name.substr(prefix.size());
   Gio::ActionGroup& actions = *this;
   if (!actions.has_action(local) || !actions.get_action_enabled(local)) return false;
-  if (target) {
-    actions.activate_action(local, target);
+  if (call->target) {
+    actions.activate_action(local, call->target);
   } else {
     actions.activate_action(local);
   }
@@ -66,6 +63,11 @@ bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
           return false;
         },
         Glib::PRIORITY_HIGH);
+  if (beforeChords_) beforeChords_();
+  // The keys typed while a waking tab's cover has the keyboard wait for its page.
+  if (auto* cover = dynamic_cast<WakingCover*>(get_focus());
+      cover != nullptr && cover->holdKey(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()))))
+    return true;
   const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
   return action && routeAction(*action);
 }

@@ -31,6 +31,11 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // Whether the window is handling a key press now: a command run by a chord, not by a click on a
   // menu item, can tell from it (the memory panel takes the keyboard only when opened from a key).
   bool isHandlingKeyPress() const { return handlingKeyPress_; }
+  // Brings the enablement of the window's actions up to date with its models before a key press is
+  // matched against the chords. Keys typed in one burst (Ctrl+Tab, then Ctrl+F) can arrive before
+  // the main-loop turn that would otherwise update it, and a chord would be judged by what the
+  // window showed before the key ahead of it. The window's actions set it; unset, nothing is updated.
+  void setBeforeChords(std::function<void()> update) { beforeChords_ = std::move(update); }
 
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
@@ -38,6 +43,7 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   bool handlingKeyPress_ = false;
   sigc::connection keyPressEnd_;
+  std::function<void()> beforeChords_;
 };
 
 // Gives the application the accelerators of every chord of its windows and menus.

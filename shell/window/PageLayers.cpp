@@ -110,10 +110,11 @@ void PageLayers::refreshWakingCover() {
     auto cover = std::move(wakingCover_);
     const bool ownTabWoke = tab && cover->tab() == tab->id;
     if (ownTabWoke && cover->has_focus()) {
-      if (errorPage_) {
-        errorPage_->grab_focus();
-      } else if (shownPage_ != nullptr) {
-        shownPage_->grab_focus();
+      Gtk::Widget* next = errorPage_ ? errorPage_.get() : shownPage_;
+      if (next != nullptr) {
+        next->grab_focus();
+        // What was typed while the tab woke reaches the woken page now, as the user meant it to.
+        HeldKeys::replay(cover->takeHeldKeys(), lifetime_.token());
       }
     }
     WakingCover* raw = cover.get();

@@ -11,6 +11,7 @@
 
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
+#include "shell/window/CommandOfKey.hpp"
 #include "shell/window/Placement.hpp"
 
 namespace velmora::window {
@@ -58,9 +59,10 @@ WakingCover::WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::
   note_.set_parent(*this);
   follow(shape);
   swallowPointer(*this);
-  auto keys = Gtk::EventControllerKey::create();
-  keys->signal_key_pressed().connect(sigc::mem_fun(*this, &WakingCover::keyPressed), false);
-  add_controller(keys);
+  keys_ = Gtk::EventControllerKey::create();
+  keys_->signal_key_pressed().connect(sigc::mem_fun(*this, &WakingCover::keyPressed), false);
+  keys_->signal_key_released().connect(sigc::mem_fun(*this, &WakingCover::keyReleased));
+  add_controller(keys_);
   kit::watchAppearance(*this, [this] { queue_draw(); });
 }
 
@@ -86,8 +88,27 @@ bool WakingCover::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
       root->child_focus(back ? Gtk::DirectionType::TAB_BACKWARD : Gtk::DirectionType::TAB_FORWARD);
     }
   }
-  // Every other key stops here, Return and Escape included.
+  // Every other key stops here, Return and Escape included; the window handed their presses to
+  // `holdKey` before they came here.
   return true;
+}
+
+bool WakingCover::holdKey(GdkEvent* press) {
+  auto* window = dynamic_cast<Gtk::Window*>(get_root());
+  if (isLeaving_ || !has_focus() || window == nullptr || press == nullptr) return false;
+  const guint keyval = gdk_key_event_get_keyval(press);
+  if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab) return false;
+  // A chord whose command runs now (a new tab, another tab, closing) goes on to it; every other key
+  // is held, in order, for the woken page.
+  if (const auto command = commandOfKey(press); command && commandRunsNow(*window, *command)) return false;
+  heldKeys_.hold(press);
+  heldDown_.insert(gdk_key_event_get_keycode(press));
+  return true;
+}
+
+void WakingCover::keyReleased(guint, guint keycode, Gdk::ModifierType) {
+  if (heldDown_.erase(keycode) != 0)
+    heldKeys_.hold(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj())));
 }
 
 void WakingCover::leave(Motion motion) {

@@ -19,6 +19,10 @@ WindowActions::WindowActions(BrowserWindow& window, BrowserViewController& brows
       return choices;
     };
   tracker_.emplace([this] { refresh(); });
+  // A key press is matched against the chords only once the actions follow the latest change.
+  window_.setBeforeChords([this] {
+    if (tracker_->isPending()) tracker_.emplace([this] { refresh(); });
+  });
   fullScreen_ = window_.property_fullscreened().signal_changed().connect([this] { refresh(); });
   // Saving and printing wait for the window's sheets to end.
   sheetsEnded_ = requests::WindowSheets::of(window_).signalEnded().connect([this] { refresh(); });
@@ -28,6 +32,7 @@ WindowActions::WindowActions(BrowserWindow& window, BrowserViewController& brows
 
 WindowActions::~WindowActions() {
   browser_.setTabMenuCheck({});
+  window_.setBeforeChords({});
   fullScreen_.disconnect();
   sheetsEnded_.disconnect();
   tracker_.reset();
