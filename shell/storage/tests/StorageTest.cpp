@@ -282,7 +282,9 @@ TEST(StoragePreparedHistoryTest, TheStoreReadsItsSearchTablesOnTheQueueAndASearc
     storage.prepareHistorySearch();
     EXPECT_TRUE(store->calls.empty()) << "the preparing never runs on the caller's thread";
     base::spawn([](Storage& gateway, bool& done) -> base::Task<void> {
-      EXPECT_TRUE(co_await gateway.commandBarHistory("ne", {}));
+      std::vector<std::string> leaveOut;
+      const auto pages = co_await gateway.commandBarHistory("ne", leaveOut);
+      EXPECT_TRUE(pages);
       done = true;
     }(storage, answered));
     base::testing::runPendingTurns();  // the search is asked while the preparing still waits its turn
