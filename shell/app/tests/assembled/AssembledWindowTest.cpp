@@ -89,6 +89,19 @@ TEST_F(AssembledWindowTest, AnAwakeTabsRowShowsItsFigureWhileTheSidebarSettingIs
   EXPECT_TRUE(testsupport::spinUntil(figureShown));
 }
 
+// Settings ▸ Advanced ▸ "Allow Web Inspector": the window's Web Inspector command follows the
+// setting for a tab with a live page.
+TEST_F(AssembledWindowTest, TheWebInspectorCommandFollowsItsSetting) {
+  window::BrowserWindowController& window = *front();
+  server_.page("/inspect", "<title>inspect</title><p>a page to inspect");
+  load(window, server_.url("/inspect"));
+  Gio::ActionGroup& actions = window.window();
+  run().settings.allowWebInspector.set(true);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return actions.get_action_enabled("show-web-inspector"); }));
+  run().settings.allowWebInspector.set(false);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !actions.get_action_enabled("show-web-inspector"); }));
+}
+
 // The Nest switcher shows the size of a Nest whose tabs are awake, from the window's last sample.
 TEST_F(AssembledWindowTest, TheNestSwitcherShowsTheSizeOfANestWithAnAwakeTab) {
   window::BrowserWindowController& window = *front();
