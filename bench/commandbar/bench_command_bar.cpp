@@ -77,20 +77,20 @@ class ThousandTabs : public CommandBarTabs {
 };
 
 // The gateway, counting the answers that came back.
-class CountedHistory : public CommandBarHistory {
+class CountedHistory : public storage::CommandBarHistory {
  public:
   explicit CountedHistory(Storage& storage) : storage_(storage) {}
   int asked = 0;
   int answered = 0;
 
-  base::Task<std::optional<std::vector<CommandBarPage>>> commandBarHistory(std::string words,
-                                                                           std::vector<std::string> leaveOut) override {
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> commandBarHistory(
+      std::string words, std::vector<std::string> leaveOut) override {
     ++asked;
     auto pages = co_await storage_.commandBarHistory(std::move(words), std::move(leaveOut));
     ++answered;
     co_return pages;
   }
-  base::Task<std::optional<std::vector<CommandBarPage>>> siteHistory(std::string url) override {
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> siteHistory(std::string url) override {
     co_return co_await storage_.siteHistory(std::move(url));
   }
 

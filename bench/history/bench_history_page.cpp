@@ -38,8 +38,8 @@ class TimedReading final : public HistoryReading {
   int answered = 0;
 
   bool isOpen() const override { return storage_.isOpen(); }
-  base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
-                                                     StorageDate fromDay, StorageDate oldest) override {
+  base::Task<StorageAnswer<storage::HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
+                                                              StorageDate fromDay, StorageDate oldest) override {
     const auto start = Clock::now();
     auto page = co_await storage_.historyPage(std::move(words), std::move(dayStarts), fromDay, oldest);
     lastMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

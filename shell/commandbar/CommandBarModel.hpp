@@ -38,7 +38,7 @@ class CommandBarModel {
     // Every open browser window in the application's order, this one included.
     std::function<std::vector<CommandBarWindow*>()> windows;
     // The history service; none when the application has no storage gateway.
-    CommandBarHistory* history = nullptr;
+    storage::CommandBarHistory* history = nullptr;
     // Reads the search-engine setting, each time it is called.
     std::function<velmora_interface::SearchEngine()> searchEngine;
   };
@@ -120,9 +120,9 @@ class CommandBarModel {
   std::uint64_t generation_ = 0;
   std::vector<RowID> shownIDs_;
   std::uint64_t historyAsk_ = 0;
-  std::vector<CommandBarPage> historyPages_;
+  std::vector<storage::CommandBarPage> historyPages_;
   bool historyAnswered_ = false;
-  std::vector<CommandBarPage> sitePages_;
+  std::vector<storage::CommandBarPage> sitePages_;
   std::vector<std::string> listedAddresses_;
   std::optional<base::Tracker> tracking_;
   base::Lifetime lifetime_;

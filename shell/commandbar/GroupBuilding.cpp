@@ -45,7 +45,7 @@ TabRows tabRows(const Facts& facts, std::string_view text) {
   return made;
 }
 
-std::vector<Row> historyRows(const std::vector<CommandBarPage>& pages) {
+std::vector<Row> historyRows(const std::vector<storage::CommandBarPage>& pages) {
   std::vector<Row> rows;
   rows.reserve(pages.size());
   for (const auto& page : pages) rows.push_back(Row{historyRowOf(page)});
@@ -76,7 +76,7 @@ const ActionRow* offered(const Facts& facts, Action action) {
 
 }  // namespace
 
-HistoryRow historyRowOf(const CommandBarPage& page) {
+HistoryRow historyRowOf(const storage::CommandBarPage& page) {
   std::string address = shortAddress(page.url);
   std::string title = page.title.empty() ? address : page.title;
   auto tile = browser::TabTile::letter(browser::tileLetter(title));

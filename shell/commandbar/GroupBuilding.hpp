@@ -21,8 +21,8 @@ struct GroupInputs {
   // What the text means; nothing when the bar still shows the address it was opened with.
   const TypedText& typed;
   bool showsOpenedAddress = false;
-  const std::vector<CommandBarPage>& historyPages;
-  const std::vector<CommandBarPage>& sitePages;
+  const std::vector<storage::CommandBarPage>& historyPages;
+  const std::vector<storage::CommandBarPage>& sitePages;
   bool historyAnswered = false;
 };
 
@@ -37,7 +37,7 @@ BuiltGroups buildGroups(const GroupInputs& inputs);
 
 // A page from history as a row: its short address, its title (the address without one) and the
 // title's first character as its tile.
-HistoryRow historyRowOf(const CommandBarPage& page);
+HistoryRow historyRowOf(const storage::CommandBarPage& page);
 
 // A tab as a candidate for the search: the mark for an internal page, else the title's first
 // character; the word "waking", "resting", "loading" or the memory figure.

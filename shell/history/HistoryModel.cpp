@@ -140,12 +140,12 @@ base::Task<void> HistoryModel::loadMore() {
   log::history.error("history: a page didn't load: {}", page.error().text());
 }
 
-base::Task<StorageAnswer<HistoryPage>> HistoryModel::fetchPage(std::string pageWords, StorageDate from) {
+base::Task<StorageAnswer<storage::HistoryPage>> HistoryModel::fetchPage(std::string pageWords, StorageDate from) {
   // The words reach the store as they were typed; it binds them, never splices them into SQL.
   co_return co_await edits_.reader().historyPage(std::move(pageWords), dayStarts_, from, cutoff_);
 }
 
-void HistoryModel::applyPage(const HistoryPage& page, Apply mode) {
+void HistoryModel::applyPage(const storage::HistoryPage& page, Apply mode) {
   std::vector<Row> pageRows = makeRows(page.days);
   if (mode == Apply::replacing) {
     days.set(page.days);
@@ -177,7 +177,7 @@ void HistoryModel::applyPage(const HistoryPage& page, Apply mode) {
   }
 }
 
-std::vector<HistoryModel::Row> HistoryModel::makeRows(const std::vector<HistoryDay>& pageDays) const {
+std::vector<HistoryModel::Row> HistoryModel::makeRows(const std::vector<storage::HistoryDay>& pageDays) const {
   std::vector<Row> made;
   const StorageDate seenFrom = loadedAt_.value_or(now_());
   for (const auto& day : pageDays) {
@@ -212,7 +212,7 @@ std::optional<std::string> HistoryModel::moveSelection(int step) {
   return rowText(std::get<EntryRow>(listed[target]).entry).label;
 }
 
-HistoryModel::RowText HistoryModel::rowText(const HistoryEntry& entry) const {
+HistoryModel::RowText HistoryModel::rowText(const storage::HistoryEntry& entry) const {
   RowText text;
   text.title = entry.title.empty() ? shortAddress(entry.url) : entry.title;
   text.host = hostOf(entry.url);
@@ -226,7 +226,7 @@ HistoryModel::RowText HistoryModel::rowText(const HistoryEntry& entry) const {
   return text;
 }
 
-std::optional<HistoryEntry> HistoryModel::entry(std::size_t row) const {
+std::optional<storage::HistoryEntry> HistoryModel::entry(std::size_t row) const {
   const auto& listed = rows.peek();
   if (row >= listed.size()) return std::nullopt;
   if (const auto* found = std::get_if<EntryRow>(&listed[row])) return found->entry;

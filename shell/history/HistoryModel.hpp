@@ -31,7 +31,7 @@ class HistoryModel {
     friend bool operator==(const DayRow&, const DayRow&) = default;
   };
   struct EntryRow {
-    HistoryEntry entry;
+    storage::HistoryEntry entry;
     bool firstOfDay = false;
     bool lastOfDay = false;
     friend bool operator==(const EntryRow&, const EntryRow&) = default;
@@ -58,7 +58,7 @@ class HistoryModel {
                std::function<KeepHistory()> keep);
 
   base::Observable<std::string> words;
-  base::Observable<std::vector<HistoryDay>> days;
+  base::Observable<std::vector<storage::HistoryDay>> days;
   base::Observable<std::vector<Row>> rows;
   base::Observable<std::optional<std::size_t>> selection;
   base::Observable<std::optional<Line>> line;
@@ -76,8 +76,8 @@ class HistoryModel {
   // Moves the selection among the entry rows; answers the new row's spoken label, or nothing when
   // the selection stayed.
   std::optional<std::string> moveSelection(int step);
-  RowText rowText(const HistoryEntry& entry) const;
-  std::optional<HistoryEntry> entry(std::size_t row) const;
+  RowText rowText(const storage::HistoryEntry& entry) const;
+  std::optional<storage::HistoryEntry> entry(std::size_t row) const;
   // The times 0:58 to 23:58 of the listed day, for sizing the time column to the widest.
   std::vector<std::string> sampleTimes() const;
 
@@ -90,9 +90,9 @@ class HistoryModel {
  private:
   enum class Apply : std::uint8_t { replacing, appending };
 
-  base::Task<StorageAnswer<HistoryPage>> fetchPage(std::string pageWords, StorageDate from);
-  void applyPage(const HistoryPage& page, Apply mode);
-  std::vector<Row> makeRows(const std::vector<HistoryDay>& pageDays) const;
+  base::Task<StorageAnswer<storage::HistoryPage>> fetchPage(std::string pageWords, StorageDate from);
+  void applyPage(const storage::HistoryPage& page, Apply mode);
+  std::vector<Row> makeRows(const std::vector<storage::HistoryDay>& pageDays) const;
 
   HistoryEdits& edits_;
   HistoryCalendar calendar_;

@@ -10,7 +10,7 @@
 #include "shell/import/Importer.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/memory/PhysicalMemory.hpp"
-#include "shell/memory/windows/OfferWindow.hpp"
+#include "shell/memory/offers/OfferWindow.hpp"
 #include "shell/nests/NestWindow.hpp"
 #include "shell/pages/memory/PageProcessNamer.hpp"
 #include "shell/platform/ProgramFolder.hpp"

@@ -24,7 +24,7 @@
 #include "shell/memory/MemorySampler.hpp"
 #include "shell/memory/RestOffers.hpp"
 #include "shell/memory/SystemSampling.hpp"
-#include "shell/memory/windows/WindowOffers.hpp"
+#include "shell/memory/offers/WindowOffers.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
 #include "shell/nests/Nests.hpp"
 #include "shell/pages/FactoryLoginSessions.hpp"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/commandbar/views/WindowCommandBar.hpp"
 #include "shell/window/BrowserViewController.hpp"
 
 namespace velmora::run {

@@ -7,7 +7,7 @@
 #include "shell/base/Task.hpp"
 #include "shell/storage/CommandBarPage.hpp"
 
-namespace velmora {
+namespace velmora::storage {
 
 // The command bar's history rows. Called on the main thread. Each answers at most 4 pages, an
 // empty list after a failure, or nothing when a newer read started before this one reached the
@@ -22,4 +22,4 @@ class CommandBarHistory {
   virtual base::Task<std::optional<std::vector<CommandBarPage>>> siteHistory(std::string url) = 0;
 };
 
-}  // namespace velmora
+}  // namespace velmora::storage

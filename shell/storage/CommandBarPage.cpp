@@ -2,7 +2,7 @@
 
 #include "shell/base/AbsoluteAddress.hpp"
 
-namespace velmora {
+namespace velmora::storage {
 
 std::vector<CommandBarPage> CommandBarPage::fromHits(const std::vector<velmora_interface::HistoryHit>& hits) {
   std::vector<CommandBarPage> pages;
@@ -14,4 +14,4 @@ std::vector<CommandBarPage> CommandBarPage::fromHits(const std::vector<velmora_i
   return pages;
 }
 
-}  // namespace velmora
+}  // namespace velmora::storage

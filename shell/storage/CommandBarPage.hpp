@@ -6,7 +6,7 @@
 
 #include "interface/types/HistoryRecords.hpp"
 
-namespace velmora {
+namespace velmora::storage {
 
 // A page the command bar offers from history: an absolute address and its title.
 struct CommandBarPage {
@@ -20,4 +20,4 @@ struct CommandBarPage {
   friend bool operator==(const CommandBarPage&, const CommandBarPage&) = default;
 };
 
-}  // namespace velmora
+}  // namespace velmora::storage

@@ -1,6 +1,6 @@
 #include "shell/storage/HistoryPage.hpp"
 
-namespace velmora {
+namespace velmora::storage {
 
 HistoryPage HistoryPage::fromRecord(const velmora_interface::HistoryPageRecord& record) {
   HistoryPage page;
@@ -17,4 +17,4 @@ HistoryPage HistoryPage::fromRecord(const velmora_interface::HistoryPageRecord& 
   return page;
 }
 
-}  // namespace velmora
+}  // namespace velmora::storage

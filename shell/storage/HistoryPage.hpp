@@ -7,7 +7,7 @@
 #include "interface/types/HistoryRecords.hpp"
 #include "shell/storage/StorageTime.hpp"
 
-namespace velmora {
+namespace velmora::storage {
 
 // One visit as the history page lists it.
 struct HistoryEntry {
@@ -34,4 +34,4 @@ struct HistoryPage {
   friend bool operator==(const HistoryPage&, const HistoryPage&) = default;
 };
 
-}  // namespace velmora
+}  // namespace velmora::storage

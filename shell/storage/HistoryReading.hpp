@@ -20,8 +20,9 @@ class HistoryReading {
 
   // Whether a store is open; answers at once.
   virtual bool isOpen() const = 0;
-  virtual base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
-                                                             StorageDate fromDay, StorageDate oldest) = 0;
+  virtual base::Task<StorageAnswer<storage::HistoryPage>> historyPage(std::string words,
+                                                                      std::vector<StorageDate> dayStarts,
+                                                                      StorageDate fromDay, StorageDate oldest) = 0;
   virtual base::Task<StorageAnswer<std::vector<velmora_interface::RecentPage>>> recentPages() = 0;
   virtual base::Task<StorageAnswer<void>> removeHistoryItem(std::string url) = 0;
   // Deletes the visits from the date on (all of them without a date) and answers how many went.

@@ -42,7 +42,7 @@ void Storage::write(std::string what, ClosedWrite closed, StoreBody<void> body) 
                  }));
 }
 
-base::Task<std::optional<std::vector<CommandBarPage>>> Storage::commandBarRead(
+base::Task<std::optional<std::vector<storage::CommandBarPage>>> Storage::commandBarRead(
     std::string what, StoreBody<std::vector<vi::HistoryHit>> body) {
   const std::uint64_t number = slot_->beginCommandBarRead();
   using Hits = std::optional<std::vector<vi::HistoryHit>>;
@@ -57,10 +57,10 @@ base::Task<std::optional<std::vector<CommandBarPage>>> Storage::commandBarRead(
   StorageAnswer<Hits> got = co_await call;
   if (!got) {
     if (!got.error().isClosed()) log::storage.error("storage: {} failed: {}", what, got.error().text());
-    co_return std::vector<CommandBarPage>{};
+    co_return std::vector<storage::CommandBarPage>{};
   }
   if (!*got) co_return std::nullopt;
-  co_return CommandBarPage::fromHits(**got);
+  co_return storage::CommandBarPage::fromHits(**got);
 }
 
 void Storage::logLoadFailure(std::string_view line, const StorageFailure& failure) {

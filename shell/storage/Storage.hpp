@@ -53,7 +53,7 @@ class Storage final : public NestStorage,
                       public SavedPermissionStoring,
                       public HistoryReading,
                       public HistoryWriting,
-                      public CommandBarHistory,
+                      public storage::CommandBarHistory,
                       public ConnectionStorage {
  public:
   // The opening gets the slot where it installs the store.
@@ -113,7 +113,7 @@ class Storage final : public NestStorage,
 
   // A command-bar read: nothing when a newer read began before this one reached the queue, the
   // hits as pages, or an empty list after a failure (logged unless the store is closed).
-  base::Task<std::optional<std::vector<CommandBarPage>>> commandBarRead(
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> commandBarRead(
       std::string what, StoreBody<std::vector<velmora_interface::HistoryHit>> body);
 
   // NestStorage
@@ -151,8 +151,8 @@ class Storage final : public NestStorage,
   base::Task<StorageAnswer<void>> forgetPermission(std::string site, velmora_interface::PermissionKind kind) override;
 
   // HistoryReading
-  base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
-                                                     StorageDate fromDay, StorageDate oldest) override;
+  base::Task<StorageAnswer<storage::HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
+                                                              StorageDate fromDay, StorageDate oldest) override;
   base::Task<StorageAnswer<std::vector<velmora_interface::RecentPage>>> recentPages() override;
   base::Task<StorageAnswer<void>> removeHistoryItem(std::string url) override;
   base::Task<StorageAnswer<std::uint64_t>> clearHistory(std::optional<StorageDate> from) override;
@@ -168,10 +168,10 @@ class Storage final : public NestStorage,
   // it is done waits behind it on the queue instead of reading the same again.
   void prepareHistorySearch();
 
-  // CommandBarHistory
-  base::Task<std::optional<std::vector<CommandBarPage>>> commandBarHistory(std::string words,
-                                                                           std::vector<std::string> leaveOut) override;
-  base::Task<std::optional<std::vector<CommandBarPage>>> siteHistory(std::string url) override;
+  // storage::CommandBarHistory
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> commandBarHistory(
+      std::string words, std::vector<std::string> leaveOut) override;
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> siteHistory(std::string url) override;
 
   // ConnectionStorage
   base::Task<StorageAnswer<std::int64_t>> connectionStarted(std::string kind, std::string host,

@@ -234,17 +234,19 @@ base::Task<StorageAnswer<void>> Storage::forgetPermission(std::string site, vi::
 
 // History
 
-base::Task<StorageAnswer<HistoryPage>> Storage::historyPage(std::string words, std::vector<StorageDate> dayStarts,
-                                                            StorageDate fromDay, StorageDate oldest) {
+base::Task<StorageAnswer<storage::HistoryPage>> Storage::historyPage(std::string words,
+                                                                     std::vector<StorageDate> dayStarts,
+                                                                     StorageDate fromDay, StorageDate oldest) {
   std::vector<std::int64_t> starts;
   starts.reserve(dayStarts.size());
   for (StorageDate start : dayStarts) starts.push_back(millisecondsSince1970(start));
-  return ask<HistoryPage>(StoragePriority::userInitiated, [words = std::move(words), starts = std::move(starts),
-                                                           from = millisecondsSince1970(fromDay),
-                                                           cutoff = millisecondsSince1970(oldest)](core::Store& store) {
-    return mapAnswer(fromStore(store.historyPage(words, starts, from, cutoff)),
-                     [](const vi::HistoryPageRecord& record) { return HistoryPage::fromRecord(record); });
-  });
+  return ask<storage::HistoryPage>(
+      StoragePriority::userInitiated,
+      [words = std::move(words), starts = std::move(starts), from = millisecondsSince1970(fromDay),
+       cutoff = millisecondsSince1970(oldest)](core::Store& store) {
+        return mapAnswer(fromStore(store.historyPage(words, starts, from, cutoff)),
+                         [](const vi::HistoryPageRecord& record) { return storage::HistoryPage::fromRecord(record); });
+      });
 }
 
 base::Task<StorageAnswer<std::vector<vi::RecentPage>>> Storage::recentPages() {
@@ -299,15 +301,15 @@ void Storage::prepareHistorySearch() {
   });
 }
 
-base::Task<std::optional<std::vector<CommandBarPage>>> Storage::commandBarHistory(std::string words,
-                                                                                  std::vector<std::string> leaveOut) {
+base::Task<std::optional<std::vector<storage::CommandBarPage>>> Storage::commandBarHistory(
+    std::string words, std::vector<std::string> leaveOut) {
   return commandBarRead("the command bar's history search",
                         [words = std::move(words), leaveOut = std::move(leaveOut)](core::Store& store) {
                           return fromStore(store.commandBarHistory(words, leaveOut, commandBarLimit));
                         });
 }
 
-base::Task<std::optional<std::vector<CommandBarPage>>> Storage::siteHistory(std::string url) {
+base::Task<std::optional<std::vector<storage::CommandBarPage>>> Storage::siteHistory(std::string url) {
   return commandBarRead("the command bar's site history", [url = std::move(url)](core::Store& store) {
     return fromStore(store.siteHistory(url, commandBarLimit));
   });

@@ -1,6 +1,6 @@
 #include "shell/commandbar/attach/AttachToWindow.hpp"
 
-#include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/commandbar/views/WindowCommandBar.hpp"
 #include "shell/run/WindowVoice.hpp"
 
 namespace velmora::commandbar {

@@ -76,19 +76,19 @@ class FakeActing : public CommandBarActing {
   void offer(Action action, std::string title) { offered[action] = ActionRow{action, title, std::nullopt, title}; }
 };
 
-class FakeHistory : public CommandBarHistory {
+class FakeHistory : public storage::CommandBarHistory {
  public:
   struct Ask {
     std::string words;  // the query, or the site's address
     std::vector<std::string> leaveOut;
     base::Completion done;
-    std::optional<std::vector<CommandBarPage>> answer;
+    std::optional<std::vector<storage::CommandBarPage>> answer;
   };
   std::vector<std::shared_ptr<Ask>> asks;
   std::vector<std::shared_ptr<Ask>> siteAsks;
 
-  base::Task<std::optional<std::vector<CommandBarPage>>> commandBarHistory(std::string words,
-                                                                           std::vector<std::string> leaveOut) override {
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> commandBarHistory(
+      std::string words, std::vector<std::string> leaveOut) override {
     auto ask = std::make_shared<Ask>();
     ask->words = std::move(words);
     ask->leaveOut = std::move(leaveOut);
@@ -96,7 +96,7 @@ class FakeHistory : public CommandBarHistory {
     co_await ask->done;
     co_return ask->answer;
   }
-  base::Task<std::optional<std::vector<CommandBarPage>>> siteHistory(std::string url) override {
+  base::Task<std::optional<std::vector<storage::CommandBarPage>>> siteHistory(std::string url) override {
     auto ask = std::make_shared<Ask>();
     ask->words = std::move(url);
     siteAsks.push_back(ask);
@@ -104,7 +104,7 @@ class FakeHistory : public CommandBarHistory {
     co_return ask->answer;
   }
 
-  static void answer(Ask& ask, std::optional<std::vector<CommandBarPage>> pages) {
+  static void answer(Ask& ask, std::optional<std::vector<storage::CommandBarPage>> pages) {
     ask.answer = std::move(pages);
     ask.done.finish();
   }

@@ -91,7 +91,7 @@ TEST_F(CommandBarModelTest, WordsGiveTabsActionsHistoryAndThenTheWeb) {
   EXPECT_EQ(history.asks[1]->leaveOut,
             (std::vector<std::string>{"https://world.example/", "https://www.letters.example/#top",
                                       "https://news.example/", "https://food.example/"}));
-  FakeHistory::answer(*history.asks[1], std::vector<CommandBarPage>{{"https://news.example/old", "Old news"}});
+  FakeHistory::answer(*history.asks[1], std::vector<storage::CommandBarPage>{{"https://news.example/old", "Old news"}});
   turns();
   EXPECT_EQ(kinds(model), (std::vector<Kind>{Kind::tabs, Kind::history, Kind::web}));
   // Titles that begin with the words first, most recently in front first among equal ranks; the
@@ -107,7 +107,7 @@ TEST_F(CommandBarModelTest, AnAddressGivesTheWebRowFirst) {
   own.tabs.list.set(tabs);
   model.open(CommandBarModel::Purpose::newTab);
   type("velmora.org");
-  FakeHistory::answer(*history.asks.back(), std::vector<CommandBarPage>{{"https://velmora.org/a", "A"}});
+  FakeHistory::answer(*history.asks.back(), std::vector<storage::CommandBarPage>{{"https://velmora.org/a", "A"}});
   turns();
   EXPECT_EQ(kinds(model), (std::vector<Kind>{Kind::web, Kind::tabs, Kind::history}));
   EXPECT_EQ(model.rows()[0].title(), "Open velmora.org");
@@ -120,7 +120,7 @@ TEST_F(CommandBarModelTest, NothingFoundShowsOnlyOnceHistoryAnswered) {
   EXPECT_EQ(kinds(model), (std::vector<Kind>{Kind::web}));
   EXPECT_FALSE(model.groups()[0].showsHeader);
   EXPECT_EQ(model.nothingFound(), std::nullopt);
-  FakeHistory::answer(*history.asks.back(), std::vector<CommandBarPage>{});
+  FakeHistory::answer(*history.asks.back(), std::vector<storage::CommandBarPage>{});
   turns();
   EXPECT_EQ(model.nothingFound(), "Velmora found nothing for \u201czebra\u201d in your tabs, history or actions.");
 
@@ -135,10 +135,12 @@ TEST_F(CommandBarModelTest, AHistoryAnswerOvertakenByANewerQuestionIsDropped) {
   type("rec");
   type("reci");
   ASSERT_EQ(history.asks.size(), 2u);
-  FakeHistory::answer(*history.asks[0], std::vector<CommandBarPage>{{"https://stale.example/", "Recipes stale"}});
+  FakeHistory::answer(*history.asks[0],
+                      std::vector<storage::CommandBarPage>{{"https://stale.example/", "Recipes stale"}});
   turns();
   EXPECT_FALSE(model.historyAnswered());
-  FakeHistory::answer(*history.asks[1], std::vector<CommandBarPage>{{"https://fresh.example/", "Recipes fresh"}});
+  FakeHistory::answer(*history.asks[1],
+                      std::vector<storage::CommandBarPage>{{"https://fresh.example/", "Recipes fresh"}});
   turns();
   EXPECT_TRUE(model.historyAnswered());
   EXPECT_EQ(titles(model), (std::vector<std::string>{"Recipes fresh", "Search the web for \u201creci\u201d"}));
@@ -150,7 +152,7 @@ TEST_F(CommandBarModelTest, AHistoryAnswerOvertakenByANewerQuestionIsDropped) {
   EXPECT_EQ(titles(model).front(), "Recipes fresh");
   type("recipe");
   model.close();
-  FakeHistory::answer(*history.asks[3], std::vector<CommandBarPage>{{"https://late.example/", "Late"}});
+  FakeHistory::answer(*history.asks[3], std::vector<storage::CommandBarPage>{{"https://late.example/", "Late"}});
   turns();
   EXPECT_TRUE(model.groups().empty());
 }
@@ -165,7 +167,8 @@ TEST_F(CommandBarModelTest, OpenedOnThisTabShowsThisPageAndItsSite) {
   EXPECT_TRUE(model.showsOpenedAddress());
   EXPECT_EQ(titles(model), (std::vector<std::string>{"Copy address", "Reload page", "Rest this tab"}));
   ASSERT_EQ(history.siteAsks.size(), 1u);
-  FakeHistory::answer(*history.siteAsks[0], std::vector<CommandBarPage>{{"https://food.example/cake", "Cake"}});
+  FakeHistory::answer(*history.siteAsks[0],
+                      std::vector<storage::CommandBarPage>{{"https://food.example/cake", "Cake"}});
   turns();
   EXPECT_EQ(kinds(model), (std::vector<Kind>{Kind::thisPage, Kind::history}));
 
@@ -181,7 +184,8 @@ TEST_F(CommandBarModelTest, ASiteAnswerAfterAKeystrokeIsDroppedAndPagesWithoutSi
   model.open(CommandBarModel::Purpose::thisTab);
   turns();
   type("x");
-  FakeHistory::answer(*history.siteAsks[0], std::vector<CommandBarPage>{{"https://food.example/cake", "Cake"}});
+  FakeHistory::answer(*history.siteAsks[0],
+                      std::vector<storage::CommandBarPage>{{"https://food.example/cake", "Cake"}});
   turns();
   type("https://food.example/");
   EXPECT_EQ(kinds(model), (std::vector<Kind>{Kind::thisPage}));
@@ -244,7 +248,8 @@ TEST_F(CommandBarModelTest, RunningEachKindOfRow) {
   // A history page opens in a new tab for a bar opened for one.
   model.open(CommandBarModel::Purpose::newTab);
   type("cake");
-  FakeHistory::answer(*history.asks.back(), std::vector<CommandBarPage>{{"https://food.example/cake", "Cake"}});
+  FakeHistory::answer(*history.asks.back(),
+                      std::vector<storage::CommandBarPage>{{"https://food.example/cake", "Cake"}});
   turns();
   model.run(0);
   // A search replaces the page of a bar opened on this tab.

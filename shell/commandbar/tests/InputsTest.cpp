@@ -100,9 +100,9 @@ TEST(Symbols, ByName) {
 
 TEST(GroupBuilding, PagesAndTabsAsRows) {
   EXPECT_EQ(
-      historyRowOf(CommandBarPage{"https://www.example.com/", ""}),
+      historyRowOf(storage::CommandBarPage{"https://www.example.com/", ""}),
       (HistoryRow{"https://www.example.com/", "www.example.com", "www.example.com", browser::TabTile::letter("W")}));
-  EXPECT_EQ(historyRowOf(CommandBarPage{"https://example.com/a", "ünter"}),
+  EXPECT_EQ(historyRowOf(storage::CommandBarPage{"https://example.com/a", "ünter"}),
             (HistoryRow{"https://example.com/a", "ünter", "example.com/a", browser::TabTile::letter("Ü")}));
 
   TabFacts tab;

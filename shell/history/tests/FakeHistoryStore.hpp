@@ -39,8 +39,8 @@ class FakeHistoryStore final : public HistoryReading, public HistoryWriting {
 
   bool isOpen() const override { return true; }
 
-  base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
-                                                     StorageDate fromDay, StorageDate oldest) override {
+  base::Task<StorageAnswer<storage::HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
+                                                              StorageDate fromDay, StorageDate oldest) override {
     pageReads.push_back(PageRead{std::move(words), std::move(dayStarts), fromDay, oldest});
     co_return co_await waitFor(pageAnswers);
   }
@@ -81,7 +81,7 @@ class FakeHistoryStore final : public HistoryReading, public HistoryWriting {
 
   std::vector<PageRead> pageReads;
   int recentReads = 0;
-  std::deque<Pending<StorageAnswer<HistoryPage>>> pageAnswers;
+  std::deque<Pending<StorageAnswer<storage::HistoryPage>>> pageAnswers;
   std::deque<Pending<StorageAnswer<std::vector<velmora_interface::RecentPage>>>> recentAnswers;
   std::vector<std::string> removed;
   std::vector<StorageDate> prunes;

@@ -10,8 +10,8 @@ class FullDiskHistory final : public HistoryReading {
  public:
   explicit FullDiskHistory(HistoryReading& store) : store_(store) {}
   bool isOpen() const override { return store_.isOpen(); }
-  base::Task<StorageAnswer<HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
-                                                     StorageDate fromDay, StorageDate oldest) override {
+  base::Task<StorageAnswer<storage::HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
+                                                              StorageDate fromDay, StorageDate oldest) override {
     return store_.historyPage(std::move(words), std::move(dayStarts), fromDay, oldest);
   }
   base::Task<StorageAnswer<std::vector<velmora_interface::RecentPage>>> recentPages() override {

@@ -95,12 +95,12 @@ namespace velmora {
 namespace {
 
 TEST(HistoryValuesTest, EqualityComparesEveryField) {
-  const HistoryEntry entry{"https://a.example/", "A", dateFromMilliseconds(1000)};
-  HistoryEntry later = entry;
+  const storage::HistoryEntry entry{"https://a.example/", "A", dateFromMilliseconds(1000)};
+  storage::HistoryEntry later = entry;
   later.visited = dateFromMilliseconds(2000);
   EXPECT_NE(entry, later);
-  const HistoryPage page{{HistoryDay{dateFromMilliseconds(0), {entry}}}, dateFromMilliseconds(0)};
-  HistoryPage last = page;
+  const storage::HistoryPage page{{storage::HistoryDay{dateFromMilliseconds(0), {entry}}}, dateFromMilliseconds(0)};
+  storage::HistoryPage last = page;
   last.next.reset();
   EXPECT_NE(page, last);
 }

@@ -20,12 +20,12 @@ HistoryCalendar utc() {
 // 2023-11-14 22:13:20 UTC.
 constexpr std::int64_t nowMs = 1'700'000'000'000;
 
-HistoryEntry visit(const std::string& url, std::int64_t ms, const std::string& title = "") {
-  return HistoryEntry{url, title, dateFromMilliseconds(ms)};
+storage::HistoryEntry visit(const std::string& url, std::int64_t ms, const std::string& title = "") {
+  return storage::HistoryEntry{url, title, dateFromMilliseconds(ms)};
 }
 
-HistoryPage pageOf(std::vector<HistoryDay> days, std::optional<StorageDate> next = std::nullopt) {
-  return HistoryPage{std::move(days), next};
+storage::HistoryPage pageOf(std::vector<storage::HistoryDay> days, std::optional<StorageDate> next = std::nullopt) {
+  return storage::HistoryPage{std::move(days), next};
 }
 
 struct HistoryModelTest : ::testing::Test {
@@ -36,15 +36,15 @@ struct HistoryModelTest : ::testing::Test {
   HistoryModel model{edits, utc(), [] { return dateFromMilliseconds(nowMs); }, [this] { return keep; }};
   log::LogRecorder recorder;
 
-  void answer(StorageAnswer<HistoryPage> page) { store.answer(store.pageAnswers, std::move(page)); }
+  void answer(StorageAnswer<storage::HistoryPage> page) { store.answer(store.pageAnswers, std::move(page)); }
   void show() {
     base::spawn(model.show(), model.lifetime());
     FakeHistoryStore::settle();
   }
   // A day of `count` entries starting `daysBack` days before today (UTC).
-  static HistoryDay day(int daysBack, int count) {
+  static storage::HistoryDay day(int daysBack, int count) {
     const std::int64_t start = nowMs - nowMs % (24 * hour) - daysBack * 24 * hour;
-    HistoryDay made{dateFromMilliseconds(start), {}};
+    storage::HistoryDay made{dateFromMilliseconds(start), {}};
     for (int i = 0; i < count; ++i)
       made.entries.push_back(visit("https://d" + std::to_string(daysBack) + "-" + std::to_string(i) + ".example/",
                                    start + hour * (count - i)));
@@ -83,7 +83,7 @@ TEST_F(HistoryModelTest, ALateFirstPageIsDropped) {
   ASSERT_EQ(store.pageReads.size(), 2u);
   EXPECT_EQ(store.pageReads[1].words, "new words");
   // The newer read answers first; the older one's answer arrives after it and is dropped.
-  store.pageAnswers[1].value = StorageAnswer<HistoryPage>(pageOf({day(0, 1)}));
+  store.pageAnswers[1].value = StorageAnswer<storage::HistoryPage>(pageOf({day(0, 1)}));
   store.pageAnswers[1].done.finish();
   FakeHistoryStore::settle();
   answer(pageOf({day(0, 3)}));
@@ -187,7 +187,7 @@ TEST_F(HistoryModelTest, ArrowsMoveAmongEntryRows) {
 
 TEST_F(HistoryModelTest, RowTexts) {
   struct Case {
-    HistoryEntry entry;
+    storage::HistoryEntry entry;
     HistoryModel::RowText text;
   };
   const std::int64_t at = nowMs - nowMs % (24 * hour) + 9 * hour + 5 * 60'000;  // 09:05 UTC

@@ -1,8 +1,8 @@
 #include "shell/memory/attach/AttachToWindow.hpp"
 
-#include "shell/commandbar/panel/WindowCommandBar.hpp"
+#include "shell/commandbar/views/WindowCommandBar.hpp"
+#include "shell/memory/offers/ModelOfferWindow.hpp"
 #include "shell/memory/window/WindowMemory.hpp"
-#include "shell/memory/windows/ModelOfferWindow.hpp"
 
 namespace velmora::memory {
 

@@ -1,6 +1,6 @@
 #include "shell/nests/attach/AttachToWindow.hpp"
 
-#include "shell/memory/windows/ModelOfferWindow.hpp"
+#include "shell/memory/offers/ModelOfferWindow.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 
 namespace velmora::nests {

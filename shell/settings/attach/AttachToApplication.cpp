@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/privacy/pane/PrivacyPane.hpp"
+#include "shell/privacy/panes/PrivacyPane.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/settings/panes/PaneContext.hpp"
 #include "shell/settings/panes/SettingsWindows.hpp"

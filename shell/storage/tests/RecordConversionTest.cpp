@@ -67,16 +67,16 @@ TEST(HistoryPageConversionTest, DaysEntriesAndNext) {
       {vi::HistoryDayRecord{86'400'000, {vi::HistoryEntryRecord{"https://a.example/", "A", 1'700'000'000'123}}},
        vi::HistoryDayRecord{0, {}}},
       std::nullopt};
-  HistoryPage page = HistoryPage::fromRecord(record);
+  storage::HistoryPage page = storage::HistoryPage::fromRecord(record);
   ASSERT_EQ(page.days.size(), 2u);
   EXPECT_EQ(page.days[0].start.time_since_epoch(), 86'400'000ms);
   ASSERT_EQ(page.days[0].entries.size(), 1u);
   EXPECT_EQ(page.days[0].entries[0],
-            (HistoryEntry{"https://a.example/", "A", dateFromMilliseconds(1'700'000'000'123)}));
+            (storage::HistoryEntry{"https://a.example/", "A", dateFromMilliseconds(1'700'000'000'123)}));
   EXPECT_TRUE(page.days[1].entries.empty());
   EXPECT_FALSE(page.next);
   record.nextDayMs = -86'400'000;
-  EXPECT_EQ(HistoryPage::fromRecord(record).next, dateFromMilliseconds(-86'400'000));
+  EXPECT_EQ(storage::HistoryPage::fromRecord(record).next, dateFromMilliseconds(-86'400'000));
 }
 
 TEST(CommandBarPageTest, HitsThatDoNotParseAreLeftOutInOrder) {
@@ -85,11 +85,11 @@ TEST(CommandBarPageTest, HitsThatDoNotParseAreLeftOutInOrder) {
                                    {"http://two.example/path?q=1", "Two", 2, 8},
                                    {"https://bad host/", "Space", 1, 7},
                                    {"file:///tmp/three.html", "Three", 1, 6}};
-  auto pages = CommandBarPage::fromHits(hits);
+  auto pages = storage::CommandBarPage::fromHits(hits);
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0], (CommandBarPage{"https://one.example/", "One"}));
-  EXPECT_EQ(pages[1], (CommandBarPage{"http://two.example/path?q=1", "Two"}));
-  EXPECT_EQ(pages[2], (CommandBarPage{"file:///tmp/three.html", "Three"}));
+  EXPECT_EQ(pages[0], (storage::CommandBarPage{"https://one.example/", "One"}));
+  EXPECT_EQ(pages[1], (storage::CommandBarPage{"http://two.example/path?q=1", "Two"}));
+  EXPECT_EQ(pages[2], (storage::CommandBarPage{"file:///tmp/three.html", "Three"}));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(StorageOperationsTest, History) {
   ASSERT_EQ(page->days.size(), 3u);
   EXPECT_EQ(page->days[0].start, at(today));
   ASSERT_EQ(page->days[0].entries.size(), 1u);
-  EXPECT_EQ(page->days[0].entries[0], (HistoryEntry{"https://a.example/one", "One", at(today + 1'000)}));
+  EXPECT_EQ(page->days[0].entries[0], (storage::HistoryEntry{"https://a.example/one", "One", at(today + 1'000)}));
   EXPECT_FALSE(page->next);
 
   auto recent = run(storage_->recentPages());
@@ -154,13 +154,13 @@ TEST_F(StorageOperationsTest, History) {
 
   auto hits = run(storage_->commandBarHistory("one", {}));
   ASSERT_TRUE(hits);
-  EXPECT_EQ(*hits, (std::vector<CommandBarPage>{{"https://a.example/one", "One"}}));
+  EXPECT_EQ(*hits, (std::vector<storage::CommandBarPage>{{"https://a.example/one", "One"}}));
   auto left = run(storage_->commandBarHistory("one", {"https://a.example/one"}));
   ASSERT_TRUE(left);
   EXPECT_TRUE(left->empty());
   auto site = run(storage_->siteHistory("https://a.example/one"));
   ASSERT_TRUE(site);
-  EXPECT_EQ(*site, (std::vector<CommandBarPage>{{"https://a.example/two", ""}}));
+  EXPECT_EQ(*site, (std::vector<storage::CommandBarPage>{{"https://a.example/two", ""}}));
 
   ASSERT_TRUE(run(storage_->removeHistoryItem("https://b.example/")));
   ASSERT_TRUE(run(storage_->removeHistoryItem("https://never.example/")));

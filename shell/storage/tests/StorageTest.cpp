@@ -134,9 +134,9 @@ TEST(StorageTest, ACommandBarReadOvertakenBeforeItsTurnIsSkipped) {
   auto storage = testing::storageInMemory();
   storage->recordVisit("https://example.org/", at(1'000), std::nullopt);
   storage->setTitle("https://example.org/", "Example");
-  std::optional<std::optional<std::vector<CommandBarPage>>> first;
-  std::optional<std::optional<std::vector<CommandBarPage>>> second;
-  auto read = [&](std::optional<std::optional<std::vector<CommandBarPage>>>& out) -> base::Task<void> {
+  std::optional<std::optional<std::vector<storage::CommandBarPage>>> first;
+  std::optional<std::optional<std::vector<storage::CommandBarPage>>> second;
+  auto read = [&](std::optional<std::optional<std::vector<storage::CommandBarPage>>>& out) -> base::Task<void> {
     std::string words = "exam";
     std::vector<std::string> leaveOut;
     auto search = storage->commandBarHistory(words, leaveOut);
@@ -154,7 +154,7 @@ TEST(StorageTest, ACommandBarReadOvertakenBeforeItsTurnIsSkipped) {
   EXPECT_EQ(*first, std::nullopt);
   ASSERT_TRUE(*second);
   ASSERT_EQ((*second)->size(), 1u);
-  EXPECT_EQ((**second)[0], (CommandBarPage{"https://example.org/", "Example"}));
+  EXPECT_EQ((**second)[0], (storage::CommandBarPage{"https://example.org/", "Example"}));
 }
 
 TEST(StorageTest, AnAnswerNeverResumesATaskWhoseOwnerIsGone) {

@@ -5,9 +5,9 @@
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/browser/Tab.hpp"
-#include "shell/memory/windows/MediaQuestion.hpp"
-#include "shell/memory/windows/OfferCandidates.hpp"
-#include "shell/memory/windows/tests/FakeOfferWindow.hpp"
+#include "shell/memory/offers/MediaQuestion.hpp"
+#include "shell/memory/offers/OfferCandidates.hpp"
+#include "shell/memory/offers/tests/FakeOfferWindow.hpp"
 #include "shell/pages/WebPage.hpp"
 #include "shell/pages/tests/gui/PagesGuiTest.hpp"
 
