@@ -61,11 +61,6 @@ void BrowserModel::setPinnedCopies(std::vector<TabRef> copies) {
   pinnedPoint_.noteChange();
 }
 
-TabList* BrowserModel::mutableList(const std::string& nestID) {
-  auto found = lists_.find(nestID);
-  return found == lists_.end() ? nullptr : &found->second;
-}
-
 const TabList* BrowserModel::list(const std::string& nestID) const {
   const auto& all = lists();
   auto found = all.find(nestID);

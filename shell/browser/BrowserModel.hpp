@@ -323,7 +323,6 @@ class BrowserModel {
   void recordVisit(TabId id);
   LoginGroup loginGroupOfNest(const std::string& nestID) const;
   std::optional<std::string> addressTextOf(const TabRef& tab) const;
-  TabList* mutableList(const std::string& nestID);
   std::vector<TabId> pinnedIDs() const;
   void stampLeaving(std::optional<TabId> id);
   TabRef openNewTab(const Url& url, Activation activation);

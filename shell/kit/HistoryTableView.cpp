@@ -98,8 +98,6 @@ std::vector<std::size_t> HistoryTableView::madeRows() const {
   return rows;
 }
 
-double HistoryTableView::rowTop(std::size_t row) const { return row < numberOfRows() ? tops_[row] : contentHeight(); }
-
 double HistoryTableView::rowHeight(std::size_t row) const {
   return row < numberOfRows() ? tops_[row + 1] - tops_[row] : 0;
 }

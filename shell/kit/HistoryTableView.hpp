@@ -45,8 +45,7 @@ class HistoryTableView : public Gtk::Widget {
   Gtk::Widget* rowWidget(std::size_t row) const;
   // The rows that have widgets now, in order.
   std::vector<std::size_t> madeRows() const;
-  // The row's rectangle in the table's content (y from the first row's top).
-  double rowTop(std::size_t row) const;
+  // The row's height in the table's content.
   double rowHeight(std::size_t row) const;
   // Scrolls as little as needed to show the row.
   void scrollRowToVisible(std::size_t row);

@@ -16,7 +16,6 @@ class ShapeTracking {
  public:
   ShapeTracking(Gtk::Widget& root, Shape builtWith, std::function<Shape()> readSetting);
 
-  Shape applied() const { return applied_; }
   // How many walks ran (for tests).
   unsigned walks() const { return walks_; }
 

@@ -77,9 +77,6 @@ class Nests {
   // Whether `load` started the sweep (for tests and the launch log).
   bool sweepStarted() const { return sweepStarted_; }
 
-  const base::Observable<std::vector<Nest>>& observableList() const { return list_; }
-  const base::Observable<bool>& observableEditable() const { return isEditable_; }
-
  private:
   const Nest* find(const std::string& id) const;
   // Replaces the Nest with that id in place, telling observers; nothing when it has gone.

@@ -112,7 +112,6 @@ class PageObserver {
 
   // Reads the page's state and reports it.
   browser::PageState pageState();
-  const std::optional<browser::Url>& committedUrl() const { return committedUrl_; }
   bool hasCommitted() const { return hasCommitted_; }
 
   // The observer watching the view; null when none does.

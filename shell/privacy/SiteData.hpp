@@ -62,11 +62,6 @@ class SiteData {
   // then the separate groups Nests keep that no Nest uses; and the identifiers of those kept groups.
   std::pair<std::vector<LoginGroup>, std::vector<Uuid>> countedGroups() const;
 
-  const base::Observable<SiteDataSummary>& observableSummary() const { return summary_; }
-  const base::Observable<SiteDataList>& observableList() const { return list_; }
-  const base::Observable<std::string>& observableQuery() const { return query_; }
-  const base::Observable<std::int64_t>& observableSiteCount() const { return siteCount_; }
-
  private:
   std::int64_t elapsedMilliseconds(std::chrono::nanoseconds start) const;
 

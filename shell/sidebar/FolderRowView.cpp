@@ -70,8 +70,7 @@ void FolderRowView::show(const FolderRowContent& content) {
   }
   const std::string figureText = content.figure.value_or("");
   if (figure_.get_text().raw() != figureText) figure_.set_text(figureText);
-  label_ = rowLabel(content.name, content.figure);
-  setAccessibleLabel(label_);
+  setAccessibleLabel(rowLabel(content.name, content.figure));
   const bool hasFigure = content.figure.has_value();
   if (hasFigure == hasFigure_) return;
   hasFigure_ = hasFigure;

@@ -47,7 +47,6 @@ class FolderRowView : public SidebarRowView {
   const Gtk::Label& name() const { return name_; }
   const Gtk::Label& figure() const { return figure_; }
   const std::string& chevronSymbol() const { return chevronSymbol_; }
-  const std::string& accessibleText() const { return label_; }
 
   bool allowsDrag() const override { return field_ == nullptr; }
   bool refusesPress(double x, double y) override;
@@ -64,7 +63,6 @@ class FolderRowView : public SidebarRowView {
   Gtk::Label name_;
   Gtk::Label figure_;
   std::string chevronSymbol_;
-  std::string label_;
   bool isOpen_ = true;
   bool hasFigure_ = false;
   bool isResting_ = false;

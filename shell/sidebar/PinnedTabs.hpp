@@ -48,8 +48,6 @@ class PinnedTabs {
   bool isStorageClosed() const { return storageClosed_; }
   // The list could not be read from an open store: saving it would delete the stored list.
   bool savesBlocked() const { return savesBlocked_; }
-  // Saves started and not yet answered (for tests and the quit path).
-  std::size_t pendingSaves() const { return queue_.size() + (saving_ ? 1 : 0); }
 
  private:
   void setList(std::vector<PinnedTab> list) { list_.set(std::move(list)); }

@@ -56,8 +56,7 @@ void TabRowView::show(const TabRowContent& content, bool isActive) {
   tile_.update(content.tile, content.isResting);
   const std::string figureText = content.figure.value_or("");
   if (figure_.get_text().raw() != figureText) figure_.set_text(figureText);
-  label_ = rowLabel(content.title, content.figure);
-  setAccessibleLabel(label_);
+  setAccessibleLabel(rowLabel(content.title, content.figure));
   gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, isActive ? TRUE : FALSE, -1);
   const bool hasFigure = content.figure.has_value();
   if (isActive == isActive_ && hasFigure == hasFigure_) return;

@@ -41,7 +41,6 @@ class TabRowView : public SidebarRowView {
   const Gtk::Label& figure() const { return figure_; }
   kit::IconButton& closeButton() { return closeButton_; }
   const TabTileView& tile() const { return tile_; }
-  const std::string& accessibleText() const { return label_; }
   // Whether the title and tile are fading to a new resting look.
   bool isFading() const { return fade_.isRunning(); }
 
@@ -62,7 +61,6 @@ class TabRowView : public SidebarRowView {
   Gtk::Label title_;
   Gtk::Label figure_;
   kit::IconButton closeButton_;
-  std::string label_;
   bool isActive_ = false;
   bool hasFigure_ = false;
   bool isResting_ = false;

@@ -55,8 +55,7 @@ class BrowserWindowController {
   // The features' panels on that overlay that rise from the page area (memory, downloads): opening
   // one closes the others; the command bar, a Nest panel and hiding the sidebar close them.
   WindowPanels& panels() { return browser_->panels(); }
-  // The buttons of the sidebar's bar and of the top bar (shown while the sidebar is hidden).
-  PageControls& sidebarBar() { return browser_->sidebarControls(); }
+  // The buttons of the top bar, shown while the sidebar is hidden.
   PageControls& topBar() { return browser_->topBarControls(); }
   // The sidebar's slots below the tab list: the Downloads row and the memory meter.
   void setSidebarDownloads(sidebar::DownloadsSlot* downloads) { browser_->sidebar().setDownloads(downloads); }

@@ -156,7 +156,6 @@ void CommandBarRow::show(const Row& row, bool selected) {
   if (label != spoken_) {
     spoken_ = label;
     gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, spoken_.c_str(), -1);
-    ++labelChanges_;
   }
   if (selected != isSelected_) {
     isSelected_ = selected;

@@ -44,8 +44,6 @@ class CommandBarRow : private kit::KitClassInit, public Gtk::Widget, public kit:
   const sidebar::TabTileView& tile() const { return tile_; }
   const Gtk::Image& symbol() const { return symbol_; }
   const kit::FillView& background() const { return background_; }
-  // How many times the row told assistive technology that its label changed.
-  int labelChanges() const { return labelChanges_; }
 
   void setHovered(bool hovered);
 
@@ -74,7 +72,6 @@ class CommandBarRow : private kit::KitClassInit, public Gtk::Widget, public kit:
   bool isSelected_ = false;
   bool isHovered_ = false;
   bool pressedInside_ = false;
-  int labelChanges_ = 0;
 };
 
 }  // namespace velmora::commandbar

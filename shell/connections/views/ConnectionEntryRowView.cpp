@@ -62,7 +62,6 @@ ConnectionEntryRowView::~ConnectionEntryRowView() {
 void ConnectionEntryRowView::update(const ConnectionsEntry& entry, bool isFirst, bool isLast, double timeWidth) {
   if (!entry_ || *entry_ != entry) {
     entry_ = entry;
-    ++textChanges_;
     time_.set_text(entry.time);
     name_.set_text(entry.words.name);
     host_.set_text(entry.words.host);

@@ -38,8 +38,6 @@ class ConnectionEntryRowView : private kit::KitClassInit, public Gtk::Widget, pu
   Gtk::Label& hostLabel() { return host_; }
   Gtk::Label& outcomeLabel() { return outcome_; }
   Gtk::Label& lineLabel() { return line_; }
-  // How many times the texts were set (for tests).
-  unsigned textChanges() const { return textChanges_; }
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
@@ -59,7 +57,6 @@ class ConnectionEntryRowView : private kit::KitClassInit, public Gtk::Widget, pu
   bool isLast_ = false;
   double timeWidth_ = 0;
   EntryRowFrames frames_;
-  unsigned textChanges_ = 0;
 };
 
 }  // namespace velmora::connections

@@ -29,9 +29,9 @@ ConnectionsTextRowView::ConnectionsTextRowView()
 ConnectionsTextRowView::~ConnectionsTextRowView() { label_.unparent(); }
 
 void ConnectionsTextRowView::setText(const ConnectionsRowText& text) {
-  if (text == text_ && textChanges_ > 0) return;
+  if (text == text_ && hasText_) return;
   text_ = text;
-  ++textChanges_;
+  hasText_ = true;
   showText();
   const std::string spoken = text_.detail ? text_.text + " " + *text_.detail : text_.text;
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, spoken.c_str(), -1);

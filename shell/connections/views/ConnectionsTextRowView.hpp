@@ -34,7 +34,6 @@ class ConnectionsTextRowView : private kit::KitClassInit, public Gtk::Widget {
   double gap() const { return gap_; }
   Gtk::Label& label() { return label_; }
   // How many times the label's text was set (for tests).
-  unsigned textChanges() const { return textChanges_; }
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
@@ -48,7 +47,7 @@ class ConnectionsTextRowView : private kit::KitClassInit, public Gtk::Widget {
   kit::QuietLabel label_;
   ConnectionsRowText text_;
   double gap_ = 0;
-  unsigned textChanges_ = 0;
+  bool hasText_ = false;
 };
 
 }  // namespace velmora::connections

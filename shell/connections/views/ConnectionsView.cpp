@@ -31,9 +31,9 @@ ConnectionsView::~ConnectionsView() {
 
 void ConnectionsView::showRows() {
   const std::vector<ConnectionsRow>& rows = model_.rows().get();
-  if (rows == shownRows_ && reloads_ > 0) return;
+  if (rows == shownRows_ && loaded_) return;
   shownRows_ = rows;
-  ++reloads_;
+  loaded_ = true;
   list_.show(shownRows_, shape_, [this] { return timeWidth(); });
 }
 

@@ -28,8 +28,6 @@ class ConnectionsView : private kit::KitClassInit, public Gtk::Widget, public ki
   const std::vector<ConnectionsRow>& shownRows() const { return shownRows_; }
   ConnectionsListView& list() { return list_; }
   Gtk::ScrolledWindow& scroller() { return scroller_; }
-  // How many times the list was loaded (for tests).
-  unsigned reloads() const { return reloads_; }
   // The time column's width, measured once from the model's sample times.
   double timeWidth();
 
@@ -47,7 +45,7 @@ class ConnectionsView : private kit::KitClassInit, public Gtk::Widget, public ki
   ConnectionsListView list_;
   std::vector<ConnectionsRow> shownRows_;
   std::optional<double> timeWidth_;
-  unsigned reloads_ = 0;
+  bool loaded_ = false;
   std::optional<base::Tracker> follower_;
 };
 

@@ -34,8 +34,6 @@ class HistoryPages final : public window::InternalPageSlot {
   HistoryView* shown() { return page_.get(); }
   // "Clear history…" on the page.
   std::function<void()> onClear = [] {};
-  // The models of the window's tabs that have shown history.
-  std::size_t modelCount() const { return models_.size(); }
 
  private:
   class Host;

@@ -91,8 +91,6 @@ void WindowMemory::updateNotice() {
                  panelOpen ? PanelOpen::yes : PanelOpen::no);
 }
 
-void WindowMemory::panelsChanged() { updateNotice(); }
-
 void WindowMemory::applyNotice() {
   const auto& content = notice_.content.get();
   if (!content) {

@@ -52,13 +52,10 @@ class WindowMemory final : public sidebar::MeterSlot {
   bool isPanelOpen() const { return panelSpot_.panel() != nullptr; }
   MemoryPanelView* panelView() const { return static_cast<MemoryPanelView*>(panelSpot_.panel()); }
   BudgetNoticeView* noticeView() const { return static_cast<BudgetNoticeView*>(noticeSpot_.panel()); }
-  MemoryPanelModel& panelModel() { return panel_; }
   BudgetNoticeModel& notice() { return notice_; }
   MemoryMeterView& meterView() { return meter_; }
   // The offer the command bar's rest row shows.
   std::optional<RestOfferFigures> commandBarOffer() const;
-  // A panel of the window opened or closed: the notice follows.
-  void panelsChanged();
 
   // ---- MeterSlot.
   Gtk::Widget& meter() override { return meter_; }

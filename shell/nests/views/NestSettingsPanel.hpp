@@ -38,7 +38,6 @@ class NestSettingsPanel final : public NestPanelView {
   kit::TextButton& deleteData() { return deleteData_; }
   kit::TextButton& deleteNest() { return deleteNest_; }
   kit::TextButton& saveButton() { return save_; }
-  kit::TextButton& cancelButton() { return cancel_; }
 
  private:
   void validate();

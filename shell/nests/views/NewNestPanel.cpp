@@ -58,15 +58,11 @@ void NewNestPanel::createClicked() {
   if (!create_.is_sensitive()) return;
   std::optional<std::string> name = core::nestName(nameField_.text(), names_);
   if (!name) return;
-  creating_ = true;
   // Disabled until the name changes or the owner answers; a pressed button keeps its look.
   create_.disable(kit::KitControl::DisabledLook::unchanged);
   onCreate(*name, separate_.isOn() ? NestLoginsChoice::separate : NestLoginsChoice::shared);
 }
 
-void NewNestPanel::finishCreating() {
-  creating_ = false;
-  validate();
-}
+void NewNestPanel::finishCreating() { validate(); }
 
 }  // namespace velmora::nests

@@ -38,8 +38,6 @@ class NewNestPanel final : public NestPanelView {
   NestNameField& nameField() { return nameField_; }
   kit::SwitchControl& separate() { return separate_; }
   kit::TextButton& createButton() { return create_; }
-  kit::TextButton& cancelButton() { return cancel_; }
-  bool isCreating() const { return creating_; }
 
  private:
   void validate();
@@ -50,7 +48,6 @@ class NewNestPanel final : public NestPanelView {
   kit::SwitchControl separate_;
   kit::TextButton create_;
   kit::TextButton cancel_;
-  bool creating_ = false;
 };
 
 }  // namespace velmora::nests

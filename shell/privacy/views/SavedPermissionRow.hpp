@@ -35,7 +35,6 @@ class SavedPermissionRow : public Gtk::Widget {
   SavedPermissionKey key() const { return {entry_.site, entry_.kind}; }
   kit::ChoiceButton& choice() { return choice_; }
   const Gtk::Label& hostLabel() const { return host_; }
-  const Gtk::Label& kindLabel() const { return kind_; }
   bool hasRule() const { return rule_ != nullptr; }
 
  protected:

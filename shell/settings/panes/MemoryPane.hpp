@@ -24,7 +24,6 @@ class MemoryPane final : public SettingsPane {
   Gtk::Widget* firstFocus() override;
 
   BudgetStepper& stepper() { return *stepper_; }
-  kit::SwitchControl& budgetNoticeSwitch() { return *notice_; }
   kit::SwitchControl& perTabSwitch() { return *perTab_; }
   kit::SwitchControl& perTabSidebarSwitch() { return *perTabSidebar_; }
 

@@ -20,7 +20,6 @@ class ShortcutRow : private kit::KitClassInit, public Gtk::Box {
 
   const std::string& spoken() const { return spoken_; }
   const Gtk::Label& name() const { return name_; }
-  const window::KeyCap& keyCap() const { return keyCap_; }
 
  private:
   std::string spoken_;

@@ -22,7 +22,6 @@ class SetupTickRow : public Gtk::Widget {
 
   kit::PromptCheckbox& box() { return box_; }
   Gtk::Label& titleLabel() { return title_; }
-  Gtk::Label& detailLabel() { return detail_; }
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,

@@ -38,7 +38,6 @@ class UpdateWindow final : public Gtk::Window {
 
   const std::string& heading() const { return heading_; }
   Gtk::Button& button(std::size_t index) { return *buttons_.at(index); }
-  std::size_t buttonCount() const { return buttons_.size(); }
   Gtk::Label& bodyLabel() { return body_; }
   Gtk::ProgressBar* progressBar() { return bar_; }
 
