@@ -30,6 +30,13 @@ void OfferHold::reset() {
   recompute();
 }
 
+void OfferHold::leave() {
+  away_ = true;
+  hovered_ = false;
+  focused_ = 0;
+  recompute();
+}
+
 void OfferHold::recompute() {
   const bool next = !away_ && (hovered_ || focused_ > 0);
   if (next == holding_) return;

@@ -21,6 +21,8 @@ class OfferHold {
   void setAway(bool away);
   // Moved out of its window: no pointer, no focus.
   void reset();
+  // The view leaves (its window closes or it is dismissed): away, with no pointer and no focus.
+  void leave();
 
   bool isHolding() const { return holding_; }
   bool isHovered() const { return hovered_; }

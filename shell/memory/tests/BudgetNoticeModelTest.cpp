@@ -71,7 +71,7 @@ TEST(BudgetNoticeModelTest, AnUnchangedSampleTellsNobody) {
 }
 
 TEST(OfferHoldTest, HoldsWhilePointedAtOrFocusedAndNeverAway) {
-  enum Step { hover, unhover, focus, blur, away, back, reset };
+  enum Step { hover, unhover, focus, blur, away, back, reset, leave };
   const struct {
     std::vector<Step> steps;
     std::vector<bool> calls;
@@ -84,6 +84,8 @@ TEST(OfferHoldTest, HoldsWhilePointedAtOrFocusedAndNeverAway) {
       {{focus, focus, blur}, {true}},  // two buttons: one keeps focus
       {{blur, focus}, {true}},         // never below 0
       {{hover, focus, reset}, {true, false}},
+      {{hover, focus, leave}, {true, false}},
+      {{focus, leave, back, hover}, {true, false, true}},  // leaving drops the focus for good
   };
   for (const auto& c : cases) {
     OfferHold hold;
@@ -111,6 +113,9 @@ TEST(OfferHoldTest, HoldsWhilePointedAtOrFocusedAndNeverAway) {
           break;
         case reset:
           hold.reset();
+          break;
+        case leave:
+          hold.leave();
           break;
       }
     }

@@ -108,10 +108,7 @@ void BudgetNoticeView::follow(kit::Shape shape) {
   dot_.queue_draw();
 }
 
-void BudgetNoticeView::leaving() {
-  hold_.setAway(true);
-  hold_.reset();
-}
+void BudgetNoticeView::leaving() { hold_.leave(); }
 
 Gtk::SizeRequestMode BudgetNoticeView::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::CONSTANT_SIZE; }
 

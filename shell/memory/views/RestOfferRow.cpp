@@ -66,10 +66,7 @@ void RestOfferRow::update(const std::optional<RestOfferFigures>& offer, const st
   if (frees_.get_text().raw() != text) frees_.set_text(text);
 }
 
-void RestOfferRow::release() {
-  hold_.setAway(true);
-  hold_.reset();
-}
+void RestOfferRow::release() { hold_.leave(); }
 
 Gtk::SizeRequestMode RestOfferRow::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::CONSTANT_SIZE; }
 
