@@ -57,6 +57,7 @@ void ApplicationAppearance::apply() {
   const Appearance appearance = effective();
   tokens_->load_from_data(tokenStyleSheet(appearance));
   if (settings_) settings_->property_gtk_application_prefer_dark_theme() = appearance == Appearance::dark;
+  applied_.set(appearance);
 }
 
 }  // namespace velmora::kit

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "shell/base/Observable.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/kit/Appearance.hpp"
 #include "shell/kit/ColorSchemeSource.hpp"
@@ -31,6 +32,9 @@ class ApplicationAppearance {
   void follow(std::function<std::optional<Appearance>()> readChoice);
   std::optional<Appearance> chosen() const { return chosen_; }
   Appearance effective() const;
+  // The appearance applied last. Read while observing, it follows every change, the desktop's too, so
+  // that what is drawn outside the kit (a page's background) can follow the tokens.
+  Appearance applied() const { return applied_.get(); }
   // The style sheet that defines the tokens for the current appearance.
   static std::string tokenStyleSheet(Appearance appearance);
 
@@ -40,6 +44,7 @@ class ApplicationAppearance {
   Glib::RefPtr<Gtk::Settings> settings_;
   ColorSchemeSource& desktop_;
   std::optional<Appearance> chosen_;
+  base::Observable<Appearance> applied_{Appearance::light};
   Glib::RefPtr<Gtk::CssProvider> tokens_;
   sigc::connection desktopChanged_;
   std::unique_ptr<base::Tracker> following_;

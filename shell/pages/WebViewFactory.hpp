@@ -83,6 +83,7 @@ class WebViewFactory {
   // The colour a view shows where the page draws nothing (before its first paint, past its edges):
   // the kit's ground colour of the current appearance. Applies to every live view and later ones.
   void setPageBackground(const GdkRGBA& colour);
+  const GdkRGBA& pageBackground() const { return background_; }
 
   // Content blocking for every view made from now on: each view's user content manager is attached
   // right after the view is made. Without it views get no rule lists.

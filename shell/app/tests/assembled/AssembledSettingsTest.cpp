@@ -1,6 +1,9 @@
 #include <gdk/gdkkeysyms.h>
 
+#include <cmath>
+
 #include "shell/app/tests/assembled/AssembledAppFixture.hpp"
+#include "shell/kit/Tokens.hpp"
 #include "shell/privacy/views/SiteDataSheetView.hpp"
 #include "shell/window/LiveAnnouncer.hpp"
 #include "tests/support/RealInput.hpp"
@@ -17,8 +20,21 @@ using AssembledSettingsTest = AssembledApp;
 TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
   settings::Settings& values = run().settings;
 
-  values.theme.set(settings::Theme::dark);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return run().appearance->chosen() == kit::Appearance::dark; }));
+  // The pages' background is the ground colour of the appearance in use, whichever the theme.
+  const auto pagesShowGround = [&](kit::Appearance appearance) {
+    const Gdk::RGBA ground = kit::Tokens::resolve(kit::ColorToken::ground, appearance);
+    const GdkRGBA& shown = run().services->views().pageBackground();
+    return std::abs(shown.red - ground.get_red()) < 1e-3 && std::abs(shown.green - ground.get_green()) < 1e-3 &&
+           std::abs(shown.blue - ground.get_blue()) < 1e-3;
+  };
+  for (const auto& [theme, appearance] : {std::pair{settings::Theme::dark, kit::Appearance::dark},
+                                          std::pair{settings::Theme::light, kit::Appearance::light},
+                                          std::pair{settings::Theme::dark, kit::Appearance::dark}}) {
+    values.theme.set(theme);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return run().appearance->chosen() == appearance; }));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return pagesShowGround(appearance); }))
+        << "the pages' background is not the " << (appearance == kit::Appearance::dark ? "dark" : "light") << " ground";
+  }
   values.theme.set(settings::Theme::system);
   EXPECT_TRUE(testsupport::spinUntil([&] { return !run().appearance->chosen().has_value(); }));
 
