@@ -35,8 +35,8 @@ EntryRowFrames entryRowFrames(const EntryRowInput& in) {
   const double h = in.labelHeight;
   const auto rho = [s](double v) { return kit::roundToPixels(v, s); };
   EntryRowFrames frames;
-  const kit::CardRow row{in.width,   in.height, s, kit::cardRadius(in.rounded ? kit::Shape::rounded : kit::Shape::flat),
-                         in.isFirst, in.isLast};
+  const double radius = kit::cardRadius(in.rounded ? kit::Shape::rounded : kit::Shape::flat);
+  const kit::CardRow row{in.width, in.height, s, radius, in.isFirst, in.isLast};
   static_cast<kit::CardSegment&>(frames) = kit::cardSegment(row, column, 1, 58);
 
   const double m1 = 19 + f;
