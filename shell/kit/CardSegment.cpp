@@ -4,19 +4,22 @@
 
 namespace velmora::kit {
 
-CardSegment cardSegment(double left, double width, double height, double radius, bool isFirst, bool isLast,
-                        double separatorInset) {
+CardSegment cardSegment(const CardRow& row, const ContentColumn& column, double separatorInset, double bandHeight) {
+  const auto [left, width] = column;
+  const double radius = row.radius;
+  const bool isFirst = row.isFirst;
+  const bool isLast = row.isLast;
   const double y0 = isFirst ? 1 : 0;
   CardSegment out;
   // The card reaches past the row's top and bottom unless the row begins or ends its group.
   const double top = isFirst ? 0.5 : -(radius + 1);
-  const double bottom = isLast ? height - 0.5 : height + radius + 1;
+  const double bottom = isLast ? row.height - 0.5 : row.height + radius + 1;
   out.card = {left + 0.5, top, std::max(width - 1, 0.0), bottom - top};
   out.cardRadius = std::min({std::max(radius - 0.5, 0.0), out.card.width / 2, out.card.height / 2});
-  out.fill = {left + 1, y0, std::max(width - 2, 0.0), 40};
+  out.fill = {left + 1, y0, std::max(width - 2, 0.0), bandHeight};
   out.fillRadius = std::max(radius - 1, 0.0);
   out.fillCorners = {isFirst, isFirst, isLast, isLast};
-  out.separator = {left + separatorInset, y0 + 40, std::max(width - 2 * separatorInset, 0.0), 1};
+  out.separator = {left + separatorInset, y0 + bandHeight, std::max(width - 2 * separatorInset, 0.0), 1};
   out.separatorHidden = isLast;
   return out;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/ChordModifiers.hpp"
 
 namespace velmora::kit {
 
@@ -83,10 +84,7 @@ void PanelSpot::install() {
 
 bool PanelSpot::keyPressed(guint keyval, Gdk::ModifierType state) {
   if (keyval != GDK_KEY_Escape || !panel_ || !closing_) return false;
-  // Caps Lock and Num Lock do not count; any other modifier makes it another chord.
-  const auto modifiers = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-                         Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::HYPER_MASK | Gdk::ModifierType::META_MASK;
-  if ((state & modifiers) != Gdk::ModifierType{}) return false;
+  if (!holdsOnly(state)) return false;
   closing_->close();
   return true;
 }

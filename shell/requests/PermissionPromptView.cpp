@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TextLine.hpp"
@@ -27,13 +28,6 @@ kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape 
           .radius = kit::Tokens::Radius::radiusMd,
           .fillsOnHover = false,
           .hoverFill = kit::ColorToken::ground};
-}
-
-bool onlyLockModifiers(Gdk::ModifierType state) {
-  const auto held =
-      state & (Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-               Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK | Gdk::ModifierType::HYPER_MASK);
-  return held == Gdk::ModifierType{};
 }
 
 }  // namespace
@@ -82,7 +76,7 @@ PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape 
       [this](guint key, guint, Gdk::ModifierType state) {
         if (key != GDK_KEY_Tab && key != GDK_KEY_ISO_Left_Tab) return false;
         const auto others = state & ~Gdk::ModifierType::SHIFT_MASK;
-        if (!onlyLockModifiers(others)) return false;
+        if (!kit::holdsOnly(others)) return false;
         tabFrom(0, key == GDK_KEY_ISO_Left_Tab || (state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{});
         return true;
       },
@@ -93,7 +87,7 @@ PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape 
   auto keys = Gtk::EventControllerKey::create();
   keys->signal_key_pressed().connect(
       [this](guint key, guint, Gdk::ModifierType state) {
-        if (key != GDK_KEY_Escape || !onlyLockModifiers(state)) return false;
+        if (key != GDK_KEY_Escape || !kit::holdsOnly(state)) return false;
         escape();
         return true;
       },

@@ -4,6 +4,7 @@
 #include <gtkmm/window.h>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/ChordModifiers.hpp"
 
 namespace velmora::commandbar {
 
@@ -133,10 +134,7 @@ void CommandBarHost::uninstall() {
 
 bool CommandBarHost::keyPressed(guint keyval, Gdk::ModifierType state) {
   if (keyval != GDK_KEY_Escape || !view_) return false;
-  // Caps Lock and Num Lock do not count; any other modifier makes it another chord.
-  const auto modifiers = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-                         Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::HYPER_MASK | Gdk::ModifierType::META_MASK;
-  if ((state & modifiers) != Gdk::ModifierType{}) return false;
+  if (!kit::holdsOnly(state)) return false;
   // An input method that is composing takes the key.
   if (composing_) return false;
   close(FocusAfterClose::restore);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/connections/views/ConnectionsText.hpp"
+#include "shell/kit/CardSegment.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
@@ -121,14 +122,7 @@ void ConnectionEntryRowView::size_allocate_vfunc(int width, int height, int) {
 void ConnectionEntryRowView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const kit::Appearance look = kit::appearanceOf(*this);
   auto* s = snapshot->gobj();
-  // The card's outer edge is half a point outside the path its one-point stroke is centred on.
-  const kit::Rect& card = frames_.card;
-  const kit::Rect outer{card.x - 0.5, card.y - 0.5, card.width + 1, card.height + 1};
-  const double radius = frames_.cardRadius > 0 ? frames_.cardRadius + 0.5 : 0;
-  kit::painting::fill(s, outer, radius, kit::Tokens::resolve(kit::ColorToken::raised, look));
-  kit::painting::stroke(s, outer, radius, 1, kit::Tokens::resolve(kit::ColorToken::line, look));
-  if (!frames_.separatorHidden)
-    kit::painting::fill(s, frames_.separator, 0, kit::Tokens::resolve(kit::ColorToken::line, look));
+  kit::paintCardSegment(s, frames_, std::nullopt, look);
   kit::painting::fill(s, frames_.dot, frames_.dotRadius, kit::Tokens::resolve(toneColor(entry_), look));
   Gtk::Widget::snapshot_vfunc(snapshot);
 }

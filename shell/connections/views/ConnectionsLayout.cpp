@@ -1,19 +1,13 @@
 #include "shell/connections/views/ConnectionsLayout.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora::connections {
 
-double snapped(double value, double scale) { return std::round(scale * value) / scale; }
+double contentWidth(double width, double scale) { return contentColumn(width, scale).width; }
 
-double contentWidth(double width, double scale) {
-  return std::floor(scale * std::min(std::max(width - sideMargins, 0.0), widestContent)) / scale;
-}
-
-ContentColumn contentColumn(double width, double scale) {
-  const double column = std::min(std::max(width - sideMargins, 0.0), widestContent);
-  return {std::floor(scale * (width - column) / 2) / scale, std::floor(scale * column) / scale};
+kit::ContentColumn contentColumn(double width, double scale) {
+  return kit::centredColumn(width, std::min(std::max(width - sideMargins, 0.0), widestContent), scale);
 }
 
 double rowGap(const std::vector<ConnectionsRow>& rows, std::size_t index) {
@@ -34,22 +28,16 @@ std::optional<double> fixedRowHeight(const ConnectionsRow& row) {
 
 EntryRowFrames entryRowFrames(const EntryRowInput& in) {
   const double s = in.scale;
-  const ContentColumn column = contentColumn(in.width, s);
+  const kit::ContentColumn column = contentColumn(in.width, s);
   const double x0 = column.left;
   const double cw = column.width;
   const double f = in.isFirst ? 1 : 0;
-  const double r = in.rounded ? 14 : 0;
   const double h = in.labelHeight;
-  const auto rho = [s](double v) { return snapped(v, s); };
+  const auto rho = [s](double v) { return kit::roundToPixels(v, s); };
   EntryRowFrames frames;
-
-  const double top = in.isFirst ? 0.5 : -1 - r;
-  const double bottom = in.isLast ? in.height - 0.5 : in.height + r + 1;
-  frames.card = {x0 + 0.5, top, std::max(cw - 1, 0.0), bottom - top};
-  frames.cardRadius = std::min({std::max(r - 0.5, 0.0), frames.card.width / 2, frames.card.height / 2});
-
-  frames.separatorHidden = in.isLast;
-  frames.separator = {x0 + 1, 58 + f, std::max(cw - 2, 0.0), 1};
+  const double radius = kit::cardRadius(in.rounded ? kit::Shape::rounded : kit::Shape::flat);
+  const kit::CardRow row{in.width, in.height, s, radius, in.isFirst, in.isLast};
+  static_cast<kit::CardSegment&>(frames) = kit::cardSegment(row, column, 1, 58);
 
   const double m1 = 19 + f;
   const double m2 = m1 + 20;
@@ -75,12 +63,12 @@ EntryRowFrames entryRowFrames(const EntryRowInput& in) {
 }
 
 kit::Rect dayLabelFrame(double width, double scale, double labelHeight) {
-  const ContentColumn column = contentColumn(width, scale);
-  return {column.left - 2, snapped((14 - labelHeight) / 2 + 24, scale), column.width + 4, labelHeight};
+  const kit::ContentColumn column = contentColumn(width, scale);
+  return {column.left - 2, kit::roundToPixels((14 - labelHeight) / 2 + 24, scale), column.width + 4, labelHeight};
 }
 
 kit::Rect textLabelFrame(double width, double height, double scale, double gap) {
-  const ContentColumn column = contentColumn(width, scale);
+  const kit::ContentColumn column = contentColumn(width, scale);
   return {column.left - 2, gap, column.width + 4, std::max(height - gap, 0.0)};
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "shell/connections/ConnectionsRow.hpp"
+#include "shell/kit/CardSegment.hpp"
+#include "shell/kit/ContentColumn.hpp"
 #include "shell/kit/ControlGeometry.hpp"
 
 // The arithmetic of the Connections window's list, pure so that it tests without a display: the
@@ -16,20 +18,12 @@ inline constexpr double sideMargins = 48;
 inline constexpr double dayRowHeight = 46;
 inline constexpr double bottomInset = 24;
 
-// round(s × v) / s, halves away from zero.
-double snapped(double value, double scale);
-
 // The content column's width for a list W points wide: min(max(W − 48, 0), 640), floored to device
 // pixels.
 double contentWidth(double width, double scale);
 
-// The column of a row W points wide: its snapped left edge and width, centred.
-struct ContentColumn {
-  double left = 0;
-  double width = 0;
-  friend bool operator==(const ContentColumn&, const ContentColumn&) = default;
-};
-ContentColumn contentColumn(double width, double scale);
+// The column of a row W points wide: its left edge and width on device pixels, centred.
+kit::ContentColumn contentColumn(double width, double scale);
 
 // The room above a text row's text: 8 for a foot right after a foot, else 24; none for day and
 // entry rows.
@@ -54,13 +48,8 @@ struct EntryRowInput {
   double labelHeight = 0;
 };
 
-struct EntryRowFrames {
-  // The card's rectangle (half a point inside its stroke) and its corner radius; it reaches past
-  // the row where the day's card goes on above or below.
-  kit::Rect card;
-  double cardRadius = 0;
-  kit::Rect separator;
-  bool separatorHidden = false;
+// The part of its day's card it draws (a 58-point band; its fill is not drawn), then its dot and texts.
+struct EntryRowFrames : kit::CardSegment {
   kit::Rect dot;
   double dotRadius = 0;
   kit::Rect outcome;

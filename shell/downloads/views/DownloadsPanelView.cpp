@@ -72,42 +72,29 @@ DownloadsPanelView::DownloadsPanelView(const Downloads& downloads, kit::Shape sh
 }
 
 DownloadsPanelView::~DownloadsPanelView() {
-  for (auto& [id, row] : rows_) row->unparent();
+  rows_.forEach([](DownloadRowView& row) { row.unparent(); });
   lastDivider_.unparent();
   while (Gtk::Widget* child = get_first_child()) child->unparent();
 }
 
 void DownloadsPanelView::reload() {
   items_ = downloads_.items().get();
-  std::vector<std::pair<int, DownloadRowView*>> order;
-  std::set<int> seen;
-  for (const DownloadItem& item : items_) {
-    seen.insert(item.id);
-    auto& row = rows_[item.id];
-    if (!row) {
-      row = std::make_unique<DownloadRowView>(shape_);
-      const int id = item.id;
-      row->onStop = [this, id] { onStop(id); };
-      row->onShowInFolder = [this, id] { onShowInFolder(id); };
-      row->insert_before(list_, lastDivider_);
-    }
-    std::optional<std::uint64_t> expected = item.expected;
-    row->update(item, statusLine(item), barFraction(item));
-    order.emplace_back(item.id, row.get());
+  const bool reordered = rows_.sync(
+      items_, [](const DownloadItem& item) { return item.id; },
+      [this](const DownloadItem& item) {
+        auto row = std::make_unique<DownloadRowView>(shape_);
+        const int id = item.id;
+        row->onStop = [this, id] { onStop(id); };
+        row->onShowInFolder = [this, id] { onShowInFolder(id); };
+        row->insert_before(list_, lastDivider_);
+        return row;
+      },
+      [this](const DownloadItem& item, DownloadRowView& row) { row.update(item, statusLine(item), barFraction(item)); },
+      [](DownloadRowView& row) { row.unparent(); });
+  if (reordered) {
+    for (auto& [id, row] : rows_.ordered()) row->insert_before(list_, lastDivider_);
   }
-  for (auto it = rows_.begin(); it != rows_.end();) {
-    if (seen.contains(it->first)) {
-      ++it;
-      continue;
-    }
-    it->second->unparent();
-    it = rows_.erase(it);
-  }
-  if (order != ordered_) {
-    for (auto& [id, row] : order) row->insert_before(list_, lastDivider_);
-  }
-  ordered_ = std::move(order);
-  const bool hasRows = !ordered_.empty();
+  const bool hasRows = !rows_.empty();
   empty_.set_visible(!hasRows);
   scroll_.set_visible(hasRows);
   clear_.set_visible(hasRows);
@@ -128,14 +115,14 @@ DownloadState DownloadsPanelView::stateOf(int id) const {
 
 std::vector<DownloadState> DownloadsPanelView::shownStates() const {
   std::vector<DownloadState> states;
-  for (const auto& [id, row] : ordered_) states.push_back(stateOf(id));
+  for (const auto& [id, row] : rows_.ordered()) states.push_back(stateOf(id));
   return states;
 }
 
 double DownloadsPanelView::rowsHeight() const { return layout::rowsHeight(shownStates()); }
 
 Gtk::Widget& DownloadsPanelView::firstFocus() {
-  for (auto& [id, row] : ordered_) {
+  for (auto& [id, row] : rows_.ordered()) {
     if (row->state() == DownloadState::running) return row->stopButton();
     if (row->state() == DownloadState::finished) return row->showButton();
   }
@@ -167,7 +154,7 @@ void DownloadsPanelView::measure_vfunc(Gtk::Orientation orientation, int, int& m
 void DownloadsPanelView::size_allocate_vfunc(int width, int height, int) {
   layout::PanelInput input;
   input.bounds = {static_cast<double>(width), static_cast<double>(height)};
-  if (!ordered_.empty()) input.rowsHeight = rowsHeight();
+  if (!rows_.empty()) input.rowsHeight = rowsHeight();
   input.titleHeight = std::ceil(kit::naturalSize(title_).height);
   input.emptyHeight = std::ceil(kit::naturalSize(empty_).height);
   input.clearWidth = kit::naturalSize(clear_).width;
@@ -190,7 +177,8 @@ void DownloadsPanelView::size_allocate_vfunc(int width, int height, int) {
 
 void DownloadsPanelView::layoutList(int) {
   const auto frames = layout::list(get_width() > 0 ? get_width() : 400, shownStates());
-  for (std::size_t index = 0; index < ordered_.size(); ++index) kit::place(*ordered_[index].second, frames.rows[index]);
+  const auto& rows = rows_.ordered();
+  for (std::size_t index = 0; index < rows.size(); ++index) kit::place(*rows[index].second, frames.rows[index]);
   kit::place(lastDivider_, frames.lastDivider);
 }
 

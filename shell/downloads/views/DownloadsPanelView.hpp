@@ -4,8 +4,6 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/FlippedView.hpp"
 #include "shell/kit/FloatingPanel.hpp"
+#include "shell/kit/KeyedRows.hpp"
 #include "shell/kit/TextButton.hpp"
 
 namespace velmora::downloads {
@@ -40,7 +39,7 @@ class DownloadsPanelView : public kit::FloatingPanel {
   void follow(kit::Shape shape);
 
   double rowsHeight() const;
-  const std::vector<std::pair<int, DownloadRowView*>>& orderedRows() const { return ordered_; }
+  const std::vector<std::pair<int, DownloadRowView*>>& orderedRows() const { return rows_.ordered(); }
   kit::TextButton& clearButton() { return clear_; }
   kit::TextButton& openButton() { return open_; }
   const Gtk::Label& emptyLabel() const { return empty_; }
@@ -68,8 +67,7 @@ class DownloadsPanelView : public kit::FloatingPanel {
   Gtk::ScrolledWindow scroll_;
   kit::FlippedView list_;
   kit::FillView lastDivider_;
-  std::map<int, std::unique_ptr<DownloadRowView>> rows_;
-  std::vector<std::pair<int, DownloadRowView*>> ordered_;
+  kit::KeyedRows<int, DownloadRowView> rows_;
   std::vector<DownloadItem> items_;
   kit::TextButton clear_;
   kit::TextButton open_;

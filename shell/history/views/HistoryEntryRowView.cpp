@@ -18,8 +18,6 @@ namespace {
 const kit::KitClassInit::Data kEntryRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "historyentry", true};
 const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
-double cardRadius(kit::Shape shape) { return shape == kit::Shape::rounded ? 14 : 0; }
-
 }  // namespace
 
 HistoryEntryRowView::HistoryEntryRowView(kit::Shape shape)
@@ -133,13 +131,8 @@ void HistoryEntryRowView::released(int button, double x, double y) {
 }
 
 void HistoryEntryRowView::size_allocate_vfunc(int width, int height, int) {
-  EntryRowInput in;
-  in.width = width;
-  in.height = height;
-  in.scale = kit::deviceScaleOf(*this);
-  in.radius = cardRadius(shape_);
-  in.isFirst = isFirst_;
-  in.isLast = isLast_;
+  EntryRowInput in{{static_cast<double>(width), static_cast<double>(height), kit::deviceScaleOf(*this),
+                    kit::cardRadius(shape_), isFirst_, isLast_}};
   in.timeWidth = timeWidth_;
   const kit::Size time = kit::tableRowLabelSize(timeLabel_);
   const kit::Size title = kit::tableRowLabelSize(titleLabel_);

@@ -1,14 +1,12 @@
 #include "shell/history/views/HistoryLayout.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora::history {
 
-HistoryColumn historyColumn(double width, double scale) {
+kit::ContentColumn historyColumn(double width, double scale) {
   const double side = std::clamp(0.05 * width, 20.0, 64.0);
-  const double column = std::clamp(width - 2 * side, 0.0, 640.0);
-  return {std::floor(scale * (width - column) / 2) / scale, std::floor(scale * column) / scale};
+  return kit::centredColumn(width, std::clamp(width - 2 * side, 0.0, 640.0), scale);
 }
 
 double dayRowHeight(bool isFirstRow) { return isFirstRow ? 38 : 46; }
@@ -23,8 +21,8 @@ kit::Rect dayLabelFrame(double rowWidth, double scale, bool isFirstRow, double l
 
 EntryRowFrames entryRowLayout(const EntryRowInput& in) {
   const double s = in.scale;
-  const auto [left, colW] = historyColumn(in.width, s);
-  const double r = in.radius;
+  const kit::ContentColumn column = historyColumn(in.width, s);
+  const auto [left, colW] = column;
   const double y0 = in.isFirst ? 1 : 0;
   const double middle = y0 + 20;
   const double contentLeft = left + 17;
@@ -32,7 +30,7 @@ EntryRowFrames entryRowLayout(const EntryRowInput& in) {
   const auto centred = [&](double height) { return kit::roundToPixels(middle - height / 2, s); };
 
   EntryRowFrames out;
-  static_cast<kit::CardSegment&>(out) = kit::cardSegment(left, colW, in.height, r, in.isFirst, in.isLast, 1);
+  static_cast<kit::CardSegment&>(out) = kit::cardSegment(in, column, 1);
   out.time = {kit::roundToPixels(contentLeft - 2, s), centred(in.timeHeight), in.timeWidth + 4, in.timeHeight};
   out.tile = {kit::roundToPixels(contentLeft + in.timeWidth + 12, s), kit::roundToPixels(y0 + 10, s), 20, 20};
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shell/kit/CardRow.hpp"
 #include "shell/kit/CardSegment.hpp"
+#include "shell/kit/ContentColumn.hpp"
 #include "shell/kit/ControlGeometry.hpp"
 
 // The history page's geometry in points, pure so that every figure is tested without a display. The
@@ -9,12 +11,7 @@ namespace velmora::history {
 
 // The centred content column the page and its rows share: 20 points each side up to 400 points of
 // width, 5 % of the width (at most 64) on wider pages; never wider than 640.
-struct HistoryColumn {
-  double left = 0;
-  double width = 0;
-  bool operator==(const HistoryColumn&) const = default;
-};
-HistoryColumn historyColumn(double width, double scale);
+kit::ContentColumn historyColumn(double width, double scale);
 
 // Row heights: a day heading is 38 high as the page's first row and 46 otherwise (8 points under its
 // 14-point line either way); a visit is 42 high as the first of its day and 41 otherwise (a 1-point
@@ -27,14 +24,7 @@ kit::Rect dayLabelFrame(double rowWidth, double scale, bool isFirstRow, double l
 
 // One visit's row: the part of its day's card it draws, its hover or chosen fill, the hairline under
 // it, and its time, tile, title and host. Widths and heights of texts are rounded up by the caller.
-struct EntryRowInput {
-  double width = 0;
-  double height = 0;
-  double scale = kit::kScaleWithoutWindow;
-  // The card's corner radius: 14 rounded, 0 flat.
-  double radius = 14;
-  bool isFirst = false;
-  bool isLast = false;
+struct EntryRowInput : kit::CardRow {
   double timeWidth = 0;
   double timeHeight = 0;
   double titleWidth = 0;

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "shell/history/AddressClipboard.hpp"
 #include "shell/history/views/HistoryDayRowView.hpp"
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/TableChoice.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/requests/StoreChangeNotice.hpp"
@@ -47,12 +50,6 @@ class DisplayClipboard final : public AddressClipboard {
   Glib::RefPtr<Gdk::Clipboard> clipboard_;
   std::vector<Glib::RefPtr<Gdk::ContentProvider>> kinds_;
 };
-
-bool hasOnly(Gdk::ModifierType state, Gdk::ModifierType wanted) {
-  const auto relevant = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-                        Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
-  return (state & relevant) == wanted;
-}
 
 }  // namespace
 
@@ -203,17 +200,11 @@ void HistoryView::update() {
 
 void HistoryView::applySelection(std::optional<std::size_t> row) {
   if (row == shownSelection_) return;
-  if (shownSelection_) {
-    if (auto* shown = dynamic_cast<HistoryEntryRowView*>(table_.rowWidget(*shownSelection_))) shown->setChosen(false);
-  }
-  shownSelection_ = row;
-  if (!row || *row >= table_.numberOfRows()) return;
-  if (auto* chosen = dynamic_cast<HistoryEntryRowView*>(table_.rowWidget(*row))) chosen->setChosen(true);
+  const auto shown = std::exchange(shownSelection_, row);
   // A day's first visit brings its heading into view with it.
-  if (*row > 0 && std::holds_alternative<HistoryModel::DayRow>(shownRows_[*row - 1])) {
-    table_.scrollRowToVisible(*row - 1);
-  }
-  table_.scrollRowToVisible(*row);
+  kit::moveTableChoice<HistoryEntryRowView>(table_, shown, row, [this](std::size_t at) {
+    return std::holds_alternative<HistoryModel::DayRow>(shownRows_[at - 1]);
+  });
 }
 
 void HistoryView::loadMoreIfNeeded() {
@@ -271,7 +262,7 @@ bool HistoryView::keyPressed(guint keyval, Gdk::ModifierType state) {
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up: {
       // With a modifier held the arrows are the field's own (selecting, moving the cursor).
-      if (!hasOnly(state, Gdk::ModifierType{})) return false;
+      if (!kit::holdsOnly(state)) return false;
       const int step = keyval == GDK_KEY_Down || keyval == GDK_KEY_KP_Down ? 1 : -1;
       if (const auto label = model_->moveSelection(step)) announce(*label);
       return true;
@@ -282,14 +273,14 @@ bool HistoryView::keyPressed(guint keyval, Gdk::ModifierType state) {
       openSelected((state & Gdk::ModifierType::CONTROL_MASK) != Gdk::ModifierType{} ? NewTab::yes : NewTab::no);
       return true;
     case GDK_KEY_Escape:
-      if (!hasOnly(state, Gdk::ModifierType{})) return false;
+      if (!kit::holdsOnly(state)) return false;
       // Keys of an input method's composition are the input method's.
       if (field().isComposing()) return false;
       if (!field().get_text().empty()) field().set_text("");
       return true;
     case GDK_KEY_Menu:
     case GDK_KEY_F10:
-      if (keyval == GDK_KEY_F10 && !hasOnly(state, Gdk::ModifierType::SHIFT_MASK)) return false;
+      if (keyval == GDK_KEY_F10 && !kit::holdsOnly(state, Gdk::ModifierType::SHIFT_MASK)) return false;
       if (auto* row = chosenRow()) {
         row->showMenu(row->get_width() / 2.0, row->get_height() / 2.0);
         return true;
@@ -297,7 +288,7 @@ bool HistoryView::keyPressed(guint keyval, Gdk::ModifierType state) {
       return false;
     case GDK_KEY_Delete:
     case GDK_KEY_KP_Delete:
-      if (!hasOnly(state, Gdk::ModifierType::SHIFT_MASK)) return false;
+      if (!kit::holdsOnly(state, Gdk::ModifierType::SHIFT_MASK)) return false;
       if (const auto selection = model_->selection.peek()) {
         if (const auto entry = model_->entry(*selection)) {
           remove(entry->url);

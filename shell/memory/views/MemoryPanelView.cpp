@@ -146,7 +146,7 @@ MemoryPanelView::MemoryPanelView(MemoryPanelModel& model, kit::Shape shape)
 }
 
 MemoryPanelView::~MemoryPanelView() {
-  for (auto& [id, row] : rows_) row->unparent();
+  rows_.forEach([](MemoryPanelRow& row) { row.unparent(); });
   itself_.unparent();
   while (Gtk::Widget* child = get_first_child()) child->unparent();
 }
@@ -209,31 +209,19 @@ void MemoryPanelView::update() {
 void MemoryPanelView::syncRows() {
   const auto& itself = model_.itself.get();
   const bool figures = itself.has_value();
-  std::vector<MemoryPanelRow*> order;
-  std::set<std::uint64_t> seen;
-  for (const auto& row : model_.rows.get()) {
-    seen.insert(row.id);
-    auto& view = rows_[row.id];
-    if (!view) {
-      view = std::make_unique<MemoryPanelRow>(shape_);
-      const std::uint64_t id = row.id;
-      view->onRest = [this, id] { model_.rest(id); };
-      view->insert_before(list_, itself_);
-    }
-    view->update(row, figures);
-    order.push_back(view.get());
-  }
-  for (auto it = rows_.begin(); it != rows_.end();) {
-    if (seen.contains(it->first)) {
-      ++it;
-      continue;
-    }
-    it->second->unparent();
-    it = rows_.erase(it);
-  }
-  if (order != ordered_) {
-    for (MemoryPanelRow* view : order) view->insert_before(list_, itself_);
-    ordered_ = std::move(order);
+  const bool reordered = rows_.sync(
+      model_.rows.get(), [](const MemoryPanelModel::Row& row) { return row.id; },
+      [this](const MemoryPanelModel::Row& row) {
+        auto view = std::make_unique<MemoryPanelRow>(shape_);
+        const std::uint64_t id = row.id;
+        view->onRest = [this, id] { model_.rest(id); };
+        view->insert_before(list_, itself_);
+        return view;
+      },
+      [figures](const MemoryPanelModel::Row& row, MemoryPanelRow& view) { view.update(row, figures); },
+      [](MemoryPanelRow& view) { view.unparent(); });
+  if (reordered) {
+    for (auto& [id, view] : rows_.ordered()) view->insert_before(list_, itself_);
     queue_resize();
   }
   if (itself) itself_.showItself(*itself);
@@ -245,7 +233,7 @@ void MemoryPanelView::syncRows() {
   list_.setHeight(std::max(0, rowCount() * 32 - 2));
 }
 
-int MemoryPanelView::rowCount() const { return static_cast<int>(ordered_.size()) + (showsItself_ ? 1 : 0); }
+int MemoryPanelView::rowCount() const { return static_cast<int>(rows_.size()) + (showsItself_ ? 1 : 0); }
 
 void MemoryPanelView::follow(kit::Shape shape) {
   shape_ = shape;
@@ -310,7 +298,8 @@ void MemoryPanelView::size_allocate_vfunc(int width, int height, int) {
 
 void MemoryPanelView::layoutList(int width) {
   const auto frames = layout::panelList(width, rowCount());
-  for (std::size_t index = 0; index < ordered_.size(); ++index) kit::place(*ordered_[index], frames[index]);
+  const auto& rows = rows_.ordered();
+  for (std::size_t index = 0; index < rows.size(); ++index) kit::place(*rows[index].second, frames[index]);
   if (showsItself_ && !frames.empty()) kit::place(itself_, frames.back());
 }
 

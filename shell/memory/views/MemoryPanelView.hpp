@@ -4,14 +4,13 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/FlippedView.hpp"
 #include "shell/kit/FloatingPanel.hpp"
 #include "shell/kit/IconButton.hpp"
+#include "shell/kit/KeyedRows.hpp"
 #include "shell/kit/SpokenLabel.hpp"
 #include "shell/memory/MemoryPanelModel.hpp"
 #include "shell/memory/views/MemoryPanelRow.hpp"
@@ -43,7 +42,7 @@ class MemoryPanelView : public kit::FloatingPanel {
   const kit::SpokenLabel& budgetValue() const { return budgetValue_; }
   const kit::SpokenLabel& headerLabel() const { return header_; }
   const PanelTrack& track() const { return track_; }
-  const std::vector<MemoryPanelRow*>& orderedRows() const { return ordered_; }
+  std::vector<MemoryPanelRow*> orderedRows() const { return rows_.orderedRows(); }
   const MemoryPanelRow& itselfRow() const { return itself_; }
   bool showsItself() const { return showsItself_; }
   bool hasOffer() const { return hasOffer_; }
@@ -80,8 +79,7 @@ class MemoryPanelView : public kit::FloatingPanel {
   Gtk::Label sum_;
   Gtk::ScrolledWindow scroll_;
   kit::FlippedView list_;
-  std::map<std::uint64_t, std::unique_ptr<MemoryPanelRow>> rows_;
-  std::vector<MemoryPanelRow*> ordered_;
+  kit::KeyedRows<std::uint64_t, MemoryPanelRow> rows_;
   MemoryPanelRow itself_;
   kit::FillView bottomDivider_;
   RestOfferRow offer_;

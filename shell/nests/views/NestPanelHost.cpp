@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "shell/kit/ChordModifiers.hpp"
 #include "shell/nests/PanelPlacement.hpp"
 
 namespace velmora::nests {
@@ -144,7 +145,7 @@ void NestPanelHost::close(FocusReturn focus) {
 
 bool NestPanelHost::handleKey(guint keyval, Gdk::ModifierType state) {
   if (!panel_ || keyval != GDK_KEY_Escape) return false;
-  if (!withoutCommandModifiers(state)) return false;
+  if (!kit::holdsOnly(state)) return false;
   close(FocusReturn::yes);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TypeStyle.hpp"
 
@@ -36,7 +37,7 @@ void NestPanelView::setDefaultAction(std::function<void()> action) {
   returnKey_->signal_key_pressed().connect(
       [action = std::move(action)](guint keyval, guint, Gdk::ModifierType state) {
         const bool isReturn = keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
-        if (!isReturn || !withoutCommandModifiers(state)) return false;
+        if (!isReturn || !kit::holdsOnly(state)) return false;
         action();
         return true;
       },
@@ -48,13 +49,6 @@ void NestPanelView::follow(kit::Shape shape) {
   shape_ = shape;
   background_.stylePanel(shape, radius_);
   background_.queue_draw();
-}
-
-bool withoutCommandModifiers(Gdk::ModifierType state) {
-  const auto held =
-      state & (Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-               Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK | Gdk::ModifierType::HYPER_MASK);
-  return held == Gdk::ModifierType{};
 }
 
 kit::TextButton::Options panelButtonOptions(kit::TextButton::Style style, kit::Shape shape, std::string identifier) {

@@ -51,10 +51,6 @@ class NestPanelView {
   Glib::RefPtr<Gtk::EventControllerKey> returnKey_;
 };
 
-// Whether a key came without Shift, Ctrl, Alt, Super, Meta or Hyper (Caps Lock and Num Lock aside):
-// the keys the panels answer themselves.
-bool withoutCommandModifiers(Gdk::ModifierType state);
-
 // The layout pieces of the Nest panels.
 // A regular text button of the panels in the given style.
 kit::TextButton::Options panelButtonOptions(kit::TextButton::Style style, kit::Shape shape, std::string identifier);

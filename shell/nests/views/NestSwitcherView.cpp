@@ -4,6 +4,7 @@
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 
+#include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/LabelStyle.hpp"
 
 namespace velmora::nests {
@@ -95,7 +96,7 @@ NestSwitcherView::NestSwitcherView(const std::vector<Nest>& nests, const std::st
 }
 
 bool NestSwitcherView::keyPressed(guint keyval, Gdk::ModifierType state) {
-  if (!withoutCommandModifiers(state)) return false;
+  if (!kit::holdsOnly(state)) return false;
   switch (keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_space:

@@ -21,11 +21,10 @@ kit::Rect siteDataNoteLabelFrame(double rowWidth, double scale, double labelHeig
 SiteRowFrames siteDataSiteRowLayout(const SiteRowInput& in) {
   const double s = in.scale;
   const double cw = kit::floorToPixels(std::max(0.0, in.width - 48), s);
-  const double r = in.radius;
   const double f = in.isFirst ? 1 : 0;
 
   SiteRowFrames out;
-  static_cast<kit::CardSegment&>(out) = kit::cardSegment(24, cw, in.height, r, in.isFirst, in.isLast, 17);
+  static_cast<kit::CardSegment&>(out) = kit::cardSegment(in, {24, cw}, 17);
 
   const double right = cw + 7;
   const double middle = f + 20;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/kit/CardRow.hpp"
 #include "shell/kit/CardSegment.hpp"
 #include "shell/kit/ControlGeometry.hpp"
 
@@ -21,14 +22,7 @@ kit::Rect siteDataNoteLabelFrame(double rowWidth, double scale, double labelHeig
 
 // One site's row: the part of its group's card it draws, its chosen fill, the hairline under it,
 // its Remove button, the kinds of data at the button's left and the site's name at the left.
-struct SiteRowInput {
-  double width = 0;
-  double height = 0;
-  double scale = kit::kScaleWithoutWindow;
-  // The card's corner radius: 14 rounded, 0 flat.
-  double radius = 14;
-  bool isFirst = false;
-  bool isLast = false;
+struct SiteRowInput : kit::CardRow {
   kit::Size button;
   // Text widths (0 for no text) and label heights, rounded up by the caller.
   double nameWidth = 0;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "shell/base/RequiredHooks.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Painting.hpp"
+#include "shell/kit/TableChoice.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/privacy/views/SiteDataHeadingRowView.hpp"
@@ -34,12 +37,6 @@ constexpr int kNoteKind = 2;
 kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape shape, const char* identifier) {
   return {style, kit::TextButton::Size::regular(), shape, identifier,
           false, kit::Tokens::Radius::radiusMd,    false, kit::ColorToken::ground};
-}
-
-bool hasOnly(Gdk::ModifierType state, Gdk::ModifierType wanted) {
-  const auto relevant = Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-                        Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
-  return (state & relevant) == wanted;
 }
 
 // The removal goes on when the sheet closes; what it could not remove is told on the sheet's window
@@ -160,17 +157,10 @@ void SiteDataSheetView::update() {
 
 void SiteDataSheetView::choose(std::optional<std::size_t> row) {
   if (row == selection_) return;
-  const auto mark = [this](std::size_t at, bool chosen) {
-    if (at >= table_.numberOfRows()) return;
-    if (auto* view = dynamic_cast<SiteDataSiteRowView*>(table_.rowWidget(at))) view->setChosen(chosen);
-  };
-  if (selection_) mark(*selection_, false);
-  selection_ = row;
-  if (!row || *row >= table_.numberOfRows()) return;
-  mark(*row, true);
+  const auto shown = std::exchange(selection_, row);
   // A group's first site brings its heading into view with it.
-  if (*row > 0 && rows_[*row - 1].kind == SiteDataSheetRow::Kind::heading) table_.scrollRowToVisible(*row - 1);
-  table_.scrollRowToVisible(*row);
+  kit::moveTableChoice<SiteDataSiteRowView>(
+      table_, shown, row, [this](std::size_t at) { return rows_[at - 1].kind == SiteDataSheetRow::Kind::heading; });
 }
 
 void SiteDataSheetView::moveChoice(int delta) {
@@ -289,7 +279,7 @@ bool SiteDataSheetView::keyPressed(guint keyval, Gdk::ModifierType state) {
       return true;
     case GDK_KEY_BackSpace:
       // Ctrl+Backspace removes the chosen site; without one it deletes in the field as usual.
-      if (!hasOnly(state, Gdk::ModifierType::CONTROL_MASK) || !selection_ || field().isComposing()) return false;
+      if (!kit::holdsOnly(state, Gdk::ModifierType::CONTROL_MASK) || !selection_ || field().isComposing()) return false;
       removeRow(*selection_);
       return true;
     case GDK_KEY_Return:

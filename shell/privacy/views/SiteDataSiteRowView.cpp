@@ -93,13 +93,8 @@ void SiteDataSiteRowView::released(double x, double y) {
 }
 
 void SiteDataSiteRowView::size_allocate_vfunc(int width, int height, int) {
-  SiteRowInput in;
-  in.width = width;
-  in.height = height;
-  in.scale = kit::deviceScaleOf(*this);
-  in.radius = shape_ == kit::Shape::rounded ? 14 : 0;
-  in.isFirst = isFirst_;
-  in.isLast = isLast_;
+  SiteRowInput in{{static_cast<double>(width), static_cast<double>(height), kit::deviceScaleOf(*this),
+                   kit::cardRadius(shape_), isFirst_, isLast_}};
   in.button = kit::naturalSize(removeButton_);
   const kit::Size name = kit::tableRowLabelSize(nameLabel_);
   const kit::Size kinds = kit::tableRowLabelSize(kindsLabel_);

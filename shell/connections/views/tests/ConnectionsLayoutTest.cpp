@@ -25,7 +25,7 @@ TEST(ConnectionsLayoutTest, TheContentColumnIsAtMost640AndCentred) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(contentWidth(c.width, c.scale), c.content) << c.width << " at " << c.scale;
-    EXPECT_EQ(contentColumn(c.width, c.scale), (ContentColumn{c.left, c.content})) << c.width << " at " << c.scale;
+    EXPECT_EQ(contentColumn(c.width, c.scale), (kit::ContentColumn{c.left, c.content})) << c.width << " at " << c.scale;
   }
 }
 

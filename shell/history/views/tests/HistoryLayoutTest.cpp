@@ -16,7 +16,7 @@ TEST(HistoryLayoutTest, ColumnIsCentredWithSidesFromTheWidth) {
   struct Case {
     double width;
     double scale;
-    HistoryColumn column;
+    kit::ContentColumn column;
   };
   const Case cases[] = {
       {300, 2, {20, 260}},    // up to 400 points: 20 each side
