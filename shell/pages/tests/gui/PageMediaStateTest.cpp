@@ -161,9 +161,13 @@ TEST_F(PageMediaStateTest, AMutedVideoPlayingIsInUseAndAPausedOneIsNot) {
 
 TEST_F(PageMediaStateTest, APageThatDoesNotAnswerInTimeIsInUse) {
   load("/");
-  // The page's only thread stays busy: no script of any world runs until it stops.
+  // The page's only thread stays busy: no script of any world runs until it stops. It asks the server
+  // for /busy, waiting for the answer, on its way into the loop, so the question cannot come first.
+  server.respond("/busy", testsupport::Response{200, "text/plain", "busy", {}, {}});
   evaluate(page->view().get(),
-           "setTimeout(() => { const end = Date.now() + 20000; while (Date.now() < end) {} }, 0); 'busy'");
+           "setTimeout(() => { const ask = new XMLHttpRequest(); ask.open('GET', '/busy', false); ask.send();"
+           " const end = Date.now() + 20000; while (Date.now() < end) {} }, 0); 'scheduled'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/busy") == 1; }, 10s));
   std::chrono::milliseconds took{};
   EXPECT_TRUE(inUse(&took));
   // The sample is held up by the time limit, not by the page.
