@@ -30,7 +30,6 @@ void attachToWindow(window::BrowserWindowController& window, Run& run) {
         if (window.window().is_active()) run.windows.bringToFront(window);
       })));
   window.actions().sources().contentBlockersReady = [&run] { return run.contentRules->isReady(); };
-  window.actions().sources().pagesInspectable = [&run] { return run.settings.allowWebInspector.get(); };
   window.actions().sourcesChanged();
 }
 

@@ -135,6 +135,8 @@ class BrowserViewController final : public browser::TabPages,
   WindowPanels& panels() { return panels_; }
   // The application's pinned tabs, none when the window offers no pinning.
   sidebar::PinnedTabs* pinnedTabs() { return services_.pinnedTabs; }
+  // The settings the window was made with (a required service).
+  const settings::Settings& settings() const { return *services_.settings; }
   // The Nests the window was made with, none when it offers no Nests.
   const sidebar::SidebarNests* sidebarNests() const { return services_.nests; }
   // Which items of the sidebar's tab menu may act on their tab now (the window's menu validation);

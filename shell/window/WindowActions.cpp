@@ -108,7 +108,7 @@ WindowFacts WindowActions::facts(std::optional<browser::TabId> about) const {
   facts.canZoomIn = model.canZoom(ZoomDirection::in);
   facts.canZoomOut = model.canZoom(ZoomDirection::out);
   facts.canZoomToActualSize = model.canZoom(ZoomDirection::actual);
-  facts.canInspectPage = activeTab && activeTab->hasLivePage() && sources_.pagesInspectable();
+  facts.canInspectPage = activeTab && activeTab->hasLivePage() && browser_.settings().allowWebInspector.get();
   facts.canPrintPage = browser_.saving().canPrint();
   facts.windowInFullScreen = window_.property_fullscreened().get_value();
   facts.sidebarHidden = browser_.isSidebarHidden();

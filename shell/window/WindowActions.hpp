@@ -38,8 +38,6 @@ class WindowActions {
     // Whether the content-blocking lists are in place; without them a page has no blockers to go
     // without.
     std::function<bool()> contentBlockersReady = [] { return false; };
-    // Whether the user lets pages be inspected ("Allow Web Inspector"); read under observation.
-    std::function<bool()> pagesInspectable = [] { return false; };
   };
 
   WindowActions(BrowserWindow& window, BrowserViewController& browser);

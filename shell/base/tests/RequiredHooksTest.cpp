@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -10,11 +9,9 @@ namespace velmora::base {
 namespace {
 
 TEST(RequiredHooks, NamesTheOwnerAndEveryUnsetHook) {
-  const std::function<void()> set = [] {};
-  const std::function<void()> unset;
-  EXPECT_NO_THROW(requireHooks("Owner", {{"first", bool(set)}, {"second", bool(set)}}));
+  EXPECT_NO_THROW(requireHooks("Owner", {{"first", true}, {"second", true}}));
   try {
-    requireHooks("Owner", {{"first", bool(unset)}, {"second", bool(set)}, {"third", bool(unset)}});
+    requireHooks("Owner", {{"first", false}, {"second", true}, {"third", false}});
     FAIL() << "an unset hook passed";
   } catch (const std::invalid_argument& error) {
     EXPECT_EQ(std::string(error.what()), "Owner: required hooks unset: first, third");

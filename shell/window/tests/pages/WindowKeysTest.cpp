@@ -104,8 +104,6 @@ TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspec
   server_.page("/a", "<title>A</title>");
   server_.page("/b", "<title>B</title>");
   auto& window = openOn("/a");
-  window.actions().sources().pagesInspectable = [this] { return defaults_->allowWebInspector.get(); };
-  window.actions().sourcesChanged();
   window.model().openAddress(*browser::Url::parse(server_.url("/b")), browser::TabChoice::newTab);
   ASSERT_TRUE(waitForLoad("/b"));
   const auto ids = window.model().shownTabIDs();
