@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/DocPage.hpp"
+#include "bench/launch/LaunchOptions.hpp"
 #include "bench/launch/ProgramStarts.hpp"
 #include "bench/launch/ProgramWindow.hpp"
 #include "bench/launch/ScreenPoint.hpp"
@@ -49,14 +50,10 @@ using velmora_bench::Rgb;
 using velmora_bench::ScreenPoint;
 using Clock = ScreenPoint::Clock;
 
-struct Options {
-  int rounds = 5;
+struct Options : velmora_bench::LaunchOptions {
+  Options() : LaunchOptions(VELMORA_APP_PATH, FLOOR_PATH) {}
+
   int repeats = 3;
-  std::string velmora = VELMORA_APP_PATH;
-  std::string floor = FLOOR_PATH;
-  std::vector<std::pair<std::string, std::string>> also;
-  bool noCompositing = false;
-  bool keepHomes = false;
   // Prints every change of the watched point's colour around each load event.
   bool trace = false;
 };
@@ -295,22 +292,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--rounds") {
-      options.rounds = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--repeats") {
+    const auto shared = velmora_bench::readLaunchOption(arg, next, options);
+    if (shared == velmora_bench::OptionRead::refused) return 2;
+    if (shared == velmora_bench::OptionRead::taken) continue;
+    if (arg == "--repeats") {
       options.repeats = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--velmora") {
-      options.velmora = next();
-    } else if (arg == "--floor") {
-      options.floor = next();
-    } else if (arg == "--also") {
-      auto named = velmora_bench::namedProgram(next());
-      if (!named) return 2;
-      options.also.push_back(std::move(*named));
-    } else if (arg == "--no-compositing") {
-      options.noCompositing = true;
-    } else if (arg == "--keep-homes") {
-      options.keepHomes = true;
     } else if (arg == "--trace") {
       options.trace = true;
     } else {

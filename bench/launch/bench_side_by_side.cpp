@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/DocPage.hpp"
+#include "bench/launch/LaunchOptions.hpp"
 #include "bench/launch/ProgramStarts.hpp"
 #include "shell/memory/ProcessTree.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -50,23 +51,15 @@ using velmora::testsupport::spinFor;
 using velmora::testsupport::spinUntil;
 using velmora::testsupport::TestServer;
 
-struct Options {
-  int rounds = 5;
+struct Options : velmora_bench::LaunchOptions {
+  Options() : LaunchOptions(VELMORA_APP_PATH, FLOOR_PATH) {}
+
   int tabs = 20;
   int idleSeconds = 20;
-  std::string velmora = VELMORA_APP_PATH;
-  std::string floor = FLOOR_PATH;
   std::string peer;
-  // Further builds of Velmora, by name.
-  std::vector<std::pair<std::string, std::string>> also;
   bool measureTabs = true;
-  // Keeps each run's home, with the programs' logs, and names it.
-  bool keepHomes = false;
   // Also runs Velmora with content blocking off, to show what the blocking lists cost.
   bool unblocked = false;
-  // The engine composites pages as it does for a user unless this is set (the test display's
-  // WEBKIT_DISABLE_COMPOSITING_MODE is never passed on by itself: it changes every memory figure).
-  bool noCompositing = false;
 };
 
 using Kind = velmora_bench::ProgramKind;
@@ -276,32 +269,21 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--rounds")
-      options.rounds = std::max(1, std::atoi(next().c_str()));
-    else if (arg == "--tabs")
+    const auto shared = velmora_bench::readLaunchOption(arg, next, options);
+    if (shared == velmora_bench::OptionRead::refused) return 2;
+    if (shared == velmora_bench::OptionRead::taken) continue;
+    if (arg == "--tabs") {
       options.tabs = std::max(2, std::atoi(next().c_str()));
-    else if (arg == "--idle-seconds")
+    } else if (arg == "--idle-seconds") {
       options.idleSeconds = std::max(1, std::atoi(next().c_str()));
-    else if (arg == "--velmora")
-      options.velmora = next();
-    else if (arg == "--floor")
-      options.floor = next();
-    else if (arg == "--peer")
+    } else if (arg == "--peer") {
       options.peer = next();
-    else if (arg == "--no-peer")
+    } else if (arg == "--no-peer") {
       noPeer = true;
-    else if (arg == "--skip-tabs")
+    } else if (arg == "--skip-tabs") {
       options.measureTabs = false;
-    else if (arg == "--keep-homes")
-      options.keepHomes = true;
-    else if (arg == "--also") {
-      auto named = velmora_bench::namedProgram(next());
-      if (!named) return 2;
-      options.also.push_back(std::move(*named));
     } else if (arg == "--unblocked") {
       options.unblocked = true;
-    } else if (arg == "--no-compositing") {
-      options.noCompositing = true;
     } else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;

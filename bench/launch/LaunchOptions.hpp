@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora_bench {
+
+// What every launch bench reads from its command line: how many rounds, which builds of Velmora
+// beside the floor, whether pages are composited, and whether the runs' homes are kept.
+struct LaunchOptions {
+  LaunchOptions(std::string velmoraPath, std::string floorPath)
+      : velmora(std::move(velmoraPath)), floor(std::move(floorPath)) {}
+
+  int rounds = 5;
+  std::string velmora;
+  std::string floor;
+  // Further builds of Velmora, by name.
+  std::vector<std::pair<std::string, std::string>> also;
+  // The engine composites pages as it does for a user unless this is set (the test display's
+  // WEBKIT_DISABLE_COMPOSITING_MODE is never passed on by itself: it changes every figure).
+  bool noCompositing = false;
+  // Keeps each run's home, with the programs' logs, and names it.
+  bool keepHomes = false;
+};
+
+enum class OptionRead { taken, notShared, refused };
+
+// Reads one of the options every launch bench shares (`--rounds`, `--velmora`, `--floor`,
+// `--also NAME=PATH`, `--no-compositing`, `--keep-homes`); `next` gives the option's value. A refused
+// option has already been told on standard error.
+OptionRead readLaunchOption(const std::string& arg, const std::function<std::string()>& next, LaunchOptions& options);
+
+}  // namespace velmora_bench
