@@ -58,6 +58,12 @@ class TrackerCore : public std::enable_shared_from_this<TrackerCore> {
     g_source_attach(pending_, context_);
   }
 
+  void flush() {
+    if (!pending_ || stopped_) return;
+    cancelPending();
+    run();
+  }
+
   void stop() {
     stopped_ = true;
     cancelPending();
@@ -146,6 +152,10 @@ Tracker& Tracker::operator=(Tracker&& other) noexcept {
 unsigned Tracker::runCount() const { return core_ ? core_->runs() : 0; }
 
 bool Tracker::isPending() const { return core_ && core_->pending(); }
+
+void Tracker::flush() {
+  if (core_) core_->flush();
+}
 
 void untracked(const std::function<void()>& read) {
   detail::ScopeGuard guard({});

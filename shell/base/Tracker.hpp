@@ -30,6 +30,8 @@ class Tracker {
   unsigned runCount() const;
   // Whether a re-run is waiting for the next main-loop turn.
   bool isPending() const;
+  // Runs a waiting re-run now instead of on the next main-loop turn; nothing when none waits.
+  void flush();
 
  private:
   std::shared_ptr<detail::TrackerCore> core_;

@@ -38,7 +38,7 @@ class SidebarViewController {
   SidebarViewController& operator=(const SidebarViewController&) = delete;
 
   // What the user does in the tab list and the Nest header reaches the window through these. Every
-  // one is required: the window sets them when it assembles itself, and `unsetCallbacks` names any it
+  // one is required: the window sets them when it assembles itself, and `requireCallbacks` names any it
   // left unset. The meter, the rest-offer row and the Downloads row are the memory's and the
   // downloads' own views (`setMeter`, `setDownloads`): their presses reach those features directly.
   std::function<void(browser::TabId)> onSelectTab;

@@ -20,9 +20,7 @@ WindowActions::WindowActions(BrowserWindow& window, BrowserViewController& brows
     };
   tracker_.emplace([this] { refresh(); });
   // A key press is matched against the chords only once the actions follow the latest change.
-  window_.setBeforeChords([this] {
-    if (tracker_->isPending()) tracker_.emplace([this] { refresh(); });
-  });
+  window_.setBeforeChords([this] { tracker_->flush(); });
   fullScreen_ = window_.property_fullscreened().signal_changed().connect([this] { refresh(); });
   // Saving and printing wait for the window's sheets to end.
   sheetsEnded_ = requests::WindowSheets::of(window_).signalEnded().connect([this] { refresh(); });

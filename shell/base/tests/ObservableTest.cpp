@@ -28,6 +28,27 @@ TEST(ObservableTest, TenChangesInOneTurnRerunTheReaderOnceWithTheLastValue) {
   EXPECT_EQ(tracker.runCount(), 2u);
 }
 
+// Flushing runs a waiting re-run at once, and only once: the next turn finds nothing to do.
+TEST(ObservableTest, FlushRunsTheWaitingReRunNow) {
+  Observable<int> count(0);
+  std::vector<int> seen;
+  Tracker tracker([&] { seen.push_back(count.get()); });
+  tracker.flush();
+  EXPECT_EQ(seen, std::vector<int>{0}) << "nothing waited, yet the reader ran";
+
+  count.set(1);
+  tracker.flush();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(tracker.isPending());
+  runPendingTurns();
+  EXPECT_EQ(tracker.runCount(), 2u);
+
+  count.set(2);
+  EXPECT_TRUE(tracker.isPending()) << "the flushed run registered again";
+  runPendingTurns();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
+
 TEST(ObservableTest, SettingTheSameValueTellsNobody) {
   Observable<std::string> name("a");
   Tracker tracker([&] { (void)name.get(); });

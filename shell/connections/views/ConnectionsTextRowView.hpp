@@ -33,7 +33,6 @@ class ConnectionsTextRowView : private kit::KitClassInit, public Gtk::Widget {
   void setGap(double gap);
   double gap() const { return gap_; }
   Gtk::Label& label() { return label_; }
-  // How many times the label's text was set (for tests).
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }

@@ -59,7 +59,8 @@ TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
   run().setSamplerVisible(false);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !run().sampler()->isReading(); }, 20s));
   const std::size_t samples = run().samplesTaken();
-  values.budgetNotice.set(false);
+  // On by default; whichever way another test of the same process left it, it changes.
+  values.budgetNotice.set(!values.budgetNotice.peek());
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().samplesTaken() > samples; }, 20s));
 }
 
