@@ -18,7 +18,6 @@
 #include "shell/base/Task.hpp"
 #include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/storage/Storage.hpp"
-#include "shell/storage/StorageOpening.hpp"
 
 namespace {
 
@@ -27,21 +26,6 @@ using namespace velmora;
 using namespace velmora::commandbar;
 
 using namespace velmora_bench;
-
-base::Task<StorageAnswer<int>> onQueue(Storage& storage, StoreBody<int> body) {
-  auto call = storage.answer<int>(StoragePriority::userInitiated, std::move(body));
-  co_return co_await call;
-}
-
-// The gateway's store, filled through the store's own operations on the storage queue.
-std::unique_ptr<Storage> filledStorage() {
-  StorageOpeningPlan plan{StorageLocation::memory, {}, {}, {}, ""};
-  auto storage = StorageOpening::open(plan, nullptr);
-  StoreBody<int> fill = [](core::Store& store) { return fillHistory(store); };
-  auto filled = base::runUntilDone(onQueue(*storage, std::move(fill)));
-  if (!filled) std::abort();
-  return storage;
-}
 
 // A thousand tabs of one window.
 class ThousandTabs : public CommandBarTabs {
@@ -127,9 +111,10 @@ void BM_FirstKeyPress(benchmark::State& state) {
 BENCHMARK(BM_FirstKeyPress)->Apply(firstKeystrokeRows);
 
 void BM_KeyPress(benchmark::State& state) {
-  static const auto storage = filledStorage();
+  // The encrypted file the first key press is timed over, filled once per run; its tables are warm by now.
+  Storage& storage = FilledDatabase::shared().filler();
   ThousandTabs tabs;
-  CountedHistory history(*storage);
+  CountedHistory history(storage);
   CommandBarModel model(tabs, {{}, &history, [] { return vi::SearchEngine::google; }});
   model.open(CommandBarModel::Purpose::newTab);
 

@@ -83,7 +83,8 @@ constexpr int kSameColour = 8;
 // from the reading at the load event; 0 when the page already showed then; none when it never did.
 std::optional<double> firstFrame(const std::vector<ScreenPoint::Sample>& samples, Clock::time_point load,
                                  const Rgb& page) {
-  if (samples.empty()) return std::nullopt;
+  // Without a reading from before the load, what the screen showed then is unknown: no figure.
+  if (samples.empty() || samples.front().at > load) return std::nullopt;
   Rgb before = samples.front().colour;
   for (const auto& sample : samples) {
     if (sample.at > load) break;
@@ -217,7 +218,9 @@ class Runner {
       if (found) screen_.watch(frame_->x + frame_->width - 60, frame_->y + frame_->height - 60);
       return found;
     });
-    return found && figures_.contains(kCases[0]);
+    // A first page that loaded before the window could be watched gives no figure; the round's other
+    // cases still run.
+    return found;
   }
 
   void handOver(const Program& program, const std::filesystem::path& home) {

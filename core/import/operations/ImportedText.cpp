@@ -13,7 +13,6 @@ constexpr char32_t firstStrongIsolate = U'\u2068';
 constexpr char32_t popIsolate = U'\u2069';
 
 // Embeddings and overrides (U+202A to U+202E) and isolates (U+2066 to U+2069).
-bool isBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 bool opensIsolate(char32_t c) { return c >= 0x2066 && c <= 0x2068; }
 
 void trimEnd(std::u32string& text) {
@@ -39,8 +38,8 @@ std::string without_controls(std::string_view text) {
 
 std::string fitted(std::string_view text, std::size_t limit) {
   std::u32string scalars = text::scalars(text);
-  if (!std::ranges::any_of(scalars, isBidiControl) || limit < 2) {
-    if (limit < 2) std::erase_if(scalars, isBidiControl);
+  if (!std::ranges::any_of(scalars, text::isBidiControl) || limit < 2) {
+    if (limit < 2) std::erase_if(scalars, text::isBidiControl);
     if (scalars.size() > limit) scalars.resize(limit);
     trimEnd(scalars);
     return text::toUtf8(scalars);

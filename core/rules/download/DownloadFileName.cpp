@@ -10,13 +10,11 @@ namespace {
 
 constexpr std::size_t longestName = 255;
 
-// Embedding, override and isolate controls can make "exe.pdf" read as something else.
-bool isBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
 std::string cleaned(std::string_view suggested) {
   std::string out;
   for (char32_t c : text::scalars(suggested)) {
-    if (text::isControl(c) || isBidiControl(c)) continue;
+    // Embedding, override and isolate controls can make "exe.pdf" read as something else.
+    if (text::isControl(c) || text::isBidiControl(c)) continue;
     if (c == U'/' || c == U':') c = U'-';
     text::appendUtf8(out, c);
   }

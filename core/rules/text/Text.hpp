@@ -28,6 +28,8 @@ bool isAlphabetic(char32_t c);  // Alphabetic
 bool isUppercase(char32_t c);   // Uppercase
 // The C0 and C1 controls, U+0000 to U+001F and U+007F to U+009F.
 inline bool isControl(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+// The embeddings, overrides (U+202A–U+202E) and isolates (U+2066–U+2069) that reorder the text around them.
+inline bool isBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 bool isNumeric(char32_t c);  // general categories Nd, Nl and No
 // A letter or digit of the word rules: Alphabetic or numeric. ASCII answers without a property
 // lookup, since the word rules run over every character of every title the command bar ranks.
