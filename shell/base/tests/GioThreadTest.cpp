@@ -61,5 +61,47 @@ TEST(GioThreadTest, ATaskGoneMeanwhileIsNeverResumed) {
   EXPECT_FALSE(resumed);
 }
 
+// A stop ends the wait at once, while the work still runs; the work ends on its own afterwards and
+// its answer is dropped. Work that ends before any stop answers as inGioThread does.
+TEST(GioThreadTest, AStoppedWaitEndsAtOnceWhileTheWorkRunsOn) {
+  struct Gate {
+    std::promise<void> open;
+    std::promise<void> reached;
+    std::atomic<bool> ran{false};
+  };
+  auto gate = std::make_shared<Gate>();
+  std::future<void> reached = gate->reached.get_future();
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> jobAlive = token;
+  auto work = [gate, opened = gate->open.get_future().share(), token = std::move(token)] {
+    gate->reached.set_value();
+    opened.wait();
+    gate->ran = true;
+    return 1;
+  };
+  GCancellable* stop = g_cancellable_new();
+  std::optional<std::optional<int>> answer;
+  auto run = [&]() -> Task<void> { answer = co_await inGioThreadUnlessStopped(std::move(work), stop); };
+  Lifetime owner;
+  spawn(run(), owner);
+  ASSERT_TRUE(testing::turnUntil([&] { return reached.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                 std::chrono::seconds(60)));
+  g_cancellable_cancel(stop);
+  ASSERT_TRUE(testing::turnUntil([&] { return answer.has_value(); }, std::chrono::seconds(60)));
+  EXPECT_FALSE(answer->has_value());
+  EXPECT_FALSE(gate->ran.load());
+  gate->open.set_value();
+  EXPECT_TRUE(testing::turnUntil([&] { return jobAlive.expired(); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(gate->ran.load());
+
+  GCancellable* unused = g_cancellable_new();
+  auto quick = [&]() -> Task<std::optional<int>> {
+    co_return co_await inGioThreadUnlessStopped([] { return 7; }, unused);
+  };
+  EXPECT_EQ(runUntilDone(quick()), std::optional<int>(7));
+  g_object_unref(unused);
+  g_object_unref(stop);
+}
+
 }  // namespace
 }  // namespace velmora::base
