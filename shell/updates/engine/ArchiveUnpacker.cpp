@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <vector>
@@ -77,8 +78,8 @@ bool linkStaysInside(std::string_view entry, std::string_view target) {
   return true;
 }
 
-std::expected<void, UpdateError> unpackArchive(const std::filesystem::path& archivePath,
-                                               const std::filesystem::path& destination) {
+std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::filesystem::path& archivePath,
+                                                                     const std::filesystem::path& destination) {
   std::error_code error;
   const std::filesystem::path into = std::filesystem::canonical(destination, error);
   if (error) return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no folder to unpack into"));
@@ -100,6 +101,7 @@ std::expected<void, UpdateError> unpackArchive(const std::filesystem::path& arch
 
   std::uint64_t total = 0;
   std::size_t count = 0;
+  std::vector<UnpackedEntry> written;
   archive_entry* entry = nullptr;
   while (true) {
     const int next = archive_read_next_header(in.get(), &entry);
@@ -155,9 +157,33 @@ std::expected<void, UpdateError> unpackArchive(const std::filesystem::path& arch
     if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
       return std::unexpected(
           UpdateError::engine(UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get()))));
+    const char* target = type == AE_IFLNK ? archive_entry_symlink(entry) : nullptr;
+    written.push_back({.path = *path,
+                       .type = type,
+                       .size = type == AE_IFREG ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0,
+                       .target = target != nullptr ? target : ""});
   }
   if (archive_write_close(out.get()) != ARCHIVE_OK)
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, errorText(out.get())));
+  return written;
+}
+
+std::expected<void, UpdateError> holdsEveryEntry(const std::filesystem::path& folder,
+                                                 const std::vector<UnpackedEntry>& entries) {
+  for (const UnpackedEntry& entry : entries) {
+    const std::filesystem::path path = folder / entry.path;
+    struct stat info {};
+    bool same = ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == entry.type;
+    if (same && entry.type == AE_IFREG) same = static_cast<std::uint64_t>(info.st_size) == entry.size;
+    if (same && entry.type == AE_IFLNK) {
+      std::error_code error;
+      same = std::filesystem::read_symlink(path, error).string() == entry.target && !error;
+    }
+    if (!same)
+      return std::unexpected(
+          UpdateError::engine(UpdateErrorCode::installFailed,
+                              fmt::format("the unpacked update lacks {} as the archive holds it", entry.path)));
+  }
   return {};
 }
 

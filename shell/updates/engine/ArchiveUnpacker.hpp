@@ -1,11 +1,14 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/updates/engine/UpdateError.hpp"
 
@@ -28,12 +31,29 @@ std::optional<std::string> safeEntryPath(std::string_view name);
 // the same rule.
 bool linkStaysInside(std::string_view entry, std::string_view target);
 
-// Unpacks a tar archive (plain, gzip, xz or zstd) into `destination`, an empty folder of ours.
-// Only folders, regular files and links that stay inside are accepted; anything else (a device,
-// a pipe, a hard link, a path out of the folder, a link leading out) refuses the whole archive
-// before it is written. Modes keep at most rwxr-xr-x: nothing set-user-id, nothing others can
-// write. On failure the caller removes the destination; nothing in it is used.
-std::expected<void, UpdateError> unpackArchive(const std::filesystem::path& archive,
-                                               const std::filesystem::path& destination);
+// One entry an archive unpacked: its safe path in the folder, its kind (AE_IFDIR, AE_IFREG or
+// AE_IFLNK), a file's size and a link's target.
+struct UnpackedEntry {
+  std::string path;
+  mode_t type = 0;
+  std::uint64_t size = 0;
+  std::string target;
+};
+
+// Unpacks a tar archive (plain, gzip, xz or zstd) into `destination`, an empty folder of ours, and
+// answers what it unpacked. Only folders, regular files and links that stay inside are accepted;
+// anything else (a device, a pipe, a hard link, a path out of the folder, a link leading out)
+// refuses the whole archive before it is written. Modes keep at most rwxr-xr-x: nothing
+// set-user-id, nothing others can write. On failure the caller removes the destination; nothing
+// in it is used.
+std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::filesystem::path& archive,
+                                                                     const std::filesystem::path& destination);
+
+// Whether `folder` holds every entry as the archive had it: each present, of its kind, a file of
+// its size, a link with its target (`installFailed` naming the first that is not). A folder that
+// something else changed while the archive unpacked into it may lack entries or parts of them,
+// and the writer quietly makes missing parent folders again; such a tree never goes in place.
+std::expected<void, UpdateError> holdsEveryEntry(const std::filesystem::path& folder,
+                                                 const std::vector<UnpackedEntry>& entries);
 
 }  // namespace velmora::updates

@@ -15,6 +15,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/base/Sleep.hpp"
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/Deadline.hpp"
 #include "shell/updates/engine/UpdateFeed.hpp"
 #include "shell/updates/engine/UpdateSignature.hpp"
 
@@ -77,6 +78,8 @@ UpdateError engineError(UpdateErrorCode code, std::string message) {
   return UpdateError::engine(code, std::move(message));
 }
 
+UpdateError stoppedError() { return engineError(UpdateErrorCode::cancelled, "the cycle was stopped"); }
+
 // Waits for the driver's one answer.
 base::Task<UpdateChoice> answerOf(std::function<void(std::function<void(UpdateChoice)>)> show) {
   auto answer = std::make_shared<std::optional<UpdateChoice>>();
@@ -138,13 +141,10 @@ void UpdateEngine::setHttpHeaders(std::vector<std::pair<std::string, std::string
 }
 
 std::expected<void, UpdateError> UpdateEngine::start() {
-  if (!build_.publicKey) {
-    log::updates.notice("updates: this build has no update key, so it offers no updates");
-    return std::unexpected(engineError(UpdateErrorCode::noKey, "this build has no update key"));
-  }
+  if (!build_.publicKey) return std::unexpected(engineError(UpdateErrorCode::noKey, "this build has no update key"));
   started_ = true;
   startedAt_ = clock_.continuous();
-  if (place_.status == InstallPlace::Status::installed) folders_.sweepStaging();
+  if (place_.status == InstallPlace::Status::installed) folders_.sweepLeftovers();
   updateCanCheck();
   schedule();
   return {};
@@ -253,19 +253,29 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     driver_.showChecking(stop);
   }
   const std::string feedAddress = build_.feedAddress;
-  auto text =
-      co_await transfer_.fetch(feedAddress, largestFeed, UpdateErrorCode::feedUnavailable, feedDeadline_, cancel);
-  if (!text) co_return text.error();
-  // The feed is not signed and may be built to be slow to read: never on the main thread.
-  auto read = [text = std::move(*text)] { return UpdateFeed::parse(text); };
-  const std::expected<UpdateFeed, std::string> feed = co_await base::inGioThread(read);
-  if (!feed) co_return engineError(UpdateErrorCode::feedUnreadable, feed.error());
-  if (feed->leftOut > 0) log::updates.notice("updates: the feed has {} items the engine can't use", feed->leftOut);
+  std::optional<std::expected<UpdateFeed, std::string>> feed;
+  {
+    // The deadline covers the whole check, from the request to the feed read: the feed is not
+    // signed and may be built to be slow to send or to read. It is read off the main thread, and
+    // a check stopped meanwhile ends at once.
+    const Deadline check(feedDeadline_, cancel);
+    auto text = co_await transfer_.fetch(feedAddress, largestFeed, UpdateErrorCode::feedUnavailable, check);
+    if (!text) co_return text.error();
+    auto read = [text = std::move(*text)] { return UpdateFeed::parse(text); };
+    feed = co_await base::inGioThreadUnlessStopped(read, check.cancellable());
+    if (!feed) co_return check.late(UpdateErrorCode::feedUnavailable, stoppedError());
+  }
+  if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
+  if (!*feed) co_return engineError(UpdateErrorCode::feedUnreadable, feed->error());
+  if ((*feed)->leftOut > 0)
+    log::updates.notice("updates: the feed has {} items the engine can't use", (*feed)->leftOut);
   delegate_.feedLoaded();
   preferences_.setLastCheck(dateFromMilliseconds(clock_.wallMilliseconds()));
+  // Nothing is offered once the check was stopped.
+  if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
 
   const std::optional<std::string> skipped = byUser ? std::nullopt : preferences_.skippedVersion();
-  const std::optional<UpdateItem> found = newestAbove(feed->items, build_.buildVersion, skipped);
+  const std::optional<UpdateItem> found = newestAbove((*feed)->items, build_.buildVersion, skipped);
   if (!found) {
     delegate_.noUpdate();
     if (byUser) driver_.showUpToDate();
@@ -281,6 +291,8 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     std::function<void(std::function<void(UpdateChoice)>)> show =
         [&driver, item](std::function<void(UpdateChoice)> reply) { driver.showUpdateFound(item, std::move(reply)); };
     const UpdateChoice choice = co_await answerOf(show);
+    // The quit may have stopped the cycle while the window was up.
+    if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
     delegate_.userChoice(choice, item, UpdateStage::notDownloaded);
     if (choice == UpdateChoice::skip) preferences_.setSkippedVersion(item.buildVersion);
     if (choice != UpdateChoice::install) co_return std::nullopt;
@@ -347,8 +359,14 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   std::error_code error;
   std::filesystem::create_directory(tree, error);
   if (error) co_return engineError(UpdateErrorCode::installFailed, "no folder to unpack into");
-  auto unpack = [archivePath, tree] { return unpackArchive(archivePath, tree); };
+  // The tree must hold all the archive holds before it goes in place.
+  auto unpack = [archivePath, tree]() -> std::expected<void, UpdateError> {
+    const auto entries = unpackArchive(archivePath, tree);
+    if (!entries) return std::unexpected(entries.error());
+    return holdsEveryEntry(tree, *entries);
+  };
   const std::expected<void, UpdateError> unpacked = co_await base::inGioThread(unpack);
+  if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
   if (!unpacked) co_return unpacked.error();
   if (!isRegularFile(tree / programInVersion))
     co_return engineError(UpdateErrorCode::notAVelmoraTree, "the archive holds no program");

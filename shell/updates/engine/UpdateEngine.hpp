@@ -47,7 +47,7 @@ class UpdateEngine final : public UpdateFramework {
     std::function<void()> quit;
     // How soon after start the first automatic check may run.
     std::chrono::milliseconds firstCheckDelay = launchDelay;
-    // How long loading the feed may take in all.
+    // How long a check may take in all, from the request to the feed read.
     std::chrono::milliseconds feedDeadline = std::chrono::minutes(1);
     // The bytes free for an unprivileged user on the file system of a folder; none when it cannot
     // be told. The file system's own reading when not set.

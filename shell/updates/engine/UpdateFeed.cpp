@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/FeedMarkup.hpp"
+#include "shell/updates/engine/HostName.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
 
 namespace velmora::updates {
@@ -21,7 +23,6 @@ constexpr std::size_t signatureSize = 64;
 constexpr std::size_t longestVersion = 64;
 constexpr std::size_t longestDisplayVersion = 64;
 constexpr std::size_t longestAddress = 2048;
-constexpr std::size_t longestHost = 253;
 constexpr std::size_t longestSignature = 128;
 constexpr std::size_t longestLength = 20;
 
@@ -100,8 +101,7 @@ bool isHttps(const std::string& address) {
   GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (uri == nullptr) return false;
   const char* host = g_uri_get_host(uri);
-  const bool https = g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0 && host != nullptr && *host != '\0' &&
-                     std::string_view(host).size() <= longestHost;
+  const bool https = g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") == 0 && host != nullptr && isHostName(host);
   g_uri_unref(uri);
   return https;
 }
@@ -149,15 +149,18 @@ void UpdateFeed::prepare() { xmlInitParser(); }
 
 std::expected<UpdateFeed, std::string> UpdateFeed::parse(std::string_view text) {
   if (text.size() > largestFeed) return std::unexpected("the feed is larger than 1 MB");
+  if (auto markup = checkFeedMarkup(text); !markup) return std::unexpected(markup.error());
   std::unique_ptr<xmlParserCtxt, ContextFree> parser(xmlNewParserCtxt());
   if (!parser || parser->sax == nullptr) return std::unexpected("no XML parser");
   bool declaresType = false;
   parser->_private = &declaresType;
   parser->sax->internalSubset = refuseDocumentType;
-  // No network, no entity substitution, no DTD loading: the document is only what it says.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+  // No network, no entity substitution, no DTD loading: the document is only what it says. It is
+  // read as UTF-8 whatever it declares, as the markup check above read it.
+  const int options =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC;
   std::unique_ptr<xmlDoc, DocumentFree> document(
-      xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), "feed.xml", nullptr, options));
+      xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), "feed.xml", "UTF-8", options));
   if (declaresType || (document && (document->intSubset != nullptr || document->extSubset != nullptr)))
     return std::unexpected("the feed declares a document type");
   if (!document) return std::unexpected("the feed is not well-formed XML");

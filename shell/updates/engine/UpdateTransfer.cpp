@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 
 #include "shell/base/GioAsync.hpp"
+#include "shell/updates/engine/HostName.hpp"
 
 namespace velmora::updates {
 namespace {
@@ -32,38 +33,6 @@ class CancelLink {
  private:
   GCancellable* outer_;
   gulong id_ = 0;
-};
-
-// Cancels a transfer when its time is up, or when `outer` is cancelled. Lives in the transfer's
-// frame; its timer goes with it.
-class Deadline {
- public:
-  Deadline(std::chrono::milliseconds limit, GCancellable* outer) : cancel_(g_cancellable_new()), link_(outer) {
-    link_.link(cancel_.get());
-    timer_ = g_timeout_add(static_cast<guint>(limit.count()), &Deadline::expire, this);
-  }
-  ~Deadline() {
-    if (timer_ != 0) g_source_remove(timer_);
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
-  GCancellable* cancellable() const { return cancel_.get(); }
-  bool passed() const { return passed_; }
-
- private:
-  static gboolean expire(gpointer data) {
-    auto* self = static_cast<Deadline*>(data);
-    self->timer_ = 0;
-    self->passed_ = true;
-    g_cancellable_cancel(self->cancel_.get());
-    return G_SOURCE_REMOVE;
-  }
-
-  base::GObjectPtr<GCancellable> cancel_;
-  CancelLink link_;
-  guint timer_ = 0;
-  bool passed_ = false;
 };
 
 gboolean acceptTrusted(SoupMessage*, GTlsCertificate* peer, GTlsCertificateFlags, gpointer trusted) {
@@ -102,7 +71,7 @@ UriPtr parseHttps(const char* text, GUri* base) {
   if (uri == nullptr) return nullptr;
   UriPtr held(uri);
   const char* host = g_uri_get_host(uri);
-  if (g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") != 0 || host == nullptr || *host == '\0') return nullptr;
+  if (g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") != 0 || host == nullptr || !isHostName(host)) return nullptr;
   return held;
 }
 }  // namespace
@@ -194,23 +163,13 @@ base::Task<std::expected<std::string, UpdateError>> readPiece(GInputStream* body
 
 base::Task<std::expected<std::string, UpdateError>> UpdateTransfer::fetch(std::string address, std::size_t limit,
                                                                           UpdateErrorCode failure,
-                                                                          std::chrono::milliseconds deadline,
-                                                                          GCancellable* cancel) {
-  const Deadline bounded(deadline, cancel);
-  // A transfer stopped by its deadline failed as a timed-out connection does, not as one the user
-  // stopped.
-  auto late = [&bounded, failure, deadline](UpdateError error) {
-    if (!bounded.passed()) return error;
-    const base::GErrorPtr timedOut(g_error_new(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "no whole answer within %lld ms",
-                                               static_cast<long long>(deadline.count())));
-    return UpdateError::engine(failure, timedOut->message, UpdateError::fromGError(*timedOut));
-  };
-  auto opened = co_await open(std::move(address), failure, bounded.cancellable());
-  if (!opened) co_return std::unexpected(late(opened.error()));
+                                                                          const Deadline& deadline) {
+  auto opened = co_await open(std::move(address), failure, deadline.cancellable());
+  if (!opened) co_return std::unexpected(deadline.late(failure, opened.error()));
   std::string text;
   while (true) {
-    auto piece = co_await readPiece(opened->body.get(), failure, bounded.cancellable());
-    if (!piece) co_return std::unexpected(late(piece.error()));
+    auto piece = co_await readPiece(opened->body.get(), failure, deadline.cancellable());
+    if (!piece) co_return std::unexpected(deadline.late(failure, piece.error()));
     if (piece->empty()) break;
     text += *piece;
     if (text.size() > limit) co_return std::unexpected(failed(failure, "the answer is too large"));

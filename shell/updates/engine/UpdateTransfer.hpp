@@ -11,6 +11,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Task.hpp"
+#include "shell/updates/engine/Deadline.hpp"
 #include "shell/updates/engine/UpdateError.hpp"
 
 typedef struct _SoupSession SoupSession;
@@ -19,8 +20,8 @@ typedef struct _GCancellable GCancellable;
 
 namespace velmora::updates {
 
-// The update engine's HTTP: GET over HTTPS only. Redirects are followed by hand, at most five, and
-// only to https addresses; a redirect to plain HTTP fails the request. No cookies, no content
+// The update engine's HTTP: GET over HTTPS only, to hosts that are host names (isHostName). Redirects are followed by
+// hand, at most five, and only to https addresses; a redirect to plain HTTP fails the request. No cookies, no content
 // decoding: the bytes that arrive are the bytes the server sent. Main thread only.
 class UpdateTransfer {
  public:
@@ -39,10 +40,10 @@ class UpdateTransfer {
 
   // A small document: its body, refused beyond `limit` bytes. Failures are `failure` errors with
   // the network error under them. The whole transfer ends by `deadline` (a timed-out network error
-  // under `failure`), however slowly the server answers; `cancel` stops it at once (`cancelled`).
+  // under `failure`), however slowly the server answers; a cancellation of what the deadline
+  // follows stops it at once (`cancelled`).
   base::Task<std::expected<std::string, UpdateError>> fetch(std::string address, std::size_t limit,
-                                                            UpdateErrorCode failure, std::chrono::milliseconds deadline,
-                                                            GCancellable* cancel);
+                                                            UpdateErrorCode failure, const Deadline& deadline);
 
   // Streams a body of exactly `length` bytes to `sink`, in pieces as they arrive; `progress` gets
   // the bytes so far. A body that is longer or shorter than `length` is refused (`wrongLength`),

@@ -2,18 +2,18 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <chrono>
 #include <cstring>
 
 #include "shell/base/Log.hpp"
 #include "shell/platform/FolderEntries.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
+#include "shell/updates/engine/RunningPrograms.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
 
 namespace velmora::updates {
@@ -22,13 +22,20 @@ namespace {
 constexpr std::string_view stagingPrefix = ".staging-";
 constexpr std::string_view switchPrefix = ".current-";
 
-// Whether a switch link's name holds the id of a process that no longer runs.
-bool leftByEndedProcess(std::string_view name) {
-  const std::string_view digits = name.substr(switchPrefix.size());
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return false;
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
+// A staging folder whose name holds no process (made by an earlier version of the program) is
+// left alone for this long: no unpacking takes a day.
+constexpr auto unownedStagingAge = std::chrono::hours(24);
+
+bool leftByEndedProcess(std::string_view name, std::string_view prefix) {
+  const std::optional<pid_t> owner = ownerInName(name, prefix);
+  return owner && processEnded(*owner);
+}
+
+bool untouchedForLong(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
+  return std::chrono::system_clock::now() - changed > unownedStagingAge;
 }
 
 UpdateError installFailed(std::string what, int error = errno) {
@@ -45,19 +52,31 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() const {
-  std::string pattern = (root_ / (std::string(stagingPrefix) + "XXXXXX")).string();
+  std::string pattern = (root_ / fmt::format("{}{}-XXXXXX", stagingPrefix, ::getpid())).string();
   if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(installFailed("no staging folder"));
   return std::filesystem::path(pattern);
 }
 
-void VersionFolders::sweepStaging() const {
+void VersionFolders::sweepLeftovers() const {
+  const std::optional<std::string> inUse = current();
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(stagingPrefix) && entry.is_directory(error) && !entry.is_symlink(error))
-      std::filesystem::remove_all(entry.path(), error);
-    else if (name.starts_with(switchPrefix) && entry.is_symlink(error) && leftByEndedProcess(name))
+    std::error_code kind;
+    const bool folder = entry.is_directory(kind) && !entry.is_symlink(kind);
+    if (name.starts_with(stagingPrefix) && folder) {
+      const bool owned = ownerInName(name, stagingPrefix).has_value();
+      if (owned ? leftByEndedProcess(name, stagingPrefix) : untouchedForLong(entry.path()))
+        std::filesystem::remove_all(entry.path(), kind);
+    } else if (name.starts_with(switchPrefix) && entry.is_symlink(kind) && leftByEndedProcess(name, switchPrefix)) {
       ::unlink(entry.path().c_str());
+    } else if (folder && inUse && isBuildVersion(name) && compareBuildVersions(name, *inUse) < 0 &&
+               !programRunsFrom(entry.path(), 0)) {
+      // An older version is only ever left by a removal cut short. A newer one may be an update
+      // another running program has unpacked and puts in place when it quits.
+      std::filesystem::remove_all(entry.path(), kind);
+      if (kind) log::updates.error("updates: version {} wasn't removed: {}", name, kind.message());
+    }
   }
 }
 
@@ -106,6 +125,8 @@ std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& ver
   }
   syncFolder(root_);
   // Only the older version the link named goes; it is older than `version` by the check above.
+  // Another program that still runs from it keeps it until a later start.
+  if (programRunsFrom(root_ / *before, ::getpid())) return {};
   std::error_code error;
   std::filesystem::remove_all(root_ / *before, error);
   if (error) log::updates.error("updates: version {} wasn't removed: {}", *before, error.message());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
@@ -62,7 +63,7 @@ class UnpackTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(top_); }
 
-  std::expected<void, UpdateError> unpack(const std::string& bytes) {
+  std::expected<std::vector<UnpackedEntry>, UpdateError> unpack(const std::string& bytes) {
     std::ofstream(top_ / "a.tar.xz", std::ios::binary) << bytes;
     return unpackArchive(top_ / "a.tar.xz", top_ / "into");
   }
@@ -80,6 +81,53 @@ TEST_F(UnpackTest, UnpacksAProgramTreeWithoutRaisingPrivileges) {
   ASSERT_EQ(::lstat((top_ / "into/bin/velmora").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(std::filesystem::read_symlink(top_ / "into/bin/velmora"), "../lib/velmora/velmora");
+}
+
+// What unpacked into a folder that changed meanwhile (another program removed it, the writer made
+// its parents again) is not what the archive holds, and never goes in place.
+TEST_F(UnpackTest, AnIncompleteTreeIsTold) {
+  std::vector<TestEntry> entries = testing::programTree("0.4.0");
+  entries.push_back({"share/a", Type::file, "aaaa"});
+  const auto unpacked = unpack(testing::makeArchive(entries));
+  ASSERT_TRUE(unpacked) << unpacked.error().message;
+  EXPECT_EQ(unpacked->size(), 6u);  // the folder itself is no entry of its own
+  const std::filesystem::path into = top_ / "into";
+  EXPECT_TRUE(holdsEveryEntry(into, *unpacked));
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<void()> undo;
+  };
+  const Case cases[] = {
+      {"a file missing", [&] { std::filesystem::remove(into / "share/a"); },
+       [&] { std::ofstream(into / "share/a") << "aaaa"; }},
+      {"a file cut short", [&] { std::filesystem::resize_file(into / "lib/velmora/VERSION", 2); },
+       [&] { std::ofstream(into / "lib/velmora/VERSION") << "0.4.0\n"; }},
+      {"a link elsewhere",
+       [&] {
+         std::filesystem::remove(into / "bin/velmora");
+         std::filesystem::create_symlink("../lib", into / "bin/velmora");
+       },
+       [&] {
+         std::filesystem::remove(into / "bin/velmora");
+         std::filesystem::create_symlink("../lib/velmora/velmora", into / "bin/velmora");
+       }},
+      {"a folder gone", [&] { std::filesystem::remove_all(into / "share"); },
+       [&] {
+         std::filesystem::create_directory(into / "share");
+         std::ofstream(into / "share/a") << "aaaa";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const auto held = holdsEveryEntry(into, *unpacked);
+    ASSERT_FALSE(held);
+    EXPECT_TRUE(held.error().is(UpdateErrorCode::installFailed)) << held.error().message;
+    c.undo();
+    EXPECT_TRUE(holdsEveryEntry(into, *unpacked));
+  }
 }
 
 TEST_F(UnpackTest, RefusesEntriesThatLeaveOrAreNotPlain) {

@@ -89,6 +89,100 @@ TEST(UpdateFeedTest, RefusesDocumentTypesAndOverlongFields) {
   EXPECT_EQ(parsed->leftOut, 4u);
 }
 
+// The XML parser takes time that grows with the square of an element's attributes: one element of
+// 140,608 short attributes (984 KB) kept it busy for most of a minute. The markup is read first,
+// and a feed with more attributes, depth or elements than an update feed needs is refused at once.
+TEST(UpdateFeedTest, RefusesMarkupAFeedDoesNotNeed) {
+  // Every name of three letters of 52, each once: 140,608 attributes.
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string junk = "<junk";
+  for (char a : letters)
+    for (char b : letters)
+      for (char c : letters) junk += std::string{' ', a, b, c, '=', '\'', '\''};
+  junk += "/>";
+  const std::string attributes = "<rss version=\"2.0\"><channel>" + junk + "</channel></rss>";
+  ASSERT_LE(attributes.size(), largestFeed);
+  const auto refused = UpdateFeed::parse(attributes);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "an element has more than 32 attributes");
+
+  auto withAttributes = [](int count) {
+    std::string element = "<enclosure";
+    for (int i = 0; i < count; ++i) element += " a" + std::to_string(i) + "=\"x\"";
+    return feed(element + "/>");
+  };
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += "<d>";
+      close += "</d>";
+    }
+    return feed(open + close);
+  };
+  std::string many;
+  for (int i = 0; i < 50'000; ++i) many += "<e/>";
+  const struct {
+    const char* name;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"as many attributes as allowed", withAttributes(32), true},
+      {"one attribute more", withAttributes(33), false},
+      {"as deep as allowed", nested(32 - 2), true},  // rss and channel are two levels
+      {"one level deeper", nested(32 - 1), false},
+      {"too many elements", feed(many), false},
+      {"a tag's attributes in a comment are no attributes", feed("<!-- " + junk + " -->"), true},
+      {"nor in CDATA", feed("<title><![CDATA[" + junk + "]]></title>"), true},
+      {"nor in a value", feed("<x y='" + std::string(3000, ' ') + "a=&apos;&apos;'/>"), true},
+      {"a document type", "<!DOCTYPE rss><rss version=\"2.0\"><channel/></rss>", false},
+      {"a NUL byte", std::string("<rss><channel>\0</channel></rss>", 30), false},
+      {"\"<\" in a value", feed("<x y='<junk a=\"\" b=\"\"/>'/>"), false},
+      {"an unquoted value", feed("<x y=z/>"), false},
+      {"attributes without space between", feed("<x a='1'b='2'/>"), false},
+      {"an end tag of another element", "<rss><channel></rss></channel>", false},
+      {"text before the root", "x<rss version=\"2.0\"><channel/></rss>", false},
+      {"a second root", "<rss version=\"2.0\"><channel/></rss><rss/>", false},
+      {"a name that is not ASCII", feed("<\xc3\xa9l\xc3\xa9ment/>"), false},
+      {"a declared encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss version=\"2.0\"><channel/></rss>",
+       true},
+      {"UTF-16", std::string("\xff\xfe<\0r\0s\0s\0/\0>\0", 14), false},
+      {"an unclosed comment", "<rss><channel><!-- </channel></rss>", false},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = UpdateFeed::parse(c.text);
+    EXPECT_EQ(parsed.has_value(), c.read) << c.name << ": " << (parsed ? "read" : parsed.error());
+  }
+}
+
+// The archive's host is read as the address parser decodes it: a percent-encoded line break or
+// escape sequence would reach the resolver, its error and the log. Only a host name or an IP
+// address is taken.
+TEST(UpdateFeedTest, LeavesOutAnArchiveWhoseHostIsNoHostName) {
+  const char* refused[] = {
+      "https://updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J/v.tar.xz",
+      "https://updates.velmora.app%0A/v.tar.xz",
+      "https://a%20b/v.tar.xz",
+      "https://%E2%80%8B/v.tar.xz",
+      "https://under_score.example/v.tar.xz",
+      "https:///v.tar.xz",
+  };
+  const char* taken[] = {
+      "https://dl.velmora.app/v.tar.xz",      "https://127.0.0.1:8443/v.tar.xz", "https://[::1]/v.tar.xz",
+      "https://DL-2.Velmora.app./v.tar.xz",
+      "https://b%C3%BCcher.example/v.tar.xz",  // an international name, which the parser makes ASCII
+  };
+  for (const char* url : refused) {
+    const auto parsed = UpdateFeed::parse(feed(item("0.4.0", url)));
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_TRUE(parsed->items.empty()) << url;
+  }
+  for (const char* url : taken) {
+    const auto parsed = UpdateFeed::parse(feed(item("0.4.0", url)));
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->items.size(), 1u) << url;
+  }
+}
+
 TEST(UpdateFeedTest, TheNewestAboveTheRunningVersion) {
   const std::vector<UpdateItem> items = {
       {.buildVersion = "0.4.0"}, {.buildVersion = "0.10.0"}, {.buildVersion = "0.3.0"}};

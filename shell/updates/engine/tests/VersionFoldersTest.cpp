@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "shell/updates/engine/InstallPlace.hpp"
@@ -32,6 +34,25 @@ class VersionFoldersTest : public ::testing::Test {
     std::ofstream(folder / programInVersion) << version;
   }
 
+  // Runs a program from the version's folder, as another running program of this installation;
+  // answers its process once it runs from there.
+  pid_t runProgramOf(const std::string& version) {
+    const std::string program = (root_ / version / programInVersion).string();
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    for (int i = 0; i < 500; ++i) {
+      std::error_code error;
+      if (fs::read_symlink(exe, error) == program) return pid;
+      ::usleep(10'000);
+    }
+    return -1;
+  }
+
   fs::path root_;
 };
 
@@ -47,11 +68,12 @@ TEST_F(VersionFoldersTest, PlacesAVersionAndSwitchesInOneRename) {
   ASSERT_TRUE(folders.switchTo("0.4.0"));
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
   EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
-  folders.sweepStaging();
+  // The staging folder is this running program's own: no sweep takes it.
+  folders.sweepLeftovers();
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"0.4.0", "current"}));
+  EXPECT_EQ(names, (std::vector<std::string>{staging->filename().string(), "0.4.0", "current"}));
 }
 
 TEST_F(VersionFoldersTest, RefusesWhatItCannotDoSafely) {
@@ -75,21 +97,67 @@ TEST_F(VersionFoldersTest, RefusesWhatItCannotDoSafely) {
   EXPECT_FALSE(fs::exists(root_ / "0.5.0/stale"));
 }
 
-// A link switch cut short by a kill leaves its ".current-<pid>" behind; the next start sweeps it
-// with the staging folders, but never a link of a process that still runs.
-TEST_F(VersionFoldersTest, TheSweepTakesWhatEndedProgramsLeft) {
+// A link switch cut short by a kill leaves its ".current-<pid>" behind, an unpacking cut short its
+// ".staging-<pid>-…" folder, and a removal cut short part of an older version. The next start
+// sweeps them, but never what a program that still runs has made or runs from: several programs
+// of one installation may run at once.
+TEST_F(VersionFoldersTest, TheSweepTakesOnlyWhatEndedProgramsLeft) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ASSERT_GT(ended, 0);
   ::waitpid(ended, nullptr, 0);
-  fs::create_directory_symlink("0.3.0", root_ / (".current-" + std::to_string(ended)));
-  fs::create_directory_symlink("0.3.0", root_ / (".current-" + std::to_string(::getpid())));
+  // Another program of this installation, still running: an older version's program file.
+  makeVersion("0.1.0");
+  const pid_t running = runProgramOf("0.1.0");
+  ASSERT_GT(running, 0);
+  const std::string me = std::to_string(::getpid());
+  const std::string gone = std::to_string(ended);
+  const std::string other = std::to_string(running);
+  fs::create_directory_symlink("0.3.0", root_ / (".current-" + gone));
+  fs::create_directory_symlink("0.3.0", root_ / (".current-" + me));
+  for (const std::string& owner : {me, gone, other}) {
+    fs::create_directories(root_ / (".staging-" + owner + "-Ab12Cd") / "tree/lib");
+    std::ofstream(root_ / (".staging-" + owner + "-Ab12Cd") / "update.archive") << "x";
+  }
+  // Made by an earlier version of the program, without its owner: taken once a day old.
   fs::create_directory(root_ / ".staging-abc123");
-  VersionFolders(root_).sweepStaging();
+  fs::create_directory(root_ / ".staging-xyz789");
+  fs::last_write_time(root_ / ".staging-xyz789", fs::file_time_type::clock::now() - std::chrono::hours(25));
+  // The old version a removal cut short; a newer one another program waits to put in place.
+  makeVersion("0.2.0");
+  makeVersion("0.4.0");
+  fs::create_directory(root_ / "notes");
+
+  VersionFolders(root_).sweepLeftovers();
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".current-" + std::to_string(::getpid()), "0.3.0", "current"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".current-" + me, ".staging-" + me + "-Ab12Cd", ".staging-" + other + "-Ab12Cd",
+                                      ".staging-abc123", "0.1.0", "0.3.0", "0.4.0", "current", "notes"}));
+  EXPECT_TRUE(fs::exists(root_ / (".staging-" + other + "-Ab12Cd") / "update.archive"));
+
+  // Once the other program has ended, what it made and ran from goes too.
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  VersionFolders(root_).sweepLeftovers();
+  EXPECT_FALSE(fs::exists(root_ / (".staging-" + other + "-Ab12Cd")));
+  EXPECT_FALSE(fs::exists(root_ / "0.1.0"));
+}
+
+// The switch at quit removes the version it leaves, but not while another program runs from it.
+TEST_F(VersionFoldersTest, TheSwitchKeepsAVersionAnotherProgramRunsFrom) {
+  const pid_t running = runProgramOf("0.3.0");
+  ASSERT_GT(running, 0);
+  makeVersion("0.4.0");
+  const VersionFolders folders(root_);
+  ASSERT_TRUE(folders.switchTo("0.4.0"));
+  EXPECT_EQ(folders.current(), "0.4.0");
+  EXPECT_TRUE(fs::exists(root_ / "0.3.0" / programInVersion));
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  folders.sweepLeftovers();
+  EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
 }
 
 TEST_F(VersionFoldersTest, WhereTheProgramRuns) {
