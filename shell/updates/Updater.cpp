@@ -52,10 +52,13 @@ void Updater::start() {
   if (cannotUpdateItself()) model_.setActivity(UpdatesActivity::notInApplications());
   if (auto started = engine.start()) {
     log::updates.notice("updates: the update engine started");
+  } else if (started.error().is(UpdateErrorCode::noKey)) {
+    // A build made without updates is no failure: it says so once, and the card does not promise a
+    // daily check.
+    log::updates.info("updates: this build has no update key, so it doesn't update itself");
+    model_.setActivity(UpdatesActivity::unavailable());
   } else {
     log::updates.error("updates: the update engine didn't start: error {}", started.error().code);
-    // Without a key the build never checks: the card must not promise a daily check.
-    if (started.error().is(UpdateErrorCode::noKey)) model_.setActivity(UpdatesActivity::unavailable());
   }
   canCheckObservation_.emplace(base::follow([&engine] { return engine.canCheck().get(); },
                                             [this](bool) { refreshSettings(); }, base::FirstValue::react));
@@ -167,9 +170,13 @@ void Updater::userChoice(UpdateChoice choice, const UpdateItem& item, UpdateStag
 }
 
 void Updater::cycleFinished(const UpdateError* error) {
-  const vi::ConnectionFailure failure = UpdateRecorder::failure(error);
-  recorder_.checkEnded({vi::ConnectionOutcome::Failed{failure}});
-  recorder_.downloadEnded({vi::ConnectionOutcome::Failed{failure}}, std::nullopt);
+  // A check or download the user or the quit stopped is recorded as stopped, not as failed.
+  const vi::ConnectionOutcome ended =
+      error != nullptr && error->is(UpdateErrorCode::cancelled)
+          ? vi::ConnectionOutcome{vi::ConnectionOutcome::Stopped{}}
+          : vi::ConnectionOutcome{vi::ConnectionOutcome::Failed{UpdateRecorder::failure(error)}};
+  recorder_.checkEnded(ended);
+  recorder_.downloadEnded(ended, std::nullopt);
   refreshSettings();
   const UpdatesActivity activity = model_.activity().peek();
   if (error == nullptr) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -11,6 +12,8 @@
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/updates/Updater.hpp"
 #include "shell/updates/engine/UpdateEngine.hpp"
+#include "shell/updates/engine/UpdateFeed.hpp"
+#include "shell/updates/engine/VersionOrder.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
 #include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -49,7 +52,10 @@ class ScriptedDriver final : public UpdateUserDriver {
   void showDownloadProgress(std::uint64_t received, std::uint64_t expected) override {
     lastProgress = {received, expected};
   }
-  void showUnpacking() override { shown.push_back("unpacking"); }
+  void showUnpacking() override {
+    shown.push_back("unpacking");
+    if (whenUnpacking) whenUnpacking();
+  }
   void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
     shown.push_back("ready " + item.displayVersion);
     reply(onReady);
@@ -64,7 +70,25 @@ class ScriptedDriver final : public UpdateUserDriver {
   std::pair<std::uint64_t, std::uint64_t> lastProgress;
   std::function<void()> stop;
   std::function<void()> stopCheck;
+  std::function<void()> whenUnpacking;
   int dismissals = 0;
+};
+
+// A second running program of the same installation, as far as the update engine goes: its engine
+// starts over the same folder of versions and reports to no one.
+class QuietDelegate final : public UpdateFrameworkDelegate {
+ public:
+  void mayCheck() override {}
+  void feedLoaded() override {}
+  void foundUpdate(const UpdateItem&) override {}
+  void noUpdate() override {}
+  void willDownload(const UpdateItem&, const std::string&) override {}
+  void downloaded(const UpdateItem&) override {}
+  void downloadFailed(const UpdateItem&, const UpdateError&) override {}
+  void downloadCancelled(const UpdateItem&) override {}
+  bool willInstallOnQuit(const UpdateItem&) override { return false; }
+  void userChoice(UpdateChoice, const UpdateItem&, UpdateStage) override {}
+  void cycleFinished(const UpdateError*) override {}
 };
 
 class UpdateEngineEndToEndTest : public ::testing::Test {
@@ -508,6 +532,10 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadlineOrWhenStopped) {
   EXPECT_TRUE(driver_.shown.empty());
   EXPECT_GE(driver_.dismissals, 1);
   EXPECT_EQ(model_.activity().peek(), A::failed());  // as before the stopped check, not "checking"
+  // Connections shows the check as stopped, not as failed or done.
+  storage_.ended.clear();
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 1; }));
+  EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{vi::ConnectionOutcome{vi::ConnectionOutcome::Stopped{}}});
 
   // So does the quit.
   const auto quit = trickling();
@@ -598,11 +626,202 @@ TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
   testsupport::spinFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(engine_->isBusy());
   EXPECT_EQ(server_.requests().size(), 0u);
-  EXPECT_EQ(lines_.messages("updates"),
-            (std::vector<std::string>{"updates: this build has no update key, so it offers no updates",
-                                      "updates: the update engine didn't start: error 1006"}));
+  // A build made without updates is no failure: it says so once, at the info level.
+  EXPECT_EQ(lines_.lines(),
+            (std::vector<log::LogRecorder::Line>{
+                {"updates", G_LOG_LEVEL_INFO, "updates: this build has no update key, so it doesn't update itself"}}));
   // The card says what is true of such a build, not that it checks once a day.
   EXPECT_EQ(model_.statusLine(), "This build of Velmora doesn't update itself.");
+}
+
+// Two running programs of one installation (a second login session on the same home, or one
+// started outside the session): the second starts, and sweeps what ended programs left, while the
+// first unpacks its update. The first's staging folder is its own, its update goes in place whole,
+// and a tree that lacks anything the archive holds would never go in place.
+TEST_F(UpdateEngineEndToEndTest, ASecondProgramStartingWhileTheFirstUnpacksLeavesItsUpdateWhole) {
+  constexpr int shared = 2995;
+  std::vector<TestEntry> entries = programTree("0.4.0");
+  for (int i = 0; i < shared; ++i)
+    entries.push_back({fmt::format("./share/velmora/{:04}", i), TestEntry::Type::file, std::string(64 + i % 64, 'v')});
+  const std::string archive = makeArchive(entries);
+  serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
+  makeUpdater();
+  bool unpacking = false;
+  driver_.whenUnpacking = [&] { unpacking = true; };
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return unpacking; }, std::chrono::seconds(30)));
+  // The first files are out: the unpacking is under way.
+  auto underWay = [&] {
+    for (const auto& entry : fs::directory_iterator(root_))
+      if (entry.path().filename().string().starts_with(".staging-") &&
+          fs::exists(entry.path() / "tree/share/velmora/0000"))
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(spinUntil(underWay, std::chrono::seconds(30)));
+  QuietDelegate quiet;
+  ScriptedDriver secondDriver;
+  MemoryPreferences secondPreferences;
+  UpdateEngine second(UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
+                                                    .displayVersion = "0.3.0",
+                                                    .feedAddress = server_.tlsUrl("/appcast.xml"),
+                                                    .publicKey = key_.publicKey},
+                                          .place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid()),
+                                          .preferences = secondPreferences,
+                                          .driver = secondDriver,
+                                          .delegate = quiet,
+                                          .clock = clock_,
+                                          .firstCheckDelay = std::chrono::hours(1)});
+  ASSERT_TRUE(second.start());
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+
+  EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
+  ASSERT_TRUE(engine_->waiting());
+  ASSERT_TRUE(updater_->quitting());
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "0.4.0/share/velmora")) files += entry.is_regular_file();
+  EXPECT_EQ(files, shared);
+  EXPECT_TRUE(fs::is_regular_file(root_ / "current" / programInVersion));
+}
+
+// A feed under the size cap can be built to keep the XML parser busy for most of a minute: one
+// element of 140,608 short attributes. It is refused at once, and the check ends.
+TEST_F(UpdateEngineEndToEndTest, AFeedBuiltToBeSlowToReadIsRefusedAtOnce) {
+  // Every name of three letters of 52, each once.
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string junk = "<junk";
+  for (char a : letters)
+    for (char b : letters)
+      for (char c : letters) junk += std::string{' ', a, b, c, '=', '\'', '\''};
+  junk += "/>";
+  std::string feed = feedOf({signedItem(key_, "0.4.0", server_.tlsUrl("/v/a.tar.xz"), "a")});
+  feed.insert(feed.find("<channel>") + 9, junk);
+  ASSERT_LT(feed.size(), largestFeed);
+  server_.respond("/appcast.xml", {.contentType = "application/rss+xml", .body = feed});
+  makeUpdater();
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"error 1000"});
+  EXPECT_EQ(model_.activity().peek(), A::failed());
+  EXPECT_TRUE(model_.canCheck().peek());
+}
+
+// Cancel ends a check at once, whatever step it is at, and nothing it would have offered shows
+// afterwards: here the feed with a newer version has just been read.
+TEST_F(UpdateEngineEndToEndTest, ACheckStoppedAfterItsFeedArrivedOffersNothing) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/a.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/a.tar.xz"), archive)});
+  makeUpdater();
+  preferences_.whenChecked = [&] { driver_.stopCheck(); };
+  model_.actions()->checkForUpdates();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(5)));
+  testsupport::spinFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(driver_.shown.empty());
+  EXPECT_EQ(model_.activity().peek(), A::idle());  // what the card said before the check
+  EXPECT_FALSE(updater_->foundVersion());
+  EXPECT_EQ(server_.hits("/v/a.tar.xz"), 0);
+  EXPECT_EQ(storage_.started, std::vector<std::string>{"update-check 127.0.0.1"});
+  // A new check runs, and offers the version.
+  preferences_.whenChecked = nullptr;
+  driver_.onFound = UpdateChoice::later;
+  checkNow();
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"found 0.4.0"});
+}
+
+// A feed's archive address whose host, percent-decoded, holds a line break, an invisible character
+// and an escape sequence is no address: the item is left out and nothing of it reaches the log or
+// Connections. Nor does a redirect of the feed to such a host.
+TEST_F(UpdateEngineEndToEndTest, AnAddressWhoseHostIsNoHostNameIsRefused) {
+  const std::string host = "updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J";
+  serveFeed({signedItem(key_, "0.4.0", "https://" + host + "/velmora-0.4.0.tar.xz", "a")});
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"up to date"});
+  EXPECT_EQ(storage_.started, std::vector<std::string>{"update-check 127.0.0.1"});
+
+  server_.redirect("/appcast.xml", "https://" + host + "/appcast.xml");
+  checkNow();
+  EXPECT_EQ(driver_.shown.back(), "error 1002");
+  EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+  for (const log::LogRecorder::Line& line : lines_.lines()) {
+    EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find('\x1b'), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("\u200b"), std::string::npos) << line.message;
+  }
+}
+
+// A kill while the quit removed the old version leaves part of it; the next start removes it, but
+// not a version another running program uses, nor a newer one another program put in place to
+// switch to when it quits.
+TEST_F(UpdateEngineEndToEndTest, AHalfRemovedOldVersionIsSweptAtTheNextStart) {
+  fs::create_directories(root_ / "0.2.0/lib/velmora/locale");
+  std::ofstream(root_ / "0.2.0/lib/velmora/locale/de.mo") << "left";
+  fs::create_directories(root_ / "0.4.0/lib/velmora");
+  std::ofstream(root_ / "0.4.0" / programInVersion) << "0.4.0";
+  makeUpdater();
+  EXPECT_FALSE(fs::exists(root_ / "0.2.0"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.4.0" / programInVersion));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.3.0" / programInVersion));
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+}
+
+// The release tool and the installer take exactly the versions the engine takes: a release whose
+// version the engine refuses would be signed and published, and every installed program would
+// silently leave it out.
+TEST_F(UpdateEngineEndToEndTest, TheReleaseToolRefusesVersionsTheEngineRefuses) {
+  const char* source = std::getenv("VELMORA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string rule = std::string(source) + "/scripts/version-rule.sh";
+  auto shellTakes = [&](const std::string& function, const std::string& text) {
+    const char* argv[] = {"bash",       "-c",   ". \"$0\" && \"$1\" \"$2\"", rule.c_str(), function.c_str(),
+                          text.c_str(), nullptr};
+    int status = 0;
+    EXPECT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                             nullptr, &status, nullptr));
+    return g_spawn_check_wait_status(status, nullptr) != FALSE;
+  };
+  const char* versions[] = {"0",    "1.2.3",         "0.4.1",      "10.0.0", "999999999.1", "1.2.3.4.5.6", "1.01.0",
+                            "01",   "1.2.3.4.5.6.7", "1234567890", "1..2",   ".1",          "1.",          "",
+                            "1.2a", "1.2 ",          "-1",         "+1",     "1.0.0-beta",  "\u0661.2"};
+  for (const char* version : versions)
+    EXPECT_EQ(shellTakes("velmora_is_build_version", version), isBuildVersion(version)) << version;
+  // The display version: the feed's field length, and characters the feed carries as they are.
+  const struct {
+    std::string display;
+    bool taken;
+  } displays[] = {{"0.4 (spring)", true},
+                  {std::string(64, 'd'), true},
+                  {std::string(65, 'd'), false},
+                  {" 0.4", false},
+                  {"0.4<b>", false},
+                  {"", false}};
+  for (const auto& d : displays) EXPECT_EQ(shellTakes("velmora_is_display_version", d.display), d.taken) << d.display;
+
+  const fs::path tree = top_ / "tree";
+  fs::create_directories(tree / "lib/velmora");
+  std::ofstream(tree / "lib/velmora/velmora") << "#!/bin/sh\n";
+  const std::string key = (top_ / "release-key.pem").string();
+  run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
+  const std::string script = std::string(source) + "/scripts/release-update";
+  const std::vector<std::string> refused = {"build=1.01.0\n", "build=1.2.3.4.5.6.7\n",
+                                            "build=1.0\ndisplay=" + std::string(65, 'd') + "\n"};
+  for (const std::string& version : refused) {
+    SCOPED_TRACE(version);
+    std::ofstream(tree / "lib/velmora/version") << version;
+    const std::string out = (top_ / "out").string();
+    const char* argv[] = {
+        script.c_str(), "--tree",    tree.c_str(), "--key", key.c_str(), "--url-base", "https://dl.velmora.app/v",
+        "--out",        out.c_str(), nullptr};
+    const auto quiet = static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    int status = 0;
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, quiet, nullptr, nullptr, nullptr, nullptr,
+                             &status, nullptr));
+    EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
+    EXPECT_FALSE(fs::exists(top_ / "out"));
+  }
 }
 
 }  // namespace

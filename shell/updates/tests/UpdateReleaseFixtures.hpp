@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,7 +30,10 @@ class MemoryPreferences final : public UpdatePreferences {
   bool downloadsAutomatically() const override { return downloads; }
   void setDownloadsAutomatically(bool on) override { downloads = on; }
   std::optional<StorageDate> lastCheck() const override { return last; }
-  void setLastCheck(StorageDate date) override { last = date; }
+  void setLastCheck(StorageDate date) override {
+    last = date;
+    if (whenChecked) whenChecked();
+  }
   std::optional<std::string> skippedVersion() const override { return skipped; }
   void setSkippedVersion(const std::string& version) override { skipped = version; }
 
@@ -37,6 +41,8 @@ class MemoryPreferences final : public UpdatePreferences {
   bool downloads = false;
   std::optional<StorageDate> last;
   std::optional<std::string> skipped;
+  // Runs when the engine notes a check's time: its feed has been loaded and read.
+  std::function<void()> whenChecked;
 };
 
 // A throwaway signing key.

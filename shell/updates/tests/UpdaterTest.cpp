@@ -78,20 +78,33 @@ TEST_F(UpdaterTest, StartSetsTheEngineUpAndMirrorsItsSettings) {
   EXPECT_EQ(model_.actions(), nullptr);
 }
 
+// A failed start is one error line and nothing else; a build made without an update key has not
+// failed: it says so once, at the info level.
 TEST_F(UpdaterTest, AFailedStartIsOneLineAndNothingElse) {
   updater_->start();
   updater_ = nullptr;
-  lines_.clear();
-  auto again = std::make_unique<Updater>(
-      log_, model_, place_,
-      [](UpdateFrameworkDelegate&) {
-        auto made = std::make_unique<FakeFramework>();
-        made->startFailure = UpdateError::engine(UpdateErrorCode::noKey, "no key");
-        return made;
-      },
-      clock_);
-  again->start();
-  EXPECT_EQ(updateLines(), std::vector<std::string>{"updates: the update engine didn't start: error 1006"});
+  const struct {
+    UpdateErrorCode code;
+    log::LogRecorder::Line line;
+  } cases[] = {
+      {UpdateErrorCode::installFailed,
+       {"updates", G_LOG_LEVEL_WARNING, "updates: the update engine didn't start: error 4001"}},
+      {UpdateErrorCode::noKey,
+       {"updates", G_LOG_LEVEL_INFO, "updates: this build has no update key, so it doesn't update itself"}},
+  };
+  for (const auto& c : cases) {
+    lines_.clear();
+    auto again = std::make_unique<Updater>(
+        log_, model_, place_,
+        [&c](UpdateFrameworkDelegate&) {
+          auto made = std::make_unique<FakeFramework>();
+          made->startFailure = UpdateError::engine(c.code, "no start");
+          return made;
+        },
+        clock_);
+    again->start();
+    EXPECT_EQ(lines_.lines(), std::vector<log::LogRecorder::Line>{c.line});
+  }
 }
 
 // A check, a found version, its download and the ready update, with the connections they make.
