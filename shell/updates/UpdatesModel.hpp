@@ -48,6 +48,9 @@ class UpdatesModel {
     alive_ = lifetime.token();
   }
 
+  // Whether this build updates itself at all: a build without an update key never does, and its
+  // switches are dimmed. Registers the running tracker for what it reads.
+  bool updatesItself() const { return activity_.get().is != Activity::Case::unavailable; }
   // The status sentence of the card; registers the running tracker for what it reads.
   std::string statusLine() const;
   // " Checked last " with the day and time of the last check and "."; empty without one.

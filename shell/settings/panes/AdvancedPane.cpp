@@ -37,7 +37,11 @@ AdvancedPane::AdvancedPane(PaneContext& context, kit::Shape shape)
     rows.push_back(Gtk::make_managed<SettingsRow>("Check for updates automatically",
                                                   updatesItself ? updatesHelp(context.updateHost) : model->statusLine(),
                                                   *updates_, pane::rowWidth, 0));
-    followingUpdates_.emplace([this, model] { updates_->setOn(model->checksAutomatically().get()); });
+    // A build that doesn't update itself dims the switch: no setting makes it check.
+    followingUpdates_.emplace([this, model] {
+      updates_->setOn(model->checksAutomatically().get());
+      updates_->setEnabled(model->updatesItself());
+    });
   }
   auto* card = Gtk::make_managed<SettingsCard>(rows, shape, pane::cardWidth);
   view_ = std::make_unique<PaneView>(std::vector<Gtk::Widget*>{&PaneView::group("Advanced", *card)});

@@ -49,7 +49,7 @@ void UpdatesCard::update() {
   // Both controls dim themselves while they are disabled.
   check_->set_sensitive(canCheck);
   install_->setOn(model_.downloadsAutomatically().get());
-  install_->setEnabled(model_.checksAutomatically().get());
+  install_->setEnabled(model_.checksAutomatically().get() && model_.updatesItself());
 }
 
 std::shared_ptr<Gtk::Widget> makeUpdatesGroup(UpdatesModel& model, kit::Shape shape, double rowWidth) {
