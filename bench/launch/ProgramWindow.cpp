@@ -81,6 +81,14 @@ void ProgramWindow::typeKeysym(unsigned long keysym) {
   XFlush(display_);
 }
 
+void ProgramWindow::pressWithControl(std::string_view key) {
+  const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+  XTestFakeKeyEvent(display_, control, True, CurrentTime);
+  typeKeysym(XStringToKeysym(std::string(key).c_str()));
+  XTestFakeKeyEvent(display_, control, False, CurrentTime);
+  XFlush(display_);
+}
+
 void ProgramWindow::typeLine(std::string_view text) {
   for (const char each : text) {
     std::string name;

@@ -28,6 +28,8 @@ class ProgramWindow {
   void focus(const Frame& frame);
   // Types the text (letters, digits and the punctuation of an address) and then Return.
   void typeLine(std::string_view text);
+  // Presses one key with Ctrl held, as a shortcut is typed; the key by its X name ("w").
+  void pressWithControl(std::string_view key);
 
  private:
   void typeKeysym(unsigned long keysym);

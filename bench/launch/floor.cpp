@@ -1,7 +1,8 @@
 // The floor: the least a browser on this engine pays. One GTK 4 window of tabs (a notebook), each
 // tab one web view of the default network session; every address handed to the program, at start
-// or by a later start, opens in a new tab that is shown. "app.quit" ends it. The side-by-side
-// benchmark runs it beside Velmora and the peer.
+// or by a later start, opens in a new tab that is shown. Ctrl+W ("app.close-tab") closes the shown
+// tab, and its view with it. "app.quit" ends it. The side-by-side benchmarks run it beside Velmora
+// and the peer.
 //   floor https://example.org/ [more addresses...]
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -38,6 +39,17 @@ void onActivate(GApplication* app, gpointer) { openTab(GTK_APPLICATION(app), "ab
 
 void onQuit(GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
 
+void onStartup(GApplication* app, gpointer) {
+  const char* closeKeys[] = {"<Control>w", nullptr};
+  gtk_application_set_accels_for_action(GTK_APPLICATION(app), "app.close-tab", closeKeys);
+}
+
+void onCloseTab(GSimpleAction*, GVariant*, gpointer) {
+  if (notebook == nullptr) return;
+  const int page = gtk_notebook_get_current_page(GTK_NOTEBOOK(notebook));
+  if (page >= 0) gtk_notebook_remove_page(GTK_NOTEBOOK(notebook), page);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +58,11 @@ int main(int argc, char** argv) {
   g_signal_connect(quit, "activate", G_CALLBACK(onQuit), app);
   g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
   g_object_unref(quit);
+  GSimpleAction* closeTab = g_simple_action_new("close-tab", nullptr);
+  g_signal_connect(closeTab, "activate", G_CALLBACK(onCloseTab), nullptr);
+  g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(closeTab));
+  g_object_unref(closeTab);
+  g_signal_connect(app, "startup", G_CALLBACK(onStartup), nullptr);
   g_signal_connect(app, "open", G_CALLBACK(onOpen), nullptr);
   g_signal_connect(app, "activate", G_CALLBACK(onActivate), nullptr);
   const int status = g_application_run(G_APPLICATION(app), argc, argv);

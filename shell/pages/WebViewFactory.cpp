@@ -31,10 +31,29 @@ std::string userAgentWithToken(std::string_view engineUserAgent) {
   return out;
 }
 
+namespace {
+
+// The engine keeps the web process of a closed page alive for up to half an hour, with all the
+// memory the page held, and starts the same site's next page in it. No tab holds that memory, and
+// the memory figures would count it against the budget where no rest can free it. The engine sizes
+// that cache once, when a context is made, and only under the web-browser cache model, which is
+// process-wide: the context is made under the document-browser model, and the web-browser model is
+// put back at once for what it sizes later (the memory, back-forward and disk caches). The
+// setting is set through a context of its own because the call needs one.
+WebKitWebContext* contextWithoutProcessCache() {
+  base::GObjectPtr<WebKitWebContext> setter(webkit_web_context_new());
+  webkit_web_context_set_cache_model(setter.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  return context;
+}
+
+}  // namespace
+
 WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path websiteData)
     : storage_(storage),
       websiteData_(std::move(websiteData)),
-      context_(webkit_web_context_new()),
+      context_(contextWithoutProcessCache()),
       settings_(webkit_settings_new()) {
   installInternalPages(context_.get());
   // The web processes tell their views who they are, so that each tab gets its own memory figure.
