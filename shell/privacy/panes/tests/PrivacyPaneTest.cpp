@@ -27,6 +27,7 @@
 #include "tests/support/FatalWarnings.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
 // The Privacy pane in the real settings window over the encrypted store on disk: the history it
@@ -180,8 +181,7 @@ TEST_F(PrivacyPaneTest, AShorterPeriodAsksFirstThenTheOlderVisitsLeaveTheStore) 
   ASSERT_EQ(storedUrls().size(), 2u);
   auto& pane = openPane();
   EXPECT_EQ(pane.keepButton().selectedIndex(), positionOf(KeepHistory::month));
-  EXPECT_TRUE(
-      testsupport::saveWindowPicture(windows->open()->window(), std::filesystem::current_path() / "privacy-pane.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(windows->open()->window(), testsupport::picturePath("privacy-pane.png")));
 
   // Cancel: the period stays, and so does the pop-up.
   pane.keepButton().picked(positionOf(KeepHistory::week));
@@ -285,8 +285,7 @@ TEST_F(PrivacyPaneTest, AClearThatFailsOnAFullDiskIsToldOnTheSettingsWindow) {
               ::testing::Contains("The disk is full. Make some room on it, then try again. The pages you visited are "
                                   "still in History."));
   EXPECT_EQ(storedUrls().size(), 2u);
-  EXPECT_TRUE(
-      testsupport::saveWindowPicture(notice.window(), std::filesystem::current_path() / "clear-history-failed.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(notice.window(), testsupport::picturePath("clear-history-failed.png")));
 
   // "OK" ends it; the window is free for the next question.
   ASSERT_TRUE(testsupport::focusWindow(notice.window()));

@@ -12,6 +12,7 @@
 #include "shell/privacy/views/SiteDataSheet.hpp"
 #include "shell/privacy/views/SiteDataSiteRowView.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
 namespace velmora::pages::testing {
@@ -107,7 +108,7 @@ TEST_F(SiteDataSheetTest, ListsSitesUnderTheirGroupsNarrowsAndRemovesOneSiteInOn
   EXPECT_THAT(shown(), ElementsAre("# Shared: Home", "shared 127.0.0.1", "# Work", "work 127.0.0.1", "work localhost"));
   EXPECT_FALSE(view().emptyLabel().get_visible());
   EXPECT_TRUE(view().removeAllButton().get_sensitive());
-  EXPECT_TRUE(testsupport::saveWindowPicture(sheet->window(), std::filesystem::current_path() / "site-data-sheet.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(sheet->window(), testsupport::picturePath("site-data-sheet.png")));
 
   // Typing narrows the list; Escape empties the search and every site shows again.
   type("localh");
