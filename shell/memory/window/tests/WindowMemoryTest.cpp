@@ -56,6 +56,7 @@ class WindowMemoryTest : public window::testing::WindowFixture {
     services.offers = offers.get();
     services.windows = windows.get();
     services.budget = budget.get();
+    services.refreshCommandBar = [] {};
     side = std::make_unique<WindowMemory>(controller, *offerWindow, services);
     controller.setSidebarMeter(side.get());
     side->addCommand(controller.actions());
