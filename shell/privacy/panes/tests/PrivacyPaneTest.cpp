@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "shell/base/Clock.hpp"
@@ -172,6 +173,15 @@ TEST(KeepHistoryPositionTest, ThePeriodsOwnPlaceElseTheYearsElseTheFirst) {
   EXPECT_EQ(keepHistoryPosition(all, KeepHistory::month), 2);
   EXPECT_EQ(keepHistoryPosition({all[0], all[1]}, KeepHistory::month), 0);
   EXPECT_EQ(keepHistoryPosition({}, KeepHistory::day), 0);
+}
+
+// The pane's voice is required and a pane context has none of its own: a pane made with a context
+// nobody gave a voice is refused at once, instead of keeping silent for the user.
+TEST_F(PrivacyPaneTest, APaneMadeWithAContextWithoutAVoiceIsRefused) {
+  const settings::PaneContext bare{.settings = settings, .downloadsFolder = downloads, .budget = budget};
+  EXPECT_THROW(PrivacyPane(settings, PrivacyModels{&engine->edits, saved.get(), siteData.get()}, bare.announce,
+                           kit::Shape::rounded),
+               std::invalid_argument);
 }
 
 TEST_F(PrivacyPaneTest, AShorterPeriodAsksFirstThenTheOlderVisitsLeaveTheStore) {

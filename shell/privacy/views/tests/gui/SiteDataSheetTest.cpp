@@ -47,7 +47,10 @@ class SiteDataSheetTest : public SiteDataPagesTest {
     parent->present();
     ASSERT_TRUE(testsupport::focusWindow(*parent));
     sheet = std::make_unique<privacy::SiteDataSheet>(*model, kit::Shape::rounded,
-                                                     [this](const std::string& text) { announced.push_back(text); });
+                                                     [this](const std::string& text, int priority) {
+                                                       announced.push_back(text);
+                                                       priorities.push_back(priority);
+                                                     });
     sheet->onClose = [this] { ++closes; };
     sheet->show(*parent);
     ASSERT_TRUE(testsupport::focusWindow(sheet->window()));
@@ -97,6 +100,7 @@ class SiteDataSheetTest : public SiteDataPagesTest {
   std::unique_ptr<Gtk::Window> parent;
   std::unique_ptr<privacy::SiteDataSheet> sheet;
   std::vector<std::string> announced;
+  std::vector<int> priorities;
   int closes = 0;
 };
 
@@ -126,6 +130,7 @@ TEST_F(SiteDataSheetTest, ListsSitesUnderTheirGroupsNarrowsAndRemovesOneSiteInOn
   EXPECT_EQ(chosen(), "shared 127.0.0.1");
   ASSERT_FALSE(announced.empty());
   EXPECT_THAT(announced.back(), ::testing::StartsWith("127.0.0.1, "));
+  EXPECT_THAT(priorities, ::testing::Each(90));
   auto* row = rowOf(work, "127.0.0.1");
   ASSERT_NE(row, nullptr);
   testsupport::clickAt(*row, 60, 20);
