@@ -17,6 +17,7 @@
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::app::testing {
 namespace {
