@@ -30,10 +30,10 @@ endfunction()
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
 # LABEL gui marks tests that need a display; they run with GLib's criticals fatal. SERIAL runs each test alone: real key and pointer events
 # through the X server go to whichever window has the focus, which another test's window may take.
-# The tests find files of the source tree through the environment variable VELMORA_SOURCE_DIR, never
-# through __FILE__ or a compiled-in path: the compiler cache shares objects between checkouts in
-# different folders, so a path written into an object would point into whichever checkout compiled
-# it first.
+# The tests find files of the source tree through testsupport::sourceFolder(), never through
+# __FILE__: the compiler cache shares objects between checkouts in different folders, so a path that
+# the cache's rewriting hides from its key would point into whichever checkout compiled it first. The
+# one source that holds the folder is compiled for each checkout (tests/CMakeLists.txt).
 function(velmora_test name dir)
   cmake_parse_arguments(ARG "SERIAL" "LABEL" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -42,12 +42,12 @@ function(velmora_test name dir)
   endif()
   add_executable(${name} ${test_sources})
   velmora_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_folders GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels unit)
   if(ARG_LABEL)
     set(labels ${ARG_LABEL})
   endif()
-  set(properties LABELS "${labels}" ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(properties LABELS "${labels}")
   # A display test ends at the first CRITICAL (of GTK, GLib or our own "fault" lines): such a line is a
   # fault (a widget used after it went, say) that a passing test would otherwise hide in its output.
   if(ARG_LABEL STREQUAL "gui")

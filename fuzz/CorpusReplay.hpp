@@ -3,22 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "tests/support/TestFolders.hpp"
+
 // Replays the kept fuzz corpus of one target (seeds and every input the fuzzer found, crashes
-// included) through the same checks the target runs, so what was fixed stays fixed. The test
-// runner names the source tree in VELMORA_SOURCE_DIR; a path compiled in would be the one of
-// whichever checkout filled the compiler cache.
+// included) through the same checks the target runs, so what was fixed stays fixed.
 namespace velmora_fuzz {
 
 inline std::size_t replay_corpus(const std::string& target, void (*run)(std::string_view)) {
-  const char* root = std::getenv("VELMORA_SOURCE_DIR");
-  const auto folder = std::filesystem::path(root != nullptr ? root : ".") / "fuzz/corpus" / target;
+  const auto folder = velmora::testsupport::sourceFolder() / "fuzz/corpus" / target;
   std::size_t count = 0;
   if (!std::filesystem::exists(folder)) return 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -1,12 +1,12 @@
 #include "shell/history/AddressClipboard.hpp"
 
-#include <glib.h>
+#include "shell/base/AbsoluteAddress.hpp"
 
 namespace velmora::history {
 
 void copyAddress(const std::string& address, AddressClipboard& clipboard) {
   clipboard.clear();
-  if (g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) clipboard.writeUrl(address);
+  if (base::isAbsoluteAddress(address)) clipboard.writeUrl(address);
   clipboard.writeText(address);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/base/Follow.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/base/RunMode.hpp"
 #include "shell/import/Importer.hpp"
 #include "shell/interface/CoreOperations.hpp"
@@ -73,7 +74,9 @@ pages::WebsiteStorage websiteStorage(bool inMemory) {
 
 }  // namespace
 
-Run::Run(Hooks hooks) : hooks(std::move(hooks)) {}
+Run::Run(Hooks given) : hooks(std::move(given)) {
+  base::requireHooks("Run", {{"commandsChanged", bool(hooks.commandsChanged)}, {"quit", bool(hooks.quit)}});
+}
 
 Run::~Run() {
   // The features' objects go first, in the reverse of the order they were kept, while the models

@@ -62,13 +62,13 @@ namespace velmora::run {
 // a window reaches what it needs here; the open windows are listed in `windows`, each with the faces
 // the features gave it. Main thread only.
 struct Run {
-  // What the run asks of the application.
+  // What the run asks of the application; both required (a run refuses to be made without them).
   struct Hooks {
     // The application's commands may have changed their state (a closed tab was kept, the history
     // was cleared).
-    std::function<void()> commandsChanged = [] {};
+    std::function<void()> commandsChanged;
     // The updater relaunches into a new version through the quit path.
-    std::function<void()> quit = [] {};
+    std::function<void()> quit;
   };
   // How long a memory reading still under way may hold the quit.
   static constexpr std::chrono::milliseconds memoryStopLimit{500};

@@ -256,7 +256,7 @@ Gtk::Window* BrowserViewController::toplevel() {
 
 void BrowserViewController::announce(const std::string& text, int priority) {
   announcer_->post(text, priority);
-  services_.announce(text, priority);
+  if (services_.onAnnounce) services_.onAnnounce(text, priority);
 }
 
 Motion BrowserViewController::motion() const {

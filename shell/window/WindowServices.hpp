@@ -48,8 +48,9 @@ struct WindowServices {
   WakeTimers* timers = nullptr;
   // A tab the user closed, kept so that "Reopen closed tab" can bring it back.
   std::function<void(sessions::ClosedTab)> keepClosedTab = [](sessions::ClosedTab) {};
-  // Posts a text for assistive technology with a priority (10 low, 90 high).
-  std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
+  // Optional: told every sentence the window speaks, with its priority (10 low, 90 high), after the
+  // window's own live regions have said it to assistive technologies.
+  std::function<void(const std::string&, int)> onAnnounce;
   // The "searchEngine" setting, read when a page menu opens and when it searches.
   std::function<velmora_interface::SearchEngine()> searchEngine = [] {
     return velmora_interface::SearchEngine::google;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/gui/RunningApp.hpp"
+#include "tests/support/TestFolders.hpp"
 
 namespace {
 
@@ -16,8 +17,7 @@ using velmora::testsupport::RunningApp;
 // scripts/install, as a user runs it, into a home folder of the test's own; then the installed
 // program starts from its launcher.
 TEST(InstalledApp, StartsFromWhereScriptsInstallPutsIt) {
-  const char* source = std::getenv("VELMORA_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const std::string source = velmora::testsupport::sourceFolder().string();
   const fs::path build = fs::path(VELMORA_APP_PATH).parent_path().parent_path();
   char pattern[] = "/tmp/velmora-home-XXXXXX";
   const fs::path home = ::mkdtemp(pattern);

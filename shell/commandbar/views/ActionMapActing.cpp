@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/commandbar/views/KeyHints.hpp"
 
 namespace velmora::commandbar {
@@ -34,6 +35,11 @@ std::pair<Gio::ActionMap*, std::string> ActionMapActing::command(std::string_vie
   if (detailed.starts_with("win.")) return {services_.window, std::string(detailed.substr(4))};
   if (detailed.starts_with("app.")) return {services_.application, std::string(detailed.substr(4))};
   return {nullptr, {}};
+}
+
+ActionMapActing::ActionMapActing(Services services) : services_(std::move(services)) {
+  base::requireHooks("ActionMapActing",
+                     {{"restOffer", bool(services_.restOffer)}, {"restOffered", bool(services_.restOffered)}});
 }
 
 ActionMapActing::~ActionMapActing() {

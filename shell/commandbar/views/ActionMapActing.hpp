@@ -35,23 +35,17 @@ class ActionMapActing : public CommandBarActing {
     };
     // The active tab's memory figure, read under the command bar's tracking.
     std::function<std::optional<std::string>()> activeMemoryFigure = [] { return std::optional<std::string>(); };
-    // The rest offer the window shows now, and resting it.
-    std::function<std::optional<RestOffer>()> restOffer = [] { return std::optional<RestOffer>(); };
-    std::function<void()> restOffered = [] {};
+    // Required: the rest offer the window shows now (none while it shows none), and resting it.
+    std::function<std::optional<RestOffer>()> restOffer;
+    std::function<void()> restOffered;
     // A command read since turned on or off (several changes in one turn tell once).
     std::function<void()> changed = [] {};
   };
 
-  explicit ActionMapActing(Services services) : services_(std::move(services)) {}
+  explicit ActionMapActing(Services services);
   ~ActionMapActing() override;
   ActionMapActing(const ActionMapActing&) = delete;
   ActionMapActing& operator=(const ActionMapActing&) = delete;
-
-  // The window's rest offer and its rest, set once the window's memory side exists.
-  void setRestOffer(std::function<std::optional<RestOffer>()> offer, std::function<void()> rest) {
-    services_.restOffer = std::move(offer);
-    services_.restOffered = std::move(rest);
-  }
 
   std::optional<ActionRow> actionRow(Action action) override;
   void perform(Action action) override;

@@ -1,5 +1,6 @@
 #include "shell/commandbar/views/WindowCommandBar.hpp"
 
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/window/WindowChords.hpp"
 
 namespace velmora::commandbar {
@@ -18,6 +19,10 @@ WindowCommandBar::WindowCommandBar(Gtk::Overlay& overlay, browser::BrowserModel&
 WindowCommandBar::~WindowCommandBar() { model_.acting = nullptr; }
 
 WindowCommandBar& WindowCommandBar::attach(window::BrowserWindowController& window, Attachment attachment) {
+  base::requireHooks("WindowCommandBar", {{"announce", bool(attachment.announce)},
+                                          {"closePanels", bool(attachment.closePanels)},
+                                          {"restOffer", bool(attachment.restOffer)},
+                                          {"restOffered", bool(attachment.restOffered)}});
   window::BrowserViewController& view = window.browser();
   Services services;
   services.model = {std::move(attachment.windows), attachment.history, std::move(attachment.searchEngine)};
@@ -29,7 +34,8 @@ WindowCommandBar& WindowCommandBar::attach(window::BrowserWindowController& wind
   services.showActivePage = [&view] { view.showActivePage(); };
   auto bar = std::make_unique<WindowCommandBar>(view.overlay(), view.model(), std::move(services));
   browser::BrowserModel& model = view.model();
-  ActionMapActing::Services acting{&window.window(), attachment.application,
+  ActionMapActing::Services acting{&window.window(),
+                                   attachment.application,
                                    [](std::string_view action) -> std::optional<std::string> {
                                      const auto chords = window::chordsOf(action);
                                      if (chords.empty()) return std::nullopt;
@@ -38,7 +44,9 @@ WindowCommandBar& WindowCommandBar::attach(window::BrowserWindowController& wind
                                    [&model]() -> std::optional<std::string> {
                                      const browser::TabRef tab = model.activeTab();
                                      return tab ? tab->memoryFigure.get() : std::nullopt;
-                                   }};
+                                   },
+                                   std::move(attachment.restOffer),
+                                   std::move(attachment.restOffered)};
   // A command turning on or off is no change the bar's tracking sees: the open bar asks again.
   acting.changed = [bar = bar.get()] {
     bar->model().advanceGeneration();

@@ -40,14 +40,17 @@ class WindowCommandBar : public window::CommandBarSlot, public CommandBarWindow 
     std::function<kit::Shape()> shape = [] { return kit::Shape::rounded; };
     // The application's actions ("app.…"), for "Reopen closed tab".
     Gio::ActionMap* application = nullptr;
-    // Speaks a sentence to assistive technology with a priority (90 high).
-    std::function<void(const std::string&, int)> announce = [](const std::string&, int) {};
-    // Closes the window's other floating panels before the bar opens.
-    std::function<void()> closePanels = [] {};
+    // Required: speaks a sentence to assistive technology with a priority (90 high).
+    std::function<void(const std::string&, int)> announce;
+    // Required: closes the window's other floating panels before the bar opens.
+    std::function<void()> closePanels;
+    // Required: the window's rest offer now (none while it offers none), and resting it.
+    std::function<std::optional<ActionMapActing::RestOffer>()> restOffer;
+    std::function<void()> restOffered;
   };
 
   // Makes a window's command bar over the window's model and actions and plugs it into the window,
-  // which owns it from then on; answers it.
+  // which owns it from then on; answers it. Refuses an attachment without its required hooks.
   static WindowCommandBar& attach(window::BrowserWindowController& window, Attachment attachment);
 
   WindowCommandBar(Gtk::Overlay& overlay, browser::BrowserModel& model, Services services);

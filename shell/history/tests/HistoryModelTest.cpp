@@ -219,5 +219,25 @@ TEST(CopyAddressTest, OffersALinkOnlyForAnAddress) {
   EXPECT_EQ(text.calls, (std::vector<std::string>{"clear", "text not an address"}));
 }
 
+// The link is offered by the browser's one address rule, also where GLib's own check decides
+// otherwise: an escaped NUL is part of an address, a blank or a control character is not.
+TEST(CopyAddressTest, TheLinkFollowsTheOneAddressRule) {
+  const struct {
+    std::string address;
+    bool link;
+  } cases[] = {
+      {"https://a.example/%00", true}, {"file:///home/me/my%20notes.txt", true}, {"https://a.example/a b", false},
+      {"https://a.example/\t", false}, {"https://a.example/\x7f", false},
+  };
+  for (const auto& c : cases) {
+    RecordingClipboard clipboard;
+    copyAddress(c.address, clipboard);
+    const std::vector<std::string> expected =
+        c.link ? std::vector<std::string>{"clear", "url " + c.address, "text " + c.address}
+               : std::vector<std::string>{"clear", "text " + c.address};
+    EXPECT_EQ(clipboard.calls, expected) << c.address;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::history

@@ -19,26 +19,18 @@ void attachToWindow(window::BrowserWindowController& window, run::Run& run) {
   run.windows.setFace<ModelOfferWindow>(window, &offers);
 
   // The meter, the memory panel, the near-budget notice and the sidebar's rest-offer row.
-  auto* bar = run.windows.face<commandbar::WindowCommandBar>(window);
   WindowMemory::Services services;
   services.offers = run.offers.get();
   services.windows = run.windowOffers.get();
   services.budget = run.memoryBudget.get();
-  if (bar != nullptr) services.refreshCommandBar = [bar] { bar->offerChanged(); };
+  // The window's command bar, whenever it attaches, is looked up when the offer changes. (The bar
+  // reads the offer itself through the face above.)
+  services.refreshCommandBar = [&run, &window] {
+    if (auto* bar = run.windows.face<commandbar::WindowCommandBar>(window)) bar->offerChanged();
+  };
   auto& side = window.keep(std::make_unique<WindowMemory>(window, offers, std::move(services)));
   window.setSidebarMeter(&side);
   side.addCommand(window.actions());
-
-  // The command bar's rest row offers what the window offers now.
-  if (bar != nullptr) {
-    bar->acting().setRestOffer(
-        [&side]() -> std::optional<commandbar::ActionMapActing::RestOffer> {
-          const auto offer = side.commandBarOffer();
-          if (!offer) return std::nullopt;
-          return commandbar::ActionMapActing::RestOffer{offer->tabs.size(), offer->frees};
-        },
-        [&run] { run.offers->restOffered(); });
-  }
 }
 
 }  // namespace velmora::memory

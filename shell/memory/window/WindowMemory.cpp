@@ -1,6 +1,7 @@
 #include "shell/memory/window/WindowMemory.hpp"
 
 #include "shell/base/Follow.hpp"
+#include "shell/base/RequiredHooks.hpp"
 
 namespace velmora::memory {
 
@@ -15,6 +16,7 @@ WindowMemory::WindowMemory(window::BrowserWindowController& controller, ModelOff
       offerRow_(browser_.shape(), RestOfferRow::Place::sidebar),
       panelSpot_(browser_.overlay(), browser_.pageArea(), 3),
       noticeSpot_(browser_.overlay(), browser_.pageArea(), 8) {
+  base::requireHooks("WindowMemory", {{"refreshCommandBar", bool(services_.refreshCommandBar)}});
   meter_.onPress = [this](kit::PressedFrom from) {
     togglePanel(from == kit::PressedFrom::keyboard ? FocusFirst::yes : FocusFirst::no);
   };
@@ -71,8 +73,6 @@ void WindowMemory::update() {
   meter_.update(model.reading.get(), model.spokenLabel(), model.isPanelOpen.get());
   offerRow_.update(model.rowOffer.get());
 }
-
-std::optional<RestOfferFigures> WindowMemory::commandBarOffer() const { return offerWindow_.offer.peek().offer; }
 
 void WindowMemory::showOffer(const RestOffers::Display& display) {
   if (display.offer != commandBarOffer_) {

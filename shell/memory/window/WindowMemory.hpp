@@ -31,8 +31,8 @@ class WindowMemory final : public sidebar::MeterSlot {
     RestOffers* offers = nullptr;
     WindowOffers* windows = nullptr;
     MemoryBudget* budget = nullptr;
-    // The command bar's offer changed while it is open: its rows are asked again.
-    std::function<void()> refreshCommandBar = [] {};
+    // Required: the command bar's offer changed; an open bar asks for its rows again.
+    std::function<void()> refreshCommandBar;
   };
 
   // Takes its place among the window's panels; whoever attaches it places the meter in the sidebar
@@ -54,8 +54,6 @@ class WindowMemory final : public sidebar::MeterSlot {
   BudgetNoticeView* noticeView() const { return static_cast<BudgetNoticeView*>(noticeSpot_.panel()); }
   BudgetNoticeModel& notice() { return notice_; }
   MemoryMeterView& meterView() { return meter_; }
-  // The offer the command bar's rest row shows.
-  std::optional<RestOfferFigures> commandBarOffer() const;
 
   // ---- MeterSlot.
   Gtk::Widget& meter() override { return meter_; }

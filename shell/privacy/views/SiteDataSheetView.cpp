@@ -33,6 +33,8 @@ const kit::TypeStyle kTitle{kit::TypeStyle::Family::system, 15, 20, 600};
 constexpr int kHeadingKind = 0;
 constexpr int kSiteKind = 1;
 constexpr int kNoteKind = 2;
+// Where the arrows or a removal put the choice is said at high priority: it is where the user is now.
+constexpr int kHighPriority = 90;
 
 kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape shape, const char* identifier) {
   return {style, kit::TextButton::Size::regular(), shape, identifier,
@@ -143,7 +145,7 @@ void SiteDataSheetView::update() {
     if (selection_) {
       table_.scrollRowToVisible(*selection_);
       // The row that took the removed one's place is the one the user is on now.
-      if (change.notice) announce_(rows_[*selection_].site.site + ", " + rows_[*selection_].site.spoken);
+      if (change.notice) announce_(rows_[*selection_].site.site + ", " + rows_[*selection_].site.spoken, kHighPriority);
     }
   }
   const std::string empty = contents.emptyText.value_or("");
@@ -168,7 +170,7 @@ void SiteDataSheetView::moveChoice(int delta) {
   if (!moved) return;
   choose(moved);
   // Said also when the choice stays at an end, so the user hears where it is.
-  announce_(rows_[*moved].site.site + ", " + rows_[*moved].site.spoken);
+  announce_(rows_[*moved].site.site + ", " + rows_[*moved].site.spoken, kHighPriority);
 }
 
 void SiteDataSheetView::removeRow(std::size_t row) {

@@ -30,9 +30,9 @@ namespace velmora::privacy {
 // every fixed word comes from the core, every site, kind and heading from the model, as plain text.
 class SiteDataSheetView : private kit::KitClassInit, public Gtk::Widget, private kit::HistoryTableView::Source {
  public:
-  // Speaks a sentence to assistive technologies: the site the arrows chose, and the site chosen after
-  // a removal.
-  using Announce = std::function<void(const std::string&)>;
+  // Speaks a sentence to assistive technologies with its priority (10 low, 90 high): the site the
+  // arrows chose, and the site chosen after a removal.
+  using Announce = std::function<void(const std::string&, int priority)>;
 
   // `announce` is required: the view refuses to be made without it.
   SiteDataSheetView(SiteData& model, kit::Shape shape, Announce announce);

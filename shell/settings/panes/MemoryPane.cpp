@@ -27,7 +27,7 @@ MemoryPane::MemoryPane(PaneContext& context, kit::Shape shape)
       perTab_(switchFor(context.settings.perTabMemory, "Memory per tab", shape, "settings.perTabMemory")),
       perTabSidebar_(switchFor(context.settings.perTabMemoryInSidebar, "In the sidebar", shape,
                                "settings.perTabMemoryInSidebar")) {
-  stepper_->onAnnounce = context.announce;
+  stepper_->onAnnounce = [announce = context.announce](const std::string& text) { announce(text, 50); };
   const std::vector<Gtk::Widget*> rows{
       Gtk::make_managed<SettingsRow>("Budget", "Velmora tells you when memory gets close to this.", *stepper_,
                                      pane::rowWidth, 0),

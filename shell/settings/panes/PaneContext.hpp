@@ -42,9 +42,11 @@ struct PaneContext {
   // Runs one of the application's commands by its action ("app.make-default-browser"), as the
   // menu's item for it does.
   std::function<void(std::string_view action)> runCommand = [](std::string_view) {};
-  // Told every sentence a pane speaks; the settings window speaks it to assistive technologies
-  // itself.
-  std::function<void(const std::string& text)> announce = [](const std::string&) {};
+  // Speaks a pane's sentence to assistive technologies with its priority (10 low, 90 high). It has no
+  // default: the settings windows set it to speak from the open settings window (telling whatever was
+  // set here too), and whoever makes a pane outside them gives one; a pane that speaks refuses to be
+  // made without it.
+  std::function<void(const std::string& text, int priority)> announce;
   // The main menu, whose items the Shortcuts pane reads; may be empty.
   Glib::RefPtr<Gio::MenuModel> mainMenu;
   // The accelerators of a detailed action, from the application's key table.

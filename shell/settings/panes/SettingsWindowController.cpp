@@ -111,7 +111,7 @@ void SettingsWindowController::switchPane(Pane pane) {
 
 void SettingsWindowController::close() { window_->close(); }
 
-void SettingsWindowController::speak(const std::string& text) { voice_->post(text, 50); }
+void SettingsWindowController::speak(const std::string& text, int priority) { voice_->post(text, priority); }
 
 bool SettingsWindowController::closeRequested() {
   if (closed_) return true;

@@ -47,8 +47,9 @@ class SettingsWindowController {
   void switchPane(Pane pane);
   // Closes the window as its close button does.
   void close();
-  // Speaks a short sentence to assistive technologies from this window.
-  void speak(const std::string& text);
+  // Speaks a short sentence to assistive technologies from this window, with its priority (10 low,
+  // 90 high).
+  void speak(const std::string& text, int priority);
 
   Gtk::Window& window() { return *window_; }
   PaneSwitcher& switcher() { return *switcher_; }

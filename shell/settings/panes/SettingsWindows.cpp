@@ -7,9 +7,9 @@ namespace velmora::settings {
 SettingsWindows::SettingsWindows(Gtk::Application* application, PaneContext context, FolderChooser* chooser)
     : application_(application), context_(std::move(context)), chooser_(chooser ? *chooser : nativeChooser_) {
   // What a pane says is spoken from the open settings window, and still told to whoever asked.
-  context_.announce = [this, told = std::move(context_.announce)](const std::string& text) {
-    if (open_) open_->speak(text);
-    if (told) told(text);
+  context_.announce = [this, told = std::move(context_.announce)](const std::string& text, int priority) {
+    if (open_) open_->speak(text, priority);
+    if (told) told(text, priority);
   };
 }
 

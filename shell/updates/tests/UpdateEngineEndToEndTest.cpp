@@ -17,6 +17,7 @@
 #include "shell/updates/engine/tests/TestArchive.hpp"
 #include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 #include "tests/support/MainLoop.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/TestServer.hpp"
 
 // The update engine end to end, as the program runs it: the real updater, model and traffic log,
@@ -572,8 +573,7 @@ std::string run(const std::vector<std::string>& argv) {
 // The release tool's archive and feed, made from an installed tree with a throwaway key, are what
 // the engine installs.
 TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
-  const char* source = std::getenv("VELMORA_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const std::string source = testsupport::sourceFolder().string();
   const fs::path tree = top_ / "tree";
   fs::create_directories(tree / "lib/velmora");
   fs::create_directories(tree / "bin");

@@ -106,14 +106,15 @@ TEST_F(AssembledSettingsTest, TheSiteDataSheetSpeaksTheChosenSiteThroughTheSetti
   const auto spoken = [&](std::size_t row) {
     return sheet->rows()[row].site.site + ", " + sheet->rows()[row].site.spoken;
   };
-  const auto says = [&](const std::string& text) { return voice->status().get_text().raw() == text; };
+  // At high priority: in the voice's alert region.
+  const auto says = [&](const std::string& text) { return voice->alert().get_text().raw() == text; };
 
   ASSERT_TRUE(testsupport::focusWindow(*sheetWindow));
   sheet->focusField();
   testsupport::typeKey(GDK_KEY_Down);
   ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->selection().has_value(); }));
   const std::size_t first = *sheet->selection();
-  EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(first)); })) << voice->status().get_text();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(first)); })) << voice->alert().get_text();
 
   // Ctrl+Backspace removes the chosen site; the one that takes its place is spoken.
   const std::string removed = sheet->rows()[first].site.site;
@@ -121,7 +122,7 @@ TEST_F(AssembledSettingsTest, TheSiteDataSheetSpeaksTheChosenSiteThroughTheSetti
   ASSERT_TRUE(testsupport::spinUntil([&] { return siteRows() == 1; }, 20s)) << "the site was not removed";
   ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->selection().has_value(); }));
   EXPECT_NE(sheet->rows()[*sheet->selection()].site.site, removed);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(*sheet->selection())); })) << voice->status().get_text();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(*sheet->selection())); })) << voice->alert().get_text();
 }
 
 }  // namespace

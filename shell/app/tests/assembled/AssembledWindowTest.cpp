@@ -1,17 +1,23 @@
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
+
 #include "shell/app/tests/assembled/AssembledAppFixture.hpp"
 #include "shell/commandbar/CommandBarWindow.hpp"
+#include "shell/commandbar/attach/AttachToWindow.hpp"
 #include "shell/commandbar/views/WindowCommandBar.hpp"
+#include "shell/memory/attach/AttachToWindow.hpp"
 #include "shell/memory/offers/ModelOfferWindow.hpp"
 #include "shell/memory/offers/OfferWindow.hpp"
 #include "shell/memory/views/MemoryMeterView.hpp"
 #include "shell/memory/views/RestOfferRow.hpp"
 #include "shell/nests/NestWindow.hpp"
 #include "shell/nests/window/WindowNests.hpp"
+#include "shell/run/AttachToWindow.hpp"
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
+#include "tests/support/RealInput.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -168,6 +174,47 @@ TEST_F(AssembledWindowTest, TheNearBudgetNoticeSettingAsksForAReading) {
       testsupport::spinUntil([&] { return run().samplesTaken() == before + 3 && !run().sampler()->isReading(); }, 20s));
   testsupport::spinFor(300ms);
   EXPECT_EQ(run().samplesTaken(), before + 3);
+}
+
+// Far over a small budget the run offers to rest background tabs, and a window's open command bar
+// shows that offer among its actions: in a window the application assembles, and in one whose
+// features attach in another order (the memory before the command bar), as each looks the other up
+// when it needs it.
+TEST_F(AssembledWindowTest, TheOpenCommandBarShowsTheRestOfferWhicheverFeatureAttachedFirst) {
+  window::BrowserWindowController& window = *front();
+  server_.page("/background", "<title>background</title><p>a tab left in the background");
+  server_.page("/front", "<title>front</title>");
+  load(window, server_.url("/background"));
+  window.model().openAddress(*browser::Url::parse(server_.url("/front")), browser::TabChoice::newTab);
+  const auto offersRest = [&](window::BrowserWindowController& shown) {
+    auto* bar = run().windows.face<commandbar::WindowCommandBar>(shown);
+    if (bar == nullptr || !bar->isOpen()) return false;
+    const auto& actions = bar->model().facts().actions;
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const commandbar::ActionRow& row) { return row.action == commandbar::Action::restOffered; });
+  };
+  run().settings.memoryBudgetMB.set(1);
+  run().readMemoryNow();
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  window.browser().openCommandBar(window::CommandBarPurpose::thisTab);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return offersRest(window); }, 30s)) << "the application's window";
+  window.browser().closeCommandBar(window::RestoresFocus::no);
+
+  auto other = window::BrowserWindowController::open(application_.get(), run().windowServices(),
+                                                     window::WindowOpening::startPage());
+  run().windows.add(*other);
+  run::attachToWindow(*other, run());
+  memory::attachToWindow(*other, run());
+  commandbar::attachToWindow(*other, run(), *application_);
+  other->window().present();
+  ASSERT_TRUE(testsupport::focusWindow(other->window()));
+  run().readMemoryNow();
+  other->browser().openCommandBar(window::CommandBarPurpose::thisTab);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return offersRest(*other); }, 30s)) << "memory attached first";
+  run().windows.remove(*other);
+  other->dropKept();
+  other.reset();
+  run().settings.memoryBudgetMB.set(0);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST(ActionMapActing, AnOpenBarsRowsFollowACommandTurningOnAndOff) {
                         {[&own] { return std::vector<CommandBarWindow*>{&own}; }, nullptr,
                          [] { return velmora_interface::SearchEngine::google; }}};
   ActionMapActing::Services services{window.get(), application.get()};
+  services.restOffer = [] { return std::optional<ActionMapActing::RestOffer>(); };
+  services.restOffered = [] {};
   int changes = 0;
   services.changed = [&] {
     ++changes;

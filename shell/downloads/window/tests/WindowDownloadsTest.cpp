@@ -9,6 +9,7 @@
 #include "tests/support/FileManagerStandIn.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/Screenshot.hpp"
+#include "tests/support/TestFolders.hpp"
 
 namespace velmora::downloads {
 namespace {
@@ -100,8 +101,7 @@ TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder
   EXPECT_FALSE(row.stopButton().get_visible());
   EXPECT_EQ(row.lineLabel().get_text().raw().find("1 MB"), 0u);
   testsupport::spinFor(std::chrono::milliseconds(400));
-  EXPECT_TRUE(
-      testsupport::saveScreenshot(controller.window(), std::filesystem::current_path() / "downloads-panel.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(controller.window(), testsupport::picturePath("downloads-panel.png")));
 
   // "Show in Folder" asks the file manager to show this file.
   testsupport::clickAt(row.showButton(), 10, 10);
@@ -140,8 +140,7 @@ TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder
   ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(panel->noteLabel()); }));
   // On the title's line, clear of the title and inside the panel.
   EXPECT_GT(panel->noteLabel().get_width(), 0);
-  EXPECT_TRUE(
-      testsupport::saveScreenshot(controller.window(), std::filesystem::current_path() / "downloads-panel-note.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(controller.window(), testsupport::picturePath("downloads-panel-note.png")));
 
   // "Open Downloads folder" says so the same way.
   panel->showNote("");

@@ -12,6 +12,7 @@
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
 // The history page in a browser window, as a user meets it: pages browsed on the local test server
@@ -234,8 +235,7 @@ TEST_F(HistoryInTheWindowTest, ScreenshotOfTheHistoryPage) {
   command("win.show-history");
   ASSERT_TRUE(testsupport::spinUntil([&] { return shownTitles(history).size() == 2; }));
   testsupport::spinFor(300ms);
-  EXPECT_TRUE(
-      testsupport::saveWindowPicture(window_->window(), std::filesystem::current_path() / "history-in-the-window.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(window_->window(), testsupport::picturePath("history-in-the-window.png")));
 }
 
 }  // namespace

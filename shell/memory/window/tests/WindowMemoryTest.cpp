@@ -10,6 +10,7 @@
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/Screenshot.hpp"
+#include "tests/support/TestFolders.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -55,6 +56,7 @@ class WindowMemoryTest : public window::testing::WindowFixture {
     services.offers = offers.get();
     services.windows = windows.get();
     services.budget = budget.get();
+    services.refreshCommandBar = [] {};
     side = std::make_unique<WindowMemory>(controller, *offerWindow, services);
     controller.setSidebarMeter(side.get());
     side->addCommand(controller.actions());
@@ -136,7 +138,7 @@ TEST_F(WindowMemoryTest, ThePanelListsEachTabsFigureAndLowersTheBudgetThroughThe
       },
       20s));
   testsupport::spinFor(std::chrono::milliseconds(400));
-  EXPECT_TRUE(testsupport::saveScreenshot(controller.window(), std::filesystem::current_path() / "memory-panel.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(controller.window(), testsupport::picturePath("memory-panel.png")));
   // Lowering the budget writes the setting.
   ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(panel->lowerButton()); }));
   testsupport::clickAt(panel->lowerButton(), 14, 14);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "shell/base/Clock.hpp"
@@ -27,6 +28,7 @@
 #include "tests/support/FatalWarnings.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
 // The Privacy pane in the real settings window over the encrypted store on disk: the history it
@@ -173,6 +175,15 @@ TEST(KeepHistoryPositionTest, ThePeriodsOwnPlaceElseTheYearsElseTheFirst) {
   EXPECT_EQ(keepHistoryPosition({}, KeepHistory::day), 0);
 }
 
+// The pane's voice is required and a pane context has none of its own: a pane made with a context
+// nobody gave a voice is refused at once, instead of keeping silent for the user.
+TEST_F(PrivacyPaneTest, APaneMadeWithAContextWithoutAVoiceIsRefused) {
+  const settings::PaneContext bare{.settings = settings, .downloadsFolder = downloads, .budget = budget};
+  EXPECT_THROW(PrivacyPane(settings, PrivacyModels{&engine->edits, saved.get(), siteData.get()}, bare.announce,
+                           kit::Shape::rounded),
+               std::invalid_argument);
+}
+
 TEST_F(PrivacyPaneTest, AShorterPeriodAsksFirstThenTheOlderVisitsLeaveTheStore) {
   settings.keepHistory.set(KeepHistory::month);
   storage->recordVisit("https://recent.example/", now() - 24h * 3, std::nullopt);
@@ -180,8 +191,7 @@ TEST_F(PrivacyPaneTest, AShorterPeriodAsksFirstThenTheOlderVisitsLeaveTheStore) 
   ASSERT_EQ(storedUrls().size(), 2u);
   auto& pane = openPane();
   EXPECT_EQ(pane.keepButton().selectedIndex(), positionOf(KeepHistory::month));
-  EXPECT_TRUE(
-      testsupport::saveWindowPicture(windows->open()->window(), std::filesystem::current_path() / "privacy-pane.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(windows->open()->window(), testsupport::picturePath("privacy-pane.png")));
 
   // Cancel: the period stays, and so does the pop-up.
   pane.keepButton().picked(positionOf(KeepHistory::week));
@@ -285,8 +295,7 @@ TEST_F(PrivacyPaneTest, AClearThatFailsOnAFullDiskIsToldOnTheSettingsWindow) {
               ::testing::Contains("The disk is full. Make some room on it, then try again. The pages you visited are "
                                   "still in History."));
   EXPECT_EQ(storedUrls().size(), 2u);
-  EXPECT_TRUE(
-      testsupport::saveWindowPicture(notice.window(), std::filesystem::current_path() / "clear-history-failed.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(notice.window(), testsupport::picturePath("clear-history-failed.png")));
 
   // "OK" ends it; the window is free for the next question.
   ASSERT_TRUE(testsupport::focusWindow(notice.window()));

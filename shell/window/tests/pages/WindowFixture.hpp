@@ -76,7 +76,7 @@ class WindowFixture : public ::testing::Test {
     services_.shownNest = [] { return std::string("NEST"); };
     services_.clock = &clock_;
     services_.timers = &timers_;
-    services_.announce = [this](const std::string& text, int priority) { announced.emplace_back(text, priority); };
+    services_.onAnnounce = [this](const std::string& text, int priority) { announced.emplace_back(text, priority); };
   }
 
   void TearDown() override { window_.reset(); }

@@ -28,6 +28,9 @@ class WindowCommandBarTest : public window::testing::WindowFixture {
     attachment.windows = [this] { return std::vector<CommandBarWindow*>{bar_}; };
     attachment.searchEngine = [] { return velmora_interface::SearchEngine::ecosia; };
     attachment.announce = [this](const std::string& text, int priority) { announced.emplace_back(text, priority); };
+    attachment.closePanels = [] {};
+    attachment.restOffer = [] { return std::optional<ActionMapActing::RestOffer>(); };
+    attachment.restOffered = [] {};
     bar_ = &WindowCommandBar::attach(window, std::move(attachment));
     // The application gives the window its chords; here the window holds them itself.
     testing::giveChords(window.window(), {"win.new-tab", "win.edit-address"});

@@ -15,6 +15,8 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/Screenshot.hpp"
+#include "tests/support/SharedApplication.hpp"
+#include "tests/support/TestFolders.hpp"
 
 // The Connections window on the test display, over a traffic log whose store answers what the test
 // sets, opened through the application's command as the menu opens it.
@@ -53,17 +55,12 @@ class ConnectionsWindowTest : public ::testing::Test {
     testsupport::spinFor(50ms);
   }
 
-  // One application for every test of the process, as the program has one: a registered application
-  // keeps its name on the bus for as long as the process runs.
+  // One application for every test of the process, with the file menu's chords as the program sets
+  // them.
   static Glib::RefPtr<Gtk::Application> sharedApplication() {
-    static const Glib::RefPtr<Gtk::Application> application = [] {
-      auto made = Gtk::Application::create("org.velmora.ConnectionsWindowTest", Gio::Application::Flags::NON_UNIQUE);
-      made->register_application();
-      // The file menu's chords, as the program sets them.
-      made->set_accel_for_action("win.close-tab", "<Control>w");
-      made->set_accel_for_action("win.close", "<Control><Shift>w");
-      return made;
-    }();
+    auto application = testsupport::sharedApplication("org.velmora.ConnectionsWindowTest");
+    application->set_accel_for_action("win.close-tab", "<Control>w");
+    application->set_accel_for_action("win.close", "<Control><Shift>w");
     return application;
   }
 
@@ -141,7 +138,7 @@ TEST_F(ConnectionsWindowTest, ListsTheConnectionsByDayWithTheirHostsAndOutcomes)
   const auto texts = rowsOf<ConnectionsTextRowView>(window);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts[0]->gap(), 24);
-  EXPECT_TRUE(testsupport::saveScreenshot(window.window(), std::filesystem::current_path() / "connections-window.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(window.window(), testsupport::picturePath("connections-window.png")));
 }
 
 TEST_F(ConnectionsWindowTest, OneWindowPerProgramThatCtrlWClosesAndThatKeepsItsSize) {

@@ -26,6 +26,7 @@
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
 // The history page in a window of its own over the encrypted store on disk, the model's clock fixed
@@ -88,7 +89,7 @@ class HistoryPageFixture : public ::testing::Test {
 
   // Writes the window as it is drawn now to a PNG in the working folder, kept as a test artefact.
   void screenshot(const std::string& name) {
-    EXPECT_TRUE(testsupport::saveWindowPicture(*window_, std::filesystem::current_path() / name));
+    EXPECT_TRUE(testsupport::saveWindowPicture(*window_, testsupport::picturePath(name)));
   }
 
   static base::Task<void> showThen(std::shared_ptr<HistoryModel> model, std::function<void()> then) {

@@ -12,6 +12,7 @@
 #include "shell/privacy/views/SiteDataSheet.hpp"
 #include "shell/privacy/views/SiteDataSiteRowView.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
 namespace velmora::pages::testing {
@@ -46,7 +47,10 @@ class SiteDataSheetTest : public SiteDataPagesTest {
     parent->present();
     ASSERT_TRUE(testsupport::focusWindow(*parent));
     sheet = std::make_unique<privacy::SiteDataSheet>(*model, kit::Shape::rounded,
-                                                     [this](const std::string& text) { announced.push_back(text); });
+                                                     [this](const std::string& text, int priority) {
+                                                       announced.push_back(text);
+                                                       priorities.push_back(priority);
+                                                     });
     sheet->onClose = [this] { ++closes; };
     sheet->show(*parent);
     ASSERT_TRUE(testsupport::focusWindow(sheet->window()));
@@ -96,6 +100,7 @@ class SiteDataSheetTest : public SiteDataPagesTest {
   std::unique_ptr<Gtk::Window> parent;
   std::unique_ptr<privacy::SiteDataSheet> sheet;
   std::vector<std::string> announced;
+  std::vector<int> priorities;
   int closes = 0;
 };
 
@@ -107,7 +112,7 @@ TEST_F(SiteDataSheetTest, ListsSitesUnderTheirGroupsNarrowsAndRemovesOneSiteInOn
   EXPECT_THAT(shown(), ElementsAre("# Shared: Home", "shared 127.0.0.1", "# Work", "work 127.0.0.1", "work localhost"));
   EXPECT_FALSE(view().emptyLabel().get_visible());
   EXPECT_TRUE(view().removeAllButton().get_sensitive());
-  EXPECT_TRUE(testsupport::saveWindowPicture(sheet->window(), std::filesystem::current_path() / "site-data-sheet.png"));
+  EXPECT_TRUE(testsupport::saveWindowPicture(sheet->window(), testsupport::picturePath("site-data-sheet.png")));
 
   // Typing narrows the list; Escape empties the search and every site shows again.
   type("localh");
@@ -125,6 +130,7 @@ TEST_F(SiteDataSheetTest, ListsSitesUnderTheirGroupsNarrowsAndRemovesOneSiteInOn
   EXPECT_EQ(chosen(), "shared 127.0.0.1");
   ASSERT_FALSE(announced.empty());
   EXPECT_THAT(announced.back(), ::testing::StartsWith("127.0.0.1, "));
+  EXPECT_THAT(priorities, ::testing::Each(90));
   auto* row = rowOf(work, "127.0.0.1");
   ASSERT_NE(row, nullptr);
   testsupport::clickAt(*row, 60, 20);

@@ -88,7 +88,7 @@ class SettingsWindowTest : public ::testing::Test {
     PaneContext context{.settings = settings, .downloadsFolder = downloads, .budget = budget};
     context.updates = &model;
     context.updateHost = "updates.velmora.org";
-    context.announce = [this](const std::string& text) { announced.push_back(text); };
+    context.announce = [this](const std::string& text, int) { announced.push_back(text); };
     windows.emplace(nullptr, std::move(context), &chooser);
   }
   ~SettingsWindowTest() override { windows.reset(); }

@@ -9,6 +9,8 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/Screenshot.hpp"
+#include "tests/support/SharedApplication.hpp"
+#include "tests/support/TestFolders.hpp"
 
 // The updater's windows on the test display, answered with real clicks and keys.
 namespace velmora::updates {
@@ -28,10 +30,9 @@ class UpdateWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
-    application_ = Gtk::Application::create("org.velmora.UpdateWindowsTest", Gio::Application::Flags::NON_UNIQUE);
+    application_ = testsupport::sharedApplication("org.velmora.UpdateWindowsTest");
     // The program's resources hold its icon, where the program's own application finds it.
     application_->set_resource_base_path("/org/velmora/Velmora");
-    application_->register_application();
     windows_ = std::make_unique<UpdateWindows>(*application_, "0.3.0");
   }
   void TearDown() override {
@@ -110,7 +111,7 @@ TEST_F(UpdateWindowsTest, TheProgressWindowShowsTheDownloadAndItsCancelStopsIt) 
   ASSERT_NE(window.progressBar(), nullptr);
   EXPECT_NEAR(window.progressBar()->get_fraction(), 1.0 / 3, 1e-9);
   EXPECT_EQ(window.bodyLabel().get_text(), "1.5 MB of 4.5 MB");
-  EXPECT_TRUE(testsupport::saveScreenshot(window, std::filesystem::current_path() / "update-progress.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(window, testsupport::picturePath("update-progress.png")));
   click(window.button(0));
   ASSERT_TRUE(spinUntil([&] { return cancels == 1; }));
   EXPECT_TRUE(closes());
@@ -144,7 +145,7 @@ TEST_F(UpdateWindowsTest, ReadyToInstallAndTheAlerts) {
   UpdateWindow& ready = shown();
   EXPECT_EQ(ready.heading(), "Velmora 0.4.0 is ready to install");
   EXPECT_EQ(ready.button(1).get_label(), "Install and restart");
-  EXPECT_TRUE(testsupport::saveScreenshot(ready, std::filesystem::current_path() / "update-ready.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(ready, testsupport::picturePath("update-ready.png")));
   click(ready.button(1));
   ASSERT_TRUE(spinUntil([&] { return answers.size() == 1; }));
   windows_->showReadyToInstall(item("0.4.0"), [&](UpdateChoice choice) { answers.push_back(choice); });
@@ -164,7 +165,7 @@ TEST_F(UpdateWindowsTest, ReadyToInstallAndTheAlerts) {
   EXPECT_EQ(failure.heading(), "Couldn't update Velmora");
   EXPECT_EQ(failure.bodyLabel().get_text(),
             "The downloaded update didn't pass Velmora's checks and was removed. Nothing was installed.");
-  EXPECT_TRUE(testsupport::saveScreenshot(failure, std::filesystem::current_path() / "update-error.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(failure, testsupport::picturePath("update-error.png")));
   testsupport::typeKey(GDK_KEY_Escape);
   EXPECT_TRUE(closes());
 }

@@ -11,6 +11,7 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/Screenshot.hpp"
+#include "tests/support/TestFolders.hpp"
 
 // The Updates card on the test display: it follows the model's states, and its button and switch
 // reach the updater through the model's actions, with real clicks.
@@ -121,7 +122,7 @@ TEST_F(UpdatesCardTest, TheButtonAndTheSwitchReachTheUpdater) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return actions_.calls.size() == 2; }));
   EXPECT_EQ(actions_.calls, (std::vector<std::string>{"check", "installs off"}));
   EXPECT_FALSE(card_->install().isOn());
-  EXPECT_TRUE(testsupport::saveScreenshot(*window_, std::filesystem::current_path() / "updates-card.png"));
+  EXPECT_TRUE(testsupport::saveScreenshot(*window_, testsupport::picturePath("updates-card.png")));
 
   // A disabled button does nothing; without the updater, nothing is asked of anyone.
   model_.setCanCheck(false);

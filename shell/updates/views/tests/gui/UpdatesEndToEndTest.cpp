@@ -21,6 +21,8 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
 #include "tests/support/Screenshot.hpp"
+#include "tests/support/SharedApplication.hpp"
+#include "tests/support/TestFolders.hpp"
 #include "tests/support/TestServer.hpp"
 
 // The updater as a user meets it: the application's "Check for updates…" command, the engine's
@@ -46,9 +48,8 @@ class UpdatesEndToEndTest : public ::testing::Test {
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
     ASSERT_GE(sodium_init(), 0);
-    application_ = Gtk::Application::create("org.velmora.UpdatesEndToEndTest", Gio::Application::Flags::NON_UNIQUE);
+    application_ = testsupport::sharedApplication("org.velmora.UpdatesEndToEndTest");
     application_->set_resource_base_path("/org/velmora/Velmora");
-    application_->register_application();
     storage_ = velmora::testing::storageInMemory(clock_.wallMilliseconds());
     log_ = std::make_unique<connections::TrafficLog>(*storage_, core::connectionInventory(),
                                                      std::vector<vi::ConnectionRecord>{},
@@ -215,7 +216,7 @@ TEST_F(UpdatesEndToEndTest, TheOffersAnswersReachTheUpdaterAndTheConnectionsWind
     if (auto* day = dynamic_cast<connections::ConnectionsDayRowView*>(&list.rowView(i))) days.push_back(day->name());
   EXPECT_EQ(days, std::vector<std::string>{"Today"});
   EXPECT_TRUE(testsupport::saveScreenshot(connectionsCommand_->window()->window(),
-                                          fs::current_path() / "connections-after-update.png"));
+                                          testsupport::picturePath("connections-after-update.png")));
 
   // Install and restart: the engine asks the program to quit, and the quit puts 0.4.0 in place.
   application_->activate_action(UpdatesCommand::actionName);
