@@ -81,12 +81,15 @@ constexpr std::array<std::string_view, N> split_names(std::string_view list) {
 #define VELMORA_DESCRIBE_FIELD(Type, f) \
   ::velmora_interface::Field<Type, decltype(Type::f)> { #f, &Type::f }
 
-// Declares the wire order of a record's fields.
+// Declares the wire order of a record's fields. `fields` is a template so that its tuple of field
+// descriptions is built only in files that encode, decode or hash the record, not in every file
+// that merely names it (most of the program).
 #define VELMORA_RECORD(Type, ...)                                                                \
   template <>                                                                                    \
   struct Describe<Type> {                                                                        \
     static constexpr TypeKind kind = TypeKind::record;                                           \
     static constexpr std::string_view name = #Type;                                              \
+    template <int = 0>                                                                           \
     static constexpr auto fields() {                                                             \
       return std::make_tuple(VELMORA_FOR_EACH_COMMA(VELMORA_DESCRIBE_FIELD, Type, __VA_ARGS__)); \
     }                                                                                            \

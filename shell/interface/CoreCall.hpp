@@ -11,29 +11,11 @@
 #include "interface/abi/CoreAbi.hpp"
 #include "shell/interface/CallStatusCheck.hpp"
 #include "shell/interface/CoreInterfaceCheck.hpp"
+#include "shell/interface/WrapperResult.hpp"
 
 // The one call sequence of every wrapper: check the core, lower the arguments in order, call the
 // entry with a zeroed status, check the status, then lift the result.
 namespace velmora {
-
-template <class A>
-using ShellParam = std::conditional_t<std::is_same_v<A, std::string>, std::string_view,
-                                      std::conditional_t<std::is_scalar_v<A>, A, const A&>>;
-
-template <class Result>
-using PlainResult = std::conditional_t<std::is_same_v<Result, vi::Unit>, void, Result>;
-
-// What a wrapper answers: the result itself for an operation without a declared error (any
-// failure stops the program), or the result or a call error.
-template <class Op>
-using WrapperResult =
-    std::conditional_t<std::is_same_v<typename Op::Error, vi::NoError>, PlainResult<typename Op::Result>,
-                       std::expected<PlainResult<typename Op::Result>, CallError<typename Op::Error>>>;
-
-// What a call answers when every failure is to come back to the caller, also for an operation
-// without a declared error (whose plain wrapper stops the program instead).
-template <class Op>
-using AnsweredResult = std::expected<PlainResult<typename Op::Result>, CallError<typename Op::Error>>;
 
 // How a call meets a failure that its operation does not declare.
 enum class UndeclaredFailure { stops, answered };
