@@ -5,6 +5,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/CoreAdapters.hpp"
+#include "shell/browser/FailedAddress.hpp"
 #include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::browser {
@@ -61,7 +62,13 @@ void BrowserModel::makeWokenPage(const TabRef& tab) {
   tab->setNavigator(host->wakePage(tab->id, kept));
   const auto url = tab->page.peek().url;
   applySiteZoom(tab, siteKey(url));
-  if (!kept.state && url && tab->navigator()) tab->navigator()->open(*url);
+  const auto page = tab->navigator();
+  if (!page) return;
+  // A kept state this engine cannot read, or one that holds no page to go to (a tab whose only
+  // load failed, saved so by an earlier version), wakes the tab by loading its address afresh, as
+  // a tab that kept nothing does; else nothing would ever end the wake.
+  const bool restored = kept.state && page->restoreState(*kept.state);
+  if (!restored && url) page->open(*url);
 }
 
 void BrowserModel::releaseHeldWakes() {
@@ -197,6 +204,11 @@ base::Task<RestedPage> BrowserModel::takeRestState(TabRef tab) {
 }
 
 void BrowserModel::dropPageForRest(const TabRef& tab, RestedPage kept) {
+  // A tab on the error page of an address that never loaded rests on that address, to load it
+  // afresh when it wakes: its web view holds no history or only a blank page, nor a picture of
+  // what the user saw.
+  const std::optional<Url> failed = failedAddress(*tab);
+  if (failed) kept = RestedPage{};
   requests_.endPageRequests(tab);
   tab->setNavigator(nullptr);
   if (auto host = pages()) host->removePage(tab->id, VisitRecord::kept);
@@ -207,6 +219,11 @@ void BrowserModel::dropPageForRest(const TabRef& tab, RestedPage kept) {
   PageState state = tab->page.peek();
   state.isLoading = false;
   state.progress = 0;
+  if (failed) {
+    state = PageState{};
+    state.url = failed;
+    tab->address.set(AddressDisplay::of(failed->text(), false, false));
+  }
   tab->page.set(state);
 }
 

@@ -197,6 +197,9 @@ void BrowserModel::pageFailed(const PageFailure& failure, TabId id) {
   error.namesHost = failure.url && failure.url != failed->page.peek().url;
   failed->error.set(error);
   failed->find.set(std::nullopt);
+  // The woken page shows its failure: the wake is over, whether or not the load was seen to begin
+  // or its page committed.
+  if (failed->restState.peek() == RestState::waking) finishWaking(failed);
   if (activeTabID() == id) {
     if (auto text = failed->addressString()) setAddressText(*text);
   }

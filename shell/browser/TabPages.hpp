@@ -48,7 +48,8 @@ class TabPages {
   // nothing of either without a page. Resumes on the main thread.
   virtual base::Task<RestedPage> restState(TabId tab) = 0;
   // A new page for the tab's login group, hosted with form resubmission cancelled, its wake start
-  // recorded, restored from the kept state when there is one, the active page shown.
+  // recorded, the active page shown. The model then restores the kept state into it, or loads the
+  // tab's address when there is none or it names no page.
   virtual std::shared_ptr<PageNavigator> wakePage(TabId tab, const RestedPage& kept) = 0;
   // Pauses the page's content blockers and opens the address, or reloads without one.
   virtual void reloadWithoutBlockers(TabId tab, const std::optional<Url>& url) = 0;

@@ -28,7 +28,6 @@ class HostedPage {
   virtual Gtk::Widget& widget() = 0;
   // The page's interaction state as bytes; none when it has none.
   virtual std::optional<browser::Bytes> interactionState() const = 0;
-  virtual void restoreInteractionState(const browser::Bytes& state) = 0;
   // A JPEG image of the page as it looks now; none when it could not be taken.
   virtual base::Task<std::optional<browser::Bytes>> snapshot() = 0;
   // Before the page is dropped: full-screen media closed, loading stopped.

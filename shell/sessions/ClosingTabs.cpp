@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "shell/browser/FailedAddress.hpp"
 #include "shell/browser/TabList.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
@@ -13,6 +14,7 @@ namespace velmora::sessions {
 
 namespace vi = velmora_interface;
 using browser::BrowserModel;
+using browser::failedAddress;
 using browser::RestState;
 using browser::TabRef;
 
@@ -25,6 +27,8 @@ std::uint32_t clampedIndex(std::int64_t index) {
 // The page state kept with a closed tab: a resting or waking tab's kept state, else the state
 // its window gives for the page.
 std::optional<vi::Bytes> keptState(const BrowserModel& model, const browser::Tab& tab) {
+  // A tab on a failed address reopens by loading it: its web view holds no page of that address.
+  if (failedAddress(tab)) return std::nullopt;
   if (tab.restState.peek() != RestState::awake) {
     return tab.restedPage ? tab.restedPage->state : std::nullopt;
   }

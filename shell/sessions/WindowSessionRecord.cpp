@@ -9,12 +9,14 @@
 #include <utility>
 
 #include "shell/browser/AddressDisplay.hpp"
+#include "shell/browser/FailedAddress.hpp"
 #include "shell/browser/SessionKey.hpp"
 
 namespace velmora::sessions {
 
 namespace vi = velmora_interface;
 using browser::BrowserModel;
+using browser::failedAddress;
 using browser::RestState;
 using browser::Tab;
 using browser::TabRef;
@@ -77,10 +79,10 @@ TabRef restoredTab(BrowserModel& model, std::string key, const std::optional<std
 
 std::optional<browser::Url> sessionURL(const Tab& tab) {
   if (tab.showsHistory.peek()) return std::nullopt;
-  const auto& page = tab.page.peek();
-  const auto& error = tab.error.peek();
-  if (!page.hasCommittedPage && error && error->url) return error->url;
-  return page.url;
+  // Until a page of its own commits, a tab stands for the address that failed; the blank page the
+  // engine puts in place of a refused address is none of its own.
+  if (auto failed = failedAddress(tab)) return failed;
+  return tab.page.peek().url;
 }
 
 vi::StateWrite stateWrite(const BrowserModel& model, const Tab& tab, StateScope scope) {
@@ -96,6 +98,9 @@ vi::StateWrite stateWrite(const BrowserModel& model, const Tab& tab, StateScope 
     if (tab.restedPage && tab.restedPage->state) return {vi::StateWrite::Set{*tab.restedPage->state}};
     return clear;
   }
+  // What the web view of a tab on a failed address holds (no history, or the blank page) would
+  // restore it to nothing: it loads its address afresh.
+  if (live && failedAddress(tab)) return clear;
   if (live && !tab.showsHistory.peek()) {
     auto pages = model.pages();
     auto state = pages ? pages->interactionState(tab.id) : std::nullopt;

@@ -76,13 +76,10 @@ base::Task<browser::RestedPage> BrowserViewController::restState(browser::TabId 
 }
 
 std::shared_ptr<browser::PageNavigator> BrowserViewController::wakePage(browser::TabId tab,
-                                                                        const browser::RestedPage& kept) {
+                                                                        const browser::RestedPage&) {
   auto page = services_.pageFactory->makePage(loginGroup(tab));
   hostPage(page, tab, browser::FormResubmission::cancelsFirst, browser::PageMadeFor::tab);
   resting_->wakeStarted(tab);
-  if (kept.state) {
-    if (auto found = hosted_.find(tab); found != hosted_.end()) found->second->restoreInteractionState(*kept.state);
-  }
   showActivePage();
   return page;
 }

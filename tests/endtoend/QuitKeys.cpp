@@ -33,4 +33,6 @@ bool pressZoomInKeys() { return pressOverNewWindow(XK_equal, true); }
 
 bool pressKeyOverNewWindow(unsigned long keySymbol) { return pressOverNewWindow(keySymbol, false); }
 
+bool pressControlKeyOverNewWindow(unsigned long keySymbol) { return pressOverNewWindow(keySymbol, true); }
+
 }  // namespace velmora

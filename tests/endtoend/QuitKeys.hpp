@@ -12,4 +12,7 @@ bool pressZoomInKeys();
 // One key (an X key symbol such as XK_Return) pressed the same way, without a modifier.
 bool pressKeyOverNewWindow(unsigned long keySymbol);
 
+// One key pressed the same way with Ctrl held (XK_r: Ctrl+R).
+bool pressControlKeyOverNewWindow(unsigned long keySymbol);
+
 }  // namespace velmora

@@ -201,7 +201,10 @@ TEST(AddressEntries, ErrorPages) {
   const auto page = decoded<std::optional<vi::ErrorPageRecord>>(
       vi::velmora_core_call_error_page(text("WebKitErrorDomain"), 103, text("https://news.test/"), &status));
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->line, "The page didn't load (WebKit error 103). Check the address, then try again.");
+  EXPECT_EQ(page->heading, "Velmora can't open news.test");
+  EXPECT_EQ(page->line,
+            "Velmora doesn't open this port, to keep you safe: it's meant for services other than web pages. Check "
+            "the address, then try again.");
   EXPECT_EQ(decoded<vi::ErrorPageRecord>(vi::velmora_core_call_stopped_page(&status)).status, "Page stopped");
   EXPECT_EQ(status.code, 0);
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view urlDomain = "NSURLErrorDomain";
 constexpr std::string_view engineDomain = "WKErrorDomain";
 constexpr std::string_view legacyEngineDomain = "WebKitErrorDomain";
+constexpr std::int64_t restrictedPort = 103;
 
 // Failures that are not the page's fault and show nothing: a cancelled load, a content process
 // that ended or a view that went away (the stopped page covers those), a navigation the engine
@@ -69,6 +70,13 @@ vi::ErrorPageRecord retry_page(vi::ErrorKind kind, std::string status, std::stri
 std::optional<vi::ErrorPageRecord> error_page(std::string_view domain, std::int64_t code, std::string_view url) {
   if (showsNoPage(domain, code)) return std::nullopt;
   const std::string_view site = siteOf(url);
+  // The engine never opens ports that belong to other services (mail, file sharing and the like),
+  // so that a page cannot make the browser speak to them; its bare code would tell the user nothing.
+  if (domain == legacyEngineDomain && code == restrictedPort) {
+    return retry_page(vi::ErrorKind::failed, "Page didn't load", fmt::format("Velmora can't open {}", site),
+                      "Velmora doesn't open this port, to keep you safe: it's meant for services other than web "
+                      "pages. Check the address, then try again.");
+  }
   switch (kindOf(domain, code)) {
     case vi::ErrorKind::noConnection:
       return retry_page(vi::ErrorKind::noConnection, "No connection", fmt::format("Velmora can't reach {}", site),

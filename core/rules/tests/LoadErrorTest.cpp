@@ -48,6 +48,9 @@ TEST(LoadError, KindsAndCodeTexts) {
       {"WKErrorDomain", 1, vi::ErrorKind::failed,
        "The page didn't load (WebKit error 1). Check the address, then try again."},
       {"WebKitErrorDomain", 103, vi::ErrorKind::failed,
+       "Velmora doesn't open this port, to keep you safe: it's meant for services other than web pages. Check the "
+       "address, then try again."},
+      {"WKErrorDomain", 103, vi::ErrorKind::failed,
        "The page didn't load (WebKit error 103). Check the address, then try again."},
       {"", INT64_MIN, vi::ErrorKind::failed,
        "The page didn't load (error -9223372036854775808). Check the address, then try again."},

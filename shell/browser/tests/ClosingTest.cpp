@@ -115,7 +115,7 @@ TEST(CloseTab, WakeFlagWakesTheNewActiveTab) {
     EXPECT_EQ(f.model.activeTabID(), b->id);
     if (wake == WakeNext::yes) {
       EXPECT_EQ(b->restState.peek(), RestState::waking);
-      EXPECT_EQ(f.pages->calls, (Strings{"remove 1", "wake 2 withState", "page: zoom 1.00"}));
+      EXPECT_EQ(f.pages->calls, (Strings{"remove 1", "wake 2 withState", "page: zoom 1.00", "page: restoreState 1"}));
     } else {
       EXPECT_EQ(b->restState.peek(), RestState::resting);
       EXPECT_EQ(f.pages->calls, Strings{"remove 1"});
@@ -217,7 +217,8 @@ TEST(MoveTabToNest, AnotherLoginGroupMakesThePageAgain) {
   EXPECT_EQ(base::runUntilDone(f.model.moveTabToNest(a->id, "B")), false);
   EXPECT_TRUE(f.pages->calls.empty());
   EXPECT_EQ(base::runUntilDone(f.model.moveTabToNest(b->id, "S")), true);
-  EXPECT_EQ(f.pages->calls, (Strings{"restState 2", "remove 2 keepsVisit", "wake 2 withState", "page: zoom 1.00"}));
+  EXPECT_EQ(f.pages->calls, (Strings{"restState 2", "remove 2 keepsVisit", "wake 2 withState", "page: zoom 1.00",
+                                     "page: restoreState 3"}));
   EXPECT_EQ(b->restState.peek(), RestState::waking);
   EXPECT_EQ(b->restedPage, f.pages->captured);
 }
@@ -228,7 +229,8 @@ TEST(RestTabInPlace, WakingTabReusesItsKeptPage) {
   f.model.wakeTab(a);
   f.pages->calls.clear();
   EXPECT_TRUE(base::runUntilDone(f.model.restTabInPlace(a->id)));
-  EXPECT_EQ(f.pages->calls, (Strings{"remove 1 keepsVisit", "wake 1 withState", "page: zoom 1.00"}));
+  EXPECT_EQ(f.pages->calls,
+            (Strings{"remove 1 keepsVisit", "wake 1 withState", "page: zoom 1.00", "page: restoreState 1"}));
   EXPECT_EQ(a->restedPage, (RestedPage{Bytes{7}, std::nullopt}));
 }
 
@@ -261,7 +263,7 @@ TEST(WakeTab, HeldWakesOnlyQueueUntilReleased) {
   EXPECT_TRUE(f.pages->calls.empty());
   EXPECT_TRUE(f.model.changedTabs.contains(a->id));
   f.model.releaseHeldWakes();
-  EXPECT_EQ(f.pages->calls, (Strings{"wake 1 withState", "page: zoom 1.00"}));
+  EXPECT_EQ(f.pages->calls, (Strings{"wake 1 withState", "page: zoom 1.00", "page: restoreState 1"}));
   EXPECT_TRUE(f.model.heldWakes().empty());
 }
 

@@ -107,9 +107,12 @@ class FakePages : public TabPages, public PageFactory {
   std::shared_ptr<PageNavigator> wakePage(TabId tab, const RestedPage& kept) override {
     calls.push_back("wake " + std::to_string(tab) + (kept.state ? " withState" : ""));
     auto page = std::make_shared<FakeNavigator>(&calls);
+    page->restores = wokenPagesRestore;
     hosted[tab] = page;
     return page;
   }
+  // What the pages made for waking tabs answer to `restoreState`.
+  bool wokenPagesRestore = true;
   void reloadWithoutBlockers(TabId tab, const std::optional<Url>& url) override {
     calls.push_back("reloadWithoutBlockers " + std::to_string(tab) + (url ? " " + url->text() : ""));
   }

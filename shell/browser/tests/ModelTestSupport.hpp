@@ -6,6 +6,7 @@
 
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/tests/FakePages.hpp"
+#include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::browser::testing {
 
@@ -13,6 +14,14 @@ inline Url url(const std::string& text) { return *Url::parse(text); }
 
 // The one separate login group the model tests use.
 inline LoginGroup separateGroup() { return LoginGroup::separate(*Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF")); }
+
+// The failure of a load of the address whose host was not found.
+inline PageFailure failureAt(const std::string& address) {
+  PageFailure failure;
+  failure.page = ErrorPage::fromRecord(*velmora::core::errorPage("NSURLErrorDomain", -1003, address));
+  failure.url = url(address);
+  return failure;
+}
 
 using Strings = std::vector<std::string>;
 using Ids = std::vector<TabId>;

@@ -8,13 +8,6 @@ namespace {
 
 using namespace testing;
 
-PageFailure failureAt(const std::string& address) {
-  PageFailure failure;
-  failure.page = ErrorPage::fromRecord(*velmora::core::errorPage("NSURLErrorDomain", -1003, address));
-  failure.url = url(address);
-  return failure;
-}
-
 TEST(GoBack, FailedFirstLoadLeavesTheTabBlank) {
   ModelFixture f;
   f.model.openAddress(url("https://nowhere.example/"), TabChoice::current);

@@ -135,6 +135,77 @@ TEST(FinishWaking, TheWakeEndsOnlyAfterLoadingThenNotLoading) {
   EXPECT_EQ(a->restedPage, std::nullopt);
 }
 
+// A tab on the error page of an address whose page never committed, or that the engine answered
+// with its own blank page (a refused port), rests on the failed address with nothing kept, so that
+// its wake loads it afresh; one whose failure left an earlier page of its own keeps that page.
+TEST(RestTab, ATabOnTheErrorPageOfAnAddressThatNeverLoadedRestsOnThatAddress) {
+  struct Case {
+    std::optional<std::string> shown;
+    bool committed;
+    std::string restsOn;
+    bool keepsWhatTheViewHeld;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, "https://down.example/", false},
+      {"about:blank", true, "https://down.example/", false},
+      {"https://earlier.example/", true, "https://earlier.example/", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.value_or("no page"));
+    ModelFixture f;
+    auto other = f.addLoaded("A", "https://other.example/");
+    f.model.openAddress(url("https://down.example/"), TabChoice::newTab);
+    auto tab = f.model.activeTab();
+    PageState state;
+    if (c.shown) state.url = url(*c.shown);
+    state.hasCommittedPage = c.committed;
+    f.model.pageChanged(state, tab->id);
+    f.model.pageFailed(failureAt("https://down.example/"), tab->id);
+    ASSERT_TRUE(base::runUntilDone(f.model.restTab(tab->id, RestWhen::always)));
+    EXPECT_EQ(tab->page.peek().url, url(c.restsOn));
+    EXPECT_EQ(tab->address.peek()->host, url(c.restsOn).host().value_or(""));
+    EXPECT_EQ(tab->title(), url(c.restsOn).host().value_or(""));
+    EXPECT_EQ(tab->restedPage, c.keepsWhatTheViewHeld ? f.pages->captured : RestedPage{});
+
+    f.pages->calls.clear();
+    f.model.selectTab(tab->id);
+    EXPECT_EQ(tab->restState.peek(), RestState::waking);
+    if (!c.keepsWhatTheViewHeld) {
+      EXPECT_EQ(f.pages->calls, (Strings{"wake 2", "page: zoom 1.00", "page: open https://down.example/"}));
+    }
+    (void)other;
+  }
+}
+
+TEST(FinishWaking, AFailureOfTheWokenPageEndsTheWakeEvenBeforeItWasSeenLoading) {
+  ModelFixture f;
+  auto a = f.addResting("A", "https://a.example/");
+  f.model.setActiveTab(a->id);
+  f.model.wakeTab(a);
+  ASSERT_EQ(a->restState.peek(), RestState::waking);
+  f.model.pageFailed(failureAt("https://a.example/"), a->id);
+  EXPECT_EQ(a->restState.peek(), RestState::awake);
+  EXPECT_EQ(a->restedPage, std::nullopt);
+  ASSERT_TRUE(a->error.peek());
+  EXPECT_EQ(f.model.addressText(), "https://a.example/");
+}
+
+// A kept state the page cannot go anywhere with (one of a tab whose only load failed, or one
+// another engine version wrote) would leave the tab waking for good: its address loads instead.
+TEST(WakeTab, AKeptStateThatRestoresNoPageLoadsTheAddressAfresh) {
+  for (const bool restores : {true, false}) {
+    ModelFixture f;
+    f.pages->wokenPagesRestore = restores;
+    auto a = f.addResting("A", "https://a.example/");
+    f.model.setActiveTab(a->id);
+    f.pages->calls.clear();
+    f.model.wakeTab(a);
+    Strings expected{"wake 1 withState", "page: zoom 1.00", "page: restoreState 1"};
+    if (!restores) expected.push_back("page: open https://a.example/");
+    EXPECT_EQ(f.pages->calls, expected) << restores;
+  }
+}
+
 TEST(ContentRules, NewPagesAndFirstLoadsWaitForTheRuleLists) {
   struct LateRules : ContentRules {
     bool settled = false;
@@ -159,8 +230,8 @@ TEST(ContentRules, NewPagesAndFirstLoadsWaitForTheRuleLists) {
   EXPECT_TRUE(f.pages->calls.empty());
   EXPECT_EQ(resting->restState.peek(), RestState::waking);
   rules->settle();
-  EXPECT_EQ(f.pages->calls, (Strings{"wake 1 withState", "page: zoom 1.00", "group 2", "make shared", "host 2", "show",
-                                     "page: open https://a.example/"}));
+  EXPECT_EQ(f.pages->calls, (Strings{"wake 1 withState", "page: zoom 1.00", "page: restoreState 1", "group 2",
+                                     "make shared", "host 2", "show", "page: open https://a.example/"}));
 }
 
 TEST(ContentRules, TheProgramsOwnPagesDoNotWaitForTheRuleLists) {

@@ -44,8 +44,6 @@ class HostedWebPage final : public HostedPage {
 
   std::optional<browser::Bytes> interactionState() const override { return sessionStateOf(view_.get()); }
 
-  void restoreInteractionState(const browser::Bytes& kept) override { restoreSessionState(view_.get(), kept); }
-
   base::Task<std::optional<browser::Bytes>> snapshot() override {
     // The view is held by the task, so a page dropped meanwhile still answers.
     WebViewRef view = view_;

@@ -86,6 +86,21 @@ TEST(WindowSessionRecordTest, TheRecordedAddressIsTheFailedOneUntilAPageCommits)
   EXPECT_EQ(sessionURL(*tab), std::nullopt);
 }
 
+// The engine answers a refused port with a blank page of its own: the tab is recorded on the address
+// that failed, without the blank page's state, so that the next start loads that address again.
+TEST(WindowSessionRecordTest, ATabOnTheEnginesBlankPageForAFailedAddressIsRecordedOnThatAddress) {
+  ModelFixture f;
+  auto tab = f.addLoaded("A", "about:blank");
+  browser::TabError error;
+  error.url = url("http://localhost:1/");
+  tab->error.set(error);
+  EXPECT_EQ(sessionURL(*tab), url("http://localhost:1/"));
+  for (const StateScope scope : {StateScope::changed, StateScope::changedOrLive, StateScope::every}) {
+    f.model.changedTabs.insert(tab->id);
+    EXPECT_EQ(stateWrite(f.model, *tab, scope), clear());
+  }
+}
+
 // Nest A: a loose tab, a folder holding only a file tab, a loose file tab, a loose tab; Nest B: a
 // pinned copy in front. Two copies, one that knows no pinned tab.
 struct WindowFixture : ModelFixture {
