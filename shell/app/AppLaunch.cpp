@@ -35,6 +35,7 @@ base::Task<void> AppLaunch::runTail() {
   launchURLs_.clear();
   base::logLaunchStage("windows made");
   host_.activate();
+  host_.tellIfStorageClosed();
   host_.startSetupIfDue();
   host_.logLaunchTime(count == 0 ? 1 : count);
   host_.startSampler();

@@ -12,6 +12,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/kit/ControlTooltip.hpp"
+#include "shell/run/StorageNotices.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
@@ -133,6 +134,10 @@ void BrowserWindows::forgetWindow(window::BrowserWindowController* controller) {
 }
 
 void BrowserWindows::activate() { application_.activate(); }
+
+void BrowserWindows::tellIfStorageClosed() {
+  if (auto* front = run_.preferredWindow()) run::tellIfStorageClosed(run_.storage->closedBecause(), front->window());
+}
 
 void BrowserWindows::startSetupIfDue() { setup::startSetupIfDue(run_); }
 

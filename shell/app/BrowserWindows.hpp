@@ -49,6 +49,7 @@ class BrowserWindows final : public LaunchHost {
   void openRestoredWindows(std::vector<velmora_interface::RestoredWindow> windows, RestoredThen then) override;
   void makeWindow(WindowRequest request) override;
   void activate() override;
+  void tellIfStorageClosed() override;
   void startSetupIfDue() override;
   void logLaunchTime(std::int64_t windows) override;
   void startSampler() override;

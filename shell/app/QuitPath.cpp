@@ -62,6 +62,8 @@ void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, s
 
 base::Task<void> QuitPath::quitting() {
   run_.stopSampler();
+  // Pinned tabs the store refused earlier are written whole now, queued before the session's write.
+  run_.pinnedTabs->saveBeforeQuitting();
   co_await run_.sessions->saveBeforeQuitting();
   run_.updates->quitting();
   const std::size_t left = run_.storage->close(storageCloseLimit);

@@ -33,8 +33,9 @@ long long wholeMilliseconds(std::chrono::steady_clock::duration elapsed) {
 
 }  // namespace
 
-Nests::Nests(NestStorage& storage, LoginStores& stores, settings::Settings& settings, std::function<StorageDate()> now)
-    : storage_(storage), stores_(stores), settings_(settings), now_(std::move(now)) {}
+Nests::Nests(NestStorage& storage, WriteTrouble& trouble, LoginStores& stores, settings::Settings& settings,
+             std::function<StorageDate()> now)
+    : storage_(storage), trouble_(trouble), stores_(stores), settings_(settings), now_(std::move(now)) {}
 
 const Nest* Nests::find(const std::string& id) const {
   const auto& nests = list_.peek();
@@ -131,8 +132,10 @@ base::Task<bool> Nests::save(std::string id, std::string name, NestLoginsChoice 
     StorageAnswer<void> renamed = co_await storage_.renameNest(id, name);
     if (!renamed) {
       log::nests.error("a Nest wasn't saved: {}", renamed.error().text());
+      refused(renamed.error());
       co_return false;
     }
+    took();
     change(id, [&](Nest& n) { n.name = name; });
     log::nests.info("renamed a Nest");
   }
@@ -141,8 +144,10 @@ base::Task<bool> Nests::save(std::string id, std::string name, NestLoginsChoice 
     StorageAnswer<Nest> switched = co_await storage_.setNestLogins(id, logins, now_());
     if (!switched) {
       log::nests.error("a Nest wasn't saved: {}", switched.error().text());
+      refused(switched.error());
       co_return false;
     }
+    took();
     const Nest answered = *switched;
     change(id, [&](Nest& n) {
       n.group = answered.group;
@@ -159,13 +164,15 @@ base::Task<bool> Nests::save(std::string id, std::string name, NestLoginsChoice 
   co_return true;
 }
 
-base::Task<std::optional<Nest>> Nests::add(std::string name, NestLoginsChoice logins) {
-  if (!isEditable_.peek()) co_return std::nullopt;
+base::Task<StorageAnswer<Nest>> Nests::add(std::string name, NestLoginsChoice logins) {
+  if (!isEditable_.peek()) co_return std::unexpected(StorageFailure::closed());
   StorageAnswer<Nest> added = co_await storage_.addNest(name, logins, now_());
   if (!added) {
+    // The panel that asked says why; the list stays as the store has it.
     log::nests.error("a Nest wasn't added: {}", added.error().text());
-    co_return std::nullopt;
+    co_return added;
   }
+  took();
   std::vector<Nest> nests = list_.peek();
   nests.push_back(*added);
   list_.set(std::move(nests));
@@ -181,8 +188,10 @@ base::Task<void> Nests::remove(std::string id) {
   StorageAnswer<std::vector<Uuid>> groups = co_await storage_.deleteNest(id);
   if (!groups) {
     log::nests.error("a Nest wasn't deleted: {}", groups.error().text());
+    refused(groups.error());
     co_return;
   }
+  took();
   const std::vector<std::string> idsBefore = ids();
   std::vector<Nest> nests = list_.peek();
   std::erase_if(nests, [&](const Nest& n) { return n.id == id; });
@@ -205,8 +214,10 @@ base::Task<bool> Nests::deleteKeptLogins(std::string id) {
   StorageAnswer<std::vector<Uuid>> groups = co_await storage_.forgetKeptLogins(id);
   if (!groups) {
     log::nests.error("a Nest's kept logins weren't deleted: {}", groups.error().text());
+    refused(groups.error());
     co_return false;
   }
+  took();
   change(id, [](Nest& n) {
     n.keepsData = false;
     n.keptGroup.reset();
@@ -225,9 +236,11 @@ base::Task<std::optional<std::vector<Nest>>> Nests::importNests(
   if (replaced) replacedId = replaced->id;
   StorageAnswer<std::vector<Nest>> made = co_await storage_.importNests(records, replacedId, now_());
   if (!made) {
+    // The import says so in its own words.
     log::nests.error("the import's Nests weren't made: {}", made.error().text());
     co_return std::nullopt;
   }
+  took();
   std::vector<Nest> nests = list_.peek();
   for (const Nest& n : *made) {
     auto it = std::find_if(nests.begin(), nests.end(), [&](const Nest& old) { return old.id == n.id; });

@@ -14,6 +14,7 @@
 #include "shell/settings/Settings.hpp"
 #include "shell/storage/Nest.hpp"
 #include "shell/storage/NestStorage.hpp"
+#include "shell/storage/WriteTrouble.hpp"
 
 namespace velmora::nests {
 
@@ -26,7 +27,10 @@ namespace velmora::nests {
 // in the list as it is then, and skipped when that Nest has gone.
 class Nests {
  public:
-  Nests(NestStorage& storage, LoginStores& stores, settings::Settings& settings, std::function<StorageDate()> now);
+  // A change the store refused is reported to `trouble`, except where the asker tells the user
+  // itself (adding a Nest, an import).
+  Nests(NestStorage& storage, WriteTrouble& trouble, LoginStores& stores, settings::Settings& settings,
+        std::function<StorageDate()> now);
   Nests(const Nests&) = delete;
   Nests& operator=(const Nests&) = delete;
 
@@ -56,8 +60,9 @@ class Nests {
   // Gives the Nest that name and those logins; answers whether it has them now. The name is one the
   // panels have checked already.
   base::Task<bool> save(std::string id, std::string name, NestLoginsChoice logins);
-  // The new Nest at the end of the list; showing it is the caller's affair.
-  base::Task<std::optional<Nest>> add(std::string name, NestLoginsChoice logins);
+  // The new Nest at the end of the list, or why the store did not make it (`closed` while the list
+  // cannot be edited); showing it, or the failure, is the caller's affair.
+  base::Task<StorageAnswer<Nest>> add(std::string name, NestLoginsChoice logins);
   // Deletes the Nest (never the last one), tells every window and removes the login stores the
   // store deleted with it.
   base::Task<void> remove(std::string id);
@@ -83,7 +88,12 @@ class Nests {
   void change(const std::string& id, const std::function<void(Nest&)>& edit);
   base::Task<void> reloadWindows(std::string id);
 
+  // Whether the store took a change the user asked for.
+  void refused(const StorageFailure& failure) { trouble_.failed(failure); }
+  void took() { trouble_.succeeded(); }
+
   NestStorage& storage_;
+  WriteTrouble& trouble_;
   LoginStores& stores_;
   // Its setting `lastNest` remembers the Nest a window showed last.
   settings::Settings& settings_;

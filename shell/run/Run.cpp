@@ -20,6 +20,7 @@
 #include "shell/run/DefaultBrowserForSetup.hpp"
 #include "shell/run/HistoryClearing.hpp"
 #include "shell/run/NestsForSiteData.hpp"
+#include "shell/run/StorageNotices.hpp"
 #include "shell/run/WindowVoice.hpp"
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/NestsForSetup.hpp"
@@ -211,6 +212,7 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   startContentRules(run);
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings);
+  run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
   base::logLaunchStage("store opening");
   run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,
                                                       base::runModeFromEnvironment(), [&run] { run.hooks.quit(); });
@@ -221,9 +223,9 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   const std::filesystem::path data =
       std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
 
-  run.sessions =
-      std::make_unique<sessions::Sessions>(*run.storage, run.clock, keepingFor(run.settings.whenVelmoraOpens.get()),
-                                           run.windows.as<sessions::SessionWindow>());
+  run.sessions = std::make_unique<sessions::Sessions>(*run.storage, *run.writeTrouble, run.clock,
+                                                      keepingFor(run.settings.whenVelmoraOpens.get()),
+                                                      run.windows.as<sessions::SessionWindow>());
   forgetClosedItemsOnHistoryClear(run.history->edits, run.sessions->closed(), [&run] { run.hooks.commandsChanged(); });
   run.followers.emplace_back([&run] {
     const auto keeping = keepingFor(run.settings.whenVelmoraOpens.get());
@@ -252,7 +254,7 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.loginStores = std::make_unique<nests::FolderLoginStores>(
       inMemory ? nests::WebsiteDataKeeping::inMemory : nests::WebsiteDataKeeping::onDisk,
       nests::WebsiteDataFolders({data}), *run.loginSessions);
-  run.nests = std::make_unique<nests::Nests>(*run.storage, *run.loginStores, run.settings,
+  run.nests = std::make_unique<nests::Nests>(*run.storage, *run.writeTrouble, *run.loginStores, run.settings,
                                              [&run] { return dateFromMilliseconds(run.clock.wallMilliseconds()); });
   run.nests->windows = run.windows.as<nests::NestWindow>();
   run.memoryBudget = std::make_unique<memory::MemoryBudget>(run.settings, memory::systemBudgetMemory());
@@ -264,7 +266,7 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   // goes without waiting for the next timed sample; asked during a reading, it reads once more after.
   run.followers.push_back(base::follow([&run] { return run.settings.budgetNotice.get(); },
                                        [&run](bool) { run.readMemoryNow(); }, base::FirstValue::skip));
-  run.pinnedTabs = std::make_unique<sidebar::PinnedTabs>(run.storage.get());
+  run.pinnedTabs = std::make_unique<sidebar::PinnedTabs>(run.storage.get(), *run.writeTrouble);
   run.savedPermissions = std::make_unique<privacy::SavedPermissions>(
       *run.storage, [&run] { return dateFromMilliseconds(run.clock.wallMilliseconds()); });
   run.permissions = std::make_unique<privacy::RememberingPermissions>(

@@ -46,6 +46,7 @@
 #include "shell/setup/SetupNests.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/storage/Storage.hpp"
+#include "shell/storage/WriteTrouble.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 #include "shell/window/OpenWindows.hpp"
 #include "shell/window/StandardWindowServices.hpp"
@@ -94,6 +95,9 @@ struct Run {
   // Content blocking for the whole run; the windows' pages wait for it to settle.
   std::shared_ptr<privacy::ContentRules> contentRules;
   std::unique_ptr<Storage> storage;
+  // Whether the store refuses the user's changes: told once per failing period in the window in use,
+  // and what the models still owe the store written again once it takes writes.
+  std::unique_ptr<WriteTrouble> writeTrouble;
   // The traffic log, the updates model and the updater, from right after the storage gateway.
   std::unique_ptr<updates::UpdatesRun> updates;
   // The history of this profile, over the store; the windows report to its recorder.

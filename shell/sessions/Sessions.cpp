@@ -15,14 +15,21 @@ SessionSleep mainContextSleep() {
   return [](std::chrono::milliseconds duration) -> base::Task<void> { co_await base::sleepFor(duration); };
 }
 
-Sessions::Sessions(SessionStoring& storage, const base::Clock& clock, SessionKeeping keeping, SessionWindows windows,
-                   SessionSleep sleep, SessionRestoring restoring)
+Sessions::Sessions(SessionStoring& storage, WriteTrouble& trouble, const base::Clock& clock, SessionKeeping keeping,
+                   SessionWindows windows, SessionSleep sleep, SessionRestoring restoring)
     : storage_(storage),
+      trouble_(trouble),
       clock_(clock),
       windows_(std::move(windows)),
       sleep_(std::move(sleep)),
       restoring_(std::move(restoring)),
-      keeping_(keeping) {}
+      keeping_(keeping) {
+  // The windows as they are now, whole, in place of what the store refused.
+  trouble_.whenWritesWork(lifetime_.token(), [this] {
+    if (owed_ && writesAllowed() && hasWindows_ && !isQuitting_)
+      save(windows_(), StateScope::every, SessionUrgency::normal);
+  });
+}
 
 std::int64_t Sessions::millisecondsSince(std::chrono::nanoseconds start) const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.continuous() - start).count();
@@ -227,6 +234,8 @@ base::Task<bool> Sessions::write(Write work) {
     failed(saved.error());
     co_return false;
   }
+  owed_ = false;
+  trouble_.succeeded();
   const auto& figures = work.figures;
   log::sessions.debug("wrote the session in {} ms: {} windows, {} tabs, {} states, about {} bytes",
                       millisecondsSince(started), figures.windows, figures.tabs, figures.states, figures.bytes);
@@ -240,6 +249,8 @@ base::Task<bool> Sessions::clear() {
     failed(cleared.error());
     co_return false;
   }
+  owed_ = false;
+  trouble_.succeeded();
   // The stored session is gone, so nothing unread is left to protect.
   sessionUnread_ = false;
   log::sessions.info("cleared the saved session");
@@ -254,7 +265,9 @@ void Sessions::failed(const StorageFailure& failure) {
     log::sessions.notice("storage is closed: no session saved this launch");
     return;
   }
+  owed_ = true;
   log::sessions.error("the session wasn't saved: {}", failure.text());
+  trouble_.failed(failure);
 }
 
 // Quit

@@ -22,6 +22,7 @@
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/sessions/StateScope.hpp"
 #include "shell/storage/SessionStoring.hpp"
+#include "shell/storage/WriteTrouble.hpp"
 
 namespace velmora::sessions {
 
@@ -51,8 +52,11 @@ class Sessions {
   static constexpr std::chrono::milliseconds longestPageWait{60000};
   static constexpr std::chrono::milliseconds quitLimit{2000};
 
-  Sessions(SessionStoring& storage, const base::Clock& clock, SessionKeeping keeping, SessionWindows windows,
-           SessionSleep sleep = mainContextSleep(), SessionRestoring restoring = coreSessionRestoring());
+  // A write the store refused is reported to `trouble`; once the store takes writes again the whole
+  // session is written at once.
+  Sessions(SessionStoring& storage, WriteTrouble& trouble, const base::Clock& clock, SessionKeeping keeping,
+           SessionWindows windows, SessionSleep sleep = mainContextSleep(),
+           SessionRestoring restoring = coreSessionRestoring());
   Sessions(const Sessions&) = delete;
   Sessions& operator=(const Sessions&) = delete;
 
@@ -131,6 +135,7 @@ class Sessions {
   std::int64_t millisecondsSince(std::chrono::nanoseconds start) const;
 
   SessionStoring& storage_;
+  WriteTrouble& trouble_;
   const base::Clock& clock_;
   SessionWindows windows_;
   SessionSleep sleep_;
@@ -155,6 +160,8 @@ class Sessions {
   bool hasWindows_ = false;
   bool isQuitting_ = false;
   bool needsEveryState_ = false;
+  // The last write the store answered was refused: the stored session is older than the windows.
+  bool owed_ = false;
 
   // Declared last so that it ends first: tasks bound to it never resume into the fields above.
   base::Lifetime lifetime_;

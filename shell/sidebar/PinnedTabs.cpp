@@ -19,7 +19,11 @@ std::uint32_t clampedU32(std::int64_t value) {
 
 }  // namespace
 
-PinnedTabs::PinnedTabs(PinnedTabStoring* storage) : storage_(storage) {}
+PinnedTabs::PinnedTabs(PinnedTabStoring* storage, WriteTrouble& trouble) : storage_(storage), trouble_(trouble) {
+  trouble_.whenWritesWork(lifetime_.token(), [this] {
+    if (unsaved_ && !saving_) save();
+  });
+}
 
 void PinnedTabs::removeKey(const std::string& key) {
   std::vector<PinnedTab> list = list_.peek();
@@ -155,12 +159,16 @@ browser::TabRef PinnedTabs::reopen(const sessions::ClosedTab& closed, PinnedMode
   return copy;
 }
 
-void PinnedTabs::save() {
-  if (storage_ == nullptr || storageClosed_ || savesBlocked_) return;
+std::vector<velmora_interface::PinnedTabRecord> PinnedTabs::records() const {
   std::vector<velmora_interface::PinnedTabRecord> records;
   records.reserve(list_.peek().size());
   for (const PinnedTab& tab : list_.peek()) records.push_back({tab.key, tab.url, tab.title});
-  queue_.push_back(std::move(records));
+  return records;
+}
+
+void PinnedTabs::save() {
+  if (storage_ == nullptr || storageClosed_ || savesBlocked_ || quitting_) return;
+  queue_.push_back(records());
   if (!saving_) {
     saving_ = true;
     base::spawn(writeQueued(), lifetime_);
@@ -170,14 +178,32 @@ void PinnedTabs::save() {
 // The saves form a chain: each write starts after the previous one finished, so storage receives
 // the lists in the order of the changes. None is dropped or merged.
 base::Task<void> PinnedTabs::writeQueued() {
-  while (!queue_.empty() && !storageClosed_) {
+  while (!queue_.empty() && !storageClosed_ && !quitting_) {
     std::vector<velmora_interface::PinnedTabRecord> records = std::move(queue_.front());
     queue_.pop_front();
     StorageAnswer<void> answer = co_await storage_->savePinnedTabs(std::move(records));
-    if (!answer) saveFailed(answer.error());
+    if (answer) {
+      // Each save is the whole list: one taken leaves nothing owed from a refused one before it.
+      unsaved_ = false;
+      trouble_.succeeded();
+    } else {
+      saveFailed(answer.error());
+    }
   }
   queue_.clear();
   saving_ = false;
+}
+
+void PinnedTabs::saveBeforeQuitting() {
+  if (storage_ == nullptr || storageClosed_ || savesBlocked_ || quitting_) return;
+  const bool owed = owesSave();
+  quitting_ = true;
+  // The lists still waiting are older than the one written now; a write already with the store
+  // is queued there before this one.
+  queue_.clear();
+  if (!owed) return;
+  storage_->queuePinnedTabs(records());
+  log::tabs.info("the pinned tabs are written again before quitting");
 }
 
 void PinnedTabs::saveFailed(const StorageFailure& failure) {
@@ -187,7 +213,9 @@ void PinnedTabs::saveFailed(const StorageFailure& failure) {
     log::tabs.notice("{}", kClosedMessage);
     return;
   }
+  unsaved_ = true;
   log::tabs.error("the pinned tabs weren't saved: {}", failure.text());
+  trouble_.failed(failure);
 }
 
 }  // namespace velmora::sidebar

@@ -12,17 +12,20 @@
 #include "shell/sidebar/PinnedWindow.hpp"
 #include "shell/storage/PinnedTabStoring.hpp"
 #include "shell/storage/StorageFailure.hpp"
+#include "shell/storage/WriteTrouble.hpp"
 
 namespace velmora::sidebar {
 
 // The application's one list of pinned tabs, shared by every window and Nest: loaded at launch,
 // changed when the user pins, unpins, closes, reorders or reopens a pinned tab or setup adds
 // favourites, handed to every open window, and written back whole after each change, in order.
+// A list the store refused is written again whole once the store takes writes, and at quit.
 // Main thread only.
 class PinnedTabs {
  public:
-  // Without storage nothing is loaded or saved.
-  explicit PinnedTabs(PinnedTabStoring* storage);
+  // Without storage nothing is loaded or saved. A refused save is reported to `trouble`, which
+  // also says when to write again.
+  PinnedTabs(PinnedTabStoring* storage, WriteTrouble& trouble);
   PinnedTabs(const PinnedTabs&) = delete;
   PinnedTabs& operator=(const PinnedTabs&) = delete;
 
@@ -44,6 +47,12 @@ class PinnedTabs {
   browser::TabRef reopen(const sessions::ClosedTab& closed, PinnedModel& model);
   void save();
   void saveFailed(const StorageFailure& failure);
+  // At quit: writes the list whole once more when the store has not taken the list as it is now,
+  // before the storage closes; no later change is saved.
+  void saveBeforeQuitting();
+
+  // The store has not taken the list as it is now: the last save failed, or one still waits.
+  bool owesSave() const { return unsaved_ || !queue_.empty(); }
 
   bool isStorageClosed() const { return storageClosed_; }
   // The list could not be read from an open store: saving it would delete the stored list.
@@ -53,14 +62,20 @@ class PinnedTabs {
   void setList(std::vector<PinnedTab> list) { list_.set(std::move(list)); }
   void removeKey(const std::string& key);
   void tellOtherWindows(const PinnedModel& model);
+  // The list as the store keeps it.
+  std::vector<velmora_interface::PinnedTabRecord> records() const;
   base::Task<void> writeQueued();
 
   PinnedTabStoring* storage_;
+  WriteTrouble& trouble_;
   base::Observable<std::vector<PinnedTab>> list_;
   bool storageClosed_ = false;
   bool savesBlocked_ = false;
   std::deque<std::vector<velmora_interface::PinnedTabRecord>> queue_;
   bool saving_ = false;
+  // The last save failed and no later one was taken.
+  bool unsaved_ = false;
+  bool quitting_ = false;
   base::Lifetime lifetime_;
 };
 

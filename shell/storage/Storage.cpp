@@ -29,6 +29,8 @@ bool Storage::isOpen() const { return slot_->isOpen(); }
 
 std::optional<StoragePlace> Storage::place() const { return slot_->place(); }
 
+std::optional<StorageClosedReason> Storage::closedBecause() const { return slot_->closedBecause(); }
+
 void Storage::write(std::string what, ClosedWrite closed, StoreBody<void> body) {
   queue_.enqueue(StoragePriority::unspecified,
                  base::WorkerThread::AnsweredJob([slot = slot_, what = std::move(what), closed,

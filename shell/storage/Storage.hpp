@@ -70,6 +70,8 @@ class Storage final : public NestStorage,
   // Whether a store is installed; never waits for a running store call.
   bool isOpen() const override;
   std::optional<StoragePlace> place() const;
+  // Why the opening at launch gave up; none while the store is open or the opening still runs.
+  std::optional<StorageClosedReason> closedBecause() const;
 
   // Ends the storage at quit: takes no more calls, runs what is queued for at most `limit`, drops
   // the rest (each dropped call answers `closed`, each dropped logged write logs) and releases the
@@ -131,6 +133,7 @@ class Storage final : public NestStorage,
   // PinnedTabStoring
   base::Task<std::optional<PinnedTabsLoad>> pinnedTabs() override;
   base::Task<StorageAnswer<void>> savePinnedTabs(std::vector<velmora_interface::PinnedTabRecord> list) override;
+  void queuePinnedTabs(std::vector<velmora_interface::PinnedTabRecord> list) override;
 
   // SessionStoring
   base::Task<StorageAnswer<std::vector<velmora_interface::SessionWindowRecord>>> session() override;

@@ -29,7 +29,20 @@ std::string failureText(const OpeningError& error) {
   return std::visit([](const auto& e) { return e.text(); }, error);
 }
 
-void closeForLaunch(const OpeningError& error) {
+StorageClosedReason reasonFor(const OpeningError& error) {
+  if (const auto* keyring = std::get_if<KeyringError>(&error)) {
+    return keyring->status == KeyringError::lockedStatus ? StorageClosedReason::keyringLocked
+                                                         : StorageClosedReason::keyring;
+  }
+  if (const auto* failure = std::get_if<StorageFailure>(&error)) {
+    if (failure->kind() == StorageFailure::Kind::newerVersion) return StorageClosedReason::newerVersion;
+    if (failure->kind() == StorageFailure::Kind::badKey) return StorageClosedReason::keyring;
+  }
+  return StorageClosedReason::database;
+}
+
+void closeForLaunch(StoreSlot& storage, const OpeningError& error) {
+  storage.closeBecause(reasonFor(error));
   log::storage.error("storage: closed this launch: {}", failureText(error));
 }
 
@@ -64,7 +77,7 @@ std::string pruneSummary(StoreSlot& storage, const StorageOpeningPlan& plan) {
 
 void openInMemory(StoreSlot& storage, const StorageOpeningPlan& plan) {
   if (auto opened = storage.openInMemory(plan.now); !opened) {
-    closeForLaunch(opened.error());
+    closeForLaunch(storage, opened.error());
     return;
   }
   log::storage.info("storage: opened in memory");
@@ -100,7 +113,7 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   StorageKey storageKey(keyring, storage.closing());
 
   auto read = storageKey.read();
-  if (!read) return closeForLaunch(read.error());
+  if (!read) return closeForLaunch(storage, read.error());
   bool keyIsNew = false;
   SecretText key;
   if (*read) {
@@ -108,37 +121,37 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   } else {
     // A first launch keeps its key in the keyring before the database exists.
     auto made = StorageKey::make();
-    if (!made) return closeForLaunch(made.error());
-    if (auto saved = storageKey.save(*made); !saved) return closeForLaunch(saved.error());
+    if (!made) return closeForLaunch(storage, made.error());
+    if (auto saved = storageKey.save(*made); !saved) return closeForLaunch(storage, saved.error());
     key = std::move(*made);
     keyIsNew = true;
   }
 
   auto path = files::databasePath(plan.dataHome);
-  if (!path) return closeForLaunch(path.error());
+  if (!path) return closeForLaunch(storage, path.error());
 
   std::optional<std::string> movedBecause;
   if (keyIsNew && files::exists(*path)) {
-    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(*failed);
+    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(storage, *failed);
     movedBecause = "it had no key";
   }
 
   if (!movedBecause && !files::exists(*path)) {
     // A new database in place of one that is gone: the login stores on disk belong to that one.
     if (auto failed = keepLoginStoresAside(*path, movedName(), "the database that names them is missing")) {
-      return closeForLaunch(*failed);
+      return closeForLaunch(storage, *failed);
     }
   }
 
   auto opened = storage.openFile(*path, key, plan.now);
   if (!opened) {
     if (opened.error().kind() != StorageFailure::Kind::notOpenable || movedBecause) {
-      return closeForLaunch(opened.error());
+      return closeForLaunch(storage, opened.error());
     }
-    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(*failed);
+    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(storage, *failed);
     movedBecause = "its key didn't open it";
     opened = storage.openFile(*path, key, plan.now);
-    if (!opened) return closeForLaunch(opened.error());
+    if (!opened) return closeForLaunch(storage, opened.error());
   }
   // The folder is the owner's alone already; the files are narrowed too in case they were made
   // with a looser mode.
@@ -196,7 +209,7 @@ void StorageOpening::run(StoreSlot& storage, const StorageOpeningPlan& plan, Key
   if (plan.location == StorageLocation::memory) {
     openInMemory(storage, plan);
   } else if (keyring == nullptr) {
-    closeForLaunch(KeyringError{-1, "no keyring"});
+    closeForLaunch(storage, KeyringError{-1, "no keyring"});
   } else {
     openFile(storage, plan, *keyring, movedName);
   }

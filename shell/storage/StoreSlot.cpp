@@ -41,6 +41,16 @@ void StoreSlot::installOnQueue(std::shared_ptr<core::Store> store, StoragePlace 
   place_ = place;
 }
 
+void StoreSlot::closeBecause(StorageClosedReason reason) {
+  std::lock_guard lock(placeLock_);
+  closedBecause_ = reason;
+}
+
+std::optional<StorageClosedReason> StoreSlot::closedBecause() const {
+  std::lock_guard lock(placeLock_);
+  return closedBecause_;
+}
+
 std::shared_ptr<core::Store> StoreSlot::release() {
   std::shared_ptr<core::Store> released;
   {

@@ -19,6 +19,12 @@ namespace velmora {
 // Where the opened store lives.
 enum class StoragePlace { file, memory };
 
+// Why the store did not open at launch, as the user is told: the keyring that holds the database
+// key stayed locked, the key could not be had from it otherwise (no keyring, an unusable key), the
+// database comes from a newer version of the program, or the database or its folder could not be
+// read or made.
+enum class StorageClosedReason { keyringLocked, keyring, newerVersion, database };
+
 // Where the storage gateway keeps its store: the handle, its place and the number of the newest
 // command-bar read, each behind its own lock held only to read or replace it. The gateway and
 // every item on its queue share it, so an item still running when a timed close gives up on it
@@ -52,6 +58,11 @@ class StoreSlot {
   // which can wait on its unlock prompt) passes it so that it gives up then.
   GCancellable* closing() const { return closing_.get(); }
 
+  // On the queue, when the opening gives up: why. Read from any thread; none while the opening has
+  // not given up.
+  void closeBecause(StorageClosedReason reason);
+  std::optional<StorageClosedReason> closedBecause() const;
+
   // At close: takes the store out for good and cancels `closing`.
   std::shared_ptr<core::Store> release();
 
@@ -65,6 +76,7 @@ class StoreSlot {
   bool released_ = false;
   mutable std::mutex placeLock_;
   std::optional<StoragePlace> place_;
+  std::optional<StorageClosedReason> closedBecause_;
   mutable std::mutex readsLock_;
   std::uint64_t commandBarReads_ = 0;
   base::GObjectPtr<GCancellable> closing_;

@@ -63,6 +63,7 @@ class RecordingHost final : public LaunchHost {
     ++windows;
   }
   void activate() override { calls.push_back("activate"); }
+  void tellIfStorageClosed() override { calls.push_back("tell if storage closed"); }
   void startSetupIfDue() override { calls.push_back("setup"); }
   void logLaunchTime(std::int64_t count) override { calls.push_back("opened " + std::to_string(count)); }
   void startSampler() override { calls.push_back("sampler"); }
@@ -146,7 +147,8 @@ TEST_F(AppLaunchTest, TheTailLoadsInOrderAndOpensOneWindowWithTheAddressesHanded
 
   EXPECT_EQ(host.calls, (std::vector<std::string>{"load nests", "load zoom", "load pinned", "restore", "follow nests",
                                                   "window addresses [https://a.test/ https://b.test/]", "activate",
-                                                  "setup", "opened 1", "sampler", "prepare history search"}));
+                                                  "tell if storage closed", "setup", "opened 1", "sampler",
+                                                  "prepare history search"}));
   EXPECT_TRUE(launch.hasLaunched());
   EXPECT_TRUE(launch.launchURLs().empty());
 }

@@ -13,6 +13,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/storage/tests/FileContents.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 
 // The launch sweep against the real store and the login stores on disk, after a launch that had
 // to start a new database: the separate Nests' logins of the old database stay, beside it, and the
@@ -49,7 +50,7 @@ class MovedAsideSweepTest : public ::testing::Test {
     StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(1'700'000'000'000), dateFromMilliseconds(0),
                             dateFromMilliseconds(0), data_.path().string()};
     run.storage = StorageOpening::open(plan, keyring_, [] { return std::string(movedName); });
-    run.nests = std::make_unique<Nests>(*run.storage, stores_, defaults_,
+    run.nests = std::make_unique<Nests>(*run.storage, told_.trouble, stores_, defaults_,
                                         [] { return dateFromMilliseconds(1'700'000'000'000); });
     base::runUntilDone(run.nests->load());
     EXPECT_TRUE(run.nests->sweepStarted());
@@ -69,6 +70,7 @@ class MovedAsideSweepTest : public ::testing::Test {
 
   base::testing::TemporaryFolder data_;
   settings::Settings defaults_{data_ / "settings.ini"};
+  velmora::testing::ToldFailures told_;
   std::shared_ptr<velmora::testing::FakeKeyring> keyring_ = std::make_shared<velmora::testing::FakeKeyring>();
   ForgettingSessions sessions_;
   FolderLoginStores stores_{WebsiteDataKeeping::onDisk, WebsiteDataFolders({websiteData()}), sessions_};

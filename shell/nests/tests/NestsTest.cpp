@@ -8,6 +8,7 @@
 #include "shell/base/Task.hpp"
 #include "shell/nests/Nests.hpp"
 #include "shell/nests/tests/NestsFakes.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 
 namespace velmora::nests {
 namespace {
@@ -25,7 +26,7 @@ class NestsTest : public ::testing::Test {
   NestsTest()
       : folder_(std::filesystem::temp_directory_path() / ("nests-test-" + std::to_string(::getpid()))),
         defaults_(folder_ / "settings.ini"),
-        nests_(storage_, stores_, defaults_, [] { return StorageDate{}; }) {
+        nests_(storage_, told_.trouble, stores_, defaults_, [] { return StorageDate{}; }) {
     nests_.windows = [this] {
       std::vector<NestWindow*> list;
       for (auto& w : windows_) list.push_back(w.get());
@@ -53,6 +54,7 @@ class NestsTest : public ::testing::Test {
   log::LogRecorder log_;
   settings::Settings defaults_;
   FakeNestStorage storage_;
+  velmora::testing::ToldFailures told_;
   FakeLoginStores stores_;
   std::vector<std::unique_ptr<FakeNestWindow>> windows_;
   std::vector<std::string> journal_;
@@ -80,7 +82,8 @@ TEST_F(NestsTest, LoadStates) {
     FakeLoginStores stores;
     std::filesystem::remove(folder_ / "settings.ini");
     settings::Settings defaults(folder_ / "settings.ini");
-    Nests nests(storage, stores, defaults, [] { return StorageDate{}; });
+    velmora::testing::ToldFailures told;
+    Nests nests(storage, told.trouble, stores, defaults, [] { return StorageDate{}; });
     EXPECT_TRUE(nests.list().empty());
     EXPECT_EQ(nests.nestToShow(), "");
     storage.loadAnswer = c.answer;
@@ -180,6 +183,27 @@ TEST_F(NestsTest, AddAppendsOnlyAfterTheStoreAnswered) {
   EXPECT_FALSE(base::runUntilDone(nests_.add("More", NestLoginsChoice::shared)));
   EXPECT_THAT(nests_.ids(), ElementsAre("A", "B"));
   EXPECT_EQ(lines().back(), "a Nest wasn't added: storage is closed");
+}
+
+// A change the store refused is told through the write trouble (nothing else tells of it); a Nest
+// the store did not add answers why, for its panel to say, and a change it took ends the trouble.
+TEST_F(NestsTest, RefusedChangesAreToldExceptTheAddWhosePanelSaysWhy) {
+  loadFromFile({nestOn("A", "One"), nestOn("B", "Two")});
+  storage_.addAnswers.push_back(std::unexpected(StorageFailure::failed("SQLITE_FULL")));
+  const StorageAnswer<Nest> added = base::runUntilDone(nests_.add("Three", NestLoginsChoice::shared));
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error(), StorageFailure::failed("SQLITE_FULL"));
+  EXPECT_THAT(told_.told, IsEmpty());
+
+  storage_.deleteAnswers.push_back(std::unexpected(StorageFailure::failed("SQLITE_IOERR")));
+  base::runUntilDone(nests_.remove("B"));
+  EXPECT_THAT(nests_.ids(), ElementsAre("A", "B"));
+  ASSERT_EQ(told_.told.size(), 1u);
+  EXPECT_EQ(told_.told.front(), StorageFailure::failed("SQLITE_IOERR"));
+  EXPECT_TRUE(told_.trouble.isFailing());
+
+  EXPECT_TRUE(base::runUntilDone(nests_.save("B", "Second", NestLoginsChoice::shared)));
+  EXPECT_FALSE(told_.trouble.isFailing());
 }
 
 TEST_F(NestsTest, DeleteTellsEveryWindowThenRemovesTheStores) {

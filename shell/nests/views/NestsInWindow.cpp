@@ -12,6 +12,7 @@
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/nests/views/NestSwitcherView.hpp"
 #include "shell/nests/views/NewNestPanel.hpp"
+#include "shell/storage/PlainFailure.hpp"
 
 namespace velmora::nests {
 
@@ -109,14 +110,12 @@ void NestsInWindow::showNestPanel(NestPanelKind kind) {
     panel->onCreate = [this, shown](const std::string& name, NestLoginsChoice logins) {
       auto adding = [](NestsInWindow& self, std::weak_ptr<const void> alive, NewNestPanel* asked, std::string name,
                        NestLoginsChoice logins) -> base::Task<void> {
-        std::optional<Nest> added = co_await self.nests_.add(name, logins);
+        StorageAnswer<Nest> added = co_await self.nests_.add(name, logins);
         if (alive.expired()) co_return;
         const bool stillShown = self.panels_.panel() == asked;
         if (!added) {
-          if (stillShown) {
-            asked->finishCreating();
-            self.panels_.close(FocusReturn::yes);
-          }
+          // The panel stays with what the user typed and says why, so that they can try again.
+          if (stillShown) asked->creatingFailed("Velmora couldn't add the Nest. " + plainFailure(added.error()));
           co_return;
         }
         if (stillShown) self.panels_.close(FocusReturn::no);

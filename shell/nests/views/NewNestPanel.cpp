@@ -37,6 +37,9 @@ NewNestPanel::NewNestPanel(std::vector<std::string> names, kit::Shape shape)
   tight->append(*panelNote("Pinned tabs stay the same in every Nest.", "newNest.pinnedLine"));
   tight->append(*settingRow("Use separate logins", separateLoginsHelp, separate_));
   column().append(*tight);
+  failure_ = panelNote("", "newNest.failure");
+  failure_->set_visible(false);
+  column().append(*failure_);
   column().append(*buttonRow({}, {&cancel_, &create_}));
   create_.onPress = [this] { createClicked(); };
   cancel_.onPress = [this] { onCancel(); };
@@ -64,5 +67,11 @@ void NewNestPanel::createClicked() {
 }
 
 void NewNestPanel::finishCreating() { validate(); }
+
+void NewNestPanel::creatingFailed(const std::string& words) {
+  failure_->set_text(words);
+  failure_->set_visible(true);
+  finishCreating();
+}
 
 }  // namespace velmora::nests

@@ -34,6 +34,11 @@ class NewNestPanel final : public NestPanelView {
   Gtk::Widget* focusTarget() override { return &nameField_.entry(); }
   // The owner's answer came: the name is checked again.
   void finishCreating();
+  // The Nest was not made: the panel stays with the name as typed, says why above its buttons and
+  // lets Create Nest be pressed again.
+  void creatingFailed(const std::string& words);
+  // The line that says why the last press made no Nest; hidden until one failed.
+  Gtk::Label& failureLine() { return *failure_; }
 
   NestNameField& nameField() { return nameField_; }
   kit::SwitchControl& separate() { return separate_; }
@@ -48,6 +53,7 @@ class NewNestPanel final : public NestPanelView {
   kit::SwitchControl separate_;
   kit::TextButton create_;
   kit::TextButton cancel_;
+  Gtk::Label* failure_ = nullptr;
 };
 
 }  // namespace velmora::nests

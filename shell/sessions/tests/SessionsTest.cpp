@@ -22,6 +22,7 @@ class SessionsTest : public ::testing::Test {
  protected:
   FakeTimers timers;
   RecordingSessionStoring storage;
+  velmora::testing::ToldFailures told;
   std::vector<FakeWindow*> open;
   log::LogRecorder recorder;
   std::unique_ptr<Sessions> sessions;
@@ -32,7 +33,8 @@ class SessionsTest : public ::testing::Test {
   void makeSessions(SessionKeeping keeping = SessionKeeping::lastTabs,
                     SessionRestoring restoring = coreSessionRestoring()) {
     sessions = std::make_unique<Sessions>(
-        storage, timers.clock, keeping, [this] { return windows(); }, timers.sleep(), std::move(restoring));
+        storage, told.trouble, timers.clock, keeping, [this] { return windows(); }, timers.sleep(),
+        std::move(restoring));
   }
   void SetUp() override { makeSessions(); }
 
@@ -437,6 +439,29 @@ TEST_F(SessionsTest, AClosedWindowReopensThroughTheCore) {
   ASSERT_EQ(restored.size(), 1u);
   EXPECT_EQ(restored[0].nestId, "N2");
   EXPECT_TRUE(contains(lines(), "reopened a closed window"));
+}
+
+// A write the store refused is told, and once the store takes a write again (whichever model made
+// it) the windows are written whole at once, without waiting for the next change; with nothing
+// owed, the end of a later period writes nothing.
+TEST_F(SessionsTest, ARefusedSessionIsWrittenWholeOnceTheStoreTakesWritesAgain) {
+  openWindow(first);
+  storage.failures.push_back(StorageFailure::failed("SQLITE_FULL"));
+  timers.advance(Sessions::delay);
+  ASSERT_EQ(storage.saves.size(), 1u);
+  ASSERT_EQ(told.told.size(), 1u);
+  EXPECT_EQ(told.told.front(), StorageFailure::failed("SQLITE_FULL"));
+
+  told.trouble.succeeded();
+  runPendingTurns();
+  ASSERT_EQ(storage.saves.size(), 2u);
+  EXPECT_EQ(first.scopes.back(), StateScope::every);
+  EXPECT_EQ(statesSet(storage.saves.back()), 2);
+
+  told.trouble.failed(StorageFailure::failed("SQLITE_FULL"));
+  told.trouble.succeeded();
+  runPendingTurns();
+  EXPECT_EQ(storage.saves.size(), 2u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/sessions/Sessions.hpp"
 #include "shell/storage/SessionStoring.hpp"
 #include "shell/storage/StorageOpening.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 
 namespace velmora::sessions::testing {
 
@@ -206,8 +207,9 @@ inline void runUntilQuit(SessionStoring& storage, SessionWindow& front, SessionW
                          const std::function<void()>& beforeQuit = {}) {
   std::vector<SessionWindow*> windows{&front, &back};
   FakeTimers timers;
+  velmora::testing::ToldFailures told;
   Sessions sessions(
-      storage, timers.clock, SessionKeeping::lastTabs, [&] { return windows; }, timers.sleep());
+      storage, told.trouble, timers.clock, SessionKeeping::lastTabs, [&] { return windows; }, timers.sleep());
   sessions.windowOpened(back);
   sessions.windowOpened(front);
   timers.advance(Sessions::delay);
@@ -219,8 +221,10 @@ inline void runUntilQuit(SessionStoring& storage, SessionWindow& front, SessionW
 inline std::vector<vi::RestoredWindow> restoreAtLaunch(SessionStoring& storage, const std::string& nest,
                                                        const std::vector<vi::PinnedTabRecord>& pinned) {
   FakeTimers timers;
+  velmora::testing::ToldFailures told;
   Sessions sessions(
-      storage, timers.clock, SessionKeeping::lastTabs, [] { return std::vector<SessionWindow*>{}; }, timers.sleep());
+      storage, told.trouble, timers.clock, SessionKeeping::lastTabs, [] { return std::vector<SessionWindow*>{}; },
+      timers.sleep());
   return base::runUntilDone(sessions.restore({nest}, nest, pinned));
 }
 

@@ -14,6 +14,7 @@
 #include "shell/setup/tests/SetupFakes.hpp"
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 
 namespace velmora::setup::fakes {
 
@@ -36,7 +37,7 @@ struct StoreHarness {
 
   // The Nests as the next launch reads them from the store.
   std::vector<Nest> storedNests() {
-    nests::Nests next(*storage, stores, settings, [] { return dateFromMilliseconds(1'700'000'000'000); });
+    nests::Nests next(*storage, told.trouble, stores, settings, [] { return dateFromMilliseconds(1'700'000'000'000); });
     base::runUntilDone(next.load());
     return next.list();
   }
@@ -48,8 +49,9 @@ struct StoreHarness {
                            std::make_shared<testing::FakeKeyring>());
   settings::Settings settings{data.path() / "settings.ini"};
   nests::fakes::FakeLoginStores stores;
+  velmora::testing::ToldFailures told;
   std::unique_ptr<nests::Nests> nests = std::make_unique<nests::Nests>(
-      *storage, stores, settings, [] { return dateFromMilliseconds(1'700'000'000'000); });
+      *storage, told.trouble, stores, settings, [] { return dateFromMilliseconds(1'700'000'000'000); });
   NestsForSetup setupNests{*nests};
   FakeDefaultBrowser defaultBrowser;
   base::SystemClock clock;

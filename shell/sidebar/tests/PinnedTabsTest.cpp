@@ -6,8 +6,13 @@
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/tests/MainLoopTurns.hpp"
+#include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/sessions/tests/SessionsTestSupport.hpp"
 #include "shell/sidebar/ModelPinnedWindow.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/storage/tests/FakeKeyring.hpp"
+#include "shell/storage/tests/FullFileSystem.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -23,8 +28,10 @@ class FakeStorage : public PinnedTabStoring {
   std::optional<PinnedTabsLoad> loadAnswer = PinnedTabsLoad{};
   std::vector<StorageAnswer<void>> saveAnswers;
   std::vector<std::vector<PinnedTabRecord>> saved;
+  std::vector<std::vector<PinnedTabRecord>> queued;
 
   base::Task<std::optional<PinnedTabsLoad>> pinnedTabs() override { co_return loadAnswer; }
+  void queuePinnedTabs(std::vector<PinnedTabRecord> list) override { queued.push_back(std::move(list)); }
   base::Task<StorageAnswer<void>> savePinnedTabs(std::vector<PinnedTabRecord> list) override {
     saved.push_back(std::move(list));
     if (saveAnswers.empty()) co_return StorageAnswer<void>{};
@@ -92,7 +99,8 @@ class FakeWindow : public PinnedWindow {
 class PinnedTabsTest : public ::testing::Test {
  protected:
   FakeStorage storage;
-  PinnedTabs pinned{&storage};
+  velmora::testing::ToldFailures told;
+  PinnedTabs pinned{&storage, told.trouble};
   FakeWindow here;
   FakeWindow other;
   log::LogRecorder logs;
@@ -255,7 +263,7 @@ TEST_F(PinnedTabsTest, ClosedStorageEndsTheSavesButNotTheChanges) {
   // Closed at launch: the load says so once and nothing is ever saved.
   FakeStorage closed;
   closed.loadAnswer = std::nullopt;
-  PinnedTabs other{&closed};
+  PinnedTabs other{&closed, told.trouble};
   base::runUntilDone(other.load());
   EXPECT_TRUE(other.isStorageClosed());
   other.add({{url("https://x.example/"), "X"}});
@@ -337,6 +345,116 @@ TEST_F(PinnedTabsTest, EveryWindowGetsItsCopy) {
   runPendingTurns();
   EXPECT_TRUE(pinned.list().empty());
   EXPECT_TRUE(first.pinnedCopies().empty());
+}
+
+TEST_F(PinnedTabsTest, AtQuitAListTheStoreRefusedIsQueuedWholeAndNothingAfterIt) {
+  load({});
+  ASSERT_TRUE(pin(1));
+  pinned.saveBeforeQuitting();
+  // Everything was taken: nothing is owed at quit.
+  EXPECT_TRUE(storage.queued.empty());
+
+  FakeStorage refusing;
+  refusing.loadAnswer = PinnedTabsLoad{};
+  PinnedTabs other{&refusing, told.trouble};
+  other.windows = [this] { return std::vector<PinnedWindow*>{&here}; };
+  base::runUntilDone(other.load());
+  refusing.saveAnswers.push_back(std::unexpected(StorageFailure::failed("SQLITE_FULL")));
+  ASSERT_TRUE(base::runUntilDone(other.pin(2, here.model, std::nullopt)));
+  runPendingTurns();
+  EXPECT_TRUE(other.owesSave());
+  ASSERT_EQ(told.told.size(), 1u);
+  other.saveBeforeQuitting();
+  ASSERT_EQ(refusing.queued.size(), 1u);
+  ASSERT_EQ(refusing.queued[0].size(), 1u);
+  EXPECT_EQ(refusing.queued[0][0].title, "Two");
+  // Changes after the quit began are not saved.
+  ASSERT_TRUE(base::runUntilDone(other.pin(3, here.model, std::nullopt)));
+  runPendingTurns();
+  EXPECT_EQ(refusing.saved.size(), 1u);
+  EXPECT_EQ(refusing.queued.size(), 1u);
+}
+
+// Waits until what was queued on the storage before now has answered and been handled.
+void drain(Storage& storage) {
+  runPendingTurns();
+  base::runUntilDone(storage.loginGroupIds());
+  runPendingTurns();
+}
+
+std::vector<std::string> storedTitles(Storage& storage) {
+  std::vector<std::string> titles;
+  const std::optional<PinnedTabsLoad> stored = base::runUntilDone(storage.pinnedTabs());
+  if (stored)
+    for (const auto& record : stored->tabs) titles.push_back(record.title);
+  return titles;
+}
+
+// The real encrypted store on a file system that fills up. A tab pinned meanwhile shows as pinned
+// but the store refuses it: the user is told once for the whole period, whichever model met the
+// refusal. Once the store takes a write again (here the session's), the whole list is written with
+// it; a list still refused when the user quits is written at quit. The next start has every tab.
+TEST(PinnedTabsOnAFullDisk, APinTheStoreRefusedIsWrittenOnceItTakesWritesAndAtQuit) {
+  base::testing::TemporaryFolder data;
+  auto keyring = std::make_shared<velmora::testing::FakeKeyring>();
+  const StorageOpeningPlan plan = sessions::testing::storePlan(data.path().string());
+  velmora::testing::ToldFailures told;
+  log::LogRecorder logs;
+  {
+    auto storage = StorageOpening::open(plan, keyring);
+    const std::optional<NestsLoad> nests = base::runUntilDone(storage->firstNest("Personal", plan.now));
+    ASSERT_TRUE(nests && !nests->nests.empty());
+    PinnedTabs pinned{storage.get(), told.trouble};
+    base::runUntilDone(pinned.load());
+    FakeWindow here;
+    here.model.tabs[1] = {"https://one.example/", "One"};
+    here.model.tabs[2] = {"https://two.example/", "Two"};
+    pinned.windows = [&] { return std::vector<PinnedWindow*>{&here}; };
+    sessions::testing::FakeTimers timers;
+    sessions::testing::FakeWindow page(nests->nests.front().id,
+                                       {{"T1", "https://page.example/", velmora_interface::Bytes{1}}});
+    sessions::Sessions keeper(
+        *storage, told.trouble, timers.clock, sessions::SessionKeeping::lastTabs,
+        [&] { return std::vector<sessions::SessionWindow*>{&page}; }, timers.sleep());
+
+    {
+      velmora::testing::FullFileSystem full;
+      ASSERT_TRUE(base::runUntilDone(pinned.pin(1, here.model, std::nullopt)));
+      drain(*storage);
+      ASSERT_TRUE(base::runUntilDone(pinned.pin(2, here.model, std::nullopt)));
+      drain(*storage);
+      keeper.windowOpened(page);
+      timers.advance(sessions::Sessions::delay);
+      drain(*storage);
+      EXPECT_TRUE(pinned.owesSave());
+      EXPECT_EQ(pinned.list().size(), 2u);
+      EXPECT_EQ(told.told.size(), 1u) << "told once for the whole period";
+    }
+    EXPECT_TRUE(storedTitles(*storage).empty());
+
+    // The disk has room again: the session's next write is taken, and the pinned tabs follow it.
+    page.changeState(0, velmora_interface::Bytes{2});
+    timers.advance(sessions::Sessions::delay);
+    drain(*storage);
+    drain(*storage);
+    EXPECT_FALSE(pinned.owesSave());
+    EXPECT_EQ(storedTitles(*storage), (std::vector<std::string>{"One", "Two"}));
+
+    // Refused again, and not written before the user quits once the disk has room.
+    {
+      velmora::testing::FullFileSystem full;
+      ASSERT_TRUE(pinned.move(2, here.model, 0));
+      drain(*storage);
+      EXPECT_TRUE(pinned.owesSave());
+      EXPECT_EQ(told.told.size(), 2u) << "a new period is told anew";
+    }
+    pinned.saveBeforeQuitting();
+    base::runUntilDone(keeper.saveBeforeQuitting());
+    storage->close(std::chrono::seconds(10));
+  }
+
+  auto next = StorageOpening::open(plan, keyring);
+  EXPECT_EQ(storedTitles(*next), (std::vector<std::string>{"Two", "One"}));
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(StorageOpeningTest, FirstLaunchKeepsANewKeyAndMakesTheDatabase) {
   auto storage = launch();
   EXPECT_TRUE(storage->isOpen());
   EXPECT_EQ(storage->place(), StoragePlace::file);
+  EXPECT_EQ(storage->closedBecause(), std::nullopt);
   ASSERT_TRUE(keyring_->item);
   EXPECT_TRUE(matches(*keyring_->item, "[0-9a-f]{64}"));
   EXPECT_EQ(keyring_->adds, 1);
@@ -231,6 +232,7 @@ TEST_F(StorageOpeningTest, ALockedKeyringTouchesNothing) {
   EXPECT_FALSE(std::filesystem::exists(moved()));
   EXPECT_EQ(*keyring_->item, key);
   EXPECT_EQ(keyring_->adds, 1);
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::keyringLocked);
 }
 
 TEST_F(StorageOpeningTest, AFailedKeySaveTouchesNothing) {
@@ -245,6 +247,7 @@ TEST_F(StorageOpeningTest, AFailedKeySaveTouchesNothing) {
                 "storage: closed this launch: keyring error 2 (Cannot create an item in a locked collection)"}));
   EXPECT_EQ(readFile(database()), "whatever was here");
   EXPECT_FALSE(std::filesystem::exists(moved()));
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::keyring);
 }
 
 TEST_F(StorageOpeningTest, AMalformedKeyLeavesTheFilesWhereTheyAre) {
@@ -258,6 +261,7 @@ TEST_F(StorageOpeningTest, AMalformedKeyLeavesTheFilesWhereTheyAre) {
             (std::vector<std::string>{"storage: closed this launch: the key isn't 64 hex characters"}));
   EXPECT_EQ(readFile(database()), oldDatabase);
   EXPECT_FALSE(std::filesystem::exists(moved()));
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::keyring);
 }
 
 TEST_F(StorageOpeningTest, ADatabaseFromANewerVersionStaysAndStorageIsClosed) {
@@ -272,6 +276,21 @@ TEST_F(StorageOpeningTest, ADatabaseFromANewerVersionStaysAndStorageIsClosed) {
       testing::storageLines(recorder),
       (std::vector<std::string>{"storage: closed this launch: the database is from a newer Velmora (schema 99)"}));
   EXPECT_EQ(readFile(database()), newer);
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::newerVersion);
+}
+
+// A database that cannot be opened at all (here a folder in its place, as root reads any file)
+// closes the store for the launch and is left where it is.
+TEST_F(StorageOpeningTest, ADatabaseThatCannotBeOpenedStaysAndSaysSo) {
+  launchAndClose();
+  std::filesystem::remove(database());
+  std::filesystem::create_directory(database());
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::database);
+  EXPECT_TRUE(std::filesystem::is_directory(database()));
   EXPECT_FALSE(std::filesystem::exists(moved()));
 }
 

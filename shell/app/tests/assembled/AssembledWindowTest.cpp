@@ -1,4 +1,5 @@
 #include <gdk/gdkkeysyms.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "shell/memory/views/RestOfferRow.hpp"
 #include "shell/nests/NestWindow.hpp"
 #include "shell/nests/window/WindowNests.hpp"
+#include "shell/requests/FailureNotice.hpp"
 #include "shell/run/AttachToWindow.hpp"
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
@@ -130,7 +132,7 @@ TEST_F(AssembledWindowTest, TheNestSwitcherShowsTheSizeOfANestWithAnAwakeTab) {
 // resting ones included.
 TEST_F(AssembledWindowTest, DeletingANestLeavesNoneOfItsRestingTabsInTheRecorder) {
   window::BrowserWindowController& window = *front();
-  std::optional<Nest> work = base::runUntilDone(run().nests->add("Work", NestLoginsChoice::shared));
+  StorageAnswer<Nest> work = base::runUntilDone(run().nests->add("Work", NestLoginsChoice::shared));
   ASSERT_TRUE(work.has_value());
   auto* nests = nests::WindowNests::of(window.browser());
   ASSERT_NE(nests, nullptr);
@@ -215,6 +217,44 @@ TEST_F(AssembledWindowTest, TheOpenCommandBarShowsTheRestOfferWhicheverFeatureAt
   other->dropKept();
   other.reset();
   run().settings.memoryBudgetMB.set(0);
+}
+
+// The label texts of a window, depth first.
+std::vector<std::string> labelTexts(Gtk::Widget& root) {
+  std::vector<std::string> texts;
+  findWidget(root, [&](Gtk::Widget& widget) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) texts.push_back(label->get_text());
+    return false;
+  });
+  return texts;
+}
+
+// Changes the store refuses (here the pinned tabs' save on a full disk) are told in plain words on
+// the window in use, once per failing period: not again while the store keeps refusing, and anew
+// after it took a write in between.
+TEST_F(AssembledWindowTest, ChangesTheStoreRefusesAreToldOnceAPeriodOnTheWindowInUse) {
+  window::BrowserWindowController& window = *front();
+  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
+  requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
+  EXPECT_EQ(notice->window().get_title(), "Velmora can't save your changes");
+  EXPECT_THAT(labelTexts(notice->window()),
+              ::testing::Contains("The disk is full. Make some room on it, then try again. Your tabs and Nests stay as "
+                                  "you see them, and Velmora saves them as soon as it can."));
+  notice->withdraw();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }));
+
+  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+  testsupport::spinFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr);
+
+  run().writeTrouble->succeeded();
+  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_IOERR"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
+  notice = requests::FailureNotice::shownOn(window.window());
+  EXPECT_THAT(labelTexts(notice->window()),
+              ::testing::Contains(::testing::StartsWith("The disk couldn't be read or written. Try again.")));
+  notice->withdraw();
 }
 
 }  // namespace

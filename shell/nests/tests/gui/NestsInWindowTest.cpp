@@ -16,6 +16,7 @@
 #include "shell/nests/views/NestsInWindow.hpp"
 #include "shell/nests/views/NewNestPanel.hpp"
 #include "shell/sidebar/SidebarViewController.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
@@ -117,7 +118,8 @@ class NestsInWindowTest : public ::testing::Test {
   settings::Settings defaults{folder / "settings.ini"};
   fakes::FakeNestStorage storage;
   fakes::FakeLoginStores stores;
-  Nests nests{storage, stores, defaults, [] { return StorageDate{}; }};
+  velmora::testing::ToldFailures told;
+  Nests nests{storage, told.trouble, stores, defaults, [] { return StorageDate{}; }};
   NestsForSidebar sidebarNests{nests};
   std::shared_ptr<browser::TabCounters> counters = std::make_shared<browser::TabCounters>();
   browser::BrowserModel model{counters, "A"};
@@ -208,8 +210,41 @@ TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
   EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// A Nest the store refuses (a full disk): the panel stays with the name as typed, says why in plain
+// words and lets Create Nest be pressed again, which makes the Nest once the store takes it.
+TEST_F(NestsInWindowTest, ANestTheStoreRefusesIsToldInItsPanelWhichStays) {
+  storage.addAnswers.push_back(std::unexpected(StorageFailure::failed("SQLITE_FULL")));
+  window->activate_action("win.new-nest", Glib::VariantBase());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NewNestPanel*>(host->panel()) != nullptr; }, 5s));
+  auto* panel = dynamic_cast<NewNestPanel*>(host->panel());
+  settle();
+  EXPECT_FALSE(panel->failureLine().get_visible());
+  type("travel");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }, 5s));
+  testsupport::typeKey(GDK_KEY_Return);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->failureLine().get_visible(); }, 5s));
+  settle();
+  EXPECT_EQ(host->panel(), panel);
+  EXPECT_EQ(panel->failureLine().get_text(),
+            "Velmora couldn't add the Nest. The disk is full. Make some room on it, then try again.");
+  EXPECT_EQ(panel->nameField().text(), "travel");
+  EXPECT_TRUE(panel->createButton().is_sensitive());
+  EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(model.nestID(), "A");
+  // The panel said it: no second notice on the window.
+  EXPECT_TRUE(told.told.empty());
+
+  storage.addAnswers.push_back(nestOn("C", "travel", 9));
+  testsupport::typeKey(GDK_KEY_Return);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }, 5s));
+  settle();
+  EXPECT_EQ(host->panel(), nullptr);
+  EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 // Return acts as each panel's default button also when the keyboard has left the name field.
 TEST_F(NestsInWindowTest, ReturnPressesThePanelsDefaultButtonOutsideTheNameField) {
+  storage.addAnswers.push_back(nestOn("C", "travel", 9));
   side->showNestPanel(NestPanelKind::newNest);
   settle();
   auto* created = dynamic_cast<NewNestPanel*>(host->panel());

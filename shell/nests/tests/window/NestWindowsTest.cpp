@@ -3,6 +3,7 @@
 #include "shell/nests/tests/NestsFakes.hpp"
 #include "shell/nests/views/NestsForSidebar.hpp"
 #include "shell/nests/window/WindowNests.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 namespace velmora::nests {
@@ -70,7 +71,8 @@ class NestWindowsTest : public window::testing::WindowFixture {
   fakes::FakeLoginStores stores;
   std::unique_ptr<settings::Settings> nestDefaults =
       std::make_unique<settings::Settings>(std::filesystem::temp_directory_path() / "nests-window-test.ini");
-  Nests nests{storage, stores, *nestDefaults, [] { return StorageDate{}; }};
+  velmora::testing::ToldFailures told;
+  Nests nests{storage, told.trouble, stores, *nestDefaults, [] { return StorageDate{}; }};
   NestsForSidebar sidebarNests{nests};
   WindowNests* slot = nullptr;
 };

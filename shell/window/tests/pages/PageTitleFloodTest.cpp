@@ -1,6 +1,7 @@
 #include "shell/history/HistoryRecorder.hpp"
 #include "shell/sessions/ModelSessionWindow.hpp"
 #include "shell/sessions/Sessions.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
 // A page that changes its title every few milliseconds does not keep the program writing: history
@@ -47,7 +48,8 @@ TEST_F(PageTitleFloodTest, ATitleFloodReachesHistoryAndTheSessionOnlyAFewTimes) 
 
   auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url("/flood"))}));
   sessions::ModelSessionWindow kept(window.model(), [] { return sessions::WindowFrame{}; });
-  sessions::Sessions watching(storing, clock, sessions::SessionKeeping::lastTabs,
+  velmora::testing::ToldFailures told;
+  sessions::Sessions watching(storing, told.trouble, clock, sessions::SessionKeeping::lastTabs,
                               [&kept] { return std::vector<sessions::SessionWindow*>{&kept}; });
   watching.windowOpened(kept);
   ASSERT_TRUE(waitForLoad("/flood"));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/storage/tests/ToldFailures.hpp"
 #include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
@@ -212,7 +213,8 @@ TEST_F(WindowTabCommandsTest, AReopenedTabComesBackWithItsBackHistory) {
 }
 
 TEST_F(WindowTabCommandsTest, AClosedPinnedTabComesBackPinned) {
-  sidebar::PinnedTabs pinned(nullptr);
+  velmora::testing::ToldFailures told;
+  sidebar::PinnedTabs pinned(nullptr, told.trouble);
   services_.pinnedTabs = &pinned;
   std::vector<sessions::ClosedTab> kept;
   services_.keepClosedTab = [&](sessions::ClosedTab tab) { kept.push_back(std::move(tab)); };
