@@ -9,6 +9,7 @@
 #include "shell/memory/views/RestOfferRow.hpp"
 #include "shell/nests/NestWindow.hpp"
 #include "shell/nests/window/WindowNests.hpp"
+#include "shell/requests/WindowSheets.hpp"
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
@@ -168,6 +169,28 @@ TEST_F(AssembledWindowTest, TheNearBudgetNoticeSettingAsksForAReading) {
       testsupport::spinUntil([&] { return run().samplesTaken() == before + 3 && !run().sampler()->isReading(); }, 20s));
   testsupport::spinFor(300ms);
   EXPECT_EQ(run().samplesTaken(), before + 3);
+}
+
+// The setup card a window's attach lays over it leaves Escape and Return to a sheet attached to the
+// window (a page's alert, say): the keys reach the card again once the sheet has gone.
+TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
+  window::BrowserWindowController& window = *front();
+  setup::SetupPanelHost& host = run().windows.face<setup::SetupWindow>(window)->host();
+  application_->activate_action("import-from-arc");
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state()); }, 10s))
+      << "no setup card";
+  testsupport::spinFor(100ms);
+  const auto shown = run().setup->state().index();
+
+  auto sheet = requests::WindowSheets::of(window.window()).attach();
+  EXPECT_FALSE(host.handleKey(GDK_KEY_Escape, Gdk::ModifierType{}));
+  EXPECT_FALSE(host.handleKey(GDK_KEY_Return, Gdk::ModifierType{}));
+  EXPECT_EQ(run().setup->state().index(), shown);
+
+  sheet.reset();
+  EXPECT_TRUE(host.handleKey(GDK_KEY_Escape, Gdk::ModifierType{}));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return setup::is<setup::state::Closed>(run().setup->state()); }, 5s));
 }
 
 }  // namespace
