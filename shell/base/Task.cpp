@@ -88,7 +88,8 @@ void reportFailedTask(std::exception_ptr exception) noexcept {
   try {
     std::rethrow_exception(exception);
   } catch (const std::exception& error) {
-    log::app.fault("a task failed: {}", error.what());
+    // What an exception says may name files (a file system error does): private.
+    log::app.fault("a task failed: {}", log::secret(std::string(error.what())));
   } catch (...) {
     log::app.fault("a task failed with an unknown exception");
   }

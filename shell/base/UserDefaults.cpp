@@ -8,6 +8,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/LoggedError.hpp"
 #include "shell/base/RegularFile.hpp"
 
 namespace velmora::base {
@@ -16,11 +17,6 @@ namespace {
 
 // Every key lives in this one group.
 constexpr const char* group = "settings";
-
-std::string errorText(const GError* error) {
-  return error ? fmt::format("{} {}: {}", g_quark_to_string(error->domain), error->code, error->message)
-               : std::string("unknown error");
-}
 
 using Error = GErrorPtr;
 using OwnedText = GCharPtr;
@@ -57,7 +53,8 @@ Reading readFile(const std::filesystem::path& file, GKeyFile* into, std::string&
     return Reading::read;
   }
   Error error(raw);
-  why = errorText(error.get());
+  // The message quotes the file's lines: private, as the file's name is.
+  why = fmt::format("{}", log::loggedError(error.get()));
   return Reading::damaged;
 }
 
@@ -174,7 +171,7 @@ void UserDefaults::update(Change&& change) {
   if (!g_file_set_contents_full(file_.c_str(), data.get(), static_cast<gssize>(length), G_FILE_SET_CONTENTS_CONSISTENT,
                                 0600, &raw)) {
     Error error(raw);
-    log::settings.error("settings: couldn't write {}: {}", log::secret(file_.string()), errorText(error.get()));
+    log::settings.error("settings: couldn't write {}: {}", log::secret(file_.string()), log::loggedError(error.get()));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/LoggedError.hpp"
 
 namespace velmora::platform {
 
@@ -35,7 +36,7 @@ void opened(GObject*, GAsyncResult* result, gpointer data) {
     return;
   }
   base::GErrorPtr error(failure);
-  log::downloads.error("Could not open the folder ({})", error ? error->message : "");
+  log::downloads.error("Could not open the folder ({})", log::loggedError(error.get()));
   answer(*done, FolderShown::notShown);
 }
 
@@ -49,7 +50,7 @@ void shown(GObject* source, GAsyncResult* result, gpointer data) {
     answer(reveal->done, FolderShown::shown);
     return;
   }
-  log::downloads.info("No file manager answered ({}); opening the folder instead", error ? error->message : "");
+  log::downloads.info("No file manager answered ({}); opening the folder instead", log::loggedError(error.get()));
   openFolder(reveal->folder, std::move(reveal->done));
 }
 
@@ -61,7 +62,7 @@ void showInFileManager(const std::filesystem::path& file, FolderShownAnswer done
   base::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure));
   base::GErrorPtr error(failure);
   if (!bus) {
-    log::downloads.info("No session bus ({}); opening the folder instead", error ? error->message : "");
+    log::downloads.info("No session bus ({}); opening the folder instead", log::loggedError(error.get()));
     openFolder(folder, std::move(done));
     return;
   }

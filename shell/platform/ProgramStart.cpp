@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/base/LoggedError.hpp"
 
 namespace velmora::platform {
 
@@ -13,7 +14,9 @@ std::expected<void, std::string> startProgram(const std::filesystem::path& progr
   base::GObjectPtr<GSubprocess> process(g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, &raw));
   if (!process) {
     base::GErrorPtr error(raw);
-    return std::unexpected(std::string(error && error->message ? error->message : "the program didn't start"));
+    // GLib's message names the program's path: only its domain and code are public.
+    return std::unexpected(error ? fmt::format("the program didn't start, {}", log::loggedError(error.get()))
+                                 : std::string("the program didn't start"));
   }
   return {};
 }

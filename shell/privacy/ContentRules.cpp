@@ -8,6 +8,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/LoggedError.hpp"
 #include "shell/base/Sleep.hpp"
 
 namespace velmora::privacy {
@@ -172,7 +173,9 @@ base::Task<std::expected<std::vector<ContentRuleListEntry>, std::string>> Conten
   gsize length = 0;
   GError* error = nullptr;
   if (!g_file_load_contents(manifest.get(), nullptr, &contents, &length, nullptr, &error)) {
-    std::string text = error != nullptr ? error->message : "the manifest couldn't be read";
+    // GLib's message names the file: only its domain and code are public.
+    std::string text = error != nullptr ? fmt::format("the manifest couldn't be read, {}", log::loggedError(error))
+                                        : "the manifest couldn't be read";
     g_clear_error(&error);
     co_return std::unexpected(std::move(text));
   }

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "shell/base/LoggedError.hpp"
 #include "shell/privacy/ContentRulesManifest.hpp"
 
 namespace velmora::privacy {
@@ -11,7 +12,9 @@ std::expected<std::shared_ptr<const RuleListText>, std::string> RuleListText::re
   GError* error = nullptr;
   GMappedFile* mapped = g_mapped_file_new(file.c_str(), FALSE, &error);
   if (mapped == nullptr) {
-    std::string text = error != nullptr ? error->message : "the list file couldn't be read";
+    // GLib's message names the file: only its domain and code are public.
+    std::string text = error != nullptr ? fmt::format("the list file couldn't be read, {}", log::loggedError(error))
+                                        : "the list file couldn't be read";
     g_clear_error(&error);
     return std::unexpected(std::move(text));
   }

@@ -3,6 +3,7 @@
 #include <giomm/appinfo.h>
 
 #include "shell/base/Log.hpp"
+#include "shell/base/LoggedError.hpp"
 
 namespace velmora::requests {
 
@@ -19,7 +20,7 @@ std::optional<LinkPrograms::Program> DesktopLinkPrograms::programFor(const std::
                    try {
                      if (!app->launch_uri(address)) log::links.error("The program for a link did not start");
                    } catch (const Glib::Error& error) {
-                     log::links.error("The program for a link did not start: {}", std::string(error.what()));
+                     log::links.error("The program for a link did not start: {}", log::loggedError(error.gobj()));
                    }
                  }};
 }

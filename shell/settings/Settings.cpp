@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/base/LoggedError.hpp"
 #include "shell/settings/SettingsKeys.hpp"
 
 namespace velmora::settings {
@@ -62,7 +63,7 @@ class Settings::Watch {
     monitor_.reset(g_file_monitor_file(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, &raw));
     if (!monitor_) {
       base::GErrorPtr error(raw);
-      log::settings.error("settings: couldn't follow changes to the file: {}", error ? error->message : "");
+      log::settings.error("settings: couldn't follow changes to the file: {}", log::loggedError(error.get()));
       return;
     }
     changed_ = g_signal_connect(monitor_.get(), "changed", G_CALLBACK(&Watch::changed), this);

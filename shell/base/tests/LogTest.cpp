@@ -5,6 +5,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/base/LogRecorder.hpp"
+#include "shell/base/LoggedError.hpp"
 
 namespace velmora::log {
 namespace {
@@ -33,6 +34,21 @@ TEST_F(LogTest, PrivateArgumentsShowWhenAsked) {
   links.info("Went on without a sign-in for another site: {}", secret(std::string_view("example.org")));
   EXPECT_EQ(recorder.messages("links"),
             std::vector<std::string>{"Went on without a sign-in for another site: example.org"});
+}
+
+// A GError's domain and code are public; its message, which names files, is private.
+TEST_F(LogTest, AnErrorsMessageIsPrivate) {
+  GError* error = g_error_new(G_FILE_ERROR, G_FILE_ERROR_ISDIR, "Failed to rename file “%s”", "/home/u/x.ini");
+  showPrivate(false);
+  settings.error("couldn't write: {}", loggedError(error));
+  settings.error("couldn't follow: {}", loggedError(nullptr));
+  showPrivate(true);
+  settings.error("couldn't write: {}", loggedError(error));
+  g_error_free(error);
+  EXPECT_EQ(
+      recorder.messages("settings"),
+      (std::vector<std::string>{"couldn't write: g-file-error-quark 1: <private>", "couldn't follow: unknown error",
+                                "couldn't write: g-file-error-quark 1: Failed to rename file “/home/u/x.ini”"}));
 }
 
 TEST_F(LogTest, UserTextIsNeverTheFormat) {

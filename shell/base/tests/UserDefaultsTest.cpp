@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "shell/base/Log.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -250,6 +251,27 @@ TEST(UserDefaultsTest, FileThatCannotBeWrittenKeepsTheValueForTheRunAndLogs) {
   const auto lines = recorder.messages("settings");
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.back().starts_with("settings: couldn't ")) << lines.back();
+}
+
+// A write that fails logs the file as private, and GLib's message, which names the file again,
+// stays private too: no line's public text holds a path.
+TEST(UserDefaultsTest, AFailedWriteLogsNoPath) {
+  TemporaryFolder folder;
+  const auto file = folder / "velmora/settings.ini";
+  log::LogRecorder recorder;
+  log::showPrivate(false);
+  UserDefaults defaults(file);
+  // A folder where the file should be, made after the start: the new file cannot be put in place.
+  writeFile(file / "inside", "x");
+  defaults.setText("theme", "dark");
+  EXPECT_EQ(defaults.text("theme"), "dark");
+  const auto lines = recorder.messages("settings");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().starts_with("settings: couldn't write <private>: g-file-error-quark ")) << lines.back();
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find(folder.path().string()), std::string::npos) << line;
+    EXPECT_EQ(line.find("settings.ini"), std::string::npos) << line;
+  }
 }
 
 TEST(UserDefaultsTest, KeysAndValuesTheFileCannotHoldAreRefused) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/base/GioAsync.hpp"
+#include "shell/base/LoggedError.hpp"
 #include "shell/pages/privacy/WebCompiledList.hpp"
 
 namespace velmora::pages {
@@ -13,7 +14,8 @@ namespace velmora::pages {
 namespace {
 
 std::string messageOf(GError* error, std::string_view otherwise) {
-  std::string text = error != nullptr ? error->message : std::string(otherwise);
+  // The engine's message may name the store's files: only its domain and code are public.
+  std::string text = error != nullptr ? fmt::format("{}", log::loggedError(error)) : std::string(otherwise);
   g_clear_error(&error);
   return text;
 }

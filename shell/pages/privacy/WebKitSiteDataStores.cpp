@@ -9,6 +9,7 @@
 #include "shell/base/GioThread.hpp"
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/LoggedError.hpp"
 #include "shell/pages/privacy/WebsiteDataTypeNames.hpp"
 #include "shell/privacy/SiteDataFolder.hpp"
 
@@ -27,7 +28,8 @@ base::GObjectPtr<WebKitNetworkSession> heldSession(WebViewFactory& factory, cons
 
 std::string failureText(GError* error) {
   base::GErrorPtr owned(error);
-  return owned && owned->message ? std::string(owned->message) : std::string("no reason given");
+  // The engine's message may name the data's folders: only its domain and code are public.
+  return owned ? fmt::format("{}", log::loggedError(owned.get())) : std::string("no reason given");
 }
 
 }  // namespace

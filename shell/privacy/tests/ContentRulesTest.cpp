@@ -156,13 +156,15 @@ TEST(ContentRulesTest, EveryFailureLeavesBlockingOffAndSettled) {
     std::string line;
   };
   const std::vector<Case> cases{
-      {"no manifest", [](Rules& f) { std::filesystem::remove(f.folder / "manifest.json"); }, "No such file"},
+      // GLib's message names the missing file: only its domain and code show.
+      {"no manifest", [](Rules& f) { std::filesystem::remove(f.folder / "manifest.json"); },
+       "the manifest couldn't be read, g-io-error-quark 1: <private>"},
       {"manifest not JSON", [](Rules& f) { write(f.folder / "manifest.json", "{lists"); }, "Content blocking is off: "},
       {"manifest without rules",
        [](Rules& f) { write(f.folder / "manifest.json", R"({"lists":[{"name":"A","file":"a","identifier":"a"}]})"); },
        "Content blocking is off: "},
       {"list file missing", [](Rules& f) { std::filesystem::remove(f.folder / "easyprivacy.json"); },
-       "easyprivacy.json"},
+       "the list file couldn't be read, g-file-error-quark 4: <private>"},
       {"list not ASCII", [](Rules& f) { write(f.folder / "easyprivacy.json", "[\"caf\xc3\xa9\"]"); },
        "Content blocking is off: The EasyPrivacy list isn't ASCII"},
       {"compile fails", [](Rules& f) { f.store->compileFails = {"easyprivacy-1"}; },

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/base/RequiredHooks.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/FloatingPanel.hpp"
@@ -46,8 +47,9 @@ bool isInside(GtkWidget* widget, GtkWidget* ancestor) {
 
 }  // namespace
 
-SetupPanelHost::SetupPanelHost(Gtk::Overlay& container, Gtk::Widget& pageArea)
-    : container_(container), pageArea_(pageArea) {
+SetupPanelHost::SetupPanelHost(Gtk::Overlay& container, Gtk::Widget& pageArea, SheetShown sheetShown)
+    : container_(container), pageArea_(pageArea), sheetShown_(std::move(sheetShown)) {
+  base::requireHooks("SetupPanelHost", {{"sheetShown", bool(sheetShown_)}});
   placement_ = container_.signal_get_child_position().connect(
       [this](Gtk::Widget* child, Gdk::Rectangle& allocation) {
         if (child == nullptr || (child != panel_.get() && child != scrim_.get())) return false;
@@ -220,7 +222,7 @@ bool SetupPanelHost::handleKey(guint keyval, Gdk::ModifierType state) {
   facts.keyval = keyval;
   facts.state = static_cast<GdkModifierType>(state);
   facts.cardInWindow = win != nullptr && panel_->get_root() == win;
-  facts.sheetUp = choosing_ || sheetShown();
+  facts.sheetUp = choosing_ || sheetShown_();
   facts.focusInCard = focus == nullptr || isInside(focus, GTK_WIDGET(panel_->gobj()));
   facts.doneCard = is<state::Done>(shown->state());
   switch (layout::hostKey(facts)) {

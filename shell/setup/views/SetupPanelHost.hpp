@@ -29,16 +29,19 @@ enum class RestoreFocus { no, yes };
 // 0.12 s, unless the desktop's animations are off. One host per window, empty until shown.
 class SetupPanelHost {
  public:
-  // The container is the overlay over the window's content; the page area lies inside it.
-  SetupPanelHost(Gtk::Overlay& container, Gtk::Widget& pageArea);
+  // Whether another dialog of the window (a sheet, such as a page's alert) is attached: the card's
+  // keys then wait. Required: a host that could not tell would take the sheet's keys.
+  using SheetShown = std::function<bool()>;
+
+  // The container is the overlay over the window's content; the page area lies inside it. Throws
+  // std::invalid_argument without `sheetShown`.
+  SetupPanelHost(Gtk::Overlay& container, Gtk::Widget& pageArea, SheetShown sheetShown);
   ~SetupPanelHost();
   SetupPanelHost(const SetupPanelHost&) = delete;
   SetupPanelHost& operator=(const SetupPanelHost&) = delete;
 
   // How a file is chosen; the desktop's chooser unless a test says otherwise.
   ChooseImportFile chooseImportFile = chooseImportFileOnDesktop;
-  // Whether another dialog of the window (a sheet) is up: the card's keys then wait.
-  std::function<bool()> sheetShown = [] { return false; };
 
   void show(SetupModel& model, kit::Shape shape);
   void hide(RestoreFocus restore);
@@ -65,6 +68,7 @@ class SetupPanelHost {
 
   Gtk::Overlay& container_;
   Gtk::Widget& pageArea_;
+  SheetShown sheetShown_;
   std::unique_ptr<SetupPanelView> panel_;
   std::unique_ptr<SetupScrim> scrim_;
   SetupModel* model_ = nullptr;

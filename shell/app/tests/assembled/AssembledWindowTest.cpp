@@ -15,6 +15,7 @@
 #include "shell/nests/NestWindow.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/requests/FailureNotice.hpp"
+#include "shell/requests/WindowSheets.hpp"
 #include "shell/run/AttachToWindow.hpp"
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
@@ -255,6 +256,28 @@ TEST_F(AssembledWindowTest, ChangesTheStoreRefusesAreToldOnceAPeriodOnTheWindowI
   EXPECT_THAT(labelTexts(notice->window()),
               ::testing::Contains(::testing::StartsWith("The disk couldn't be read or written. Try again.")));
   notice->withdraw();
+}
+
+// The setup card a window's attach lays over it leaves Escape and Return to a sheet attached to the
+// window (a page's alert, say): the keys reach the card again once the sheet has gone.
+TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
+  window::BrowserWindowController& window = *front();
+  setup::SetupPanelHost& host = run().windows.face<setup::SetupWindow>(window)->host();
+  application_->activate_action("import-from-arc");
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state()); }, 10s))
+      << "no setup card";
+  testsupport::spinFor(100ms);
+  const auto shown = run().setup->state().index();
+
+  auto sheet = requests::WindowSheets::of(window.window()).attach();
+  EXPECT_FALSE(host.handleKey(GDK_KEY_Escape, Gdk::ModifierType{}));
+  EXPECT_FALSE(host.handleKey(GDK_KEY_Return, Gdk::ModifierType{}));
+  EXPECT_EQ(run().setup->state().index(), shown);
+
+  sheet.reset();
+  EXPECT_TRUE(host.handleKey(GDK_KEY_Escape, Gdk::ModifierType{}));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return setup::is<setup::state::Closed>(run().setup->state()); }, 5s));
 }
 
 }  // namespace

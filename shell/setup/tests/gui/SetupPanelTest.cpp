@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/setup/tests/SetupFakes.hpp"
@@ -355,6 +356,23 @@ TEST_F(SetupPanelTest, EscapeSkipsAndFocusGoesBack) {
   // Keys reach the page again.
   key(GDK_KEY_a);
   EXPECT_EQ(std::string(page->get_text()), "a");
+}
+
+// While the window has a sheet attached (a page's alert), Escape and Return are the sheet's; a host
+// that cannot tell is not made.
+TEST_F(SetupPanelTest, KeysWaitWhileTheWindowHasASheet) {
+  EXPECT_THROW(SetupPanelHost(*overlay, *page, {}), std::invalid_argument);
+  h.source.arc.push_back(twoSpaces());
+  h.show(Browser::arc);
+  settleUi();
+  ASSERT_NE(host->panel(), nullptr);
+  sheetUp = true;
+  key(GDK_KEY_Escape);
+  key(GDK_KEY_Return);
+  EXPECT_TRUE(is<state::List>(h.model.state()));
+  sheetUp = false;
+  key(GDK_KEY_Escape);
+  EXPECT_TRUE(is<state::Closed>(h.model.state()));
 }
 
 TEST_F(SetupPanelTest, ChoosingAFileWaitsForTheChooser) {

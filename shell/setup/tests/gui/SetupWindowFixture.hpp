@@ -27,7 +27,7 @@ class SetupWindowFixture {
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(width, height);
     window->set_child(*overlay);
-    host = std::make_unique<SetupPanelHost>(*overlay, pageArea);
+    host = std::make_unique<SetupPanelHost>(*overlay, pageArea, [this] { return sheetUp; });
     h.model.onShow = [this](SetupModel& model) {
       ++h.shows;
       host->show(model, kit::Shape::rounded);
@@ -51,6 +51,8 @@ class SetupWindowFixture {
   std::unique_ptr<Gtk::Window> window;
   std::unique_ptr<Gtk::Overlay> overlay;
   std::unique_ptr<SetupPanelHost> host;
+  // Whether the window has a sheet attached, as the host asks.
+  bool sheetUp = false;
 };
 
 }  // namespace velmora::setup
