@@ -78,6 +78,14 @@ void installChords(Gtk::Application& application) {
     accels[std::string(chord.action)].push_back(std::string(chord.accelerator));
   }
   for (const auto& [action, keys] : accels) application.set_accels_for_action(action, keys);
+  // Every window of GTK's also opens the toolkit's own inspector with Ctrl+Shift+I and Ctrl+Shift+D
+  // where the desktop leaves those keys on (Debian does): a tool for the toolkit's developers that
+  // asks the user whether to risk breaking the program. Here those keys belong to the program alone:
+  // while pages may not be inspected, Ctrl+Shift+I does nothing.
+  application.signal_window_added().connect([](Gtk::Window* window) {
+    g_signal_connect(window->gobj(), "enable-debugging",
+                     G_CALLBACK(+[](GtkWindow*, gboolean, gpointer) -> gboolean { return TRUE; }), nullptr);
+  });
 }
 
 }  // namespace velmora::window
