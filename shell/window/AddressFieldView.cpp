@@ -52,6 +52,8 @@ AddressFieldView::AddressFieldView(kit::Shape shape, std::string identifier, dou
   kit::styleLabel(markerLabel_, kTextStyle, 500, kit::ColorToken::warn);
   kit::styleLabel(hint_, kTextStyle, 400, kit::ColorToken::inkMuted);
   markerIcon_.set_pixel_size(12);
+  // The field speaks for itself; the marker's picture adds nothing to the words beside it.
+  gtk_accessible_update_state(GTK_ACCESSIBLE(markerIcon_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
   for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{&box_, &markerIcon_, &markerLabel_, &label_, &hint_}) {
     part->set_parent(*this);
     part->set_can_target(false);
