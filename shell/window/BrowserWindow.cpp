@@ -68,6 +68,15 @@ bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
   if (auto* cover = dynamic_cast<WakingCover*>(get_focus());
       cover != nullptr && cover->holdKey(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()))))
     return true;
+  // GTK's windows also open the toolkit's own inspector with Ctrl+Shift+I and Ctrl+Shift+D where the
+  // desktop leaves those keys on (Debian does), asking the user whether to risk breaking the program.
+  // Here Ctrl+Shift+I is the page inspector's alone: while pages may not be inspected it does nothing.
+  const auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
+                             Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
+  const guint lower = gdk_keyval_to_lower(keyval);
+  if (mods == (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK) &&
+      (lower == GDK_KEY_d || (lower == GDK_KEY_i && !get_action_enabled("show-web-inspector"))))
+    return true;
   const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
   return action && routeAction(*action);
 }
@@ -78,14 +87,6 @@ void installChords(Gtk::Application& application) {
     accels[std::string(chord.action)].push_back(std::string(chord.accelerator));
   }
   for (const auto& [action, keys] : accels) application.set_accels_for_action(action, keys);
-  // Every window of GTK's also opens the toolkit's own inspector with Ctrl+Shift+I and Ctrl+Shift+D
-  // where the desktop leaves those keys on (Debian does): a tool for the toolkit's developers that
-  // asks the user whether to risk breaking the program. Here those keys belong to the program alone:
-  // while pages may not be inspected, Ctrl+Shift+I does nothing.
-  application.signal_window_added().connect([](Gtk::Window* window) {
-    g_signal_connect(window->gobj(), "enable-debugging",
-                     G_CALLBACK(+[](GtkWindow*, gboolean, gpointer) -> gboolean { return TRUE; }), nullptr);
-  });
 }
 
 }  // namespace velmora::window
