@@ -85,8 +85,9 @@ Part focused(const Part& part) {
 
 // A field a screen reader offers for typing: a text role and the field's name.
 Part textField(const std::string& name) {
-  return
-      [name](const AccessibleNode& node) { return (node.role == "text" || node.role == "entry") && node.name == name; };
+  return [name](const AccessibleNode& node) {
+    return (node.role == "text" || node.role == "entry" || node.role == "search box") && node.name == name;
+  };
 }
 
 Part control(const std::string& role, const std::string& name) {
@@ -199,13 +200,13 @@ TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartA
   ProgramActions application(bus, "/org/velmora/Velmora");
   ASSERT_TRUE(application.activate("show-settings"));
   for (const char* pane : {"General", "Appearance", "Memory", "Shortcuts", "Advanced", "Privacy and sites"}) {
-    tree = readUntil(pid, bus, holds(control("toggle button", pane)));
-    const AccessibleNode* button = findNode(tree, control("toggle button", pane));
+    const Part paneButton = [&](const AccessibleNode& node) { return node.role == "button" && node.name == pane; };
+    tree = readUntil(pid, bus, holds(paneButton));
+    const AccessibleNode* button = findNode(tree, paneButton);
     ASSERT_NE(button, nullptr) << "no pane button \"" << pane << "\" in:\n" << treeText(tree);
     ASSERT_TRUE(testsupport::doAccessibleAction(*button, bus).has_value()) << pane;
-    tree = readUntil(pid, bus, holds([&](const AccessibleNode& node) {
-                       return node.role == "toggle button" && node.name.starts_with(pane) && node.focused;
-                     }));
+    // The settings window takes the pane's name as its title.
+    tree = readUntil(pid, bus, holds([&](const AccessibleNode& node) { return node.depth == 1 && node.name == pane; }));
     EXPECT_EQ(codeNames(tree), "") << "with the settings pane " << pane << ":\n" << treeText(tree);
   }
 
