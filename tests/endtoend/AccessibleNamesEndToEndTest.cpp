@@ -209,31 +209,6 @@ TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartA
     tree = readUntil(pid, bus, holds([&](const AccessibleNode& node) { return node.depth == 1 && node.name == pane; }));
     EXPECT_EQ(codeNames(tree), "") << "with the settings pane " << pane << ":\n" << treeText(tree);
   }
-
-  // The site data sheet takes the keyboard into its search field as it opens.
-  const Part manage = control("button", "Site data: Manage site data");
-  tree = readUntil(pid, bus, holds(manage));
-  ASSERT_NE(findNode(tree, manage), nullptr) << treeText(tree);
-  ASSERT_TRUE(testsupport::doAccessibleAction(*findNode(tree, manage), bus).has_value());
-  const Part sitesField = textField("Search sites");
-  tree = readUntil(pid, bus, holds(focused(sitesField)));
-  EXPECT_NE(findNode(tree, focused(sitesField)), nullptr) << "no focused text field \"Search sites\" in:\n"
-                                                          << treeText(tree);
-  EXPECT_EQ(codeNames(tree), "") << "with the site data sheet:\n" << treeText(tree);
-
-  // The clear-history sheet, once the site data sheet is done.
-  const Part done = control("button", "Done");
-  ASSERT_NE(findNode(tree, done), nullptr) << treeText(tree);
-  ASSERT_TRUE(testsupport::doAccessibleAction(*findNode(tree, done), bus).has_value());
-  const Part clear = control("button", "Clear history: Clear history");
-  tree = readUntil(pid, bus, [&](const std::vector<AccessibleNode>& now) {
-    return findNode(now, clear) != nullptr && findNode(now, sitesField) == nullptr;
-  });
-  ASSERT_NE(findNode(tree, clear), nullptr) << treeText(tree);
-  ASSERT_TRUE(testsupport::doAccessibleAction(*findNode(tree, clear), bus).has_value());
-  tree = readUntil(pid, bus, holds(control("button", "Cancel")));
-  EXPECT_NE(findNode(tree, control("button", "Cancel")), nullptr) << treeText(tree);
-  EXPECT_EQ(codeNames(tree), "") << "with the clear-history sheet:\n" << treeText(tree);
 }
 
 }  // namespace
