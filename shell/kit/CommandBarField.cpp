@@ -5,6 +5,9 @@
 namespace velmora::kit {
 
 CommandBarField::CommandBarField() : Glib::ObjectBase("VelmoraCommandBarField") {
+  // GTK 4.8 gives a bare text widget no role of its own (it expects to sit inside an entry): without
+  // one, screen readers pass over the field, its name and its focus.
+  g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_TEXT_BOX, nullptr);
   g_signal_connect(gobj(), "preedit-changed", G_CALLBACK(+[](GtkText*, const char* preedit, gpointer self) {
                      static_cast<CommandBarField*>(self)->composing_ = preedit && *preedit;
                    }),

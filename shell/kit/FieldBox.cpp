@@ -5,11 +5,14 @@
 #include <sigc++/adaptors/track_obj.h>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::kit {
 
 FieldBox::FieldBox(Shape shape) : Glib::ObjectBase("VelmoraFieldBox"), fill_(kit::ColorToken::raised) {
+  // The field inside speaks for the box.
+  quietContainer(*this);
   fill_.outline = kit::ColorToken::border;
   fill_.set_parent(*this);
   follow(shape);

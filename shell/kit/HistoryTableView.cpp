@@ -15,6 +15,7 @@ namespace velmora::kit {
 class HistoryTableView::Document : public Gtk::Widget {
  public:
   explicit Document(HistoryTableView& table) : Glib::ObjectBase("VelmoraTableDocument"), table_(table) {
+    quietContainer(*this);
     set_overflow(Gtk::Overflow::HIDDEN);
   }
   ~Document() override {

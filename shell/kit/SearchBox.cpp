@@ -7,6 +7,7 @@
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/ControlGeometry.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
@@ -21,7 +22,7 @@ const TypeStyle kBody{TypeStyle::Family::system, 13, 18};
 // The glass and the field inside the box, placed by the search box's geometry.
 class SearchBox::Row : public Gtk::Widget {
  public:
-  explicit Row(SearchBox& box) : Glib::ObjectBase("VelmoraSearchBoxRow"), box_(box) {}
+  explicit Row(SearchBox& box) : Glib::ObjectBase("VelmoraSearchBoxRow"), box_(box) { quietContainer(*this); }
   ~Row() override {
     while (Gtk::Widget* child = get_first_child()) child->unparent();
   }
@@ -43,6 +44,8 @@ class SearchBox::Row : public Gtk::Widget {
 SearchBox::SearchBox(Shape shape, const std::string& name, const std::string& label)
     : Glib::ObjectBase("VelmoraSearchBox"), FieldBox(shape), row_(std::make_unique<Row>(*this)) {
   field_.set_name(name);
+  // Set before the field is first shown, while its role can still change.
+  g_object_set(field_.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_SEARCH_BOX, nullptr);
   field_.set_placeholder_text(label);
   auto attributes = textAttributes(kBody, 400);
   field_.set_attributes(attributes);

@@ -164,29 +164,8 @@ WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManage
   // The page's own document speaks for it; the view around it has an empty name, which GTK 4.8
   // would otherwise make from the view's class.
   gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
-  remember(view);
   followProcessReports(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
-}
-
-void WebViewFactory::remember(WebKitWebView* view) {
-  webkit_web_view_set_background_color(view, &background_);
-  std::erase_if(views_, [](const auto& weak) {
-    GObject* alive = static_cast<GObject*>(g_weak_ref_get(weak.get()));
-    if (alive != nullptr) g_object_unref(alive);
-    return alive == nullptr;
-  });
-  views_.push_back(weakRef(view));
-}
-
-void WebViewFactory::setPageBackground(const GdkRGBA& colour) {
-  background_ = colour;
-  for (const auto& weak : views_) {
-    if (auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(weak.get()))) {
-      webkit_web_view_set_background_color(view, &background_);
-      g_object_unref(view);
-    }
-  }
 }
 
 void WebViewFactory::setPagesInspectable(bool inspectable) {

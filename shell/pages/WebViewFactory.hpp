@@ -80,11 +80,6 @@ class WebViewFactory {
   // outlives the factory.
   void setDownloads(downloads::Downloads* downloads) { downloads_ = downloads; }
 
-  // The colour a view shows where the page draws nothing (before its first paint, past its edges):
-  // the kit's ground colour of the current appearance. Applies to every live view and later ones.
-  void setPageBackground(const GdkRGBA& colour);
-  const GdkRGBA& pageBackground() const { return background_; }
-
   // Content blocking for every view made from now on: each view's user content manager is attached
   // right after the view is made. Without it views get no rule lists.
   void setContentRules(std::shared_ptr<privacy::ContentRules> rules) { contentRules_ = std::move(rules); }
@@ -116,16 +111,14 @@ class WebViewFactory {
   bool inspectable_ = false;
   downloads::Downloads* downloads_ = nullptr;
   std::shared_ptr<privacy::ContentRules> contentRules_;
-  GdkRGBA background_{1, 1, 1, 1};
   using WeakRef = std::unique_ptr<GWeakRef, void (*)(GWeakRef*)>;
   static WeakRef weakRef(void* object);
-  // Every view made, held weakly: a view leaves when it is freed.
-  std::vector<WeakRef> views_;
   // Every session whose downloads come here, held weakly: a forgotten group's views keep theirs.
   std::vector<WeakRef> watched_;
-  // Every new view: content rules, the background colour, process reports; the floating reference sunk.
+  // Every new view: content rules, process reports; the floating reference sunk. The views keep the
+  // engine's white base: the only colour the engine offers for under the page is the base of every
+  // page that sets no background, and such a page is meant to show on white in either appearance.
   WebViewRef prepared(WebKitWebView* view, struct _WebKitUserContentManager* content);
-  void remember(WebKitWebView* view);
 };
 
 }  // namespace velmora::pages

@@ -10,7 +10,6 @@
 #include "shell/base/RunMode.hpp"
 #include "shell/import/Importer.hpp"
 #include "shell/interface/CoreOperations.hpp"
-#include "shell/kit/Tokens.hpp"
 #include "shell/memory/PhysicalMemory.hpp"
 #include "shell/memory/offers/OfferWindow.hpp"
 #include "shell/nests/NestWindow.hpp"
@@ -243,13 +242,6 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.services->views().networkSession(LoginGroup::shared());
   run.followers.emplace_back(
       [&run] { run.services->views().setPagesInspectable(run.settings.allowWebInspector.get()); });
-  // Where a page draws nothing yet, its view shows the ground colour of the appearance in use.
-  run.followers.push_back(base::follow([&run] { return run.appearance->applied(); },
-                                       [&run](kit::Appearance appearance) {
-                                         run.services->views().setPageBackground(
-                                             *kit::Tokens::resolve(kit::ColorToken::ground, appearance).gobj());
-                                       },
-                                       base::FirstValue::react));
   run.loginSessions = std::make_unique<pages::FactoryLoginSessions>(run.services->views());
   run.loginStores = std::make_unique<nests::FolderLoginStores>(
       inMemory ? nests::WebsiteDataKeeping::inMemory : nests::WebsiteDataKeeping::onDisk,

@@ -5,6 +5,7 @@
 
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/window/Placement.hpp"
@@ -52,6 +53,8 @@ AddressFieldView::AddressFieldView(kit::Shape shape, std::string identifier, dou
   kit::styleLabel(markerLabel_, kTextStyle, 500, kit::ColorToken::warn);
   kit::styleLabel(hint_, kTextStyle, 400, kit::ColorToken::inkMuted);
   markerIcon_.set_pixel_size(12);
+  // The field speaks for itself; the marker's picture adds nothing to the words beside it.
+  kit::quietName(markerIcon_);
   for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{&box_, &markerIcon_, &markerLabel_, &label_, &hint_}) {
     part->set_parent(*this);
     part->set_can_target(false);

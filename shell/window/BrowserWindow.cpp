@@ -68,6 +68,15 @@ bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
   if (auto* cover = dynamic_cast<WakingCover*>(get_focus());
       cover != nullptr && cover->holdKey(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()))))
     return true;
+  // GTK's windows also open the toolkit's own inspector with Ctrl+Shift+I and Ctrl+Shift+D where the
+  // desktop leaves those keys on (Debian does), asking the user whether to risk breaking the program.
+  // Here Ctrl+Shift+I is the page inspector's alone: while pages may not be inspected it does nothing.
+  const auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
+                             Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
+  const guint lower = gdk_keyval_to_lower(keyval);
+  if (mods == (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK) &&
+      (lower == GDK_KEY_d || (lower == GDK_KEY_i && !get_action_enabled("show-web-inspector"))))
+    return true;
   const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
   return action && routeAction(*action);
 }

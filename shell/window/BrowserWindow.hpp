@@ -46,7 +46,8 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   std::function<void()> beforeChords_;
 };
 
-// Gives the application the accelerators of every chord of its windows and menus.
+// Gives the application the accelerators of every chord of its windows and menus, and keeps the
+// toolkit's own inspector keys from every window it will have.
 void installChords(Gtk::Application& application);
 
 }  // namespace velmora::window

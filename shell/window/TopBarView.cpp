@@ -1,5 +1,6 @@
 #include "shell/window/TopBarView.hpp"
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/window/BarLayout.hpp"
 #include "shell/window/Placement.hpp"
 #include "shell/window/WindowGeometry.hpp"
@@ -12,6 +13,7 @@ TopBarView::TopBarView(Gtk::Widget& buttons, Gtk::Widget& addressField)
       bottomLine_(kit::ColorToken::line),
       buttons_(buttons),
       addressField_(addressField) {
+  kit::quietContainer(*this);
   // Later children lie above earlier ones: the controls take clicks before the drag surface.
   background_.set_parent(*this);
   dragArea_.set_parent(*this);

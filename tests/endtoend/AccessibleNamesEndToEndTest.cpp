@@ -4,12 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
+#include "tests/endtoend/ProgramActions.hpp"
 #include "tests/support/AccessibleTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
@@ -29,6 +31,67 @@ bool madeFromCode(const std::string& name) {
   static const std::regex klass("^(gtkmm__|Gtk[A-Z]|Velmora[A-Z]|WebKit[A-Z])|CustomObject");
   static const std::regex identifier("^[a-z][A-Za-z0-9]*(\\.[A-Za-z0-9]+)+$");
   return std::regex_search(name, klass) || std::regex_match(name, identifier);
+}
+
+// The tree as a list of lines, one a part, indented by depth.
+std::string treeText(const std::vector<AccessibleNode>& tree) {
+  std::string text;
+  for (const AccessibleNode& node : tree)
+    text += std::string(static_cast<std::size_t>(node.depth) * 2, ' ') + node.role + " \"" + node.name + "\"" +
+            (node.focused ? " focused" : "") + "\n";
+  return text;
+}
+
+// The parts of the tree named from code, one a line; empty when there are none.
+std::string codeNames(const std::vector<AccessibleNode>& tree) {
+  std::string found;
+  for (const AccessibleNode& node : tree)
+    if (madeFromCode(node.name)) found += node.role + " \"" + node.name + "\"\n";
+  return found;
+}
+
+// The first part that `wanted` picks; none when no part matches.
+const AccessibleNode* findNode(const std::vector<AccessibleNode>& tree,
+                               const std::function<bool(const AccessibleNode&)>& wanted) {
+  for (const AccessibleNode& node : tree)
+    if (wanted(node)) return &node;
+  return nullptr;
+}
+
+using Part = std::function<bool(const AccessibleNode&)>;
+using Tree = std::function<bool(const std::vector<AccessibleNode>&)>;
+
+// The program's tree, read again until `wanted` holds of it (or the time is up).
+std::vector<AccessibleNode> readUntil(int pid, const std::string& bus, const Tree& wanted) {
+  std::vector<AccessibleNode> last;
+  testsupport::spinUntil(
+      [&] {
+        auto tree = testsupport::readAccessibleTree(pid, bus);
+        if (!tree) return false;
+        last = std::move(*tree);
+        return wanted(last);
+      },
+      std::chrono::seconds(60));
+  return last;
+}
+
+Tree holds(const Part& part) {
+  return [part](const std::vector<AccessibleNode>& tree) { return findNode(tree, part) != nullptr; };
+}
+
+Part focused(const Part& part) {
+  return [part](const AccessibleNode& node) { return part(node) && node.focused; };
+}
+
+// A field a screen reader offers for typing: a text role and the field's name.
+Part textField(const std::string& name) {
+  return [name](const AccessibleNode& node) {
+    return (node.role == "text" || node.role == "entry" || node.role == "search box") && node.name == name;
+  };
+}
+
+Part control(const std::string& role, const std::string& name) {
+  return [role, name](const AccessibleNode& node) { return node.role == role && node.name.starts_with(name); };
 }
 
 // A port of this machine where nothing listens.
@@ -100,6 +163,51 @@ TEST(AccessibleNamesEndToEnd, EveryControlHasAPersonsNameAndNoPartACodeName) {
     bool found = false;
     for (const AccessibleNode& node : *tree) found = found || node.name.starts_with(expected);
     EXPECT_TRUE(found) << "nothing named \"" << expected << "\" in\n" << report;
+  }
+}
+
+// The history page's and the site data sheet's search fields are text fields with their names, and
+// focused while they have the caret; nothing in the browser window, the history page, the settings
+// window's panes or its sheets is named after its class.
+TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartAnywhereIsNamedByCode) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/one", "<title>Reading list</title><p>Some words to read.");
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {server.url("/one")});
+  ASSERT_TRUE(program.started());
+  const int pid = program.pid();
+  const std::string bus = keyring.address();
+
+  std::vector<AccessibleNode> tree =
+      readUntil(pid, bus, holds([](const AccessibleNode& node) { return node.name == "Reading list"; }));
+  ASSERT_FALSE(tree.empty()) << fileText(log);
+  EXPECT_EQ(codeNames(tree), "") << "in the browser window:\n" << treeText(tree);
+
+  // The history page takes the keyboard into its search field as it opens.
+  ProgramActions window(bus, "/org/velmora/Velmora/window/1");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("show-history") == true; }, 20s)) << fileText(log);
+  ASSERT_TRUE(window.activate("show-history"));
+  const Part historyField = focused(textField("Search history"));
+  tree = readUntil(pid, bus, holds(historyField));
+  EXPECT_NE(findNode(tree, historyField), nullptr) << "no focused text field \"Search history\" in:\n"
+                                                   << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the history page:\n" << treeText(tree);
+
+  // Each pane of the settings window.
+  ProgramActions application(bus, "/org/velmora/Velmora");
+  ASSERT_TRUE(application.activate("show-settings"));
+  for (const char* pane : {"General", "Appearance", "Memory", "Shortcuts", "Advanced", "Privacy and sites"}) {
+    const Part paneButton = [&](const AccessibleNode& node) { return node.role == "button" && node.name == pane; };
+    tree = readUntil(pid, bus, holds(paneButton));
+    const AccessibleNode* button = findNode(tree, paneButton);
+    ASSERT_NE(button, nullptr) << "no pane button \"" << pane << "\" in:\n" << treeText(tree);
+    ASSERT_TRUE(testsupport::doAccessibleAction(*button, bus).has_value()) << pane;
+    // The settings window takes the pane's name as its title.
+    tree = readUntil(pid, bus, holds([&](const AccessibleNode& node) { return node.depth == 1 && node.name == pane; }));
+    EXPECT_EQ(codeNames(tree), "") << "with the settings pane " << pane << ":\n" << treeText(tree);
   }
 }
 

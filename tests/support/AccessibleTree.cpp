@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "tests/support/MainLoop.hpp"
@@ -16,6 +18,8 @@ constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
 constexpr int kTimeoutMs = 5000;
 constexpr std::size_t kMostNodes = 20000;
+// AT-SPI's state number for "has the keyboard focus" (AtspiStateType).
+constexpr guint32 kStateFocused = 12;
 
 struct Unref {
   void operator()(GVariant* v) const { g_variant_unref(v); }
@@ -58,6 +62,17 @@ void walk(GDBusConnection* bus, const std::string& name, const std::string& path
   node.depth = depth;
   node.name = stringProperty(bus, name, path, "Name");
   node.description = stringProperty(bus, name, path, "Description");
+  node.busName = name;
+  node.path = path;
+  if (auto states = call(bus, name.c_str(), path.c_str(), kAccessible, "GetState", nullptr, "(au)")) {
+    GVariantIter* words = nullptr;
+    g_variant_get(states.get(), "(au)", &words);
+    guint32 word = 0;
+    std::vector<guint32> bits;
+    while (g_variant_iter_next(words, "u", &word)) bits.push_back(word);
+    g_variant_iter_free(words);
+    node.focused = !bits.empty() && (bits[0] & (1u << kStateFocused)) != 0;
+  }
   if (auto role = call(bus, name.c_str(), path.c_str(), kAccessible, "GetRoleName", nullptr, "(s)")) {
     const char* text = nullptr;
     g_variant_get(role.get(), "(&s)", &text);
@@ -80,10 +95,10 @@ void walk(GDBusConnection* bus, const std::string& name, const std::string& path
   }
 }
 
-std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, const std::string& sessionBus) {
+// A connection of its own to the accessibility bus that the session bus at `sessionBus` names, never
+// the process's shared one (which may belong to an earlier bus).
+std::expected<Connection, std::string> accessibilityBus(const std::string& sessionBus) {
   GError* raw = nullptr;
-  // A connection of its own to the program's session bus, never the process's shared one (which may
-  // belong to an earlier bus).
   Connection session(g_dbus_connection_new_for_address_sync(
       sessionBus.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -110,6 +125,14 @@ std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, co
     if (raw) g_error_free(raw);
     return std::unexpected("cannot reach the accessibility bus: " + why);
   }
+  return a11y;
+}
+
+std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, const std::string& sessionBus) {
+  auto bus = accessibilityBus(sessionBus);
+  if (!bus) return std::unexpected(bus.error());
+  Connection a11y = std::move(*bus);
+  std::string error;
   // The program's connection is the one of its process that serves the root.
   auto names = call(a11y.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
                     nullptr, "(as)", &error);
@@ -152,23 +175,44 @@ std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, co
   return std::unexpected("the program is not on the accessibility bus");
 }
 
-}  // namespace
+std::expected<void, std::string> doAction(const AccessibleNode& node, const std::string& sessionBus) {
+  auto bus = accessibilityBus(sessionBus);
+  if (!bus) return std::unexpected(bus.error());
+  std::string error;
+  auto done = call(bus->get(), node.busName.c_str(), node.path.c_str(), "org.a11y.atspi.Action", "DoAction",
+                   g_variant_new("(i)", 0), "(b)", &error);
+  if (!done) return std::unexpected("no action: " + error);
+  gboolean acted = FALSE;
+  g_variant_get(done.get(), "(b)", &acted);
+  if (!acted) return std::unexpected(std::string("the action was refused"));
+  return {};
+}
 
-std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus) {
-  // The questions go out from a thread of their own: this thread's main loop keeps running.
+// Runs `work` on a thread of its own while this thread's main loop keeps running.
+template <typename Result>
+Result offTheMainLoop(const std::function<Result()>& work) {
   std::atomic<bool> done{false};
-  std::expected<std::vector<AccessibleNode>, std::string> result = std::unexpected(std::string("not read"));
-  std::thread reader([&] {
-    result = readTree(pid, sessionBus);
+  std::optional<Result> result;
+  std::thread worker([&] {
+    result.emplace(work());
     done = true;
   });
   spinUntil([&] { return done.load(); }, std::chrono::minutes(2));
-  if (!done) {
-    // The reader's calls time out on their own; wait for it rather than leave it running.
-    while (!done) spinFor(std::chrono::milliseconds(50));
-  }
-  reader.join();
-  return result;
+  // The worker's calls time out on their own; wait for it rather than leave it running.
+  while (!done) spinFor(std::chrono::milliseconds(50));
+  worker.join();
+  return std::move(*result);
+}
+
+}  // namespace
+
+std::expected<void, std::string> doAccessibleAction(const AccessibleNode& node, const std::string& sessionBus) {
+  return offTheMainLoop<std::expected<void, std::string>>([&] { return doAction(node, sessionBus); });
+}
+
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus) {
+  return offTheMainLoop<std::expected<std::vector<AccessibleNode>, std::string>>(
+      [&] { return readTree(pid, sessionBus); });
 }
 
 }  // namespace velmora::testsupport

@@ -14,6 +14,11 @@ struct AccessibleNode {
   std::string name;
   std::string description;
   int depth = 0;
+  // Whether the part has the keyboard focus now (AT-SPI's "focused" state).
+  bool focused = false;
+  // Where the part answers on the accessibility bus: its connection and object path.
+  std::string busName;
+  std::string path;
 };
 
 // Every node of the accessible tree of the process whose session bus is at `sessionBus` (an address),
@@ -21,5 +26,9 @@ struct AccessibleNode {
 // Nodes that another process serves (a web page's content) are left out. An error says why nothing
 // could be read (no accessibility bus, the process not on it).
 std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus);
+
+// Does the part's first accessible action (a button's "click", a control's "activate"), as a screen
+// reader's user does; an error says why it could not.
+std::expected<void, std::string> doAccessibleAction(const AccessibleNode& node, const std::string& sessionBus);
 
 }  // namespace velmora::testsupport

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 
 namespace velmora::history {
 
@@ -11,6 +12,7 @@ namespace velmora::history {
 class HistoryPages::Host : public Gtk::Widget {
  public:
   explicit Host(HistoryPages& pages) : Glib::ObjectBase("VelmoraHistoryPages"), pages_(pages) {
+    kit::quietContainer(*this);
     set_name("history.host");
     set_hexpand(true);
     set_vexpand(true);

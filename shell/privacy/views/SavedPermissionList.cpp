@@ -16,6 +16,7 @@ const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 SavedPermissionList::SavedPermissionList(SavedPermissionWords words, kit::Shape shape)
     : Glib::ObjectBase("VelmoraSavedPermissionList"), words_(std::move(words)), shape_(shape) {
+  kit::quietContainer(*this);
   set_name("settings.savedPermissions");
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_has_frame(false);

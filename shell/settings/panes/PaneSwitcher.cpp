@@ -38,6 +38,9 @@ PaneSwitcher::PaneSwitcher() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 0) {
     content->append(*icon);
     content->append(*Gtk::make_managed<Gtk::Label>(std::string(item.label)));
     button->set_child(*content);
+    // GTK 4.8 does not name a button after the label inside a box of its own.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   std::string(item.label).c_str(), -1);
     button->set_name("settings.pane." + std::string(rawValue(item.pane)));
     button->set_focus_on_click(false);
     if (group != nullptr) {

@@ -6,7 +6,8 @@
 namespace velmora::settings {
 
 PaneView::PaneView(const std::vector<Gtk::Widget*>& groups)
-    : FillView(kit::ColorToken::ground),
+    : Glib::ObjectBase("VelmoraPaneView"),
+      FillView(kit::ColorToken::ground),
       stack_(Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(pane::groupSpacing))) {
   set_size_request(static_cast<int>(pane::width), -1);
   stack_->set_margin_top(static_cast<int>(pane::topMargin));

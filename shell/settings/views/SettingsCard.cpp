@@ -10,7 +10,8 @@ double radiusFor(kit::Shape shape) { return shape == kit::Shape::rounded ? 14 : 
 }  // namespace
 
 SettingsCard::SettingsCard(const std::vector<Gtk::Widget*>& rows, kit::Shape shape, double width)
-    : FillView(kit::ColorToken::raised),
+    : Glib::ObjectBase("VelmoraSettingsCard"),
+      FillView(kit::ColorToken::raised),
       shape_(shape),
       stack_(Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0)) {
   outline = kit::ColorToken::line;

@@ -2,6 +2,8 @@
 
 namespace velmora::settings {
 
-SettingsRule::SettingsRule() : FillView(kit::ColorToken::line) { set_size_request(-1, 1); }
+SettingsRule::SettingsRule() : Glib::ObjectBase("VelmoraSettingsRule"), FillView(kit::ColorToken::line) {
+  set_size_request(-1, 1);
+}
 
 }  // namespace velmora::settings

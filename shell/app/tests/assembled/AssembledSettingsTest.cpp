@@ -1,12 +1,17 @@
+#include <fmt/format.h>
 #include <gdk/gdkkeysyms.h>
 
-#include <cmath>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "shell/app/tests/assembled/AssembledAppFixture.hpp"
 #include "shell/kit/Tokens.hpp"
 #include "shell/privacy/views/SiteDataSheetView.hpp"
 #include "shell/window/LiveAnnouncer.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/Screenshot.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -20,20 +25,12 @@ using AssembledSettingsTest = AssembledApp;
 TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
   settings::Settings& values = run().settings;
 
-  // The pages' background is the ground colour of the appearance in use, whichever the theme.
-  const auto pagesShowGround = [&](kit::Appearance appearance) {
-    const Gdk::RGBA ground = kit::Tokens::resolve(kit::ColorToken::ground, appearance);
-    const GdkRGBA& shown = run().services->views().pageBackground();
-    return std::abs(shown.red - ground.get_red()) < 1e-3 && std::abs(shown.green - ground.get_green()) < 1e-3 &&
-           std::abs(shown.blue - ground.get_blue()) < 1e-3;
-  };
+  // The theme reaches the appearance the windows show.
   for (const auto& [theme, appearance] : {std::pair{settings::Theme::dark, kit::Appearance::dark},
                                           std::pair{settings::Theme::light, kit::Appearance::light},
                                           std::pair{settings::Theme::dark, kit::Appearance::dark}}) {
     values.theme.set(theme);
     EXPECT_TRUE(testsupport::spinUntil([&] { return run().appearance->chosen() == appearance; }));
-    EXPECT_TRUE(testsupport::spinUntil([&] { return pagesShowGround(appearance); }))
-        << "the pages' background is not the " << (appearance == kit::Appearance::dark ? "dark" : "light") << " ground";
   }
   values.theme.set(settings::Theme::system);
   EXPECT_TRUE(testsupport::spinUntil([&] { return !run().appearance->chosen().has_value(); }));
@@ -62,6 +59,36 @@ TEST_F(AssembledSettingsTest, EverySettingTheRunFollowsIsActedOnAtOnce) {
   // On by default; whichever way another test of the same process left it, it changes.
   values.budgetNotice.set(!values.budgetNotice.peek());
   EXPECT_TRUE(testsupport::spinUntil([&] { return run().samplesTaken() > samples; }, 20s));
+}
+
+// A page that sets no background of its own shows on white in the dark appearance too, as in every
+// browser: the window's dark ground never becomes the page's base, which would leave its black text
+// on a dark ground.
+TEST_F(AssembledSettingsTest, APageWithoutABackgroundShowsOnWhiteInTheDarkAppearance) {
+  run().settings.theme.set(settings::Theme::dark);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return run().appearance->applied() == kit::Appearance::dark; }));
+  server_.page("/plain", "<title>plain</title><h1>A heading</h1><p>text</p>");
+  window::BrowserWindowController& window = *front();
+  load(window, server_.url("/plain"));
+  Gtk::Widget* view = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    view = findWidget(window.window(), [](Gtk::Widget& widget) {
+      return std::string_view(G_OBJECT_TYPE_NAME(widget.gobj())) == "WebKitWebView" && widget.get_mapped();
+    });
+    return view != nullptr && view->get_height() > 200;
+  }));
+  // A point of the page's body well below its two lines of text.
+  const int x = view->get_width() / 2;
+  const int y = view->get_height() - 60;
+  std::optional<std::array<std::uint8_t, 4>> seen;
+  const auto white = [&] {
+    seen = testsupport::drawnPixel(*view, x, y);
+    return seen && (*seen)[0] >= 250 && (*seen)[1] >= 250 && (*seen)[2] >= 250;
+  };
+  EXPECT_TRUE(testsupport::spinUntil(white, 10s))
+      << "the page's body shows "
+      << (seen ? fmt::format("#{:02X}{:02X}{:02X}", (*seen)[0], (*seen)[1], (*seen)[2]) : std::string("nothing"));
+  run().settings.theme.set(settings::Theme::system);
 }
 
 // The site data sheet, opened from Settings ▸ Privacy as the user opens it, speaks through the

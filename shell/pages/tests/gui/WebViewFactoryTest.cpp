@@ -102,22 +102,6 @@ TEST_F(WebViewFactoryTest, TheInspectorSwitchReachesEveryView) {
   EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(before.get())));
 }
 
-TEST_F(WebViewFactoryTest, ThePageBackgroundReachesLiveAndLaterViews) {
-  WebViewRef before = factory->makeWebView(LoginGroup::shared());
-  { const WebViewRef gone = factory->makeWebView(groupA); }
-  const GdkRGBA ground{0.1f, 0.2f, 0.3f, 1.0f};
-  factory->setPageBackground(ground);
-  const WebViewRef after = factory->makeWebView(groupA);
-  for (const WebViewRef& view : {before, after}) {
-    GdkRGBA shown{};
-    webkit_web_view_get_background_color(view.get(), &shown);
-    // The engine keeps 8 bits a channel.
-    EXPECT_NEAR(shown.red, ground.red, 1.0 / 255);
-    EXPECT_NEAR(shown.green, ground.green, 1.0 / 255);
-    EXPECT_NEAR(shown.blue, ground.blue, 1.0 / 255);
-  }
-}
-
 TEST_F(WebViewFactoryTest, InternalPagesComeFromTheResourceBundleOnly) {
   const WebViewRef view = factory->makeWebView(LoginGroup::shared());
   LoadRecorder loads(view.get());

@@ -125,11 +125,20 @@ TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspec
   ASSERT_NE(page, nullptr);
   const auto inspectorOpen = [&] { return page->inspectorShown(); };
 
-  // Not allowed: the command is off and the key opens nothing.
+  // Not allowed: the command is off and the key opens nothing, neither the page's inspector nor the
+  // toolkit's own (its window or its question), with the keyboard in the page or in the address field.
   EXPECT_FALSE(window.window().lookup_action("show-web-inspector")->get_enabled());
+  const std::size_t windows = Gtk::Window::list_toplevels().size();
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_i});
   testsupport::spinFor(300ms);
   EXPECT_FALSE(inspectorOpen());
+  EXPECT_EQ(Gtk::Window::list_toplevels().size(), windows) << "a window opened with the page focused";
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_l});
+  testsupport::spinFor(100ms);
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_i});
+  testsupport::spinFor(300ms);
+  EXPECT_FALSE(inspectorOpen());
+  EXPECT_EQ(Gtk::Window::list_toplevels().size(), windows) << "a window opened with the address field focused";
 
   // Allowed, as the settings' switch does it: the key opens the inspector on the page.
   defaults_->allowWebInspector.set(true);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+// The running program's actions as it offers them on the session bus, the way the desktop's menus
+// reach them: the application's own at its object path, a window's at its window path.
+class ProgramActions {
+ public:
+  // `objectPath` is where the actions answer: "/org/velmora/Velmora" for the application's,
+  // "/org/velmora/Velmora/window/1" for the first window's.
+  ProgramActions(const std::string& sessionBus, std::string objectPath);
+  ~ProgramActions();
+  ProgramActions(const ProgramActions&) = delete;
+  ProgramActions& operator=(const ProgramActions&) = delete;
+
+  // Whether the program offers the action and it is enabled; none when it does not offer it.
+  std::optional<bool> enabled(const char* action);
+  bool activate(const char* action);
+
+ private:
+  GVariant* call(const char* method, GVariant* arguments);
+
+  GDBusConnection* bus_ = nullptr;
+  std::string objectPath_;
+};
+
+}  // namespace velmora
