@@ -48,7 +48,7 @@ void wireSidebarCallbacks(SidebarViewController& sidebar, browser::BrowserModel&
     return tabMenu(
         tab, figure, shared->folderSubmenu(tab), shared->nestSubmenu(tab),
         [&shared](TabMenuItem item) { return shared->offers(item); },
-        [&shared, tab](TabMenuItem item) { return shared->allows(item, tab); });
+        [&shared, tab](TabMenuItem item) { return shared->itemState(item, tab); });
   };
   sidebar.makeFolderMenu = [alive](browser::FolderId folder) -> Glib::RefPtr<Gio::MenuModel> {
     if (alive.expired()) return {};

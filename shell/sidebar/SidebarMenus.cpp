@@ -42,13 +42,16 @@ Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::stri
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
                                 const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
                                 const std::function<bool(TabMenuItem)>& offered,
-                                const std::function<bool(TabMenuItem)>& enabled) {
+                                const std::function<TabItemState(TabMenuItem)>& state) {
   const auto offers = [&](TabMenuItem which) { return !offered || offered(which); };
-  const auto allows = [&](TabMenuItem which) { return !enabled || enabled(which); };
-  // An item the tab does not allow now shows disabled.
+  const auto stateOf = [&](TabMenuItem which) { return state ? state(which) : TabItemState{}; };
+  const auto allows = [&](TabMenuItem which) { return stateOf(which).enabled; };
+  // An item the tab does not allow now shows disabled; one whose title follows the tab reads it.
   const auto item = [&](TabMenuItem which, std::string_view title, const char* action,
                         const Glib::VariantBase& target) {
-    return allows(which) ? velmora::sidebar::item(title, action, target) : unavailable(title);
+    const TabItemState now = stateOf(which);
+    const std::string_view shown = now.title ? std::string_view(*now.title) : title;
+    return now.enabled ? velmora::sidebar::item(shown, action, target) : unavailable(shown);
   };
   auto menu = Gio::Menu::create();
   auto tabSection = Gio::Menu::create();

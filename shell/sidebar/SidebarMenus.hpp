@@ -35,15 +35,23 @@ enum class TabMenuItem {
   closeOtherTabs
 };
 
+// How an item of the tab menu shows for its tab now: whether it may act, and the title it reads
+// where the title follows the tab ("Unpin tab" on a pinned tab); none keeps the item's own.
+struct TabItemState {
+  bool enabled = true;
+  std::optional<std::string> title;
+};
+
 // The tab menu: Rest tab, Pin tab, Duplicate tab, Move to folder ▸, Move to Nest ▸ | Copy address |
 // Close tab, Close other tabs, without the items `offered` refuses (all by default). The submenus are
 // what the window fills in for the tab; an empty "Move to Nest" submenu shows as a disabled item (a
-// pinned tab, or a single Nest). An item `enabled` refuses shows disabled (all are enabled by default).
+// pinned tab, or a single Nest). An item whose `state` is not enabled shows disabled, and an item
+// whose state carries a title reads it (all are enabled under their own titles by default).
 Glib::RefPtr<Gio::Menu> tabMenu(std::uint64_t tab, const std::optional<std::string>& memoryFigure,
                                 const Glib::RefPtr<Gio::MenuModel>& folderSubmenu,
                                 const Glib::RefPtr<Gio::MenuModel>& nestSubmenu,
                                 const std::function<bool(TabMenuItem)>& offered = {},
-                                const std::function<bool(TabMenuItem)>& enabled = {});
+                                const std::function<TabItemState(TabMenuItem)>& state = {});
 // The folder menu: Rename folder, Delete folder.
 Glib::RefPtr<Gio::Menu> folderMenu(std::uint64_t folder);
 

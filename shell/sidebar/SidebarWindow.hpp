@@ -37,8 +37,9 @@ class SidebarWindow {
   virtual Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId tab) = 0;
   // Whether the window can do what a tab menu item asks; the menu leaves out the others.
   virtual bool offers(TabMenuItem) const { return true; }
-  // Whether the item may act on this tab now; the menu shows the others disabled.
-  virtual bool allows(TabMenuItem, browser::TabId) const { return true; }
+  // Whether the item may act on this tab now (the menu shows the others disabled), and the title it
+  // reads for the tab.
+  virtual TabItemState itemState(TabMenuItem, browser::TabId) const { return {}; }
 
  protected:
   ~SidebarWindow() = default;

@@ -25,8 +25,8 @@ class SidebarWindowHooks final : public SidebarWindow {
   std::function<void(browser::TabId, const std::string&)> toNest;
   std::function<Glib::RefPtr<Gio::MenuModel>(browser::TabId)> folders;
   std::function<Glib::RefPtr<Gio::MenuModel>(browser::TabId)> nests;
-  // Whether an item may act on the tab now; unset, every item may.
-  std::function<bool(TabMenuItem, browser::TabId)> allowsItem;
+  // Whether an item may act on the tab now and what it reads; unset, every item may, under its own title.
+  std::function<TabItemState(TabMenuItem, browser::TabId)> stateOfItem;
 
   void closeTab(browser::TabId tab, WakesNext wakesNext, RecordsClosed recordsClosed) override {
     if (close) close(tab, wakesNext, recordsClosed);
@@ -64,7 +64,9 @@ class SidebarWindowHooks final : public SidebarWindow {
   Glib::RefPtr<Gio::MenuModel> folderSubmenu(browser::TabId tab) override { return folders ? folders(tab) : nullptr; }
   Glib::RefPtr<Gio::MenuModel> nestSubmenu(browser::TabId tab) override { return nests ? nests(tab) : nullptr; }
   bool offers(TabMenuItem item) const override;
-  bool allows(TabMenuItem item, browser::TabId tab) const override { return !allowsItem || allowsItem(item, tab); }
+  TabItemState itemState(TabMenuItem item, browser::TabId tab) const override {
+    return stateOfItem ? stateOfItem(item, tab) : TabItemState{};
+  }
 };
 
 }  // namespace velmora::sidebar

@@ -139,10 +139,10 @@ class BrowserViewController final : public browser::TabPages,
   const settings::Settings& settings() const { return *services_.settings; }
   // The Nests the window was made with, none when it offers no Nests.
   const sidebar::SidebarNests* sidebarNests() const { return services_.nests; }
-  // Which items of the sidebar's tab menu may act on their tab now (the window's menu validation);
-  // unset, all may.
-  void setTabMenuCheck(std::function<bool(sidebar::TabMenuItem, browser::TabId)> check) {
-    if (sidebarSide_) sidebarSide_->allowsItem = std::move(check);
+  // Which items of the sidebar's tab menu may act on their tab now and what they read (the window's
+  // menu validation); unset, all may, under their own titles.
+  void setTabMenuCheck(std::function<sidebar::TabItemState(sidebar::TabMenuItem, browser::TabId)> check) {
+    if (sidebarSide_) sidebarSide_->stateOfItem = std::move(check);
   }
 
   // ---- The commands on one tab and on the active tab's page (BrowserViewControllerTabCommands.cpp),
@@ -151,6 +151,9 @@ class BrowserViewController final : public browser::TabPages,
   // in every window, the page now in front shown.
   void closeTab(browser::TabId tab, sidebar::SidebarWindow::WakesNext wakesNext,
                 sidebar::SidebarWindow::RecordsClosed recordsClosed);
+  // Pins the tab, or unpins it when it is a pinned copy, then shows the page now in front; nothing
+  // in a window that offers no pinning.
+  void togglePin(browser::TabId tab);
   // The tab's address to the clipboard, announced; nothing for a tab without an address.
   void copyTabAddress(browser::TabId tab);
   // A copy of the tab beside it, brought to the front with the keyboard in its page.

@@ -74,7 +74,10 @@ void BrowserViewController::wireSidebarAndBars() {
           }(self->services_.pinnedTabs, &self->pinnedWindow_->pinnedModel(), id, index),
           self->lifetime_);
     };
-    side->pin = [pinAt](browser::TabId id) { pinAt(id, std::nullopt); };
+    // The tab menu's item pins a tab and unpins a pinned one, as the window's menu does.
+    side->pin = [weak](browser::TabId id) {
+      if (auto self = weak.lock()) self->togglePin(id);
+    };
     side->pinDropped = [pinAt](browser::TabId id, std::uint32_t index) { pinAt(id, index); };
     side->unpinDropped = [weak](browser::TabId id, const browser::DropPlace& place) {
       auto self = weak.lock();

@@ -27,7 +27,22 @@ Glib::RefPtr<Gdk::ContentProvider> addressContent(const std::string& address) {
   return Gdk::ContentProvider::create(kinds);
 }
 
+// A pin or unpin runs to its end; then the window shows the page now in front.
+base::Task<void> pinThenShow(base::Task<bool> work, std::weak_ptr<BrowserViewController> browser) {
+  co_await std::move(work);
+  if (auto self = browser.lock()) self->showActivePage();
+}
+
 }  // namespace
+
+void BrowserViewController::togglePin(browser::TabId id) {
+  sidebar::PinnedTabs* pinned = services_.pinnedTabs;
+  if (pinned == nullptr) return;
+  auto& pins = pinnedWindow_->pinnedModel();
+  base::Task<bool> work =
+      model_->isPinnedCopy(id) ? pinned->unpin(id, pins, std::nullopt) : pinned->pin(id, pins, std::nullopt);
+  base::spawn(pinThenShow(std::move(work), weak_from_this()), lifetime_);
+}
 
 void BrowserViewController::closeTab(browser::TabId id, sidebar::SidebarWindow::WakesNext wakes,
                                      sidebar::SidebarWindow::RecordsClosed records) {

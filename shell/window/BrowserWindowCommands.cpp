@@ -15,12 +15,6 @@ namespace {
 
 using velmora_interface::ZoomDirection;
 
-// A pin or unpin runs to its end; then the window shows the page now in front.
-base::Task<void> pinThenShow(base::Task<bool> work, BrowserViewController& browser) {
-  co_await std::move(work);
-  browser.showActivePage();
-}
-
 }  // namespace
 
 void BrowserWindowController::installActions() {
@@ -116,17 +110,7 @@ void BrowserWindowController::wakeAllTabs() {
   browser_->showActivePage();
 }
 
-void BrowserWindowController::pinTab() {
-  sidebar::PinnedTabs* pinned = browser_->pinnedTabs();
-  if (pinned == nullptr) return;
-  const browser::TabId id = *model().activeTabID();
-  auto& pins = browser_->pinnedWindow().pinnedModel();
-  if (model().isPinnedCopy(id)) {
-    base::spawn(pinThenShow(pinned->unpin(id, pins, std::nullopt), *browser_), lifetime_);
-  } else {
-    base::spawn(pinThenShow(pinned->pin(id, pins, std::nullopt), *browser_), lifetime_);
-  }
-}
+void BrowserWindowController::pinTab() { browser_->togglePin(*model().activeTabID()); }
 
 void BrowserWindowController::toggleFullScreen() {
   if (window_->property_fullscreened().get_value()) {

@@ -25,7 +25,7 @@ WindowActions::WindowActions(BrowserWindow& window, BrowserViewController& brows
   // Saving and printing wait for the window's sheets to end.
   sheetsEnded_ = requests::WindowSheets::of(window_).signalEnded().connect([this] { refresh(); });
   // The sidebar's tab menus follow the same rules for the tab they open on.
-  browser_.setTabMenuCheck([this](sidebar::TabMenuItem item, browser::TabId tab) { return allowsTabItem(item, tab); });
+  browser_.setTabMenuCheck([this](sidebar::TabMenuItem item, browser::TabId tab) { return tabItemState(item, tab); });
 }
 
 WindowActions::~WindowActions() {
@@ -115,7 +115,7 @@ WindowFacts WindowActions::facts(std::optional<browser::TabId> about) const {
   return facts;
 }
 
-bool WindowActions::allowsTabItem(sidebar::TabMenuItem item, browser::TabId tab) const {
+sidebar::TabItemState WindowActions::tabItemState(sidebar::TabMenuItem item, browser::TabId tab) const {
   static constexpr std::pair<sidebar::TabMenuItem, WindowCommand> kCommands[] = {
       {sidebar::TabMenuItem::restTab, WindowCommand::restTab},
       {sidebar::TabMenuItem::pinTab, WindowCommand::pinTab},
@@ -127,9 +127,11 @@ bool WindowActions::allowsTabItem(sidebar::TabMenuItem item, browser::TabId tab)
       {sidebar::TabMenuItem::closeOtherTabs, WindowCommand::closeOtherTabs},
   };
   for (const auto& [known, command] : kCommands) {
-    if (known == item) return validateWindowCommand(command, facts(tab)).enabled;
+    if (known != item) continue;
+    const CommandState state = validateWindowCommand(command, facts(tab));
+    return {state.enabled, state.title};
   }
-  return true;
+  return {};
 }
 
 void WindowActions::refresh() {

@@ -60,8 +60,9 @@ class WindowActions {
   WindowFacts facts(std::optional<browser::TabId> about = std::nullopt) const;
   // Whether the command may act now, on the active tab.
   bool allows(WindowCommand command) const { return validateWindowCommand(command, facts()).enabled; }
-  // Whether a sidebar tab menu's item may act on the tab now: the same rules as the window's menus.
-  bool allowsTabItem(sidebar::TabMenuItem item, browser::TabId tab) const;
+  // Whether a sidebar tab menu's item may act on the tab now, and what it reads: the same rules as the
+  // window's menus ("Unpin tab" on a pinned tab).
+  sidebar::TabItemState tabItemState(sidebar::TabMenuItem item, browser::TabId tab) const;
   // Enables each validated action as the facts allow now.
   void refresh();
 

@@ -89,7 +89,7 @@ TEST(SidebarMenusTest, TabMenuItemsCarryTheTab) {
 TEST(SidebarMenusTest, ItemsTheTabDoesNotAllowShowDisabled) {
   Gio::init();
   const auto menu = tabMenu(42, std::nullopt, {}, {}, {}, [](TabMenuItem item) {
-    return item != TabMenuItem::copyAddress && item != TabMenuItem::moveToFolder;
+    return TabItemState{item != TabMenuItem::copyAddress && item != TabMenuItem::moveToFolder, std::nullopt};
   });
   const auto action = [](const Glib::RefPtr<Gio::MenuModel>& section, int index) {
     const Glib::VariantBase named =

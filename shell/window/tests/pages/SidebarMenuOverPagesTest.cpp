@@ -1,9 +1,11 @@
+#include <gdk/gdkkeysyms.h>
 #include <giomm/menu.h>
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/window/tests/pages/FindWithin.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
@@ -28,6 +30,21 @@ class SidebarMenuOverPagesTest : public WindowFixture {
     if (!(waitForLoad("/two") || waitForLoad("/")) || !testsupport::focusWindow(window.window())) return std::nullopt;
     const auto tabs = window.model().shownTabIDs();
     return tabs[0] == *window.model().activeTabID() ? tabs[1] : tabs[0];
+  }
+
+  // Opens the tab's row menu with a right-click and chooses the item titled `title`; false when the
+  // menu has no such item.
+  bool chooseFromRowMenu(browser::TabId tab, const std::string& title) {
+    sidebar::TabRowView* row = window_->browser().sidebar().tabList().tabRow(tab);
+    if (row == nullptr) return false;
+    testsupport::moveTo(*row, 60, 15);
+    testsupport::clickButton(3, 30ms);
+    if (!testsupport::spinUntil([&] { return row->openMenu() != nullptr; }, 2s)) return false;
+    testsupport::spinFor(150ms);
+    Gtk::Label* item = labelWithin(const_cast<Gtk::PopoverMenu&>(*row->openMenu()), title);
+    if (item == nullptr) return false;
+    testsupport::clickAt(*item, item->get_width() / 2.0, item->get_height() / 2.0);
+    return true;
   }
 };
 
@@ -83,6 +100,32 @@ TEST_F(SidebarMenuOverPagesTest, MoveToFolderWithoutFoldersOffersNewFolderForThe
   const browser::Folder made = window.model().folders().front();
   EXPECT_EQ(made.name, "New folder");
   EXPECT_EQ(window.model().folderOfTab(behind), made.id);
+}
+
+// A pinned tab's row menu reads "Unpin tab", as the main menu does for it, and the item unpins it.
+TEST_F(SidebarMenuOverPagesTest, APinnedTabsRowMenuUnpinsIt) {
+  sidebar::PinnedTabs pinned(nullptr);
+  services_.pinnedTabs = &pinned;
+  const auto other = openTwoTabs();
+  ASSERT_TRUE(other.has_value());
+  auto& window = *window_;
+  pinned.windows = [&window] { return std::vector<sidebar::PinnedWindow*>{&window.browser().pinnedWindow()}; };
+
+  ASSERT_TRUE(chooseFromRowMenu(*other, "Pin tab"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pinned.list().size() == 1; }, 3s));
+  std::optional<browser::TabId> copy;
+  for (const browser::TabId id : window.model().shownTabIDs())
+    if (window.model().isPinnedCopy(id)) copy = id;
+  ASSERT_TRUE(copy.has_value());
+  testsupport::spinFor(300ms);
+
+  EXPECT_FALSE(chooseFromRowMenu(*copy, "Pin tab"));
+  testsupport::typeKey(GDK_KEY_Escape);
+  testsupport::spinFor(300ms);
+  ASSERT_TRUE(chooseFromRowMenu(*copy, "Unpin tab"));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return pinned.list().empty(); }, 3s));
+  for (const browser::TabId id : window.model().shownTabIDs()) EXPECT_FALSE(window.model().isPinnedCopy(id));
+  EXPECT_EQ(window.model().shownTabIDs().size(), 2U);
 }
 
 // The row's submenu and the main menu's are filled alike: the tab's own folder shows, marked.

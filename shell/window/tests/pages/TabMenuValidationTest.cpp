@@ -32,7 +32,8 @@ TEST_F(TabMenuValidationTest, ItemsFollowTheTabTheMenuOpensOnNotTheActiveOne) {
       {TabMenuItem::duplicateTab, gone, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(window.actions().allowsTabItem(c.item, c.tab), c.allowed) << static_cast<int>(c.item) << " on " << c.tab;
+    EXPECT_EQ(window.actions().tabItemState(c.item, c.tab).enabled, c.allowed)
+        << static_cast<int>(c.item) << " on " << c.tab;
 
   // The menu the sidebar makes for a tab that has gone shows its close item disabled.
   const auto menu = window.browser().sidebar().makeTabMenu(gone);
