@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/storage/tests/ToldFailures.hpp"
 #include "shell/window/tests/pages/FindWithin.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -104,7 +106,8 @@ TEST_F(SidebarMenuOverPagesTest, MoveToFolderWithoutFoldersOffersNewFolderForThe
 
 // A pinned tab's row menu reads "Unpin tab", as the main menu does for it, and the item unpins it.
 TEST_F(SidebarMenuOverPagesTest, APinnedTabsRowMenuUnpinsIt) {
-  sidebar::PinnedTabs pinned(nullptr);
+  velmora::testing::ToldFailures told;
+  sidebar::PinnedTabs pinned(nullptr, told.trouble);
   services_.pinnedTabs = &pinned;
   const auto other = openTwoTabs();
   ASSERT_TRUE(other.has_value());
