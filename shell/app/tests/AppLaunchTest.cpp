@@ -158,7 +158,7 @@ TEST_F(AppLaunchTest, RestoredWindowsTakeTheHandedOverAddressAndTheLogCountsThem
   launch.openIncoming({"https://a.test/"});
   base::runUntilDone(launch.runTail());
   EXPECT_EQ(host.calls[5], "restored 3 then addresses [https://a.test/]");
-  EXPECT_EQ(host.calls[8], "opened 3");
+  EXPECT_EQ(host.calls[9], "opened 3");
   EXPECT_EQ(host.windows, 3u);
 }
 

@@ -96,7 +96,8 @@ TEST(GioThreadTest, AStoppedWaitEndsAtOnceWhileTheWorkRunsOn) {
 
   GCancellable* unused = g_cancellable_new();
   auto quick = [&]() -> Task<std::optional<int>> {
-    co_return co_await inGioThreadUnlessStopped([] { return 7; }, unused);
+    auto seven = [] { return 7; };
+    co_return co_await inGioThreadUnlessStopped(seven, unused);
   };
   EXPECT_EQ(runUntilDone(quick()), std::optional<int>(7));
   g_object_unref(unused);

@@ -607,7 +607,7 @@ TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
   // The release tool refuses a key that is not Ed25519.
   const std::string rsa = (top_ / "rsa.pem").string();
   run({"openssl", "genpkey", "-algorithm", "rsa", "-pkeyopt", "rsa_keygen_bits:1024", "-out", rsa});
-  const std::string script = std::string(source) + "/scripts/release-update";
+  const std::string script = (testsupport::sourceFolder() / "scripts/release-update").string();
   const std::string out2 = (top_ / "out2").string();
   const char* argv[] = {script.c_str(), "--tree",     tree.c_str(), "--key",      rsa.c_str(),
                         "--url-base",   "https://x/", "--out",      out2.c_str(), nullptr};
@@ -772,9 +772,7 @@ TEST_F(UpdateEngineEndToEndTest, AHalfRemovedOldVersionIsSweptAtTheNextStart) {
 // version the engine refuses would be signed and published, and every installed program would
 // silently leave it out.
 TEST_F(UpdateEngineEndToEndTest, TheReleaseToolRefusesVersionsTheEngineRefuses) {
-  const char* source = std::getenv("VELMORA_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const std::string rule = std::string(source) + "/scripts/version-rule.sh";
+  const std::string rule = (testsupport::sourceFolder() / "scripts/version-rule.sh").string();
   auto shellTakes = [&](const std::string& function, const std::string& text) {
     const char* argv[] = {"bash",       "-c",   ". \"$0\" && \"$1\" \"$2\"", rule.c_str(), function.c_str(),
                           text.c_str(), nullptr};
@@ -805,7 +803,7 @@ TEST_F(UpdateEngineEndToEndTest, TheReleaseToolRefusesVersionsTheEngineRefuses) 
   std::ofstream(tree / "lib/velmora/velmora") << "#!/bin/sh\n";
   const std::string key = (top_ / "release-key.pem").string();
   run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
-  const std::string script = std::string(source) + "/scripts/release-update";
+  const std::string script = (testsupport::sourceFolder() / "scripts/release-update").string();
   const std::vector<std::string> refused = {"build=1.01.0\n", "build=1.2.3.4.5.6.7\n",
                                             "build=1.0\ndisplay=" + std::string(65, 'd') + "\n"};
   for (const std::string& version : refused) {
