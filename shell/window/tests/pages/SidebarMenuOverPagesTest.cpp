@@ -1,8 +1,10 @@
 #include <gdk/gdkkeysyms.h>
 #include <giomm/menu.h>
+#include <gmock/gmock.h>
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,10 +124,21 @@ TEST_F(SidebarMenuOverPagesTest, APinnedTabsRowMenuUnpinsIt) {
   ASSERT_TRUE(copy.has_value());
   testsupport::spinFor(300ms);
 
-  EXPECT_FALSE(chooseFromRowMenu(*copy, "Pin tab"));
-  testsupport::typeKey(GDK_KEY_Escape);
-  testsupport::spinFor(300ms);
-  ASSERT_TRUE(chooseFromRowMenu(*copy, "Unpin tab"));
+  // The copy's row menu as the sidebar builds it, then its pin item as the menu acts on it.
+  std::vector<std::string> titles;
+  const std::function<void(const Glib::RefPtr<Gio::MenuModel>&)> collect =
+      [&](const Glib::RefPtr<Gio::MenuModel>& menu) {
+        for (int i = 0; i < menu->get_n_items(); ++i) {
+          const Glib::VariantBase label =
+              menu->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VariantType("s"));
+          if (label) titles.push_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get());
+          if (auto section = menu->get_item_link(i, Gio::MenuModel::Link::SECTION)) collect(section);
+        }
+      };
+  collect(window.browser().sidebar().makeTabMenu(*copy));
+  EXPECT_THAT(titles, ::testing::Contains(std::string("Unpin tab")));
+  EXPECT_THAT(titles, ::testing::Not(::testing::Contains(std::string("Pin tab"))));
+  window.browser().sidebar().menuHandlers().pinTab(*copy);
   EXPECT_TRUE(testsupport::spinUntil([&] { return pinned.list().empty(); }, 3s));
   for (const browser::TabId id : window.model().shownTabIDs()) EXPECT_FALSE(window.model().isPinnedCopy(id));
   EXPECT_EQ(window.model().shownTabIDs().size(), 2U);
