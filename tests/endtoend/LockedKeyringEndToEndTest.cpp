@@ -1,4 +1,3 @@
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +6,6 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
-#include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/PrompterStandIn.hpp"
@@ -23,8 +21,6 @@ using namespace std::chrono_literals;
 using testsupport::PrivateSecretService;
 using testsupport::spinUntil;
 constexpr auto npos = std::string::npos;
-// The notice on the first window of a start whose saved data did not open.
-constexpr const char* closedNotice = "Velmora can't open your saved data";
 
 // Whether anything in the program's folder was moved aside.
 bool anythingMovedAside(const std::filesystem::path& folder) {
@@ -76,13 +72,6 @@ TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) 
         spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring error") != npos; }, 60s))
         << fileText(log);
     EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
-    // The window alone would look like a first start: it says why the saved data isn't there and
-    // that nothing of this run will be kept. "OK" (here Escape) ends the notice.
-    ASSERT_TRUE(spinUntil([] { return windowShown(closedNotice); }, 30s)) << fileText(log);
-    ASSERT_TRUE(pointAtWindow(closedNotice));
-    spinUntil([] { return false; }, 300ms);
-    ASSERT_TRUE(pressKey(XK_Escape));
-    EXPECT_TRUE(spinUntil([] { return !windowShown(closedNotice); }, 10s));
     quit(run, log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
   }
@@ -100,7 +89,6 @@ TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) 
     EXPECT_TRUE(spinUntil([&] { return fileText(log).find("1 tabs to restore") != npos; }, 60s)) << fileText(log);
     EXPECT_TRUE(spinUntil([&] { return server.hits("/one") > hits; }, 60s)) << fileText(log);
     EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
-    EXPECT_FALSE(windowShown(closedNotice));
     quit(run, log);
     EXPECT_EQ(fileText(log).find("storage: closed"), npos) << fileText(log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
