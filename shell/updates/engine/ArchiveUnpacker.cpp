@@ -20,9 +20,20 @@ struct WriteFree {
 
 UpdateError unsafe(std::string why) { return UpdateError::engine(UpdateErrorCode::unsafeArchive, std::move(why)); }
 
-std::string errorText(archive* a) {
-  const char* text = archive_error_string(a);
-  return text != nullptr ? text : "unknown error";
+// What libarchive says, with the folder it writes into and the archive's own path taken out: its
+// texts name the full paths it was given, which hold the user's home and end up in the log.
+std::string errorText(archive* a, const std::filesystem::path& into, const std::filesystem::path& archivePath) {
+  const char* said = archive_error_string(a);
+  std::string text = said != nullptr ? said : "unknown error";
+  const auto cut = [&text](const std::string& path, std::string_view shownAs) {
+    if (path.empty()) return;
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + shownAs.size()))
+      text.replace(at, path.size(), shownAs);
+  };
+  cut(archivePath.string(), "the archive");
+  if (!into.empty()) cut((into / "").string(), "");
+  cut(into.string(), "the update folder");
+  return text;
 }
 
 // The path's parts; none when one is "..".
@@ -90,7 +101,7 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
   archive_read_support_filter_xz(in.get());
   archive_read_support_filter_zstd(in.get());
   if (archive_read_open_filename(in.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
-    return std::unexpected(unsafe("not an archive: " + errorText(in.get())));
+    return std::unexpected(unsafe("not an archive: " + errorText(in.get(), into, archivePath)));
 
   std::unique_ptr<archive, WriteFree> out(archive_write_disk_new());
   // Our own checks come first; libarchive's refuse anything that still tries to leave the folder
@@ -106,7 +117,8 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
   while (true) {
     const int next = archive_read_next_header(in.get(), &entry);
     if (next == ARCHIVE_EOF) break;
-    if (next != ARCHIVE_OK) return std::unexpected(unsafe("unreadable archive: " + errorText(in.get())));
+    if (next != ARCHIVE_OK)
+      return std::unexpected(unsafe("unreadable archive: " + errorText(in.get(), into, archivePath)));
     if (++count > mostArchiveEntries) return std::unexpected(unsafe("too many entries"));
     const char* name = archive_entry_pathname(entry);
     const std::optional<std::string> path = name != nullptr ? safeEntryPath(name) : std::nullopt;
@@ -136,7 +148,7 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
     archive_entry_set_perm(entry, mode);
     archive_entry_set_pathname(entry, (into / *path).c_str());
     if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
-      return std::unexpected(unsafe(fmt::format("{}: {}", *path, errorText(out.get()))));
+      return std::unexpected(unsafe(fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
     if (type == AE_IFREG) {
       const void* block = nullptr;
       size_t size = 0;
@@ -145,18 +157,19 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
       while (true) {
         const int read = archive_read_data_block(in.get(), &block, &size, &offset);
         if (read == ARCHIVE_EOF) break;
-        if (read != ARCHIVE_OK) return std::unexpected(unsafe("unreadable archive: " + errorText(in.get())));
+        if (read != ARCHIVE_OK)
+          return std::unexpected(unsafe("unreadable archive: " + errorText(in.get(), into, archivePath)));
         written += size;
         if (written > static_cast<std::uint64_t>(archive_entry_size(entry)))
           return std::unexpected(unsafe("an entry is longer than it says: " + *path));
         if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK)
-          return std::unexpected(
-              UpdateError::engine(UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get()))));
+          return std::unexpected(UpdateError::engine(
+              UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
       }
     }
     if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
-      return std::unexpected(
-          UpdateError::engine(UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get()))));
+      return std::unexpected(UpdateError::engine(
+          UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
     const char* target = type == AE_IFLNK ? archive_entry_symlink(entry) : nullptr;
     written.push_back({.path = *path,
                        .type = type,
@@ -164,7 +177,8 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
                        .target = target != nullptr ? target : ""});
   }
   if (archive_write_close(out.get()) != ARCHIVE_OK)
-    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, errorText(out.get())));
+    return std::unexpected(
+        UpdateError::engine(UpdateErrorCode::installFailed, errorText(out.get(), into, archivePath)));
   return written;
 }
 

@@ -186,6 +186,31 @@ TEST_F(UnpackTest, ALinkCannotLeaveThroughAnotherLink) {
   EXPECT_TRUE(unpacked.error().is(UpdateErrorCode::unsafeArchive)) << unpacked.error().message;
 }
 
+// What libarchive says names the folders it was given; the log keeps only the entry's own path.
+TEST_F(UnpackTest, ErrorsNameNoPrivateFolder) {
+  struct Case {
+    const char* name;
+    std::vector<TestEntry> entries;
+  };
+  const Case cases[] = {
+      {"through a link", {{"lib", Type::link, "."}, {"lib/x", Type::file, "x"}}},
+      {"twice", {{"a", Type::file, "x"}, {"a", Type::file, "y"}}},
+      {"a file under a file", {{"a", Type::file, "x"}, {"a/b", Type::file, "y"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto unpacked = unpack(testing::makeArchive(c.entries));
+    ASSERT_FALSE(unpacked);
+    EXPECT_EQ(unpacked.error().message.find(top_.string()), std::string::npos) << unpacked.error().message;
+    EXPECT_EQ(unpacked.error().loggable().find(top_.string()), std::string::npos) << unpacked.error().loggable();
+    std::filesystem::remove_all(top_ / "into");
+    std::filesystem::create_directory(top_ / "into");
+  }
+  const auto missing = unpackArchive(top_ / "gone.tar.xz", top_ / "into");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message.find(top_.string()), std::string::npos) << missing.error().message;
+}
+
 TEST_F(UnpackTest, RefusesWhatIsNotAnArchive) {
   const auto unpacked = unpack("plainly not an archive");
   ASSERT_FALSE(unpacked);
