@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/application.h>
+#include <gtkmm/applicationwindow.h>
 
 #include <map>
 #include <string>
@@ -81,7 +82,25 @@ bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
   return action && routeAction(*action);
 }
 
+namespace {
+
+// The toolkit opens its inspector, or first asks whether to, from Ctrl+Shift+I and Ctrl+Shift+D in
+// any of its windows where the desktop leaves those keys on (Debian does). Every window of ours is
+// built on one of these two types; their default handler of the key's signal does nothing.
+void keepToolkitInspectorShut() {
+  static const auto shut = +[](GtkWindow*, gboolean) -> gboolean { return FALSE; };
+  for (const GType type : {Gtk::Window::get_type(), Gtk::ApplicationWindow::get_type()}) {
+    g_type_class_ref(type);
+    if (g_signal_lookup("enable-debugging", type) != 0)
+      g_signal_override_class_handler("enable-debugging", type, G_CALLBACK(shut));
+  }
+}
+
+}  // namespace
+
 void installChords(Gtk::Application& application) {
+  static const bool shut = (keepToolkitInspectorShut(), true);
+  static_cast<void>(shut);
   std::map<std::string, std::vector<Glib::ustring>> accels;
   for (const auto& chord : windowChords()) {
     accels[std::string(chord.action)].push_back(std::string(chord.accelerator));

@@ -6,6 +6,7 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
+#include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/PrompterStandIn.hpp"
@@ -21,6 +22,8 @@ using namespace std::chrono_literals;
 using testsupport::PrivateSecretService;
 using testsupport::spinUntil;
 constexpr auto npos = std::string::npos;
+// The notice on the first window of a start whose saved data did not open.
+constexpr const char* closedNotice = "Velmora can't open your saved data";
 
 // Whether anything in the program's folder was moved aside.
 bool anythingMovedAside(const std::filesystem::path& folder) {
@@ -89,11 +92,42 @@ TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) 
     EXPECT_TRUE(spinUntil([&] { return fileText(log).find("1 tabs to restore") != npos; }, 60s)) << fileText(log);
     EXPECT_TRUE(spinUntil([&] { return server.hits("/one") > hits; }, 60s)) << fileText(log);
     EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
+    EXPECT_FALSE(windowShown(closedNotice));
     quit(run, log);
     EXPECT_EQ(fileText(log).find("storage: closed"), npos) << fileText(log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
   }
   EXPECT_FALSE(anythingMovedAside(folder));
+}
+
+// Without its saved data the window alone would look like a first start: the first window says why
+// the data isn't there and that nothing of this run will be kept.
+TEST(EndToEnd, AStartWhoseSavedDataStaysClosedSaysSoOnTheFirstWindow) {
+  PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  testsupport::PrompterStandIn prompter;
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/one", "<title>One</title><p>one");
+  {
+    const auto log = home / "first.log";
+    Program first(home.path(), keyring.address(), log, {server.url("/one")});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(spinUntil([&] { return server.hits("/one") >= 1; }, 60s)) << fileText(log);
+    quit(first, log);
+  }
+  ASSERT_TRUE(keyring.restartLocked(prompter.name()));
+  prompter.dismissPassword();
+  const auto log = home / "dismissed.log";
+  Program run(home.path(), keyring.address(), log, {});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(spinUntil(
+      [&] { return fileText(log).find("storage: the first window tells that the saved data didn't open") != npos; },
+      60s))
+      << fileText(log);
+  EXPECT_TRUE(spinUntil([] { return windowShown(closedNotice); }, 30s)) << fileText(log);
+  // The program is stopped without quitting: the notice is modal, and what quitting keeps is the
+  // test above.
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -150,6 +151,29 @@ TEST_F(AssembledSettingsTest, TheSiteDataSheetSpeaksTheChosenSiteThroughTheSetti
   ASSERT_TRUE(testsupport::spinUntil([&] { return sheet->selection().has_value(); }));
   EXPECT_NE(sheet->rows()[*sheet->selection()].site.site, removed);
   EXPECT_TRUE(testsupport::spinUntil([&] { return says(spoken(*sheet->selection())); })) << voice->alert().get_text();
+}
+
+// Ctrl+Shift+I and Ctrl+Shift+D open the toolkit's own inspector, or its question, in any window of
+// a program where the desktop leaves those keys on; the settings and Connections windows open
+// neither.
+TEST_F(AssembledSettingsTest, TheToolkitInspectorKeysOpenNothingInTheSettingsAndConnectionsWindows) {
+  ASSERT_NE(front(), nullptr);
+  for (const auto& [action, name] : {std::pair{"show-settings", "settings"}, {"show-connections", "connections"}}) {
+    SCOPED_TRACE(name);
+    application_->activate_action(action);
+    Gtk::Window* shown = nullptr;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return (shown = shownWindowNamed(name)) != nullptr; }));
+    ASSERT_TRUE(testsupport::focusWindow(*shown));
+    const std::vector<Gtk::Window*> before = Gtk::Window::list_toplevels();
+    for (const unsigned key : {GDK_KEY_i, GDK_KEY_d}) {
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, key});
+      testsupport::spinFor(300ms);
+      for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        EXPECT_TRUE(std::ranges::find(before, window) != before.end())
+            << "the key " << gdk_keyval_name(key) << " opened \"" << window->get_title() << "\"";
+    }
+    shown->close();
+  }
 }
 
 }  // namespace
