@@ -15,6 +15,10 @@ void KitClassInit::classInit(void* klass, void* data) {
                                       static_cast<GSignalFlags>(G_SIGNAL_RUN_FIRST | G_SIGNAL_ACTION), 0, nullptr,
                                       nullptr, nullptr, G_TYPE_NONE, 0);
     gtk_widget_class_set_activate_signal(widgetClass, signal);
+    // Assistive technologies press a control through its actions; a control that is no toolkit
+    // button offers them only what its class installs.
+    gtk_widget_class_install_action(widgetClass, "control.press", nullptr,
+                                    [](GtkWidget* widget, const char*, GVariant*) { gtk_widget_activate(widget); });
   }
 }
 

@@ -209,6 +209,28 @@ TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartA
     tree = readUntil(pid, bus, holds([&](const AccessibleNode& node) { return node.depth == 1 && node.name == pane; }));
     EXPECT_EQ(codeNames(tree), "") << "with the settings pane " << pane << ":\n" << treeText(tree);
   }
+
+  // The privacy pane's two sheets, opened the way a screen reader presses a button.
+  const auto press = [&](const std::string& name) {
+    const Part button = control("button", name);
+    tree = readUntil(pid, bus, holds(button));
+    const AccessibleNode* found = findNode(tree, button);
+    if (found == nullptr)
+      return ::testing::AssertionFailure() << "no button \"" << name << "\" in:\n" << treeText(tree);
+    const auto pressed = testsupport::doAccessibleAction(*found, bus);
+    if (!pressed) return ::testing::AssertionFailure() << name << ": " << pressed.error();
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(press("Clear history: Clear history"));
+  tree = readUntil(pid, bus, holds(control("button", "Cancel")));
+  ASSERT_NE(findNode(tree, control("button", "Cancel")), nullptr) << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the clear history sheet:\n" << treeText(tree);
+  ASSERT_TRUE(press("Cancel"));
+  ASSERT_TRUE(press("Site data: Manage site data"));
+  const Part sitesField = focused(textField("Search sites"));
+  tree = readUntil(pid, bus, holds(sitesField));
+  EXPECT_NE(findNode(tree, sitesField), nullptr) << "no focused text field \"Search sites\" in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the site data sheet:\n" << treeText(tree);
 }
 
 }  // namespace

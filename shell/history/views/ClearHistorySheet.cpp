@@ -4,6 +4,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/stringlist.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "shell/requests/StoreChangeNotice.hpp"
@@ -16,7 +18,31 @@ Gtk::DropDown* makeSpanChoice() {
   for (const auto span : allClearSpans) items.emplace_back(std::string(clearSpanText(span)));
   auto* choice = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(items));
   choice->set_name("clearHistory.range");
-  gtk_accessible_update_property(GTK_ACCESSIBLE(choice->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Clear", -1);
+  // The label beside it names the choice. The toolkit's own parts inside it have no names of their
+  // own, and assistive technologies would read their class names: the button takes the choice's
+  // name, the shown item its text, and the arrow is left out.
+  const auto nameParts = [choice] {
+    const std::string shown(
+        clearSpanText(allClearSpans[std::min<std::size_t>(choice->get_selected(), allClearSpans.size() - 1)]));
+    std::vector<Gtk::Widget*> parts{choice->get_first_child()};
+    while (!parts.empty()) {
+      Gtk::Widget* part = parts.back();
+      parts.pop_back();
+      if (part == nullptr) continue;
+      parts.push_back(part->get_next_sibling());
+      parts.push_back(part->get_first_child());
+      const std::string type = G_OBJECT_TYPE_NAME(part->gobj());
+      GtkAccessible* accessible = GTK_ACCESSIBLE(part->gobj());
+      if (type == "GtkToggleButton")
+        gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, "Clear", -1);
+      else if (type == "GtkListItemWidget")
+        gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, shown.c_str(), -1);
+      else if (type == "GtkBuiltinIcon")
+        gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    }
+  };
+  choice->signal_map().connect(nameParts);
+  choice->property_selected().signal_changed().connect(nameParts);
   return choice;
 }
 
