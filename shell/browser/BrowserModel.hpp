@@ -189,9 +189,17 @@ class BrowserModel {
 
   void load(const Url& url, const TabRef& tab);
   void openAddress(const Url& url, TabChoice choice);
-  // A new window's first addresses; the welcome page when there are none.
+  // A new window's first addresses, as `openTabs` opens them; the welcome page when there are none.
   void openAddresses(const std::vector<Url>& urls);
+  // Addresses handed over by other programs, each in a new tab. Every page is a web process of its
+  // own, and a hundred of them starting at once starve each other until none loads: the tab in
+  // front starts at once, the tabs behind it at most `kStartingPages` at a time. A tab waiting for
+  // its turn shows its address and starts when a starting page commits or fails, or when it is
+  // brought to front.
   std::vector<TabRef> openTabs(const std::vector<Url>& urls, Activation activation);
+  static constexpr std::size_t kStartingPages = 4;
+  // The tabs behind that wait for their turn to start, in order.
+  std::vector<TabId> waitingStarts() const;
   TabRef selectTab(TabId id);
   std::optional<Url> pageURL(TabId id) const;
   // The tabs "Close other tabs" closes for this tab.
@@ -326,6 +334,14 @@ class BrowserModel {
   std::vector<TabId> pinnedIDs() const;
   void stampLeaving(std::optional<TabId> id);
   TabRef openNewTab(const Url& url, Activation activation);
+  // Loads a handed-over address in its new tab now, or in turn (see `openTabs`).
+  void loadInTurn(const Url& url, const TabRef& tab);
+  std::size_t startingCount();
+  // A tab's starting page committed, failed, stopped or went: the next waiting tabs start.
+  void startEnded(TabId id);
+  void startWaitingPages();
+  // Brought to front: a tab waiting for its turn starts now.
+  void startIfWaiting(TabId id);
   void makePage(const TabRef& tab);
   void makeWokenPage(const TabRef& tab);
   bool wakeWaits() const;
@@ -361,6 +377,9 @@ class BrowserModel {
   bool waitsForRules_ = false;
   // First loads that wait for the rule lists, by tab.
   std::vector<std::pair<TabId, Url>> rulesWaitingLoads_;
+  // Handed-over tabs whose first page is starting, and those waiting for their turn (see `openTabs`).
+  std::set<TabId> startingPages_;
+  std::vector<std::pair<TabId, Url>> waitingStarts_;
   VisitRecording* visits_ = nullptr;
   TabRequests requests_;
   base::Lifetime lifetime_;

@@ -24,6 +24,7 @@ void BrowserModel::setActiveTab(std::optional<TabId> id) {
   setActiveTabInNest(nestID_.peek(), id);
   const auto active = id ? tab(*id) : nullptr;
   setAddressText(addressTextOf(active).value_or(""));
+  if (id) startIfWaiting(*id);
 }
 
 void BrowserModel::switchNest(const std::string& nestID) {
@@ -131,6 +132,7 @@ TabRef BrowserModel::closeTab(TabId id, WakeNext wake) {
   closing->find.set(std::nullopt);
   requests_.forgetTab(id);
   wakingLoads_.erase(id);
+  startEnded(id);
 
   if (closing->hasPage()) {
     closing->setNavigator(nullptr);

@@ -174,6 +174,7 @@ void BrowserModel::takePageState(PageState state, TabId id) {
 void BrowserModel::pageStopped(TabId id) {
   TabRef stopped = tab(id);
   if (!stopped) return;
+  startEnded(id);
   requests_.endPageRequests(stopped);
   TabError error;
   error.page = ErrorPage::stopped();
@@ -189,6 +190,7 @@ void BrowserModel::pageStopped(TabId id) {
 void BrowserModel::pageFailed(const PageFailure& failure, TabId id) {
   TabRef failed = tab(id);
   if (!failed) return;
+  startEnded(id);
   TabError error;
   error.page = failure.page;
   error.url = failure.url;
@@ -212,6 +214,7 @@ void BrowserModel::pageCommitted(TabId id) {
     return;
   }
   requests_.endPageRequests(committed);
+  startEnded(id);
   changedTabs.insert(id);
   notifyChange();
   applySiteZoom(committed, siteKey(committed->page.peek().url));

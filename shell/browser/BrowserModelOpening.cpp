@@ -1,5 +1,7 @@
 #include <glib.h>
 
+#include <algorithm>
+
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/browser/CoreAdapters.hpp"
 
@@ -65,6 +67,7 @@ void BrowserModel::afterRulesSettle() {
   for (const auto& [id, url] : waiting) {
     if (auto found = tab(id); found && !found->navigator()) load(url, found);
   }
+  startWaitingPages();
 }
 
 TabRef BrowserModel::openNewTab(const Url& url, Activation activation) {
@@ -90,18 +93,75 @@ void BrowserModel::openAddresses(const std::vector<Url>& urls) {
     openNewTab(*Url::parse("velmora://welcome"), Activation::activatesFirst);
     return;
   }
-  for (std::size_t i = 0; i < urls.size(); ++i) {
-    openNewTab(urls[i], i == 0 ? Activation::activatesFirst : Activation::keepsActive);
-  }
+  openTabs(urls, Activation::activatesFirst);
 }
 
 std::vector<TabRef> BrowserModel::openTabs(const std::vector<Url>& urls, Activation activation) {
   std::vector<TabRef> opened;
   for (std::size_t i = 0; i < urls.size(); ++i) {
-    const bool first = i == 0 && activation == Activation::activatesFirst;
-    opened.push_back(openNewTab(urls[i], first ? Activation::activatesFirst : Activation::keepsActive));
+    auto created = makeTab();
+    appendTab(nestID_.peek(), created);
+    if (i == 0 && activation == Activation::activatesFirst) setActiveTab(created->id);
+    loadInTurn(urls[i], created);
+    opened.push_back(std::move(created));
   }
   return opened;
+}
+
+std::vector<TabId> BrowserModel::waitingStarts() const {
+  std::vector<TabId> ids;
+  for (const auto& [id, url] : waitingStarts_) ids.push_back(id);
+  return ids;
+}
+
+void BrowserModel::loadInTurn(const Url& url, const TabRef& tab) {
+  const bool inFront = activeTabID() == tab->id;
+  if (!inFront && !isOwnPage(url) && (waitsForRules_ || startingCount() >= kStartingPages)) {
+    // Until its turn the tab stands for its address: the sidebar shows it and the session keeps it.
+    PageState waiting;
+    waiting.url = url;
+    waiting.isProvisional = true;
+    takePageState(std::move(waiting), tab->id);
+    waitingStarts_.emplace_back(tab->id, url);
+    return;
+  }
+  const bool fresh = !tab->navigator();
+  load(url, tab);
+  if (fresh && !inFront && tab->navigator()) startingPages_.insert(tab->id);
+}
+
+std::size_t BrowserModel::startingCount() {
+  std::erase_if(startingPages_, [&](TabId id) {
+    const TabRef starting = tab(id);
+    return !starting || !starting->navigator();
+  });
+  return startingPages_.size();
+}
+
+void BrowserModel::startEnded(TabId id) {
+  const bool wasStarting = startingPages_.erase(id) > 0;
+  std::erase_if(waitingStarts_, [&](const auto& waiting) { return waiting.first == id; });
+  if (wasStarting) startWaitingPages();
+}
+
+void BrowserModel::startWaitingPages() {
+  while (!waitsForRules_ && !waitingStarts_.empty() && startingCount() < kStartingPages) {
+    const auto [id, url] = waitingStarts_.front();
+    waitingStarts_.erase(waitingStarts_.begin());
+    const TabRef waiting = tab(id);
+    if (!waiting || waiting->navigator() || waiting->restState.peek() != RestState::awake) continue;
+    load(url, waiting);
+    if (waiting->navigator()) startingPages_.insert(id);
+  }
+}
+
+void BrowserModel::startIfWaiting(TabId id) {
+  const auto found = std::find_if(waitingStarts_.begin(), waitingStarts_.end(),
+                                  [&](const auto& waiting) { return waiting.first == id; });
+  if (found == waitingStarts_.end()) return;
+  const Url url = found->second;
+  waitingStarts_.erase(found);
+  if (const TabRef waiting = tab(id); waiting && !waiting->navigator()) load(url, waiting);
 }
 
 TabRef BrowserModel::selectTab(TabId id) {

@@ -404,6 +404,7 @@ void PageObserver::loadStopped() {
   if (loadBegun_) stoppedAfterStart_ = true;
   if (loadBegun_ || stoppedBeforeStart_ || !webkit_web_view_is_loading(view_.get())) return;
   stoppedBeforeStart_ = true;
+  stopTimer();
   provisionalUri_.reset();
   pageState();
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
@@ -479,7 +480,12 @@ void PageObserver::cancelDropCheck() {
 
 void PageObserver::loadingChanged() {
   pageState();
-  if (webkit_web_view_is_loading(view_.get()) || !loadBegun_ || loadFailed_ || dropCheck_ != 0) return;
+  const bool loading = webkit_web_view_is_loading(view_.get());
+  if (loading && !loadBegun_) loadAsked();
+  // A load asked for that went away before it began (replaced, or turned into a download) needs
+  // no time limit; one this observer stopped at its limit keeps it until it is ended.
+  if (!loading && !loadBegun_ && !timedOut_) stopTimer();
+  if (loading || !loadBegun_ || loadFailed_ || dropCheck_ != 0) return;
   // The engine says a load stopped before it reports how it ended: "finished" or a failure follows
   // at once. Only a load still without either a moment later was dropped.
   constexpr guint settle = 200;  // milliseconds
@@ -530,6 +536,14 @@ void PageObserver::failAfterCommit(const LoadError& error) {
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(shown ? LoadEnd::failed : LoadEnd::stopped);
 }
 
+void PageObserver::loadAsked() {
+  if (loadBegun_) return;
+  loadFailed_ = false;
+  timedOut_ = false;
+  startTimer();
+  if (std::exchange(stoppedBeforeStart_, false)) pageState();
+}
+
 void PageObserver::startTimer() {
   stopTimer();
   timer_ = g_timeout_add_full(
@@ -537,11 +551,39 @@ void PageObserver::startTimer() {
       [](gpointer data) {
         auto* observer = static_cast<PageObserver*>(data);
         observer->timer_ = 0;
-        observer->timedOut_ = true;
-        webkit_web_view_stop_loading(observer->view_.get());
+        observer->timeLimitReached();
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
+}
+
+void PageObserver::timeLimitReached() {
+  timedOut_ = true;
+  webkit_web_view_stop_loading(view_.get());
+  // A stopped load that had begun fails as cancelled, and that failure says it timed out. A load
+  // that never began, or one whose web process does not answer at all (stopped, or starved of
+  // time while many pages start at once), ends without a word: a moment later it ends here.
+  constexpr guint answerTime = 1000;  // milliseconds
+  timer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, answerTime,
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->timer_ = 0;
+        observer->endUnansweredLoad();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void PageObserver::endUnansweredLoad() {
+  if (loadFailed_ || processEnded_ || reopenSource_ != 0) return;
+  loadFailed_ = true;
+  loadBegun_ = false;
+  cancelDropCheck();
+  // The view may go on saying it loads until its web process answers again; the tab does not.
+  if (webkit_web_view_is_loading(view_.get())) stoppedBeforeStart_ = true;
+  log::pages.info("A load its web process never answered ended at its time limit");
+  failProvisional(timedOutError(), provisionalUri_, std::nullopt);
 }
 
 void PageObserver::stopTimer() {

@@ -78,7 +78,10 @@ struct PageCallbacks {
 // callbacks.
 //
 // WebKitGTK has no request timeout: a load that has not committed `loadTimeout` after it started
-// is stopped and fails as timed out.
+// is stopped and fails as timed out. So does a load the engine never begins `loadTimeout` after it
+// was asked for (its web process stopped, or starved of time while many pages start at once), and
+// one whose web process does not answer the stop: they end on the timed-out error page too, never
+// "loading" with no request made.
 //
 // The engine opens a connection to a page's server ahead of its load; when that connection's
 // certificate is refused, the load that took it over ends as a cancelled network operation, with
@@ -131,6 +134,8 @@ class PageObserver {
   // dropped without any failure or "finished" while the view still says it is loading; such a
   // load is ended here as stopped.
   void loadStopped();
+  // A load was asked of the view: unless one has begun, its time limit starts now.
+  void loadAsked();
 
  private:
   struct Signals;
@@ -149,6 +154,8 @@ class PageObserver {
   bool authenticate(WebKitAuthenticationRequest* request);
   void startTimer();
   void stopTimer();
+  void timeLimitReached();
+  void endUnansweredLoad();
   bool hasOnlySecureContent() const;
   // Whether a provisional failure is the engine's dropped connection (see the class comment), and
   // if so opens the address again or fails it as a secure connection failure.
@@ -169,6 +176,7 @@ class PageObserver {
   UserGestures* gestures_;
   std::vector<unsigned long> handlers_;
   unsigned long historyHandler_ = 0;
+  // The load's time limit; once it passed, the moment the stopped load is given to answer.
   unsigned int timer_ = 0;
   // The pending report of a title change, and when the last one was made (monotonic microseconds).
   unsigned int titleReport_ = 0;
@@ -181,7 +189,8 @@ class PageObserver {
   bool loadFailed_ = false;
   // A load began ("started") and has not yet finished.
   bool loadBegun_ = false;
-  // A load stopped before it began: the view keeps saying it is loading until the next load starts.
+  // A load stopped before it began, or ended here while its web process did not answer: the view
+  // keeps saying it is loading until the next load is asked for or starts.
   bool stoppedBeforeStart_ = false;
   bool timedOut_ = false;
   bool processEnded_ = false;

@@ -70,11 +70,20 @@ WebPage::~WebPage() {
   if (search_) search_->finish(false);
 }
 
-void WebPage::open(const browser::Url& url) { webkit_web_view_load_uri(view_.get(), url.text().c_str()); }
+void WebPage::open(const browser::Url& url) {
+  webkit_web_view_load_uri(view_.get(), url.text().c_str());
+  if (afterAsk) afterAsk();
+}
 
-void WebPage::back() { webkit_web_view_go_back(view_.get()); }
+void WebPage::back() {
+  webkit_web_view_go_back(view_.get());
+  if (afterAsk) afterAsk();
+}
 
-void WebPage::forward() { webkit_web_view_go_forward(view_.get()); }
+void WebPage::forward() {
+  webkit_web_view_go_forward(view_.get());
+  if (afterAsk) afterAsk();
+}
 
 void WebPage::reload() {
   WebKitWebView* view = view_.get();
@@ -82,10 +91,12 @@ void WebPage::reload() {
     if (WebKitBackForwardListItem* item =
             webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view))) {
       webkit_web_view_go_to_back_forward_list_item(view, item);
+      if (afterAsk) afterAsk();
       return;
     }
   }
   webkit_web_view_reload(view);
+  if (afterAsk) afterAsk();
 }
 
 void WebPage::stop() {

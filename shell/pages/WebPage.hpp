@@ -38,6 +38,9 @@ class WebPage : public browser::PageNavigator {
   void stop() override;
   // Runs after every stop, once the view was told to stop (the hosting's page observer).
   std::function<void()> afterStop;
+  // Runs after every load this page asks of its view (open, reload, back, forward): the hosting's
+  // page observer starts the load's time limit, also when the view already says it is loading.
+  std::function<void()> afterAsk;
   base::Task<bool> find(std::string words, browser::FindDirection direction) override;
   base::Task<std::optional<browser::MatchCount>> countMatches(std::string words, int limit) override;
   // The find bar closed: the engine stops marking the matches, and the next find starts afresh.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/browser/tests/ModelTestSupport.hpp"
 
 namespace velmora::browser {
@@ -106,6 +108,56 @@ TEST(OpenTabs, AppendsAndActivatesTheFirstWhenAsked) {
   EXPECT_EQ(f.ids(f.model.tabs()), (Ids{a->id, opened[0]->id, opened[1]->id}));
   opened = f.model.openTabs({url("https://d.example/")}, Activation::activatesFirst);
   EXPECT_EQ(f.model.activeTabID(), opened[0]->id);
+}
+
+// Many handed-over addresses start their pages a few at a time, the tab in front first; the
+// others wait with their address shown and kept, and start as the starting pages commit, fail or
+// go, or at once when brought to front.
+TEST(OpenTabs, ManyAddressesStartAFewAtATimeTheFrontFirst) {
+  ModelFixture f;
+  std::vector<Url> urls;
+  for (int i = 0; i < 12; ++i) urls.push_back(url("https://" + std::to_string(i) + ".example/"));
+  const auto opened = f.model.openTabs(urls, Activation::activatesFirst);
+  ASSERT_EQ(opened.size(), 12u);
+  EXPECT_EQ(f.model.activeTabID(), opened[0]->id);
+  const std::size_t started = 1 + BrowserModel::kStartingPages;
+  for (std::size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i]->hasPage(), i < started) << i;
+  const auto waiting = f.model.waitingStarts();
+  ASSERT_EQ(waiting.size(), opened.size() - started);
+  EXPECT_EQ(waiting.front(), opened[started]->id);
+  // A waiting tab stands for its address, not loading.
+  EXPECT_EQ(opened.back()->page.peek().url, urls.back());
+  EXPECT_FALSE(opened.back()->page.peek().isLoading);
+  EXPECT_EQ(opened.back()->addressString(), std::optional<std::string>(urls.back().text()));
+  const auto opens = [&](std::size_t i) {
+    return std::count(f.pages->calls.begin(), f.pages->calls.end(), "page: open " + urls[i].text());
+  };
+
+  // Each way a starting page ends frees its turn for the next waiting tab, in order.
+  f.model.pageCommitted(opened[1]->id);
+  EXPECT_TRUE(opened[started]->hasPage());
+  EXPECT_EQ(opens(started), 1);
+  PageFailure failure;
+  failure.page = ErrorPage::stopped();
+  f.model.pageFailed(failure, opened[2]->id);
+  EXPECT_TRUE(opened[started + 1]->hasPage());
+  f.model.pageStopped(opened[3]->id);
+  EXPECT_TRUE(opened[started + 2]->hasPage());
+  f.model.closeTab(opened[4]->id, WakeNext::no);
+  EXPECT_TRUE(opened[started + 3]->hasPage());
+  // The page in front never held a turn: its commit starts nothing.
+  f.model.pageCommitted(opened[0]->id);
+  EXPECT_FALSE(opened[started + 4]->hasPage());
+
+  // Brought to front, a waiting tab starts at once; a closed one never starts.
+  f.model.selectTab(opened[11]->id);
+  EXPECT_TRUE(opened[11]->hasPage());
+  EXPECT_EQ(opens(11), 1);
+  f.model.closeTab(opened[9]->id, WakeNext::no);
+  f.model.pageCommitted(opened[started]->id);
+  EXPECT_EQ(opens(9), 0);
+  EXPECT_TRUE(opened[10]->hasPage());
+  EXPECT_TRUE(f.model.waitingStarts().empty());
 }
 
 TEST(SelectTab, ShowsItsNestAndWakesIt) {

@@ -28,14 +28,20 @@ class HostedWebPage final : public HostedPage {
     menuHandlers_[0] = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(&HostedWebPage::menuOpening), this);
     menuHandlers_[1] =
         g_signal_connect(view_.get(), "context-menu-dismissed", G_CALLBACK(&HostedWebPage::menuClosed), this);
-    if (WebPage* web = WebPage::of(page_.get())) web->afterStop = [this] { observer_.loadStopped(); };
+    if (WebPage* web = WebPage::of(page_.get())) {
+      web->afterStop = [this] { observer_.loadStopped(); };
+      web->afterAsk = [this] { observer_.loadAsked(); };
+    }
     fullScreenHandlers_[0] = g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(&enteredFullScreen), this);
     fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
   }
   ~HostedWebPage() override {
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
-    if (WebPage* web = WebPage::of(page_.get())) web->afterStop = nullptr;
+    if (WebPage* web = WebPage::of(page_.get())) {
+      web->afterStop = nullptr;
+      web->afterAsk = nullptr;
+    }
   }
   HostedWebPage(const HostedWebPage&) = delete;
   HostedWebPage& operator=(const HostedWebPage&) = delete;
