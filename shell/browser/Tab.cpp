@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/browser/SessionKey.hpp"
+#include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::browser {
 
@@ -39,7 +40,12 @@ std::string Tab::title() const {
     return err->url->host() ? *err->url->host() : err->url->text();
   }
   const auto& state = page.get();
-  if (state.title && !state.title->empty()) return *state.title;
+  // The page's title as it can be shown: without control characters, isolated when it could reorder
+  // what stands beside it; a title with nothing visible left shows the address instead.
+  if (state.title && !state.title->empty()) {
+    std::string shown = core::shownTitle(*state.title);
+    if (!shown.empty()) return shown;
+  }
   if (!state.url) return "New tab";
   if (state.url->isFile()) {
     auto last = state.url->lastPathComponent();

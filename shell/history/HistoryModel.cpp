@@ -214,7 +214,9 @@ std::optional<std::string> HistoryModel::moveSelection(int step) {
 
 HistoryModel::RowText HistoryModel::rowText(const storage::HistoryEntry& entry) const {
   RowText text;
-  text.title = entry.title.empty() ? shortAddress(entry.url) : entry.title;
+  // A title with nothing visible left once cleaned for showing shows the address instead.
+  text.title = core::shownTitle(entry.title);
+  if (text.title.empty()) text.title = shortAddress(entry.url);
   text.host = hostOf(entry.url);
   text.letter = firstLetterUpper(text.title);
   text.time = formatDate(*timeFormatter_, entry.visited);
