@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/browser/SessionKey.hpp"
+#include "shell/browser/TabTile.hpp"
 #include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::browser {
@@ -82,11 +83,9 @@ bool Tab::isInternal() const {
 
 std::optional<std::string> Tab::letter() const {
   if (isInternal()) return std::nullopt;
-  const std::string text = title();
-  if (text.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::nullopt;
-  const char* next = g_utf8_next_char(text.data());
-  std::unique_ptr<char, decltype(&g_free)> upper(g_utf8_strup(text.data(), next - text.data()), &g_free);
-  return std::string(upper.get());
+  std::string letter = tileLetter(title());
+  if (letter.empty()) return std::nullopt;
+  return letter;
 }
 
 bool Tab::hasErrorURL() const {

@@ -34,10 +34,15 @@ std::string hostOf(const std::string& address) {
   return host;
 }
 
+// The first character that is drawn, upper-cased: what is drawn as nothing (the isolate around a
+// shown title, a zero-width space) comes before no letter.
 std::string firstLetterUpper(const std::string& text) {
-  if (text.empty()) return {};
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-  const icu::UnicodeString letter(static_cast<UChar32>(u_toupper(unicode.char32At(0))));
+  int32_t at = 0;
+  while (at < unicode.length() && u_hasBinaryProperty(unicode.char32At(at), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+    at = unicode.moveIndex32(at, 1);
+  if (at >= unicode.length()) return {};
+  const icu::UnicodeString letter(static_cast<UChar32>(u_toupper(unicode.char32At(at))));
   std::string out;
   letter.toUTF8String(out);
   return out;

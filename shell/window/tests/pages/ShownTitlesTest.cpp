@@ -1,19 +1,26 @@
 #include <string>
 
+#include "shell/window/IsolatedTitle.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
-// What a page puts in its title reaches the sidebar's rows cleaned for showing: no control
-// characters drawn as boxes, a title that would reorder its neighbours isolated, and the address
-// where nothing visible is left.
+// What a page puts in its title reaches the sidebar's row and the window's title cleaned for
+// showing: no control characters drawn as boxes, a title that would reorder its neighbours
+// isolated, and the address where nothing visible is left.
 namespace velmora::window::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
+struct Shown {
+  std::string row;     // the row's title
+  std::string letter;  // the row's tile
+  std::string window;  // the window's title
+};
+
 class ShownTitlesTest : public WindowFixture {
  protected:
-  // The text of the tab's row in the sidebar once the page's title has settled to `title`.
-  std::string rowTextFor(const std::string& path, const std::string& script) {
+  // What the window shows of the tab once the page's script has set its title with `script`.
+  Shown shownFor(const std::string& path, const std::string& script) {
     server_.page(path, "<title>start</title><p>page<script>document.title = " + script + ";</script>");
     auto& window = open(WindowOpening::addresses({*browser::Url::parse(server_.url(path))}));
     EXPECT_TRUE(waitForLoad(path));
@@ -24,20 +31,29 @@ class ShownTitlesTest : public WindowFixture {
     }));
     testsupport::spinFor(100ms);
     sidebar::TabRowView* row = window.browser().sidebar().tabList().tabRow(tab);
-    return row != nullptr ? std::string(row->title().get_text()) : std::string("(no row)");
+    if (row == nullptr) return {"(no row)", "", ""};
+    return {row->title().get_text().raw(), row->tile().letter().get_text().raw(), window.window().get_title().raw()};
   }
 };
 
-TEST_F(ShownTitlesTest, ControlCharactersAreDroppedFromARowsTitle) {
-  EXPECT_EQ(rowTextFor("/bell", "'Bell\\u0007 and\\u009B more'"), "Bell and more");
+TEST_F(ShownTitlesTest, ControlCharactersAreDroppedFromTheShownTitle) {
+  const Shown shown = shownFor("/bell", "'\\u0007Bell\\u0007 and\\u009B more'");
+  EXPECT_EQ(shown.row, "Bell and more");
+  EXPECT_EQ(shown.letter, "B");
+  EXPECT_EQ(shown.window, isolatedTitle("Bell and more"));
 }
 
 TEST_F(ShownTitlesTest, AnOverrideInATitleIsIsolated) {
-  EXPECT_EQ(rowTextFor("/override", "'\\u202Egnp.exe'"), "\u2068\u202Egnp.exe\u2069");
+  const Shown shown = shownFor("/override", "'\\u202Egnp.exe'");
+  EXPECT_EQ(shown.row, "\u2068\u202Egnp.exe\u2069");
+  EXPECT_EQ(shown.letter, "G");
 }
 
 TEST_F(ShownTitlesTest, ATitleOfNothingVisibleShowsTheAddress) {
-  EXPECT_EQ(rowTextFor("/blank", "'\\u200B\\u200D\\u202E\\uFEFF'"), "127.0.0.1");
+  const Shown shown = shownFor("/blank", "'\\u200B\\u200D\\u202E\\uFEFF'");
+  EXPECT_EQ(shown.row, "127.0.0.1");
+  EXPECT_EQ(shown.letter, "1");
+  EXPECT_EQ(shown.window, isolatedTitle("127.0.0.1"));
 }
 
 }  // namespace
