@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "shell/browser/SessionKey.hpp"
+#include "shell/browser/TabTile.hpp"
+#include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::browser {
 
@@ -39,7 +41,12 @@ std::string Tab::title() const {
     return err->url->host() ? *err->url->host() : err->url->text();
   }
   const auto& state = page.get();
-  if (state.title && !state.title->empty()) return *state.title;
+  // The page's title as it can be shown: without control characters, isolated when it could reorder
+  // what stands beside it; a title with nothing visible left shows the address instead.
+  if (state.title && !state.title->empty()) {
+    std::string shown = core::shownTitle(*state.title);
+    if (!shown.empty()) return shown;
+  }
   if (!state.url) return "New tab";
   if (state.url->isFile()) {
     auto last = state.url->lastPathComponent();
@@ -76,11 +83,9 @@ bool Tab::isInternal() const {
 
 std::optional<std::string> Tab::letter() const {
   if (isInternal()) return std::nullopt;
-  const std::string text = title();
-  if (text.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::nullopt;
-  const char* next = g_utf8_next_char(text.data());
-  std::unique_ptr<char, decltype(&g_free)> upper(g_utf8_strup(text.data(), next - text.data()), &g_free);
-  return std::string(upper.get());
+  std::string letter = tileLetter(title());
+  if (letter.empty()) return std::nullopt;
+  return letter;
 }
 
 bool Tab::hasErrorURL() const {

@@ -23,8 +23,9 @@ struct TabTile {
   bool isMark() const { return std::holds_alternative<Mark>(value); }
 };
 
-// The first user-perceived character of the title, upper-cased; empty for an empty title. Text that is
-// not valid UTF-8 gives the empty letter.
+// The first user-perceived character of the title after what is drawn as nothing (default-ignorable
+// characters such as an isolate or a zero-width space), upper-cased; empty for a title without one.
+// Text that is not valid UTF-8 gives the empty letter.
 std::string tileLetter(std::string_view title);
 
 }  // namespace velmora::browser

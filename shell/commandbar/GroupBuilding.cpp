@@ -78,7 +78,9 @@ const ActionRow* offered(const Facts& facts, Action action) {
 
 HistoryRow historyRowOf(const storage::CommandBarPage& page) {
   std::string address = shortAddress(page.url);
-  std::string title = page.title.empty() ? address : page.title;
+  // A title with nothing visible left once cleaned for showing shows the address instead.
+  std::string title = core::shownTitle(page.title);
+  if (title.empty()) title = address;
   auto tile = browser::TabTile::letter(browser::tileLetter(title));
   return HistoryRow{page.url, std::move(title), std::move(address), std::move(tile)};
 }

@@ -24,7 +24,7 @@ struct TabRow {
 // A page from history.
 struct HistoryRow {
   std::string url;
-  std::string title;    // the stored title, or the short address without one
+  std::string title;    // the stored title as shown, or the short address when nothing visible is left
   std::string address;  // the short address
   browser::TabTile tile = browser::TabTile::letter({});
   friend bool operator==(const HistoryRow&, const HistoryRow&) = default;

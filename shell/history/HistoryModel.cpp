@@ -34,10 +34,15 @@ std::string hostOf(const std::string& address) {
   return host;
 }
 
+// The first character that is drawn, upper-cased: what is drawn as nothing (the isolate around a
+// shown title, a zero-width space) comes before no letter.
 std::string firstLetterUpper(const std::string& text) {
-  if (text.empty()) return {};
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-  const icu::UnicodeString letter(static_cast<UChar32>(u_toupper(unicode.char32At(0))));
+  int32_t at = 0;
+  while (at < unicode.length() && u_hasBinaryProperty(unicode.char32At(at), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+    at = unicode.moveIndex32(at, 1);
+  if (at >= unicode.length()) return {};
+  const icu::UnicodeString letter(static_cast<UChar32>(u_toupper(unicode.char32At(at))));
   std::string out;
   letter.toUTF8String(out);
   return out;
@@ -214,7 +219,9 @@ std::optional<std::string> HistoryModel::moveSelection(int step) {
 
 HistoryModel::RowText HistoryModel::rowText(const storage::HistoryEntry& entry) const {
   RowText text;
-  text.title = entry.title.empty() ? shortAddress(entry.url) : entry.title;
+  // A title with nothing visible left once cleaned for showing shows the address instead.
+  text.title = core::shownTitle(entry.title);
+  if (text.title.empty()) text.title = shortAddress(entry.url);
   text.host = hostOf(entry.url);
   text.letter = firstLetterUpper(text.title);
   text.time = formatDate(*timeFormatter_, entry.visited);

@@ -10,6 +10,7 @@ VELMORA_IMPLEMENT(velmora_interface::ops::history_visit_url, &history::visit_url
 VELMORA_IMPLEMENT(velmora_interface::ops::history_recent_name, &history::recent_name)
 VELMORA_IMPLEMENT(velmora_interface::ops::history_recent_after_visit, &history::recent_after_visit)
 VELMORA_IMPLEMENT(velmora_interface::ops::history_recent_after_title, &history::recent_after_title)
+VELMORA_IMPLEMENT(velmora_interface::ops::shown_title, &history::shown_title)
 VELMORA_IMPLEMENT(velmora_interface::ops::keep_history, &history::keep_history)
 VELMORA_IMPLEMENT(velmora_interface::ops::keep_history_choices, &history::keep_history_choices)
 VELMORA_IMPLEMENT(velmora_interface::ops::history_keep_shortens, &history::history_keep_shortens)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/rules/text/ShownText.hpp"
 #include "core/rules/text/Text.hpp"
 
 namespace velmora_core::history {
@@ -63,6 +64,16 @@ std::string clean_title(std::string_view title) {
   std::u32string scalars = text::scalars(text::trimWhiteSpace(title));
   if (scalars.size() > longestTitle) scalars.resize(longestTitle);
   return text::trimWhiteSpace(text::toUtf8(scalars));
+}
+
+std::string fitted_title(std::string_view title) {
+  return text::fitted(clean_title(text::without_controls(title)), longestTitle);
+}
+
+std::string shown_title(std::string_view title) {
+  std::string fitted = fitted_title(title);
+  if (!text::has_visible(fitted)) return {};
+  return fitted;
 }
 
 std::string recent_name(std::string_view url, std::string_view title) {

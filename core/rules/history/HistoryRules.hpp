@@ -21,6 +21,15 @@ inline constexpr std::size_t longestRecordedAddress = 8192;
 // and trimmed at the end again.
 std::string clean_title(std::string_view title);
 
+// A title from outside (a page's, or one read from another browser) made fit to show: without
+// control characters, cleaned as a kept title is, and fitted within longestTitle characters, in a
+// first-strong isolate when it holds a bidirectional control (text::fitted).
+std::string fitted_title(std::string_view title);
+
+// A page's title as the program shows it (sidebar, command bar, history): the fitted title, or
+// empty when nothing visible is left of it, so that the place showing it falls back to the address.
+std::string shown_title(std::string_view title);
+
 // The address to record for a tab now showing `current`: its text before "#", for http and https
 // addresses of at most 8192 bytes whose base differs from the one last recorded; else none.
 std::optional<std::string> visit_url(const std::optional<std::string>& previous, std::string_view current);

@@ -66,6 +66,37 @@ TEST(HistoryRules, RecentName) {
   for (const auto& c : cases) EXPECT_EQ(history::recent_name(c.url, c.title), c.name) << c.title;
 }
 
+// A page's title as shown: the imported names' rule (controls dropped, a title that could reorder
+// its neighbours isolated), and nothing when nothing visible is left, so that the address shows.
+TEST(HistoryRules, ShownTitle) {
+  const std::string fsi = "\u2068", pdi = "\u2069";
+  struct Case {
+    std::string title;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Plain title", "Plain title"},
+      {"  News\u00A0today  ", "News\u00A0today"},
+      {"Bell\u0007 and\u001B escape", "Bell and escape"},
+      {"C1\u0080\u009F gone", "C1 gone"},
+      {"Line\nbreak\ttab\u0085next", "Line break tab next"},
+      {"\u202Egnp.exe", fsi + "\u202Egnp.exe" + pdi},
+      {"a\u2066b", fsi + "a\u2066b" + pdi + pdi},
+      {"stray\u2069end", fsi + "strayend" + pdi},
+      {"\u200B\u200C\u200D\u2060\uFEFF", ""},
+      {"\u202E\u2066\u2069", ""},
+      {"\u0001\u0002 \u00A0", ""},
+      {"", ""},
+      {"\u200B\u05D0", "\u200B\u05D0"},
+      {std::string(1100, 't'), std::string(history::longestTitle, 't')},
+      {std::string("bad\xFF"), "bad\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(history::shown_title(c.title), c.shown) << c.title.substr(0, 40);
+  // The imported tabs' titles follow the same rule, only keeping what shows as nothing.
+  EXPECT_EQ(history::fitted_title("\u200B"), "\u200B");
+  EXPECT_EQ(history::fitted_title("x\u0007\u202Ey"), fsi + "x\u202Ey" + pdi);
+}
+
 namespace {
 
 std::vector<vi::RecentPage> numbered(int count) {

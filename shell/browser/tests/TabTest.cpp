@@ -46,6 +46,12 @@ TEST(Tab, TitleFollowsItsRules) {
       {"https://b\xC3\xBC"
        "cher.example/",
        "", "xn--bcher-kva.example"},
+      // A page's title is shown without controls; one with nothing visible left gives the address.
+      {"https://example.com/a", "Bell\a and\u009B more", "Bell and more"},
+      {"https://example.com/a", "\u200B\u200D\uFEFF", "example.com"},
+      {"https://example.com/a", "  \u00A0", "example.com"},
+      {"file:///home/me/notes.txt", "\u202E\u2069", "notes.txt"},
+      {"https://example.com/a", "\u202Egnp.exe", "\u2068\u202Egnp.exe\u2069"},
   };
   TabCounters counters;
   for (const auto& c : cases) {
@@ -101,6 +107,10 @@ TEST(Tab, FigureAndLetter) {
       "eite";
   tab.page.set(titled);
   EXPECT_EQ(tab.letter(), "SS");
+  // What is drawn as nothing before the first letter is passed over.
+  titled.title = "\u202Eabc";
+  tab.page.set(titled);
+  EXPECT_EQ(tab.letter(), "A");
   PageState internal = page;
   internal.url = url("VELMORA://welcome");
   tab.page.set(internal);

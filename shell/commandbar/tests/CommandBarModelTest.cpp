@@ -101,6 +101,28 @@ TEST_F(CommandBarModelTest, WordsGiveTabsActionsHistoryAndThenTheWeb) {
   EXPECT_EQ(model.rows()[0].label(), "News of the world, other window");
 }
 
+// History's titles are shown as the program shows outside text: controls dropped, a title that could
+// reorder what stands beside it isolated, the address where nothing visible is left.
+TEST_F(CommandBarModelTest, HistoryTitlesAreShownCleanedAndABlankOneShowsTheAddress) {
+  model.open(CommandBarModel::Purpose::newTab);
+  type("zebra");
+  FakeHistory::answer(*history.asks.back(), std::vector<storage::CommandBarPage>{
+                                                {"https://zebra.example/bell", "Zebra\a and\u009B more"},
+                                                {"https://zebra.example/blank", "\u200B\u200D\u202E\uFEFF"},
+                                                {"https://zebra.example/", "\u202Earbez"},
+                                            });
+  turns();
+  std::vector<HistoryRow> rows;
+  for (const auto& row : model.rows()) {
+    if (const auto* found = std::get_if<HistoryRow>(&row.value)) rows.push_back(*found);
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].title, "Zebra and more");
+  EXPECT_EQ(rows[1].title, "zebra.example/blank");
+  EXPECT_EQ(rows[2].title, "\u2068\u202Earbez\u2069");
+  EXPECT_EQ(rows[2].tile, browser::TabTile::letter("A"));
+}
+
 TEST_F(CommandBarModelTest, AnAddressGivesTheWebRowFirst) {
   auto tabs = own.tabs.list.peek();
   tabs.push_back(page(4, "Front page", "https://www.velmora.org/"));

@@ -25,6 +25,8 @@ TEST(TabTileTest, FirstCharacterUpperCased) {
       {"ßtraße", "SS"},
       {"1 news", "1"},
       {"\xFF\xFE", ""},
+      {"\u2068\u202Egnp\u2069", "G"},  // what shows as nothing comes before no letter
+      {"\u200B\u200D", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

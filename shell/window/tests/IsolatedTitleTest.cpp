@@ -24,6 +24,10 @@ TEST(IsolatedTitle, APageTitleStaysInsideItsOwnIsolate) {
       {RLI "inner" PDI " outer", FSI RLI "inner" PDI " outer" PDI},
       {RLI "open", FSI RLI "open" PDI PDI},
       {"", FSI PDI},
+      // A title isolated whole already is not wrapped again; one that only begins and ends so is.
+      {FSI RLO "gpj.exe" PDI, FSI RLO "gpj.exe" PDI},
+      {FSI "a" PDI FSI "b" PDI, FSI FSI "a" PDI FSI "b" PDI PDI},
+      {FSI RLI "x" PDI PDI, FSI RLI "x" PDI PDI},
       {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", FSI "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" PDI},
   };
   for (const auto& [title, expected] : cases) EXPECT_EQ(isolatedTitle(title), expected) << title;

@@ -71,6 +71,33 @@ TEST_F(HistoryViewTest, ShowsTodaysVisitsNewestFirstUnderTheirDay) {
   screenshot("history-page.png");
 }
 
+// A page's title is kept as the page gave it, and shown as the program shows outside text: controls
+// dropped, a title that could reorder what stands beside it isolated, and the address where nothing
+// visible is left.
+TEST_F(HistoryViewTest, StoredTitlesAreShownCleanedAndABlankOneShowsTheAddress) {
+  visit("https://bell.example/", "Bell\a and\u009B more", minutes(10));
+  visit("https://blank.example/page", "\u200B\u200D\u202E\uFEFF", minutes(20));
+  visit("https://override.example/", "\u202Egnp.exe", minutes(30));
+  showPage();
+  struct Shown {
+    std::string stored;
+    std::string title;
+    std::string letter;
+  };
+  const Shown cases[] = {
+      {"Bell\a and\u009B more", "Bell and more", "B"},
+      {"\u200B\u200D\u202E\uFEFF", "blank.example/page", "B"},
+      {"\u202Egnp.exe", "\u2068\u202Egnp.exe\u2069", "G"},
+  };
+  for (const Shown& c : cases) {
+    auto* row = rowOf(c.stored);
+    ASSERT_NE(row, nullptr) << c.title;
+    EXPECT_EQ(row->titleLabel().get_text().raw(), c.title);
+    EXPECT_EQ(row->text().letter, c.letter) << c.title;
+    EXPECT_TRUE(row->text().label.starts_with(c.title + ", ")) << row->text().label;
+  }
+}
+
 TEST_F(HistoryViewTest, TypingWordsNarrowsTheRowsAndEscapeRestoresThem) {
   visit("https://news.example/", "Morning news", minutes(90));
   visit("https://weather.example/rain", "Rain radar", minutes(30));
