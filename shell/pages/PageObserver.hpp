@@ -142,6 +142,9 @@ class PageObserver {
   friend struct Signals;
 
   void onLoadChanged(int event);
+  // A load failed, or failed for its server's certificate; each ends the load with its error page.
+  void loadFailed(int event, const char* uri, const GError* error);
+  void tlsFailed(const char* uri, browser::ServerTrust trust);
   void titleChanged();
   void commit();
   void failProvisional(const LoadError& error, const std::optional<std::string>& failingUri,

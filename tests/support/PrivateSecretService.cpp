@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace velmora::testsupport {
@@ -66,6 +68,16 @@ bool PrivateSecretService::restartLocked(const std::string& prompterName) {
   stopKeyring();
   g_subprocess_launcher_setenv(launcher_, "GNOME_KEYRING_TEST_PROMPTER", prompterName.c_str(), TRUE);
   ready_ = startKeyring(Unlocking::none);
+  return ready_;
+}
+
+bool PrivateSecretService::startAfresh() {
+  if (bus_ == nullptr || address_.empty()) return false;
+  stopKeyring();
+  std::error_code ignored;
+  std::filesystem::remove_all(home() / ".local/share/keyrings", ignored);
+  g_subprocess_launcher_unsetenv(launcher_, "GNOME_KEYRING_TEST_PROMPTER");
+  ready_ = startKeyring(Unlocking::withPassword);
   return ready_;
 }
 

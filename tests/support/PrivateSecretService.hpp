@@ -32,6 +32,10 @@ class PrivateSecretService {
   // shown. This process's cached connection to the service is the caller's to drop. Answers
   // whether the daemon is back.
   bool restartLocked(const std::string& prompterName);
+  // Stops the daemon, removes its keyrings and starts it again with a new login keyring, unlocked,
+  // on the same bus: what a new service would be, for a process that keeps its session bus (GIO
+  // ends a process whose session bus goes away). Answers whether the daemon is back.
+  bool startAfresh();
   // The bus's address, for programs started with an environment of their own.
   const std::string& address() const { return address_; }
   // The folder the daemon uses as its home; programs may share it.

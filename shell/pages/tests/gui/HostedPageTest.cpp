@@ -52,6 +52,12 @@ TEST_F(HostedPageTest, APageDroppedInElementFullScreenLeavesItFirst) {
   EXPECT_TRUE(testsupport::spinUntil([&] { return fullScreen.back() == false; }, 10s));
   EXPECT_TRUE(
       testsupport::spinUntil([&] { return evaluate(view(), "String(!!document.fullscreenElement)") == "false"; }));
+
+  // The engine still reaches for a view that was in element full screen after the view is gone (a
+  // crash inside the engine, seconds later, in whatever test this process runs next), so the view
+  // stays for the rest of the process.
+  static std::vector<std::shared_ptr<WebPage>> keptForTheEngine;
+  keptForTheEngine.push_back(page);
 }
 
 TEST_F(HostedPageTest, APageDroppedOutsideFullScreenIsOnlyStopped) {

@@ -16,6 +16,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FileContents.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
+#include "shell/storage/tests/keyring/KeyringTestService.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/PrompterStandIn.hpp"
 
@@ -40,20 +41,17 @@ enum class PromptEnd { answered, dismissed, neverShown };
 
 class LockedKeyringTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { secretService_ = new PrivateSecretService(); }
-  static void TearDownTestSuite() {
-    delete secretService_;
-    secretService_ = nullptr;
+  void SetUp() override {
+    ASSERT_TRUE(testing::keyringTestService().startAfresh()) << "the private Secret Service did not start";
   }
-  void SetUp() override { ASSERT_TRUE(secretService_->ready()) << "the private Secret Service did not start"; }
   void TearDown() override { secret_service_disconnect(); }
 
   // Restarts the daemon over the same keyring files, locked; its prompts go to the stand-in, or,
   // for a prompt that is never shown, to a prompter that is not there.
   void restartLocked(PromptEnd end) {
     secret_service_disconnect();
-    ASSERT_TRUE(secretService_->restartLocked(end == PromptEnd::neverShown ? std::string("org.velmora.Test.NoPrompter")
-                                                                           : prompter_.name()));
+    ASSERT_TRUE(testing::keyringTestService().restartLocked(
+        end == PromptEnd::neverShown ? std::string("org.velmora.Test.NoPrompter") : prompter_.name()));
     if (end == PromptEnd::answered) prompter_.answerPassword(PrivateSecretService::password);
     if (end == PromptEnd::dismissed) prompter_.dismissPassword();
   }
@@ -84,10 +82,8 @@ class LockedKeyringTest : public ::testing::Test {
     return found;
   }
 
-  static PrivateSecretService* secretService_;
   PrompterStandIn prompter_;
 };
-PrivateSecretService* LockedKeyringTest::secretService_ = nullptr;
 
 TEST_F(LockedKeyringTest, TheItemOfAKeyringLockedSinceLoginIsUnlockedThroughThePromptAndRead) {
   SecretServiceKeyring keyring(service);

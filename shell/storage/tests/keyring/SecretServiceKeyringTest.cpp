@@ -10,25 +10,18 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
-#include "tests/support/PrivateSecretService.hpp"
+#include "shell/storage/tests/keyring/KeyringTestService.hpp"
 
 namespace velmora {
 namespace {
 
-using testsupport::PrivateSecretService;
-
 class SecretServiceKeyringTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { service_ = new PrivateSecretService(); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
+  void SetUp() override {
+    ASSERT_TRUE(testing::keyringTestService().startAfresh()) << "the private Secret Service did not start";
   }
-  void SetUp() override { ASSERT_TRUE(service_->ready()) << "the private Secret Service did not start"; }
-
-  static PrivateSecretService* service_;
+  void TearDown() override { secret_service_disconnect(); }
 };
-PrivateSecretService* SecretServiceKeyringTest::service_ = nullptr;
 
 TEST_F(SecretServiceKeyringTest, AMissingItemReadsAsNoKey) {
   SecretServiceKeyring keyring("org.velmora.Test.missing");

@@ -222,9 +222,9 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
   window.model().reload();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }, 10s));
   window.browser().sheets().resendSheet()->buttons()[1]->activate();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() == nullptr; }, 5s));
   testsupport::spinFor(500ms);
   EXPECT_EQ(server_.hits("/posted"), 2);
-  EXPECT_EQ(window.browser().sheets().resendSheet(), nullptr);
 }
 
 TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTabOrUnderAnotherSheet) {

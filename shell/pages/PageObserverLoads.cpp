@@ -1,0 +1,318 @@
+#include <webkit/webkit.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/base/Log.hpp"
+#include "shell/interface/CoreOperations.hpp"
+#include "shell/pages/PageAddressText.hpp"
+#include "shell/pages/PageObserver.hpp"
+
+// How the observer follows a load: its start, commit and end, its failures turned into error
+// pages, its timeout, and the loads the engine drops.
+
+namespace velmora::pages {
+
+namespace vi = velmora_interface;
+
+namespace {
+
+// WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
+// empty page in its place. That is the engine's restricted-port failure, reported as such.
+bool refusedForItsPort(const std::optional<std::string>& asked, const char* committed) {
+  if (!asked || committed == nullptr || std::string_view(committed) != "about:blank") return false;
+  return asked->starts_with("http://") || asked->starts_with("https://");
+}
+
+}  // namespace
+
+void PageObserver::loadFailed(int event, const char* uri, const GError* error) {
+  stopTimer();
+  cancelDropCheck();
+  // A failure already reported for this load (a certificate failure) is not reported twice.
+  if (loadFailed_) return;
+  loadFailed_ = true;
+  // The engine cancels a web server's redirect to an internal page, without asking; a new tab
+  // whose first load it was has nothing to show.
+  if (event != WEBKIT_LOAD_COMMITTED && !hasCommitted_ &&
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) && uri != nullptr &&
+      parsedAddress(uri) && lowerAscii(parsedAddress(uri)->scheme()) == internalScheme &&
+      callbacks_.onFirstLoadRefused) {
+    log::pages.info("The engine refused a redirect to an internal page");
+    callbacks_.onFirstLoadRefused();
+  }
+  if (event != WEBKIT_LOAD_COMMITTED &&
+      handledDroppedConnection(error, uri != nullptr ? std::optional<std::string>(uri) : std::nullopt))
+    return;
+  const LoadError translated = processEnded_ ? processEndedError()
+                               : timedOut_   ? timedOutError()
+                                             : translateLoadError(g_quark_to_string(error->domain), error->code);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    failAfterCommit(translated);
+  } else {
+    failProvisional(translated, uri != nullptr ? std::optional<std::string>(uri) : std::nullopt, std::nullopt);
+  }
+}
+
+void PageObserver::tlsFailed(const char* uri, browser::ServerTrust trust) {
+  stopTimer();
+  if (loadFailed_) return;
+  loadFailed_ = true;
+  const GTlsCertificateFlags errors = trust.errors;
+  failProvisional(translateCertificateFailure(errors), uri != nullptr ? std::optional<std::string>(uri) : std::nullopt,
+                  std::move(trust));
+}
+
+void PageObserver::onLoadChanged(int event) {
+  WebKitWebView* view = view_.get();
+  switch (static_cast<WebKitLoadEvent>(event)) {
+    case WEBKIT_LOAD_STARTED: {
+      // A load of its own replaces any address still waiting to be opened again.
+      if (!std::exchange(reopening_, false)) {
+        cancelReopening();
+        reopened_ = 0;
+      }
+      cancelDropCheck();
+      loadBegun_ = true;
+      loadFailed_ = false;
+      stoppedAfterStart_ = false;
+      loadCommitted_ = false;
+      timedOut_ = false;
+      processEnded_ = false;
+      startTimer();
+      provisionalUri_.reset();
+      if (const char* uri = webkit_web_view_get_uri(view)) provisionalUri_ = std::string(uri);
+      // After a load stopped before it began, the view never said it stopped loading, so it does
+      // not say it loads again either.
+      if (std::exchange(stoppedBeforeStart_, false)) pageState();
+      return;
+    }
+    case WEBKIT_LOAD_REDIRECTED:
+      provisionalUri_.reset();
+      if (const char* uri = webkit_web_view_get_uri(view)) provisionalUri_ = std::string(uri);
+      return;
+    case WEBKIT_LOAD_COMMITTED:
+      loadCommitted_ = true;
+      stopTimer();
+      insecureContent_ = false;
+      if (refusedForItsPort(provisionalUri_, webkit_web_view_get_uri(view))) {
+        loadFailed_ = true;
+        failProvisional(
+            translateLoadError(g_quark_to_string(WEBKIT_POLICY_ERROR), WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT),
+            provisionalUri_, std::nullopt);
+        return;
+      }
+      commit();
+      return;
+    case WEBKIT_LOAD_FINISHED:
+      loadBegun_ = false;
+      stopTimer();
+      cancelDropCheck();
+      // WebKitGTK ends a failed load with "finished" too; the failure already said how it ended.
+      if (loadFailed_) return;
+      cancelsFormResubmission = false;
+      if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::finished);
+      return;
+  }
+}
+
+void PageObserver::loadStopped() {
+  if (reopenSource_ != 0) {
+    // Stopped while its address waited to be opened again: the load ends here, stopped.
+    cancelReopening();
+    pageState();
+    if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
+    return;
+  }
+  if (loadBegun_) stoppedAfterStart_ = true;
+  if (loadBegun_ || stoppedBeforeStart_ || !webkit_web_view_is_loading(view_.get())) return;
+  stoppedBeforeStart_ = true;
+  stopTimer();
+  provisionalUri_.reset();
+  pageState();
+  if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
+}
+
+void PageObserver::commit() {
+  hasCommitted_ = true;
+  committedUrl_ = parsedAddress(webkit_web_view_get_uri(view_.get()));
+  if (committedUrl_ && callbacks_.onAddressChange) callbacks_.onAddressChange(*committedUrl_);
+  pageState();
+  if (callbacks_.onCommit) callbacks_.onCommit();
+}
+
+void PageObserver::failProvisional(const LoadError& error, const std::optional<std::string>& failingUri,
+                                   std::optional<browser::ServerTrust> trust) {
+  std::optional<std::string> address = failingUri;
+  if (!address || address->empty()) address = provisionalUri_;
+  if (!address) {
+    if (const char* uri = webkit_web_view_get_uri(view_.get())) address = std::string(uri);
+  }
+  provisionalUri_.reset();
+  const std::optional<vi::ErrorPageRecord> record = core::errorPage(error.domain, error.code, address.value_or(""));
+  if (record) cancelsFormResubmission = false;
+  pageState();
+  if (record) {
+    PageFailure failure{browser::ErrorPage::fromRecord(*record), address ? browser::Url::parse(*address) : std::nullopt,
+                        std::nullopt};
+    if (failure.page.kind == vi::ErrorKind::notPrivate) failure.trust = std::move(trust);
+    if (callbacks_.onFailure) callbacks_.onFailure(failure);
+  }
+  if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(record ? LoadEnd::failed : LoadEnd::stopped);
+}
+
+bool PageObserver::handledDroppedConnection(const GError* error, const std::optional<std::string>& failingUri) {
+  // The engine's own cancellations (Stop, a new navigation) come as WebKit's network error; a
+  // cancelled operation of the network layer on a secure address that we did not stop is the
+  // refused connection. Our timer and the end of the web process keep their own errors.
+  if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) || timedOut_ || processEnded_) return false;
+  std::optional<std::string> address = failingUri;
+  if (!address || address->empty()) address = provisionalUri_;
+  if (!address || !lowerAscii(*address).starts_with("https://")) return false;
+  constexpr int maxReopenings = 3;
+  if (reopens(*address, maxReopenings)) {
+    log::pages.info("Opening an address again after its connection was dropped");
+    return true;
+  }
+  failProvisional(translateLoadError(g_quark_to_string(G_TLS_ERROR), G_TLS_ERROR_MISC), address, std::nullopt);
+  return true;
+}
+
+bool PageObserver::reopens(const std::string& address, int most) {
+  if (!lastNavigationReopens_ || lastNavigationUri_ != address || reopened_ >= most) return false;
+  ++reopened_;
+  reopenUri_ = address;
+  stopTimer();
+  // Not from inside the engine's signal: the dropped load finishes first.
+  reopenSource_ = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->reopenSource_ = 0;
+        observer->reopening_ = true;
+        webkit_web_view_load_uri(observer->view_.get(), observer->reopenUri_.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  return true;
+}
+
+void PageObserver::cancelDropCheck() {
+  if (dropCheck_ != 0) g_source_remove(std::exchange(dropCheck_, 0));
+}
+
+void PageObserver::loadingChanged() {
+  pageState();
+  const bool loading = webkit_web_view_is_loading(view_.get());
+  if (loading && !loadBegun_) loadAsked();
+  // A load asked for that went away before it began (replaced, or turned into a download) needs
+  // no time limit; one this observer stopped at its limit keeps it until it is ended.
+  if (!loading && !loadBegun_ && !timedOut_) stopTimer();
+  if (loading || !loadBegun_ || loadFailed_ || dropCheck_ != 0) return;
+  // The engine says a load stopped before it reports how it ended: "finished" or a failure follows
+  // at once. Only a load still without either a moment later was dropped.
+  constexpr guint settle = 200;  // milliseconds
+  dropCheck_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, settle,
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->dropCheck_ = 0;
+        observer->endDroppedLoad();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void PageObserver::endDroppedLoad() {
+  if (webkit_web_view_is_loading(view_.get()) || !loadBegun_ || loadFailed_ || processEnded_ || reopenSource_ != 0)
+    return;
+  loadBegun_ = false;
+  loadFailed_ = true;
+  stopTimer();
+  const std::optional<std::string> address = provisionalUri_;
+  if (stoppedAfterStart_ || loadCommitted_) {
+    // Stopped by the user, or dropped after its page committed: the load ends where it is.
+    pageState();
+    if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
+    return;
+  }
+  if (address && reopens(*address, 1)) {
+    log::pages.info("Opening an address again after the engine dropped its load");
+    pageState();
+    return;
+  }
+  log::pages.info("A load was dropped without an answer");
+  failProvisional(translateLoadError(g_quark_to_string(G_IO_ERROR), G_IO_ERROR_CONNECTION_CLOSED), address,
+                  std::nullopt);
+}
+
+void PageObserver::cancelReopening() {
+  if (reopenSource_ != 0) g_source_remove(reopenSource_);
+  reopenSource_ = 0;
+}
+
+void PageObserver::failAfterCommit(const LoadError& error) {
+  cancelsFormResubmission = false;
+  pageState();
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  const bool shown = core::errorPage(error.domain, error.code, uri != nullptr ? uri : "").has_value();
+  if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(shown ? LoadEnd::failed : LoadEnd::stopped);
+}
+
+void PageObserver::loadAsked() {
+  if (loadBegun_) return;
+  loadFailed_ = false;
+  timedOut_ = false;
+  startTimer();
+  if (std::exchange(stoppedBeforeStart_, false)) pageState();
+}
+
+void PageObserver::startTimer() {
+  stopTimer();
+  timer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(loadTimeout_.count()),
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->timer_ = 0;
+        observer->timeLimitReached();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void PageObserver::timeLimitReached() {
+  timedOut_ = true;
+  webkit_web_view_stop_loading(view_.get());
+  // A stopped load that had begun fails as cancelled, and that failure says it timed out. A load
+  // that never began, or one whose web process does not answer at all (stopped, or starved of
+  // time while many pages start at once), ends without a word: a moment later it ends here.
+  constexpr guint answerTime = 1000;  // milliseconds
+  timer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, answerTime,
+      [](gpointer data) {
+        auto* observer = static_cast<PageObserver*>(data);
+        observer->timer_ = 0;
+        observer->endUnansweredLoad();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void PageObserver::endUnansweredLoad() {
+  if (loadFailed_ || processEnded_ || reopenSource_ != 0) return;
+  loadFailed_ = true;
+  loadBegun_ = false;
+  cancelDropCheck();
+  // The view may go on saying it loads until its web process answers again; the tab does not.
+  if (webkit_web_view_is_loading(view_.get())) stoppedBeforeStart_ = true;
+  log::pages.info("A load its web process never answered ended at its time limit");
+  failProvisional(timedOutError(), provisionalUri_, std::nullopt);
+}
+
+void PageObserver::stopTimer() {
+  if (timer_ != 0) g_source_remove(timer_);
+  timer_ = 0;
+}
+
+}  // namespace velmora::pages
