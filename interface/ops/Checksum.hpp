@@ -40,15 +40,19 @@ constexpr Hash mix(Hash h, Hash value) {
 template <class T>
 constexpr Hash typeHash();
 
+// Walks a record's field names and types without building its tuple of field descriptions, which
+// costs the compiler far more than the hashing itself.
+template <class T, class... F>
+constexpr Hash fieldListHash(Hash h, TypeList<F...>*) {
+  [[maybe_unused]] constexpr auto names = Describe<T>::template fieldNames<>();
+  [[maybe_unused]] std::size_t index = 0;
+  ((h = mix(mix(h, names[index++]), typeHash<std::remove_cv_t<F>>())), ...);
+  return h;
+}
+
 template <class T>
 constexpr Hash fieldsHash(Hash h) {
-  std::apply(
-      [&](const auto&... field) {
-        ((h = mix(mix(h, field.name), typeHash<std::remove_cvref_t<decltype(std::declval<T>().*(field.member))>>())),
-         ...);
-      },
-      Describe<T>::fields());
-  return h;
+  return fieldListHash<T>(h, static_cast<typename Describe<T>::FieldTypes*>(nullptr));
 }
 
 template <class V, std::size_t... I>
@@ -109,13 +113,23 @@ constexpr Hash argsHash(Hash h, std::tuple<A...>*) {
 }
 
 template <class Op>
-constexpr std::uint16_t of() {
+constexpr std::uint16_t compute() {
   Hash h = mix(kOffset, Op::name);
   for (auto label : Op::argLabels) h = mix(h, label);
   h = argsHash(h, static_cast<typename Op::ArgTuple*>(nullptr));
   h = mix(h, typeHash<typename Op::Result>());
   h = mix(h, typeHash<typename Op::Error>());
   return static_cast<std::uint16_t>((h >> 48) ^ (h >> 32) ^ (h >> 16) ^ h);
+}
+
+// Each operation's checksum as a constant: the hashing runs in the compiler only, and no code of
+// it is emitted for the files that return or compare a checksum.
+template <class Op>
+inline constexpr std::uint16_t kChecksum = compute<Op>();
+
+template <class Op>
+constexpr std::uint16_t of() {
+  return kChecksum<Op>;
 }
 
 }  // namespace velmora_interface::checksum

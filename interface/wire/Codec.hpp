@@ -56,28 +56,24 @@ using UnsignedOf =
 
 template <class T>
 void writeFields(ByteWriter& w, const T& value) {
-  std::apply([&](const auto&... field) { (writeValue(w, value.*(field.member)), ...); }, Describe<T>::fields());
+  Describe<T>::forEachMember([&](auto member) { writeValue(w, value.*member); });
 }
 
 template <class T>
 Decoded<T> readFields(ByteReader& r) {
   T out{};
   std::optional<DecodeError> failure;
-  std::apply(
-      [&](const auto&... field) {
-        // Reads stop at the first failing field; the later ones are not attempted.
-        ((failure ? void() : [&] {
-           using F = std::remove_cvref_t<decltype(out.*(field.member))>;
-           auto v = readValue<F>(r);
-           if (v) {
-             out.*(field.member) = std::move(*v);
-           } else {
-             failure = v.error();
-           }
-         }()),
-         ...);
-      },
-      Describe<T>::fields());
+  Describe<T>::forEachMember([&](auto member) {
+    // Reads stop at the first failing field; the later ones are not attempted.
+    if (failure) return;
+    using F = std::remove_cvref_t<decltype(out.*member)>;
+    auto v = readValue<F>(r);
+    if (v) {
+      out.*member = std::move(*v);
+    } else {
+      failure = v.error();
+    }
+  });
   if (failure) return std::unexpected(*failure);
   return out;
 }

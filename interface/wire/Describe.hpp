@@ -30,11 +30,9 @@ enum class TypeKind { record, plainEnum, choice, error };
 template <class T>
 struct Describe;
 
-template <class Class, class T>
-struct Field {
-  std::string_view name;
-  T Class::*member;
-};
+// The types of a record's fields in wire order, for what needs only the types (the checksums).
+template <class... T>
+struct TypeList {};
 
 template <class T>
 concept Described = requires {
@@ -78,30 +76,46 @@ constexpr std::array<std::string_view, N> split_names(std::string_view list) {
 
 }  // namespace velmora_interface
 
-#define VELMORA_DESCRIBE_FIELD(Type, f) \
-  ::velmora_interface::Field<Type, decltype(Type::f)> { #f, &Type::f }
+#define VELMORA_DESCRIBE_FIELD_TYPE(Type, f) decltype(Type::f)
+#define VELMORA_DESCRIBE_FIELD_NAME(Type, f) #f
+#define VELMORA_DESCRIBE_FIELD_VISIT(Type, f) visit(&Type::f);
 
-// Declares the wire order of a record's fields. `fields` is a template so that its tuple of field
-// descriptions is built only in files that encode, decode or hash the record, not in every file
+// Declares the wire order of a record's fields: their types, their names, and a walk over their
+// member pointers for the codec. No tuple of field descriptions is built: instantiating one per
+// record cost more compile time than all the encoding it served. The functions are templates so
+// that they are compiled only in files that encode, decode or hash the record, not in every file
 // that merely names it (most of the program).
-#define VELMORA_RECORD(Type, ...)                                                                \
-  template <>                                                                                    \
-  struct Describe<Type> {                                                                        \
-    static constexpr TypeKind kind = TypeKind::record;                                           \
-    static constexpr std::string_view name = #Type;                                              \
-    template <int = 0>                                                                           \
-    static constexpr auto fields() {                                                             \
-      return std::make_tuple(VELMORA_FOR_EACH_COMMA(VELMORA_DESCRIBE_FIELD, Type, __VA_ARGS__)); \
-    }                                                                                            \
+#define VELMORA_RECORD(Type, ...)                                                                              \
+  template <>                                                                                                  \
+  struct Describe<Type> {                                                                                      \
+    static constexpr TypeKind kind = TypeKind::record;                                                         \
+    static constexpr std::string_view name = #Type;                                                            \
+    using FieldTypes =                                                                                         \
+        ::velmora_interface::TypeList<VELMORA_FOR_EACH_COMMA(VELMORA_DESCRIBE_FIELD_TYPE, Type, __VA_ARGS__)>; \
+    template <int = 0>                                                                                         \
+    static constexpr auto fieldNames() {                                                                       \
+      return std::to_array<std::string_view>(                                                                  \
+          {VELMORA_FOR_EACH_COMMA(VELMORA_DESCRIBE_FIELD_NAME, Type, __VA_ARGS__)});                           \
+    }                                                                                                          \
+    template <class Visit>                                                                                     \
+    static constexpr void forEachMember(Visit&& visit) {                                                       \
+      VELMORA_FOR_EACH(VELMORA_DESCRIBE_FIELD_VISIT, Type, __VA_ARGS__)                                        \
+    }                                                                                                          \
   };
 
 // A case of an enumeration that carries no payload.
-#define VELMORA_EMPTY_RECORD(Type)                            \
-  template <>                                                 \
-  struct Describe<Type> {                                     \
-    static constexpr TypeKind kind = TypeKind::record;        \
-    static constexpr std::string_view name = #Type;           \
-    static constexpr auto fields() { return std::tuple<>{}; } \
+#define VELMORA_EMPTY_RECORD(Type)                      \
+  template <>                                           \
+  struct Describe<Type> {                               \
+    static constexpr TypeKind kind = TypeKind::record;  \
+    static constexpr std::string_view name = #Type;     \
+    using FieldTypes = ::velmora_interface::TypeList<>; \
+    template <int = 0>                                  \
+    static constexpr auto fieldNames() {                \
+      return std::array<std::string_view, 0>{};         \
+    }                                                   \
+    template <class Visit>                              \
+    static constexpr void forEachMember(Visit&&) {}     \
   };
 
 // An enumeration without payloads: a C++ enum whose wire index is its value plus one.

@@ -4,9 +4,15 @@
 #include <gtkmm/filechoosernative.h>
 #include <gtkmm/filefilter.h>
 
+#include "interface/types/SessionRecords.hpp"
 #include "shell/app/AboutDialog.hpp"
 #include "shell/app/RecentPageAddress.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/memory/MemorySampler.hpp"
+#include "shell/memory/RestOffers.hpp"
+#include "shell/nests/Nests.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/sessions/Sessions.hpp"
 
 namespace velmora::app {
 

@@ -4,6 +4,8 @@
 #include "shell/app/FeedbackCommand.hpp"
 #include "shell/connections/attach/AttachToApplication.hpp"
 #include "shell/memory/attach/AttachToApplication.hpp"
+#include "shell/run/DefaultBrowser.hpp"
+#include "shell/run/Run.hpp"
 #include "shell/settings/attach/AttachToApplication.hpp"
 #include "shell/setup/attach/AttachToApplication.hpp"
 #include "shell/updates/attach/AttachToApplication.hpp"

@@ -3,7 +3,10 @@
 #include <gtkmm/application.h>
 
 #include "shell/app/MainMenu.hpp"
-#include "shell/run/Run.hpp"
+
+namespace velmora::run {
+struct Run;
+}
 
 namespace velmora::app {
 

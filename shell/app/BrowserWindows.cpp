@@ -7,16 +7,22 @@
 
 #include <algorithm>
 
+#include "interface/types/SessionRecords.hpp"
 #include "shell/app/WindowFeatures.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/kit/ControlTooltip.hpp"
+#include "shell/run/Run.hpp"
 #include "shell/run/StorageNotices.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
 #include "shell/sessions/FirstWindows.hpp"
+#include "shell/sessions/Sessions.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
 #include "shell/setup/attach/AttachToApplication.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+#include "shell/window/WindowServices.hpp"
 
 namespace velmora::app {
 

@@ -5,7 +5,13 @@
 #include <algorithm>
 
 #include "shell/base/Log.hpp"
+#include "shell/downloads/Downloads.hpp"
 #include "shell/requests/AlertSheet.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/sessions/Sessions.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/updates/UpdatesRun.hpp"
 
 namespace velmora::app {
 

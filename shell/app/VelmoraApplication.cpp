@@ -8,6 +8,7 @@
 #include "shell/kit/ShippedFonts.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/platform/ProgramStart.hpp"
+#include "shell/updates/UpdatesRun.hpp"
 
 namespace velmora {
 

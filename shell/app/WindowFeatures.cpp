@@ -6,9 +6,11 @@
 #include "shell/memory/attach/AttachToWindow.hpp"
 #include "shell/nests/attach/AttachToWindow.hpp"
 #include "shell/run/AttachToWindow.hpp"
+#include "shell/run/Run.hpp"
 #include "shell/sessions/attach/AttachToWindow.hpp"
 #include "shell/setup/attach/AttachToWindow.hpp"
 #include "shell/sidebar/attach/AttachToWindow.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::app {
 

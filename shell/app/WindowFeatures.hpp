@@ -2,8 +2,12 @@
 
 #include <giomm/actionmap.h>
 
-#include "shell/run/Run.hpp"
-#include "shell/window/BrowserWindowController.hpp"
+namespace velmora::window {
+class BrowserWindowController;
+}
+namespace velmora::run {
+struct Run;
+}
 
 namespace velmora::app {
 

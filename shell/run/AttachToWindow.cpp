@@ -1,6 +1,11 @@
 #include "shell/run/AttachToWindow.hpp"
 
 #include "shell/base/Follow.hpp"
+#include "shell/browser/SiteZoom.hpp"
+#include "shell/privacy/ContentRules.hpp"
+#include "shell/privacy/RememberingPermissions.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::run {
 

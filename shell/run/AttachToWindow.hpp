@@ -1,9 +1,12 @@
 #pragma once
 
-#include "shell/run/Run.hpp"
-#include "shell/window/BrowserWindowController.hpp"
+namespace velmora::window {
+class BrowserWindowController;
+}
 
 namespace velmora::run {
+
+struct Run;
 
 // What every browser window takes of the run itself, before the features attach: the sites' zoom
 // levels followed from any window, the remembered camera and microphone answers, the window coming

@@ -5,6 +5,7 @@
 #include "shell/base/RunMode.hpp"
 #include "shell/pages/privacy/WebContentRuleStore.hpp"
 #include "shell/platform/ProgramFolder.hpp"
+#include "shell/privacy/ContentRules.hpp"
 #include "shell/privacy/LayeredRuleStore.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/storage/DatabaseFiles.hpp"

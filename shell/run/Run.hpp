@@ -6,57 +6,101 @@
 #include <optional>
 #include <vector>
 
-#include "interface/types/SessionRecords.hpp"
-#include "interface/types/StoreRecords.hpp"
 #include "shell/base/Clock.hpp"
 #include "shell/base/Kept.hpp"
 #include "shell/base/ProgramVersion.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/base/Tracker.hpp"
-#include "shell/base/WorkerThread.hpp"
-#include "shell/browser/SiteZoom.hpp"
-#include "shell/downloads/Downloads.hpp"
-#include "shell/history/HistoryEngine.hpp"
-#include "shell/import/ImportSource.hpp"
-#include "shell/kit/ApplicationAppearance.hpp"
 #include "shell/kit/DesktopColorScheme.hpp"
-#include "shell/memory/MemoryBudget.hpp"
-#include "shell/memory/MemorySampler.hpp"
-#include "shell/memory/RestOffers.hpp"
-#include "shell/memory/SystemSampling.hpp"
-#include "shell/memory/offers/WindowOffers.hpp"
-#include "shell/nests/FolderLoginStores.hpp"
-#include "shell/nests/Nests.hpp"
-#include "shell/pages/FactoryLoginSessions.hpp"
-#include "shell/pages/privacy/WebKitSiteDataStores.hpp"
-#include "shell/platform/GioBrowserLookup.hpp"
 #include "shell/platform/PathBookmarks.hpp"
-#include "shell/privacy/ContentRules.hpp"
-#include "shell/privacy/RememberingPermissions.hpp"
-#include "shell/privacy/SavedPermissions.hpp"
-#include "shell/privacy/SiteData.hpp"
-#include "shell/run/DefaultBrowser.hpp"
-#include "shell/run/NestsForSiteData.hpp"
-#include "shell/run/SidebarNames.hpp"
-#include "shell/sessions/Sessions.hpp"
-#include "shell/settings/DownloadsFolder.hpp"
 #include "shell/settings/Settings.hpp"
-#include "shell/setup/SetupDefaultBrowser.hpp"
-#include "shell/setup/SetupModel.hpp"
-#include "shell/setup/SetupNests.hpp"
-#include "shell/sidebar/PinnedTabs.hpp"
-#include "shell/storage/Storage.hpp"
-#include "shell/storage/WriteTrouble.hpp"
-#include "shell/updates/UpdatesRun.hpp"
 #include "shell/window/OpenWindows.hpp"
-#include "shell/window/StandardWindowServices.hpp"
-#include "shell/window/WindowServices.hpp"
 
+// The run holds every engine of the program, but a file that uses the run reaches only a few of
+// them: the engines are declared here and each file includes the headers of those it uses, so a
+// change to one feature rebuilds that feature's files and not every file that sees the run.
+namespace velmora_interface {
+struct PinnedTabRecord;
+struct RestoredWindow;
+struct SessionWindowRecord;
+}  // namespace velmora_interface
+
+namespace velmora {
+class Storage;
+class WriteTrouble;
+}  // namespace velmora
+
+namespace velmora::base {
+class WorkerThread;
+}
+namespace velmora::browser {
+class BrowserModel;
+class SiteZoom;
+}  // namespace velmora::browser
+namespace velmora::downloads {
+class Downloads;
+}
+namespace velmora::history {
+class HistoryEngine;
+}
+namespace velmora::import {
+class ImportSource;
+}
+namespace velmora::kit {
+class ApplicationAppearance;
+}
+namespace velmora::memory {
+class GLibSampleTimer;
+class MemoryBudget;
+class MemorySampler;
+class RestOffers;
+class WindowOffers;
+}  // namespace velmora::memory
+namespace velmora::nests {
+class FolderLoginStores;
+class Nests;
+}  // namespace velmora::nests
+namespace velmora::pages {
+class FactoryLoginSessions;
+class WebKitSiteDataStores;
+}  // namespace velmora::pages
+namespace velmora::platform {
+class GioBrowserLookup;
+}
+namespace velmora::privacy {
+class ContentRules;
+class RememberingPermissions;
+class SavedPermissions;
+class SiteData;
+}  // namespace velmora::privacy
+namespace velmora::sessions {
+class Sessions;
+}
+namespace velmora::settings {
+class DownloadsFolder;
+}
+namespace velmora::setup {
+class SetupDefaultBrowser;
+class SetupModel;
+class SetupNests;
+}  // namespace velmora::setup
+namespace velmora::sidebar {
+class PinnedTabs;
+}
+namespace velmora::updates {
+class UpdatesRun;
+}
 namespace velmora::window {
 class BrowserWindowController;
-}
+class StandardWindowServices;
+struct WindowServices;
+}  // namespace velmora::window
 
 namespace velmora::run {
+
+class DefaultBrowser;
+class NestsForSiteData;
+class SidebarNames;
 
 // The engines and models of one run of the program, apart from the application's lifecycle: made in
 // launch order by `makeRun`, shared by every window, ended with the run. A feature that attaches to

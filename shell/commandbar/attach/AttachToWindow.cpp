@@ -1,8 +1,12 @@
 #include "shell/commandbar/attach/AttachToWindow.hpp"
 
 #include "shell/commandbar/views/WindowCommandBar.hpp"
+#include "shell/memory/RestOffers.hpp"
 #include "shell/memory/offers/ModelOfferWindow.hpp"
+#include "shell/run/Run.hpp"
 #include "shell/run/WindowVoice.hpp"
+#include "shell/storage/Storage.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::commandbar {
 

@@ -1,7 +1,13 @@
 #pragma once
 
-#include "shell/run/Run.hpp"
-#include "shell/window/BrowserWindowController.hpp"
+#include <giomm/actionmap.h>
+
+namespace velmora::window {
+class BrowserWindowController;
+}
+namespace velmora::run {
+struct Run;
+}
 
 namespace velmora::commandbar {
 

@@ -1,6 +1,8 @@
 #include "shell/connections/attach/AttachToApplication.hpp"
 
 #include "shell/connections/views/ConnectionsCommand.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/updates/UpdatesRun.hpp"
 
 namespace velmora::connections {
 

@@ -1,6 +1,9 @@
 #include "shell/downloads/attach/AttachToWindow.hpp"
 
+#include "shell/downloads/Downloads.hpp"
 #include "shell/downloads/window/WindowDownloads.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::downloads {
 

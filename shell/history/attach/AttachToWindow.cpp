@@ -1,6 +1,9 @@
 #include "shell/history/attach/AttachToWindow.hpp"
 
+#include "shell/history/HistoryEngine.hpp"
 #include "shell/history/window/WindowHistory.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::history {
 

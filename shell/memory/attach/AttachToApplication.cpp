@@ -1,5 +1,8 @@
 #include "shell/memory/attach/AttachToApplication.hpp"
 
+#include "shell/memory/RestOffers.hpp"
+#include "shell/run/Run.hpp"
+
 namespace velmora::memory {
 
 void attachToApplication(Gio::ActionMap& application, run::Run& run) {

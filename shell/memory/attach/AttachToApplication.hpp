@@ -2,7 +2,9 @@
 
 #include <giomm/actionmap.h>
 
-#include "shell/run/Run.hpp"
+namespace velmora::run {
+struct Run;
+}
 
 namespace velmora::memory {
 

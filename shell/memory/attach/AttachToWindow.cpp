@@ -1,8 +1,13 @@
 #include "shell/memory/attach/AttachToWindow.hpp"
 
 #include "shell/commandbar/views/WindowCommandBar.hpp"
+#include "shell/memory/MemoryBudget.hpp"
+#include "shell/memory/RestOffers.hpp"
 #include "shell/memory/offers/ModelOfferWindow.hpp"
+#include "shell/memory/offers/WindowOffers.hpp"
 #include "shell/memory/window/WindowMemory.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::memory {
 

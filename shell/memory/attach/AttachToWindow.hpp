@@ -1,7 +1,11 @@
 #pragma once
 
-#include "shell/run/Run.hpp"
-#include "shell/window/BrowserWindowController.hpp"
+namespace velmora::window {
+class BrowserWindowController;
+}
+namespace velmora::run {
+struct Run;
+}
 
 namespace velmora::memory {
 

@@ -1,7 +1,11 @@
 #include "shell/nests/attach/AttachToWindow.hpp"
 
+#include "shell/history/HistoryEngine.hpp"
 #include "shell/memory/offers/ModelOfferWindow.hpp"
+#include "shell/nests/Nests.hpp"
 #include "shell/nests/window/WindowNests.hpp"
+#include "shell/run/Run.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::nests {
 

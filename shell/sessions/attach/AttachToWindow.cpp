@@ -1,7 +1,10 @@
 #include "shell/sessions/attach/AttachToWindow.hpp"
 
+#include "shell/run/Run.hpp"
 #include "shell/sessions/ModelSessionWindow.hpp"
+#include "shell/sessions/Sessions.hpp"
 #include "shell/sessions/attach/KeptFrame.hpp"
+#include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::sessions {
 

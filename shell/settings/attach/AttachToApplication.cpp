@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/history/HistoryEngine.hpp"
+#include "shell/memory/MemoryBudget.hpp"
+#include "shell/privacy/SavedPermissions.hpp"
+#include "shell/privacy/SiteData.hpp"
 #include "shell/privacy/panes/PrivacyPane.hpp"
 #include "shell/run/Run.hpp"
+#include "shell/settings/DownloadsFolder.hpp"
 #include "shell/settings/panes/PaneContext.hpp"
 #include "shell/settings/panes/SettingsWindows.hpp"
 #include "shell/updates/UpdatesRun.hpp"

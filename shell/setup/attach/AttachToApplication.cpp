@@ -9,9 +9,12 @@
 #include "shell/base/Log.hpp"
 #include "shell/base/RunMode.hpp"
 #include "shell/base/Task.hpp"
+#include "shell/nests/Nests.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/setup/ImportCommand.hpp"
+#include "shell/setup/SetupModel.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
 
 namespace velmora::setup {
 

@@ -1,6 +1,7 @@
 #include "shell/setup/attach/AttachToWindow.hpp"
 
 #include "shell/run/Run.hpp"
+#include "shell/setup/SetupModel.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 

@@ -1,5 +1,9 @@
 #include "shell/sidebar/attach/AttachToWindow.hpp"
 
+#include "shell/run/Run.hpp"
+#include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/window/BrowserWindowController.hpp"
+
 namespace velmora::sidebar {
 
 void attachToWindow(window::BrowserWindowController& window, run::Run& run) {

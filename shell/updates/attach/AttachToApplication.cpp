@@ -1,5 +1,7 @@
 #include "shell/updates/attach/AttachToApplication.hpp"
 
+#include "shell/run/Run.hpp"
+#include "shell/updates/UpdatesRun.hpp"
 #include "shell/updates/views/UpdateWindows.hpp"
 #include "shell/updates/views/UpdatesCommand.hpp"
 

@@ -2,7 +2,9 @@
 
 #include <gtkmm/application.h>
 
-#include "shell/run/Run.hpp"
+namespace velmora::run {
+struct Run;
+}
 
 namespace velmora::updates {
 
