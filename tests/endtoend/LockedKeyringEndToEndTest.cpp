@@ -43,38 +43,43 @@ void quit(Program& program, const std::filesystem::path& log) {
   EXPECT_EQ(program.status(), 0);
 }
 
-TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) {
-  PrivateSecretService keyring;
-  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
-  testsupport::PrompterStandIn prompter;
-  base::testing::TemporaryFolder home;
-  testsupport::TestServer server;
-  server.page("/one", "<title>One</title><p>one");
-  const auto folder = home / "data/velmora";
-  const auto database = folder / "velmora.db";
-
-  {
-    const auto log = home / "first.log";
-    Program first(home.path(), keyring.address(), log, {server.url("/one")});
+// A program folder whose first start, with the keyring_ open, saved one tab.
+class LockedKeyringEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(keyring_.ready()) << "the private Secret Service did not start";
+    server_.page("/one", "<title>One</title><p>one");
+    const auto log = home_ / "first.log";
+    Program first(home_.path(), keyring_.address(), log, {server_.url("/one")});
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(spinUntil([&] { return server.hits("/one") >= 1; }, 60s)) << fileText(log);
+    ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1; }, 60s)) << fileText(log);
     quit(first, log);
     EXPECT_NE(fileText(log).find("wrote the session before quitting"), npos) << fileText(log);
   }
+
+  PrivateSecretService keyring_;
+  testsupport::PrompterStandIn prompter_;
+  base::testing::TemporaryFolder home_;
+  testsupport::TestServer server_;
+};
+
+TEST_F(LockedKeyringEndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) {
+  const auto folder = home_ / "data/velmora";
+  const auto database = folder / "velmora.db";
   const std::string before = fileText(database);
   ASSERT_FALSE(before.empty());
 
   // The prompt dismissed: no storage for this run, and the database and its key stay as they were.
-  ASSERT_TRUE(keyring.restartLocked(prompter.name()));
-  prompter.dismissPassword();
+  ASSERT_TRUE(keyring_.restartLocked(prompter_.name()));
+  prompter_.dismissPassword();
   {
-    const auto log = home / "dismissed.log";
-    Program run(home.path(), keyring.address(), log, {});
+    const auto log = home_ / "dismissed.log";
+    Program run(home_.path(), keyring_.address(), log, {});
     ASSERT_TRUE(run.started());
     EXPECT_TRUE(
-        spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring error") != npos; }, 60s))
+        spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring_ error") != npos; }, 60s))
         << fileText(log);
-    EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
+    EXPECT_FALSE(prompter_.expecting()) << "the keyring_ never asked for its password";
     quit(run, log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
   }
@@ -82,16 +87,16 @@ TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) 
   EXPECT_FALSE(anythingMovedAside(folder));
 
   // The password given: the same database opens, and the tab comes back.
-  ASSERT_TRUE(keyring.restartLocked(prompter.name()));
-  prompter.answerPassword(PrivateSecretService::password);
-  const auto hits = server.hits("/one");
+  ASSERT_TRUE(keyring_.restartLocked(prompter_.name()));
+  prompter_.answerPassword(PrivateSecretService::password);
+  const auto hits = server_.hits("/one");
   {
-    const auto log = home / "unlocked.log";
-    Program run(home.path(), keyring.address(), log, {});
+    const auto log = home_ / "unlocked.log";
+    Program run(home_.path(), keyring_.address(), log, {});
     ASSERT_TRUE(run.started());
     EXPECT_TRUE(spinUntil([&] { return fileText(log).find("1 tabs to restore") != npos; }, 60s)) << fileText(log);
-    EXPECT_TRUE(spinUntil([&] { return server.hits("/one") > hits; }, 60s)) << fileText(log);
-    EXPECT_FALSE(prompter.expecting()) << "the keyring never asked for its password";
+    EXPECT_TRUE(spinUntil([&] { return server_.hits("/one") > hits; }, 60s)) << fileText(log);
+    EXPECT_FALSE(prompter_.expecting()) << "the keyring_ never asked for its password";
     EXPECT_FALSE(windowShown(closedNotice));
     quit(run, log);
     EXPECT_EQ(fileText(log).find("storage: closed"), npos) << fileText(log);
@@ -102,24 +107,11 @@ TEST(EndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCostsTheDatabase) 
 
 // Without its saved data the window alone would look like a first start: the first window says why
 // the data isn't there and that nothing of this run will be kept.
-TEST(EndToEnd, AStartWhoseSavedDataStaysClosedSaysSoOnTheFirstWindow) {
-  PrivateSecretService keyring;
-  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
-  testsupport::PrompterStandIn prompter;
-  base::testing::TemporaryFolder home;
-  testsupport::TestServer server;
-  server.page("/one", "<title>One</title><p>one");
-  {
-    const auto log = home / "first.log";
-    Program first(home.path(), keyring.address(), log, {server.url("/one")});
-    ASSERT_TRUE(first.started());
-    ASSERT_TRUE(spinUntil([&] { return server.hits("/one") >= 1; }, 60s)) << fileText(log);
-    quit(first, log);
-  }
-  ASSERT_TRUE(keyring.restartLocked(prompter.name()));
-  prompter.dismissPassword();
-  const auto log = home / "dismissed.log";
-  Program run(home.path(), keyring.address(), log, {});
+TEST_F(LockedKeyringEndToEnd, AStartWhoseSavedDataStaysClosedSaysSoOnTheFirstWindow) {
+  ASSERT_TRUE(keyring_.restartLocked(prompter_.name()));
+  prompter_.dismissPassword();
+  const auto log = home_ / "dismissed.log";
+  Program run(home_.path(), keyring_.address(), log, {});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(spinUntil(
       [&] { return fileText(log).find("storage: the first window tells that the saved data didn't open") != npos; },
