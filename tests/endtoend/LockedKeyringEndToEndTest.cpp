@@ -77,9 +77,9 @@ TEST_F(LockedKeyringEndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCos
     Program run(home_.path(), keyring_.address(), log, {});
     ASSERT_TRUE(run.started());
     EXPECT_TRUE(
-        spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring_ error") != npos; }, 60s))
+        spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring error") != npos; }, 60s))
         << fileText(log);
-    EXPECT_FALSE(prompter_.expecting()) << "the keyring_ never asked for its password";
+    EXPECT_FALSE(prompter_.expecting()) << "the keyring never asked for its password";
     quit(run, log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
   }
@@ -96,7 +96,7 @@ TEST_F(LockedKeyringEndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCos
     ASSERT_TRUE(run.started());
     EXPECT_TRUE(spinUntil([&] { return fileText(log).find("1 tabs to restore") != npos; }, 60s)) << fileText(log);
     EXPECT_TRUE(spinUntil([&] { return server_.hits("/one") > hits; }, 60s)) << fileText(log);
-    EXPECT_FALSE(prompter_.expecting()) << "the keyring_ never asked for its password";
+    EXPECT_FALSE(prompter_.expecting()) << "the keyring never asked for its password";
     EXPECT_FALSE(windowShown(closedNotice));
     quit(run, log);
     EXPECT_EQ(fileText(log).find("storage: closed"), npos) << fileText(log);
