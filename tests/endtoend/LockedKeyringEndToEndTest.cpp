@@ -43,7 +43,7 @@ void quit(Program& program, const std::filesystem::path& log) {
   EXPECT_EQ(program.status(), 0);
 }
 
-// A program folder whose first start, with the keyring_ open, saved one tab.
+// A program folder whose first start, with the keyring open, saved one tab.
 class LockedKeyringEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
