@@ -108,7 +108,7 @@ struct ReadFailure {
   vi::DecodeError::Kind kind;
 };
 
-class WireReadFailures : public testing::TestWithParam<ReadFailure> {};
+class WireReadFailures : public ::testing::TestWithParam<ReadFailure> {};
 
 TEST_P(WireReadFailures, FailWithTheirKind) {
   const auto& c = GetParam();
@@ -130,17 +130,18 @@ TEST_P(WireReadFailures, FailWithTheirKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WireReadFailures,
-    testing::Values(ReadFailure{"optTag2", "02", vi::DecodeError::Kind::badOptionalTag},
-                    ReadFailure{"optTag255", "FF", vi::DecodeError::Kind::badOptionalTag},
-                    ReadFailure{"optEmpty", "", vi::DecodeError::Kind::notEnoughBytes},
-                    ReadFailure{"enumZero", "00 00 00 00", vi::DecodeError::Kind::badEnumIndex},
-                    ReadFailure{"enumMinusOne", "FF FF FF FF", vi::DecodeError::Kind::badEnumIndex},
-                    ReadFailure{"enumOnePast", "00 00 00 03", vi::DecodeError::Kind::badEnumIndex},
-                    ReadFailure{"seqShort", "00 00 00 03 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 02",
-                                vi::DecodeError::Kind::notEnoughBytes},
-                    ReadFailure{"noticeNestedBadState", "00 00 00 03 00 00 00 04", vi::DecodeError::Kind::badEnumIndex},
-                    ReadFailure{"recordExtraByte", "00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 02 00",
-                                vi::DecodeError::Kind::leftOver}),
+    ::testing::Values(ReadFailure{"optTag2", "02", vi::DecodeError::Kind::badOptionalTag},
+                      ReadFailure{"optTag255", "FF", vi::DecodeError::Kind::badOptionalTag},
+                      ReadFailure{"optEmpty", "", vi::DecodeError::Kind::notEnoughBytes},
+                      ReadFailure{"enumZero", "00 00 00 00", vi::DecodeError::Kind::badEnumIndex},
+                      ReadFailure{"enumMinusOne", "FF FF FF FF", vi::DecodeError::Kind::badEnumIndex},
+                      ReadFailure{"enumOnePast", "00 00 00 03", vi::DecodeError::Kind::badEnumIndex},
+                      ReadFailure{"seqShort", "00 00 00 03 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 02",
+                                  vi::DecodeError::Kind::notEnoughBytes},
+                      ReadFailure{"noticeNestedBadState", "00 00 00 03 00 00 00 04",
+                                  vi::DecodeError::Kind::badEnumIndex},
+                      ReadFailure{"recordExtraByte", "00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 02 00",
+                                  vi::DecodeError::Kind::leftOver}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireForm, LastCaseIndexEqualsTheCount) {

@@ -16,6 +16,12 @@ void styleLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToke
   if (!label.has_css_class(wanted)) label.add_css_class(wanted);
 }
 
+bool setLabelText(Gtk::Label& label, const std::string& text) {
+  if (label.get_text().raw() == text) return false;
+  label.set_text(text);
+  return true;
+}
+
 bool setLabelAttributes(Gtk::Label& label, Pango::AttrList& attributes) {
   PangoAttrList* shown = gtk_label_get_attributes(label.gobj());
   if (shown != nullptr && pango_attr_list_equal(shown, attributes.gobj())) return false;

@@ -20,6 +20,10 @@ std::string tokenClass(ColorToken token);
 void styleLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToken color,
                 TextLine::Digits digits = TextLine::Digits::proportional);
 
+// Sets the label's text when it differs from the one it shows; answers whether it did. A new text
+// lays the whole window out again.
+bool setLabelText(Gtk::Label& label, const std::string& text);
+
 // Sets the label's text attributes when they differ from the ones it has; answers whether it did.
 bool setLabelAttributes(Gtk::Label& label, Pango::AttrList& attributes);
 

@@ -57,6 +57,10 @@ struct TypeStyle {
   double letterSpacing() const { return tracking * size; }
 };
 
+// The styles most views share: body text, and small figures of equal width.
+inline constexpr TypeStyle kBodyStyle{TypeStyle::Family::system, 13, 18};
+inline constexpr TypeStyle kFigureStyle{TypeStyle::Family::plexMono, 12, 16};
+
 // The family name a style asks fontconfig for: "Instrument Sans", "IBM Plex Mono", or none for system.
 std::string_view askedFamily(TypeStyle::Family family);
 

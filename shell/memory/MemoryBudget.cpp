@@ -8,7 +8,6 @@
 namespace velmora::memory {
 namespace {
 
-constexpr log::Logger logger(log::Category::memory);
 constexpr std::uint64_t mebibyte = 1'048'576;
 
 }  // namespace
@@ -38,7 +37,7 @@ std::optional<std::string> MemoryBudget::step(StepDirection direction) {
   if (!next) return std::nullopt;
   settings_.memoryBudgetMB.set(static_cast<std::int64_t>(*next / mebibyte));
   refresh();
-  logger.info("budget: {}", figure.peek());
+  log::memory.info("budget: {}", figure.peek());
   onReadNow();
   return "Budget " + figure.peek();
 }

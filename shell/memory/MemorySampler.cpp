@@ -4,12 +4,6 @@
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
-namespace {
-
-constexpr log::Logger logger(log::Category::memory);
-
-}  // namespace
-
 MemorySampler::MemorySampler(settings::Settings& settings, MemoryBudget& budget, SampleTimer& timer,
                              RunInBackground runInBackground, Measure measure)
     : settings_(settings),
@@ -122,13 +116,13 @@ void MemorySampler::logMethod(SampleMethod method, const std::optional<ReadError
   const std::string why = failure ? failure->description() : "no error";
   switch (method) {
     case SampleMethod::exact:
-      logger.info("memory: exact, over the process tree's {} processes", processCount);
+      log::memory.info("memory: exact, over the process tree's {} processes", processCount);
       break;
     case SampleMethod::estimate:
-      logger.notice("memory: estimate from the processes WebKit names; {}", why);
+      log::memory.notice("memory: estimate from the processes WebKit names; {}", why);
       break;
     case SampleMethod::none:
-      logger.notice("memory: no figure; {}", why);
+      log::memory.notice("memory: no figure; {}", why);
       break;
   }
 }

@@ -7,8 +7,6 @@
 namespace velmora::memory {
 namespace {
 
-constexpr log::Logger logger(log::Category::memory);
-
 velmora_interface::BudgetState budgetState(MeterState state) {
   return static_cast<velmora_interface::BudgetState>(state);
 }
@@ -99,9 +97,9 @@ void RestOffers::restOffered() {
     --restsUnderWay_;
     quietLeft_ = 2;
     if (rested == offered)
-      logger.info("rest offer: rested {} tabs, ≈ {}", rested, frees);
+      log::memory.info("rest offer: rested {} tabs, ≈ {}", rested, frees);
     else
-      logger.info("rest offer: rested {} of {} tabs, ≈ {} offered", rested, offered, frees);
+      log::memory.info("rest offer: rested {} of {} tabs, ≈ {} offered", rested, offered, frees);
   });
 }
 
@@ -111,14 +109,14 @@ void RestOffers::notNow() {
   phase_ = core::budgetNotice(phase_, budgetState(figures_->meter.state), figures_->bytes.total, figures_->bytes.budget,
                               offer_.has_value(), true);
   show(Display{offer_, false, display_.candidates});
-  logger.info("rest offer: not now");
+  log::memory.info("rest offer: not now");
 }
 
 bool RestOffers::restTab(std::uint64_t tab) {
   auto work = findRest(tab);
   if (!work) return false;
   beginRest(std::move(*work), [](std::size_t rested) {
-    logger.info("memory panel: rested {} {}", rested, rested == 1 ? "tab" : "tabs");
+    log::memory.info("memory panel: rested {} {}", rested, rested == 1 ? "tab" : "tabs");
   });
   return true;
 }
@@ -128,9 +126,9 @@ void RestOffers::restPanelOffer(const RestOfferFigures& offer) {
   beginRest([this, tabs = offer.tabs](std::function<void(std::size_t)> done) { restTabs_(tabs, std::move(done)); },
             [offered, frees = offer.frees](std::size_t rested) {
               if (rested == offered)
-                logger.info("memory panel: rested {} tabs, ≈ {}", rested, frees);
+                log::memory.info("memory panel: rested {} tabs, ≈ {}", rested, frees);
               else
-                logger.info("memory panel: rested {} of {} tabs, ≈ {} offered", rested, offered, frees);
+                log::memory.info("memory panel: rested {} of {} tabs, ≈ {} offered", rested, offered, frees);
             });
 }
 

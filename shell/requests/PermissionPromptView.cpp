@@ -17,7 +17,6 @@ namespace velmora::requests {
 namespace {
 
 const kit::KitClassInit::Data kPromptClass{GTK_ACCESSIBLE_ROLE_GROUP, "velmora-permission-prompt", false};
-const kit::TypeStyle kSentenceStyle{kit::TypeStyle::Family::system, 13, 18};
 
 kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape shape, const char* identifier) {
   return {.style = style,
@@ -49,13 +48,13 @@ PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape 
   // The sentence says what the symbol shows.
   gtk_accessible_update_state(GTK_ACCESSIBLE(symbol_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
   // The sentence is the site's name and the core's words: plain text, never markup.
-  kit::styleLabel(sentence_, kSentenceStyle, 400, kit::ColorToken::ink);
+  kit::styleLabel(sentence_, kit::kBodyStyle, 400, kit::ColorToken::ink);
   sentence_.set_wrap(true);
   sentence_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   sentence_.set_xalign(0);
   sentence_.set_yalign(0);
   sentence_.set_selectable(false);
-  kit::styleLabel(rememberTitle_, kSentenceStyle, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(rememberTitle_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   rememberTitle_.set_xalign(0);
   rememberTitle_.set_ellipsize(Pango::EllipsizeMode::END);
   remember_.set_child(rememberTitle_);
@@ -126,7 +125,7 @@ bool PermissionPromptView::show(const browser::PermissionPrompt& prompt) {
   // The host in weight 600, then a space and the request in 400.
   const std::string text = prompt.words.host + " " + prompt.words.request;
   sentence_.set_text(text);
-  Pango::AttrList attributes = kit::textAttributes(kSentenceStyle, 400);
+  Pango::AttrList attributes = kit::textAttributes(kit::kBodyStyle, 400);
   auto bold = Pango::Attribute::create_attr_weight(static_cast<Pango::Weight>(600));
   bold.set_start_index(0);
   bold.set_end_index(static_cast<unsigned>(prompt.words.host.size()));

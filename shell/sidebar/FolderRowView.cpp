@@ -16,8 +16,8 @@ namespace velmora::sidebar {
 namespace {
 
 const kit::KitClassInit::Data folderRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-folder-row"};
-const kit::TypeStyle nameStyle{kit::TypeStyle::Family::system, 13, 18, 500, 0};
-const kit::TypeStyle figureStyle{kit::TypeStyle::Family::plexMono, 12, 16, 500, 0};
+const kit::TypeStyle folderNameStyle{kit::TypeStyle::Family::system, 13, 18, 500, 0};
+const kit::TypeStyle folderFigureStyle{kit::TypeStyle::Family::plexMono, 12, 16, 500, 0};
 
 }  // namespace
 
@@ -25,12 +25,12 @@ FolderRowView::FolderRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraFolderRowView"), SidebarRowView("VelmoraFolderRowView", folderRowClass, shape) {
   chevron_.set_pixel_size(12);
   chevron_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
-  kit::styleLabel(name_, nameStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(name_, folderNameStyle, 500, kit::ColorToken::ink);
   name_.set_ellipsize(Pango::EllipsizeMode::END);
   name_.set_single_line_mode(true);
   name_.set_xalign(0);
   kit::tooltipWhenCutOff(*this, name_);
-  kit::styleLabel(figure_, figureStyle, 500, kit::ColorToken::inkMuted);
+  kit::styleLabel(figure_, folderFigureStyle, 500, kit::ColorToken::inkMuted);
   figure_.set_single_line_mode(true);
   figure_.set_visible(false);
   chevron_.set_parent(*this);
@@ -66,7 +66,7 @@ void FolderRowView::show(const FolderRowContent& content) {
   gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, isOpen_ ? TRUE : FALSE, -1);
   if (content.isResting != isResting_) {
     isResting_ = content.isResting;
-    kit::styleLabel(name_, nameStyle, 500, isResting_ ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
+    kit::styleLabel(name_, folderNameStyle, 500, isResting_ ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
   }
   const std::string figureText = content.figure.value_or("");
   if (figure_.get_text().raw() != figureText) figure_.set_text(figureText);

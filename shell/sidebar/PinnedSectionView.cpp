@@ -9,13 +9,13 @@ namespace velmora::sidebar {
 namespace {
 
 const kit::KitClassInit::Data sectionClass{GTK_ACCESSIBLE_ROLE_GROUP, "velmora-pinned-section", false};
-const kit::TypeStyle headingStyle{kit::TypeStyle::Family::system, 11, 14, 600, 0.04};
+const kit::TypeStyle pinnedHeadingStyle{kit::TypeStyle::Family::system, 11, 14, 600, 0.04};
 
 }  // namespace
 
 PinnedSectionView::PinnedSectionView() : Glib::ObjectBase("VelmoraPinnedSectionView"), kit::KitClassInit(sectionClass) {
   heading_.set_text("PINNED");
-  kit::styleLabel(heading_, headingStyle, 600, kit::ColorToken::inkMuted);
+  kit::styleLabel(heading_, pinnedHeadingStyle, 600, kit::ColorToken::inkMuted);
   heading_.set_ellipsize(Pango::EllipsizeMode::END);
   heading_.set_single_line_mode(true);
   heading_.set_xalign(0);

@@ -12,13 +12,13 @@ namespace velmora::sidebar {
 namespace {
 
 const kit::KitClassInit::Data headerClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-nest-header"};
-const kit::TypeStyle nameStyle{kit::TypeStyle::Family::system, 13, 18, 600, 0};
+const kit::TypeStyle nestNameStyle{kit::TypeStyle::Family::system, 13, 18, 600, 0};
 
 }  // namespace
 
 PlainNestHeader::PlainNestHeader(kit::Shape shape)
     : Glib::ObjectBase("VelmoraPlainNestHeader"), kit::KitClassInit(headerClass), kit::KitControl(shape) {
-  kit::styleLabel(label_, nameStyle, 600, kit::ColorToken::ink);
+  kit::styleLabel(label_, nestNameStyle, 600, kit::ColorToken::ink);
   label_.set_ellipsize(Pango::EllipsizeMode::END);
   label_.set_xalign(0);
   label_.set_parent(*this);

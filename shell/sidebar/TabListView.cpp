@@ -15,7 +15,7 @@
 namespace velmora::sidebar {
 namespace {
 
-const kit::TypeStyle headingStyle{kit::TypeStyle::Family::system, 13, 18, 500, 0};
+const kit::TypeStyle nestHeadingStyle{kit::TypeStyle::Family::system, 13, 18, 500, 0};
 const kit::TypeStyle hintStyle{kit::TypeStyle::Family::system, 13, 18, 400, 0};
 // How long the lifted row takes to land on its place or fly back.
 constexpr double kDropMotionMicroseconds = 150'000;
@@ -47,7 +47,7 @@ TabListView::TabListView(kit::Shape shape, std::string newTabKeys)
 
   newTabRow_.onPress = [this] { onNewTab(); };
 
-  kit::styleLabel(emptyHeading_, headingStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(emptyHeading_, nestHeadingStyle, 500, kit::ColorToken::ink);
   emptyHeading_.set_ellipsize(Pango::EllipsizeMode::END);
   emptyHeading_.set_xalign(0);
   emptyHint_.set_text("Press " + newTabKeys_ + " to open one.");

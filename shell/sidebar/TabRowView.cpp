@@ -12,7 +12,7 @@ namespace {
 
 const kit::KitClassInit::Data tabRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-tab-row"};
 const kit::TypeStyle titleStyle{kit::TypeStyle::Family::system, 13, 18, 400, 0};
-const kit::TypeStyle figureStyle{kit::TypeStyle::Family::plexMono, 12, 16, 500, 0};
+const kit::TypeStyle tabFigureStyle{kit::TypeStyle::Family::plexMono, 12, 16, 500, 0};
 constexpr double kClose = 22;
 
 }  // namespace
@@ -34,7 +34,7 @@ TabRowView::TabRowView(kit::Shape shape)
   title_.set_name("sidebar.tabTitle");
   // Thirty tabs titled alike can be told apart by hovering them.
   kit::tooltipWhenCutOff(*this, title_);
-  kit::styleLabel(figure_, figureStyle, 500, kit::ColorToken::inkMuted);
+  kit::styleLabel(figure_, tabFigureStyle, 500, kit::ColorToken::inkMuted);
   figure_.set_single_line_mode(true);
   figure_.set_visible(false);
   closeButton_.set_visible(false);

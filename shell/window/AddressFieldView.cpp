@@ -13,8 +13,7 @@
 namespace velmora::window {
 namespace {
 
-constexpr kit::KitClassInit::Data classData{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-address-field"};
-const kit::TypeStyle kTextStyle{kit::TypeStyle::Family::system, 13, 18};
+constexpr kit::KitClassInit::Data addressFieldClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-address-field"};
 
 // The key hint as GTK writes accelerators ("Ctrl+L").
 std::string editAddressHint() {
@@ -38,7 +37,7 @@ void colour(Pango::AttrList& attributes, const Gdk::RGBA& rgba, unsigned start, 
 
 AddressFieldView::AddressFieldView(kit::Shape shape, std::string identifier, double height)
     : Glib::ObjectBase("VelmoraAddressFieldView"),
-      kit::KitClassInit(classData),
+      kit::KitClassInit(addressFieldClass),
       kit::KitControl(shape),
       height_(height),
       box_(kit::ColorToken::raised),
@@ -50,8 +49,8 @@ AddressFieldView::AddressFieldView(kit::Shape shape, std::string identifier, dou
   label_.set_single_line_mode(true);
   label_.set_ellipsize(Pango::EllipsizeMode::END);
   label_.set_xalign(0);
-  kit::styleLabel(markerLabel_, kTextStyle, 500, kit::ColorToken::warn);
-  kit::styleLabel(hint_, kTextStyle, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(markerLabel_, kit::kBodyStyle, 500, kit::ColorToken::warn);
+  kit::styleLabel(hint_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   markerIcon_.set_pixel_size(12);
   // The field speaks for itself; the marker's picture adds nothing to the words beside it.
   kit::quietName(markerIcon_);
@@ -109,7 +108,7 @@ void AddressFieldView::draw() {
   const auto appearance = kit::appearanceOf(*this);
   const auto ink = kit::Tokens::resolve(kit::ColorToken::ink, appearance);
   const auto muted = kit::Tokens::resolve(kit::ColorToken::inkMuted, appearance);
-  auto attributes = kit::textAttributes(kTextStyle, 400);
+  auto attributes = kit::textAttributes(kit::kBodyStyle, 400);
   std::string text;
   Marker marker = Marker::search;
   if (!shown_ || shown_->kind == Shown::Kind::placeholder) {

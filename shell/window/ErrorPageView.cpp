@@ -20,7 +20,6 @@ namespace {
 
 using Action = browser::ErrorPage::Action;
 
-const kit::TypeStyle kStatusStyle{kit::TypeStyle::Family::system, 13, 18};
 const kit::TypeStyle kHeadingStyle{kit::TypeStyle::Family::instrumentSans, 24, 30, 600, -0.01};
 const kit::TypeStyle kLineStyle{kit::TypeStyle::Family::instrumentSans, 16, 26};
 
@@ -100,7 +99,7 @@ ErrorPageView::ErrorPageView(browser::TabError error, std::uint64_t tab, kit::Sh
   set_overflow(Gtk::Overflow::HIDDEN);
   const auto& page = error_.page;
   // Page texts reach GTK as plain text, never as markup.
-  kit::styleLabel(status_, kStatusStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(status_, kit::kBodyStyle, 500, kit::ColorToken::ink);
   status_.set_text(page.status);
   status_.set_single_line_mode(true);
   status_.set_ellipsize(Pango::EllipsizeMode::END);

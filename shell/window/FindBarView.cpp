@@ -31,8 +31,6 @@ kit::TextButton::Options doneOptions(kit::Shape shape) {
           .hoverFill = kit::ColorToken::ground};
 }
 
-const kit::TypeStyle kFieldStyle{kit::TypeStyle::Family::system, 13, 18};
-
 }  // namespace
 
 FindBarView::FindBarView(kit::Shape shape)
@@ -55,7 +53,7 @@ FindBarView::FindBarView(kit::Shape shape)
   field_.set_hexpand(true);
   field_.set_margin_start(5);
   field_.set_margin_end(8);
-  auto attributes = kit::textAttributes(kFieldStyle, 400);
+  auto attributes = kit::textAttributes(kit::kBodyStyle, 400);
   field_.set_attributes(attributes);
   field_.add_css_class(kit::tokenClass(kit::ColorToken::ink));
   gtk_accessible_update_property(GTK_ACCESSIBLE(field_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Find in page", -1);
@@ -70,7 +68,7 @@ FindBarView::FindBarView(kit::Shape shape)
   focus->signal_leave().connect(sigc::track_obj([this] { box_.setHasFocus(false); }, *this));
   field_.add_controller(focus);
 
-  kit::styleLabel(count_, kFieldStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
+  kit::styleLabel(count_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
   count_.set_margin_start(3);
   count_.set_margin_end(7);
   count_.set_visible(false);

@@ -15,11 +15,11 @@ namespace {
 
 constexpr double kHeight = 22;
 constexpr double kMinimumWidth = 28;
-constexpr double kInset = 7;
+constexpr double kKeyCapInset = 7;
 
 }  // namespace
 
-double KeyCap::widthFor(double textWidth) { return std::max(kMinimumWidth, textWidth + 2 * kInset); }
+double KeyCap::widthFor(double textWidth) { return std::max(kMinimumWidth, textWidth + 2 * kKeyCapInset); }
 
 KeyCap::KeyCap(std::string_view text, kit::Shape shape) : Glib::ObjectBase("VelmoraKeyCap"), shape_(shape) {
   kit::styleLabel(label_, kit::TypeStyle{kit::TypeStyle::Family::system, 13, 18}, 400, kit::ColorToken::ink);
@@ -53,7 +53,7 @@ void KeyCap::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int&
 
 void KeyCap::size_allocate_vfunc(int width, int height, int) {
   const auto text = naturalSize(label_);
-  const double labelWidth = std::min(text.width, std::max(0.0, width - 2 * kInset));
+  const double labelWidth = std::min(text.width, std::max(0.0, width - 2 * kKeyCapInset));
   place(label_, {(width - labelWidth) / 2, (height - text.height) / 2, labelWidth, text.height});
 }
 

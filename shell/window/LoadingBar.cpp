@@ -13,7 +13,7 @@
 namespace velmora::window {
 namespace {
 
-constexpr kit::KitClassInit::Data classData{GTK_ACCESSIBLE_ROLE_PROGRESS_BAR, "velmora-loading-bar", false};
+constexpr kit::KitClassInit::Data loadingBarClass{GTK_ACCESSIBLE_ROLE_PROGRESS_BAR, "velmora-loading-bar", false};
 constexpr double kDurationUs = 150'000;
 
 // The ease-out curve (0, 0, 0.58, 1) of the platform's animations, solved for x by bisection.
@@ -33,7 +33,7 @@ double easeOut(double t) {
 
 }  // namespace
 
-LoadingBar::LoadingBar() : Glib::ObjectBase("VelmoraLoadingBar"), kit::KitClassInit(classData) {
+LoadingBar::LoadingBar() : Glib::ObjectBase("VelmoraLoadingBar"), kit::KitClassInit(loadingBarClass) {
   set_can_target(false);
   set_can_focus(false);
   set_size_request(-1, static_cast<int>(kLoadingBarHeight));

@@ -6,7 +6,7 @@ namespace velmora::window {
 
 namespace {
 // From the page area's top and right edges.
-constexpr int kInset = 12;
+constexpr int kNoticeInset = 12;
 }  // namespace
 
 PopupNotice::PopupNotice(browser::BrowserModel& model, Gtk::Overlay& overlay, Gtk::Widget& pageArea)
@@ -42,10 +42,10 @@ bool PopupNotice::place(Gtk::Widget* child, Gdk::Rectangle& allocation) {
   int minimum = 0, width = 0, height = 0, minBase = 0, natBase = 0;
   view_.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, width, minBase, natBase);
   view_.measure(Gtk::Orientation::VERTICAL, width, minimum, height, minBase, natBase);
-  width = std::min(width, std::max(0, static_cast<int>(area.size.width) - 2 * kInset));
+  width = std::min(width, std::max(0, static_cast<int>(area.size.width) - 2 * kNoticeInset));
   const int right = static_cast<int>(std::lround(area.origin.x + area.size.width));
-  allocation =
-      Gdk::Rectangle(right - kInset - width, static_cast<int>(std::lround(area.origin.y)) + kInset, width, height);
+  allocation = Gdk::Rectangle(right - kNoticeInset - width, static_cast<int>(std::lround(area.origin.y)) + kNoticeInset,
+                              width, height);
   return true;
 }
 

@@ -3,17 +3,15 @@
 #include <string>
 
 #include "core/import/arc/ArcReader.hpp"
+#include "core/import/tests/ImportedItems.hpp"
 
 namespace arc = velmora_import::arc;
 using velmora_import::file::FavoriteGroup;
 using velmora_import::file::Item;
+using velmora_test::folder;
+using velmora_test::tab;
 
 namespace {
-
-Item tab(std::string title, std::string url) { return Item{Item::Tab{std::move(title), std::move(url)}}; }
-Item folder(std::optional<std::string> name, std::vector<Item> items) {
-  return Item{Item::Folder{std::move(name), std::move(items)}};
-}
 
 // A sidebar file with one usable container.
 std::string sidebar(std::string_view spaces, std::string_view items, std::string_view topApps = "null") {

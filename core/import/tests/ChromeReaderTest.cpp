@@ -3,21 +3,19 @@
 #include <string>
 
 #include "core/import/chrome/ChromeReader.hpp"
+#include "core/import/tests/ImportedItems.hpp"
 
 namespace chrome = velmora_import::chrome;
 using chrome::ChromeProfile;
 using chrome::ProfileFolder;
 using velmora_import::file::Item;
+using velmora_test::folder;
+using velmora_test::tab;
 
 namespace {
 
 ProfileFolder profile(int n) { return ProfileFolder{ProfileFolder::Profile{static_cast<std::uint8_t>(n)}}; }
 const ProfileFolder defaultFolder{ProfileFolder::Default{}};
-
-Item tab(std::string title, std::string url) { return Item{Item::Tab{std::move(title), std::move(url)}}; }
-Item folder(std::optional<std::string> name, std::vector<Item> items) {
-  return Item{Item::Folder{std::move(name), std::move(items)}};
-}
 
 std::string bookmarks(std::string_view barChildren) {
   return R"({"checksum": "x", "version": 1, "roots": {"other": {"children": []}, "bookmark_bar": {"type": "folder", "children": )" +

@@ -4,19 +4,17 @@
 #include <string>
 
 #include "core/import/operations/ImportFrom.hpp"
+#include "core/import/tests/ImportedItems.hpp"
 
 namespace vi = velmora_interface;
 namespace file = velmora_import::file;
 using file::Item;
 using file::Space;
 using velmora_core::import::import_from;
+using velmora_test::folder;
+using velmora_test::tab;
 
 namespace {
-
-Item tab(std::string title, std::string url) { return Item{Item::Tab{std::move(title), std::move(url)}}; }
-Item folder(std::optional<std::string> name, std::vector<Item> items) {
-  return Item{Item::Folder{std::move(name), std::move(items)}};
-}
 
 Space named(std::optional<std::string> name, std::vector<Item> pinned = {}) {
   return Space{std::move(name), std::nullopt, 0, std::move(pinned)};

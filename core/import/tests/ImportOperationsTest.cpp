@@ -31,7 +31,7 @@ imp::ReadFile failing(std::map<std::string, ReadError> failures) {
 const ReadError denied{ReadError::Io{IoKind::permissionDenied}};
 const ReadError tooLarge{ReadError::TooLarge{}};
 
-std::string bookmarks(std::string_view children) {
+std::string bookmarksFile(std::string_view children) {
   return R"({"version": 1, "roots": {"bookmark_bar": {"children": )" + std::string(children) + "}}}";
 }
 
@@ -49,9 +49,9 @@ const std::string arcFile = R"({"version": 1, "sidebar": {"containers": [{"space
 TEST(ImportChrome, ProfilesWithTheirBarsAndLeftOutCount) {
   velmora_test::TempFolder chrome;
   chrome.write("Local State", twoProfiles);
-  chrome.write("Default/Bookmarks", bookmarks(R"([{"type": "url", "name": "a", "url": "https://a"}])"));
+  chrome.write("Default/Bookmarks", bookmarksFile(R"([{"type": "url", "name": "a", "url": "https://a"}])"));
   chrome.write("Default/AccountBookmarks",
-               bookmarks(R"([{"type": "url", "name": "b", "url": "https://b"}, {"type": "separator"}])"));
+               bookmarksFile(R"([{"type": "url", "name": "b", "url": "https://b"}, {"type": "separator"}])"));
   const auto result = imp::import_chrome(chrome.path().string(), naming);
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->sidebar.nests.size(), 2u);
@@ -69,7 +69,7 @@ TEST(ImportChrome, ProfilesWithTheirBarsAndLeftOutCount) {
 TEST(ImportChrome, UnreadableProfileIsLeftOut) {
   velmora_test::TempFolder chrome;
   chrome.write("Local State", twoProfiles);
-  chrome.write("Default/Bookmarks", bookmarks("[]"));
+  chrome.write("Default/Bookmarks", bookmarksFile("[]"));
   const auto result = imp::import_chrome(chrome.path().string(), naming, failing({{"Profile 2/Bookmarks", denied}}));
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->sidebar.nests.size(), 1u);
@@ -82,7 +82,7 @@ TEST(ImportChrome, Failures) {
   velmora_test::TempFolder empty;
   velmora_test::TempFolder chrome;
   chrome.write("Local State", twoProfiles);
-  chrome.write("Default/Bookmarks", bookmarks("[]"));
+  chrome.write("Default/Bookmarks", bookmarksFile("[]"));
   velmora_test::TempFolder noProfiles;
   noProfiles.write("Local State", R"({"profile": {"info_cache": {}}})");
   velmora_test::TempFolder version2;

@@ -36,7 +36,7 @@ void mutate(const std::string& seed, std::string_view alphabet, unsigned rounds,
       }
     }
     check(input);
-    if (testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 

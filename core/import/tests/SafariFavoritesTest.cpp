@@ -4,16 +4,14 @@
 
 #include "core/import/safari/SafariFavorites.hpp"
 #include "core/import/safari/SafariTokens.hpp"
+#include "core/import/tests/ImportedItems.hpp"
 
 namespace safari = velmora_import::safari;
 using velmora_import::file::Item;
+using velmora_test::folder;
+using velmora_test::tab;
 
 namespace {
-
-Item tab(std::string title, std::string url) { return Item{Item::Tab{std::move(title), std::move(url)}}; }
-Item folder(std::optional<std::string> name, std::vector<Item> items) {
-  return Item{Item::Folder{std::move(name), std::move(items)}};
-}
 
 const std::string head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META CHARSET=UTF-8>\n<TITLE>Bookmarks</TITLE>\n";
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/import/file/SidebarJson.hpp"
+#include "core/import/tests/ImportedItems.hpp"
 
 namespace file = velmora_import::file;
 using file::FavoriteGroup;
@@ -10,13 +11,10 @@ using file::FileError;
 using file::Item;
 using file::SidebarFile;
 using file::Space;
+using velmora_test::folder;
+using velmora_test::tab;
 
 namespace {
-
-Item tab(std::string title, std::string url) { return Item{Item::Tab{std::move(title), std::move(url)}}; }
-Item folder(std::optional<std::string> name, std::vector<Item> items) {
-  return Item{Item::Folder{std::move(name), std::move(items)}};
-}
 
 bool refused(std::string_view bytes) {
   const auto read = file::from_json(bytes);

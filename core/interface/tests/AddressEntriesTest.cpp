@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/interface/BufferMemory.hpp"
+#include "core/interface/tests/EntryResult.hpp"
 #include "interface/abi/CoreAbi.hpp"
 #include "interface/wire/Codec.hpp"
 
@@ -12,15 +13,11 @@
 // through the exported entries, with encoded arguments and results.
 namespace vi = velmora_interface;
 using velmora_core::exporting::makeBuffer;
+using velmora_test::encodedArgument;
+using velmora_test::takeText;
+using velmora_test::textArgument;
 
 namespace {
-
-CoreBuffer text(std::string_view value) { return makeBuffer(value); }
-
-template <class T>
-CoreBuffer encoded(const T& value) {
-  return makeBuffer(vi::encode(value));
-}
 
 std::span<const std::uint8_t> bytesOf(const CoreBuffer& buffer) {
   return buffer.len == 0 ? std::span<const std::uint8_t>() : std::span<const std::uint8_t>(buffer.data, buffer.len);
@@ -41,16 +38,9 @@ T decoded(CoreBuffer buffer) {
   return value ? std::move(*value) : T{};
 }
 
-std::string textOf(CoreBuffer buffer) {
-  const auto bytes = bytesOf(buffer);
-  std::string out(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  release(buffer);
-  return out;
-}
-
-struct Status : CoreCallStatus {
-  Status() : CoreCallStatus{0, {0, 0, nullptr}} {}
-  ~Status() {
+struct AddressCallStatus : CoreCallStatus {
+  AddressCallStatus() : CoreCallStatus{0, {0, 0, nullptr}} {}
+  ~AddressCallStatus() {
     if (errorBuf.capacity != 0) release(errorBuf);
   }
   std::string message() const {
@@ -74,23 +64,23 @@ TEST(AddressEntries, ResolveAddress) {
       {"news.te\xC3", {vi::ResolvedAddress::NotAnAddress{}}},
   };
   for (const auto& c : cases) {
-    Status status;
-    const CoreBuffer result = vi::velmora_core_call_resolve_address(text(c.input), &status);
+    AddressCallStatus status;
+    const CoreBuffer result = vi::velmora_core_call_resolve_address(textArgument(c.input), &status);
     ASSERT_EQ(status.code, 0) << status.message();
     EXPECT_EQ(decoded<vi::ResolvedAddress>(result), c.expected) << c.input;
   }
 }
 
 TEST(AddressEntries, DisplayAddress) {
-  Status status;
-  const CoreBuffer result = vi::velmora_core_call_display_address(text("http://news.test/a?b"), 1, 0, &status);
+  AddressCallStatus status;
+  const CoreBuffer result = vi::velmora_core_call_display_address(textArgument("http://news.test/a?b"), 1, 0, &status);
   ASSERT_EQ(status.code, 0);
   EXPECT_EQ(decoded<vi::AddressParts>(result), (vi::AddressParts{vi::AddressSecurity::unmarked, "news.test", "/a?b"}));
 }
 
 TEST(AddressEntries, DisplayAddressRefusesAByteThatIsNoBoolean) {
-  Status status;
-  const CoreBuffer result = vi::velmora_core_call_display_address(text("http://news.test/"), 2, 0, &status);
+  AddressCallStatus status;
+  const CoreBuffer result = vi::velmora_core_call_display_address(textArgument("http://news.test/"), 2, 0, &status);
   EXPECT_EQ(result.len, 0u);
   EXPECT_EQ(status.code, 2);
   EXPECT_EQ(status.message(), "Failed to convert arg 'provisional':\nunexpected byte for Boolean");
@@ -98,24 +88,24 @@ TEST(AddressEntries, DisplayAddressRefusesAByteThatIsNoBoolean) {
 
 TEST(AddressEntries, SearchEngines) {
   {
-    Status status;
+    AddressCallStatus status;
     const auto engines = decoded<std::vector<vi::SearchEngineInfo>>(vi::velmora_core_call_search_engines(&status));
     ASSERT_EQ(engines.size(), 6u);
     EXPECT_EQ(engines.front().id, "google");
     EXPECT_EQ(engines.back().name, "Startpage");
   }
-  Status status;
-  EXPECT_EQ(decoded<vi::SearchEngine>(vi::velmora_core_call_search_engine(text("duckduckgo"), &status)),
+  AddressCallStatus status;
+  EXPECT_EQ(decoded<vi::SearchEngine>(vi::velmora_core_call_search_engine(textArgument("duckduckgo"), &status)),
             vi::SearchEngine::duckDuckGo);
-  EXPECT_EQ(decoded<vi::SearchEngine>(vi::velmora_core_call_search_engine(text("DuckDuckGo"), &status)),
+  EXPECT_EQ(decoded<vi::SearchEngine>(vi::velmora_core_call_search_engine(textArgument("DuckDuckGo"), &status)),
             vi::SearchEngine::google);
   EXPECT_EQ(status.code, 0);
 }
 
 TEST(AddressEntries, CommandText) {
-  Status status;
-  const auto result = decoded<vi::CommandText>(
-      vi::velmora_core_call_command_text(text(" a+b & c# "), encoded(vi::SearchEngine::duckDuckGo), &status));
+  AddressCallStatus status;
+  const auto result = decoded<vi::CommandText>(vi::velmora_core_call_command_text(
+      textArgument(" a+b & c# "), encodedArgument(vi::SearchEngine::duckDuckGo), &status));
   ASSERT_EQ(status.code, 0);
   EXPECT_EQ(result, (vi::CommandText{vi::CommandText::Search{"https://duckduckgo.com/?q=a%2Bb+%26+c%23"}}));
 }
@@ -126,36 +116,37 @@ TEST(AddressEntries, SearchTabs) {
       {2, "Weather in New York", "https://b.test/", true, vi::TabRest::awake, 9},
       {3, "Newsletter", "https://c.test/", true, vi::TabRest::awake, 7},
   };
-  Status status;
-  const CoreBuffer result = vi::velmora_core_call_search_tabs(text("new york"), encoded(tabs),
-                                                              encoded(std::optional<std::uint64_t>{}), 10, &status);
+  AddressCallStatus status;
+  const CoreBuffer result = vi::velmora_core_call_search_tabs(
+      textArgument("new york"), encodedArgument(tabs), encodedArgument(std::optional<std::uint64_t>{}), 10, &status);
   ASSERT_EQ(status.code, 0) << status.message();
   EXPECT_EQ(decoded<std::vector<std::uint64_t>>(result), (std::vector<std::uint64_t>{1, 2}));
 
-  Status withActive;
-  const CoreBuffer skipped = vi::velmora_core_call_search_tabs(
-      text("new york"), encoded(tabs), encoded(std::optional<std::uint64_t>{1}), 10, &withActive);
+  AddressCallStatus withActive;
+  const CoreBuffer skipped =
+      vi::velmora_core_call_search_tabs(textArgument("new york"), encodedArgument(tabs),
+                                        encodedArgument(std::optional<std::uint64_t>{1}), 10, &withActive);
   EXPECT_EQ(decoded<std::vector<std::uint64_t>>(skipped), (std::vector<std::uint64_t>{2}));
 }
 
 TEST(AddressEntries, SearchTabsNamesABadArgument) {
-  Status status;
+  AddressCallStatus status;
   const std::vector<std::uint8_t> cut{0, 0, 0, 1, 0};
-  const CoreBuffer result = vi::velmora_core_call_search_tabs(text("new"), makeBuffer(cut),
-                                                              encoded(std::optional<std::uint64_t>{}), 10, &status);
+  const CoreBuffer result = vi::velmora_core_call_search_tabs(
+      textArgument("new"), makeBuffer(cut), encodedArgument(std::optional<std::uint64_t>{}), 10, &status);
   EXPECT_EQ(result.len, 0u);
   EXPECT_EQ(status.code, 2);
   EXPECT_TRUE(status.message().starts_with("Failed to convert arg 'tabs':\n")) << status.message();
 }
 
 TEST(AddressEntries, SearchActionsAndSite) {
-  Status status;
+  AddressCallStatus status;
   const std::vector<std::string> names{"New Tab", "New Window", "Reopen Closed Tab"};
-  EXPECT_EQ(
-      decoded<std::vector<std::uint32_t>>(vi::velmora_core_call_search_actions(text("tab"), encoded(names), &status)),
-      (std::vector<std::uint32_t>{0, 2}));
-  EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(text("https://news.test/a"), &status), 1);
-  EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(text("about:blank"), &status), 0);
+  EXPECT_EQ(decoded<std::vector<std::uint32_t>>(
+                vi::velmora_core_call_search_actions(textArgument("tab"), encodedArgument(names), &status)),
+            (std::vector<std::uint32_t>{0, 2}));
+  EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(textArgument("https://news.test/a"), &status), 1);
+  EXPECT_EQ(vi::velmora_core_call_command_bar_has_site(textArgument("about:blank"), &status), 0);
   EXPECT_EQ(status.code, 0);
 }
 
@@ -164,42 +155,44 @@ TEST(AddressEntries, FindLabelAndLimit) {
   EXPECT_EQ(vi::velmora_core_call_find_count_limit(&untouched), 1000u);
   EXPECT_EQ(untouched.code, 7);
 
-  Status status;
-  EXPECT_EQ(decoded<std::optional<std::string>>(
-                vi::velmora_core_call_find_label(1, encoded(std::optional<std::uint32_t>{1024}), 1500, 0, &status)),
+  AddressCallStatus status;
+  EXPECT_EQ(decoded<std::optional<std::string>>(vi::velmora_core_call_find_label(
+                1, encodedArgument(std::optional<std::uint32_t>{1024}), 1500, 0, &status)),
             "1,024 of 1,500");
   EXPECT_EQ(decoded<std::optional<std::string>>(
-                vi::velmora_core_call_find_label(1, encoded(std::optional<std::uint32_t>{0}), 5, 0, &status)),
+                vi::velmora_core_call_find_label(1, encodedArgument(std::optional<std::uint32_t>{0}), 5, 0, &status)),
             std::nullopt);
   EXPECT_EQ(status.code, 0);
 }
 
 TEST(AddressEntries, Links) {
-  Status status;
+  AddressCallStatus status;
   const vi::LinkClick click{false, true, true, true, false, false, true};
-  EXPECT_EQ(decoded<vi::LinkOpening>(vi::velmora_core_call_link_opening(encoded(click), &status)),
+  EXPECT_EQ(decoded<vi::LinkOpening>(vi::velmora_core_call_link_opening(encodedArgument(click), &status)),
             vi::LinkOpening::newTab);
-  EXPECT_EQ(decoded<vi::LinkTarget>(vi::velmora_core_call_link_target(text("zoommtg"), &status)), vi::LinkTarget::app);
-  EXPECT_EQ(decoded<vi::AppLink>(vi::velmora_core_call_app_link(text("MAILTO"), 1, 0, &status)), vi::AppLink::open);
+  EXPECT_EQ(decoded<vi::LinkTarget>(vi::velmora_core_call_link_target(textArgument("zoommtg"), &status)),
+            vi::LinkTarget::app);
+  EXPECT_EQ(decoded<vi::AppLink>(vi::velmora_core_call_app_link(textArgument("MAILTO"), 1, 0, &status)),
+            vi::AppLink::open);
   EXPECT_EQ(
-      decoded<vi::AppLinkWordsRecord>(
-          vi::velmora_core_call_app_link_words(text("https"), text("news.test"), 8443, text("Mail"), &status)),
+      decoded<vi::AppLinkWordsRecord>(vi::velmora_core_call_app_link_words(
+          textArgument("https"), textArgument("news.test"), 8443, textArgument("Mail"), &status)),
       (vi::AppLinkWordsRecord{"Open Mail?", "news.test:8443 wants to open a link in Mail.", "Open Mail", "Cancel"}));
-  EXPECT_EQ(decoded<vi::IncomingLink>(vi::velmora_core_call_incoming_link(text("FILE:///tmp/a.html"), &status)),
+  EXPECT_EQ(decoded<vi::IncomingLink>(vi::velmora_core_call_incoming_link(textArgument("FILE:///tmp/a.html"), &status)),
             vi::IncomingLink::file);
-  EXPECT_EQ(
-      textOf(vi::velmora_core_call_default_browser_line(0, encoded(std::optional<std::string>{"Firefox"}), &status)),
-      "Velmora is not the default. Links from other apps open in Firefox.");
+  EXPECT_EQ(takeText(vi::velmora_core_call_default_browser_line(
+                0, encodedArgument(std::optional<std::string>{"Firefox"}), &status)),
+            "Velmora is not the default. Links from other apps open in Firefox.");
   EXPECT_EQ(status.code, 0);
 }
 
 TEST(AddressEntries, ErrorPages) {
-  Status status;
-  const auto none = decoded<std::optional<vi::ErrorPageRecord>>(
-      vi::velmora_core_call_error_page(text("NSURLErrorDomain"), -999, text("https://news.test/"), &status));
+  AddressCallStatus status;
+  const auto none = decoded<std::optional<vi::ErrorPageRecord>>(vi::velmora_core_call_error_page(
+      textArgument("NSURLErrorDomain"), -999, textArgument("https://news.test/"), &status));
   EXPECT_EQ(none, std::nullopt);
-  const auto page = decoded<std::optional<vi::ErrorPageRecord>>(
-      vi::velmora_core_call_error_page(text("WebKitErrorDomain"), 103, text("https://news.test/"), &status));
+  const auto page = decoded<std::optional<vi::ErrorPageRecord>>(vi::velmora_core_call_error_page(
+      textArgument("WebKitErrorDomain"), 103, textArgument("https://news.test/"), &status));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->heading, "Velmora can't open news.test");
   EXPECT_EQ(page->line,
@@ -216,21 +209,25 @@ TEST(AddressEntries, IllFormedTextArgumentsAreAnsweredWithoutReadingPastTheEnd) 
                                 "[::1]\xC3", "http://\xED\xA0\x80", "\xC0\xAF.test",  "\xF4\x90\x80\x80",
                                 "www.\xCE",  "new york \xCE\xA3"};
   for (const std::string& input : inputs) {
-    Status status;
-    release(vi::velmora_core_call_resolve_address(text(input), &status));
-    release(vi::velmora_core_call_display_address(text(input), 0, 0, &status));
-    release(vi::velmora_core_call_search_engine(text(input), &status));
-    release(vi::velmora_core_call_command_text(text(input), encoded(vi::SearchEngine::google), &status));
-    release(vi::velmora_core_call_search_actions(text(input), encoded(std::vector<std::string>{"New Tab"}), &status));
+    AddressCallStatus status;
+    release(vi::velmora_core_call_resolve_address(textArgument(input), &status));
+    release(vi::velmora_core_call_display_address(textArgument(input), 0, 0, &status));
+    release(vi::velmora_core_call_search_engine(textArgument(input), &status));
+    release(
+        vi::velmora_core_call_command_text(textArgument(input), encodedArgument(vi::SearchEngine::google), &status));
+    release(vi::velmora_core_call_search_actions(textArgument(input),
+                                                 encodedArgument(std::vector<std::string>{"New Tab"}), &status));
     release(vi::velmora_core_call_search_tabs(
-        text(input), encoded(std::vector<vi::TabEntry>{{1, "Tab", "https://x.test/", true, vi::TabRest::awake, 1}}),
-        encoded(std::optional<std::uint64_t>{}), 5, &status));
-    vi::velmora_core_call_command_bar_has_site(text(input), &status);
-    release(vi::velmora_core_call_link_target(text(input), &status));
-    release(vi::velmora_core_call_incoming_link(text(input), &status));
-    release(vi::velmora_core_call_app_link(text(input), 1, 0, &status));
-    release(vi::velmora_core_call_app_link_words(text(input), text(input), 80, text(input), &status));
-    release(vi::velmora_core_call_error_page(text(input), -1009, text(input), &status));
+        textArgument(input),
+        encodedArgument(std::vector<vi::TabEntry>{{1, "Tab", "https://x.test/", true, vi::TabRest::awake, 1}}),
+        encodedArgument(std::optional<std::uint64_t>{}), 5, &status));
+    vi::velmora_core_call_command_bar_has_site(textArgument(input), &status);
+    release(vi::velmora_core_call_link_target(textArgument(input), &status));
+    release(vi::velmora_core_call_incoming_link(textArgument(input), &status));
+    release(vi::velmora_core_call_app_link(textArgument(input), 1, 0, &status));
+    release(vi::velmora_core_call_app_link_words(textArgument(input), textArgument(input), 80, textArgument(input),
+                                                 &status));
+    release(vi::velmora_core_call_error_page(textArgument(input), -1009, textArgument(input), &status));
     EXPECT_EQ(status.code, 0) << status.message();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/interface/BufferMemory.hpp"
 #include "interface/abi/CoreAbi.hpp"
@@ -32,6 +33,9 @@ inline std::string takeText(CoreBuffer buffer) {
   EXPECT_EQ(freed.code, 0);
   return text;
 }
+
+// A text argument: the text's bytes as they are.
+inline CoreBuffer textArgument(std::string_view value) { return velmora_core::exporting::makeBuffer(value); }
 
 // An argument encoded the way the shell sends it.
 template <class T>

@@ -8,6 +8,7 @@
 
 #include "core/interface/BufferMemory.hpp"
 #include "core/interface/ExportFrame.hpp"
+#include "core/interface/tests/EntryResult.hpp"
 
 namespace vi = velmora_interface;
 namespace ex = velmora_core::exporting;
@@ -33,14 +34,9 @@ struct store_probe {
   static constexpr std::array<std::string_view, 1> argLabels = {"nowMs"};
 };
 
-template <class T>
-CoreBuffer encoded(const T& value) {
-  return ex::makeBuffer(vi::encode(value));
-}
-
 CoreBuffer raw(std::vector<std::uint8_t> bytes) { return ex::makeBuffer(bytes); }
 
-std::string textOf(const CoreBuffer& buffer) {
+std::string errorText(const CoreBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.data), static_cast<std::size_t>(buffer.len));
 }
 
@@ -69,9 +65,9 @@ Outcome runProbe(std::int8_t secure, CoreBuffer step, CoreBuffer page, CoreBuffe
   return runProbe(ex::makeBuffer(std::string_view("example.org")), secure, step, page, active);
 }
 
-CoreBuffer goodStep() { return encoded(vi::TabStep::next); }
-CoreBuffer goodPage() { return encoded(vi::RecentPage{"https://a", "A"}); }
-CoreBuffer goodActive() { return encoded(std::optional<std::uint64_t>(3)); }
+CoreBuffer goodStep() { return velmora_test::encodedArgument(vi::TabStep::next); }
+CoreBuffer goodPage() { return velmora_test::encodedArgument(vi::RecentPage{"https://a", "A"}); }
+CoreBuffer goodActive() { return velmora_test::encodedArgument(std::optional<std::uint64_t>(3)); }
 
 void freeResult(const CoreBuffer& buffer) {
   CoreCallStatus status{};
@@ -98,14 +94,14 @@ struct FrameFailure {
   const char* message;
 };
 
-class ExportFrameFailures : public testing::TestWithParam<FrameFailure> {};
+class ExportFrameFailures : public ::testing::TestWithParam<FrameFailure> {};
 
 TEST_P(ExportFrameFailures, ReportTheFirstFailingArgumentByItsCoreName) {
   const auto& c = GetParam();
   auto out = runProbe(c.secure, raw(c.step), raw(c.page), raw(c.active));
   EXPECT_EQ(out.status.code, 2);
   EXPECT_EQ(out.calls, 0);
-  EXPECT_EQ(textOf(out.status.errorBuf), c.message);
+  EXPECT_EQ(errorText(out.status.errorBuf), c.message);
   EXPECT_EQ(out.result.data, nullptr);
   freeResult(out.status.errorBuf);
 }
@@ -121,7 +117,7 @@ std::vector<std::uint8_t> withExtraByte(std::vector<std::uint8_t> bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportFrameFailures,
-    testing::Values(
+    ::testing::Values(
         FrameFailure{"booleanTwo", 2, kNext, kPage, kActive,
                      "Failed to convert arg 'only_secure_content':\nunexpected byte for Boolean"},
         FrameFailure{"enumZero",
@@ -163,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportFrame, NestedTextMustBeUtf8) {
   auto out = runProbe(1, goodStep(), raw({0, 0, 0, 1, 0xFF, 0, 0, 0, 0}), goodActive());
   EXPECT_EQ(out.status.code, 2);
-  EXPECT_TRUE(textOf(out.status.errorBuf).starts_with("Failed to convert arg 'page':\n"));
+  EXPECT_TRUE(errorText(out.status.errorBuf).starts_with("Failed to convert arg 'page':\n"));
   freeResult(out.status.errorBuf);
 }
 
@@ -173,7 +169,7 @@ TEST(ExportFrame, MalformedArgumentBufferIsReportedAndNotReleased) {
   auto out = runProbe(1, CoreBuffer{2, 4, bytes}, goodPage(), goodActive());
   EXPECT_EQ(out.status.code, 2);
   EXPECT_EQ(out.calls, 0);
-  EXPECT_NE(textOf(out.status.errorBuf).find("step"), std::string::npos);
+  EXPECT_NE(errorText(out.status.errorBuf).find("step"), std::string::npos);
   freeResult(out.status.errorBuf);
 }
 
@@ -204,7 +200,7 @@ TEST(ExportFrame, FailuresInsideTheCoreBecomeStatusTwo) {
         std::int64_t{1});
     EXPECT_EQ(status.code, 2);
     EXPECT_EQ(result, 0u);
-    EXPECT_EQ(textOf(status.errorBuf), c.message);
+    EXPECT_EQ(errorText(status.errorBuf), c.message);
     freeResult(status.errorBuf);
   }
 }
@@ -230,7 +226,7 @@ TEST(ExportEntries, VersionsAndTheCoreVersionText) {
   CoreCallStatus status{};
   CoreBuffer version = vi::velmora_core_call_core_version(&status);
   EXPECT_EQ(status.code, 0);
-  EXPECT_EQ(textOf(version), "0.1.0");
+  EXPECT_EQ(errorText(version), "0.1.0");
   EXPECT_EQ(version.len, 5u);
   freeResult(version);
 }
@@ -281,7 +277,7 @@ TEST(ExportEntries, BufferAllocMakesABufferOfTheLengthAskedFor) {
   CoreCallStatus failed{};
   CoreBuffer none = vi::velmora_core_buffer_alloc(-1, &failed);
   EXPECT_EQ(failed.code, 2);
-  EXPECT_EQ(textOf(failed.errorBuf), "velmora_core_buffer_alloc: negative length");
+  EXPECT_EQ(errorText(failed.errorBuf), "velmora_core_buffer_alloc: negative length");
   EXPECT_EQ(none.data, nullptr);
   freeResult(failed.errorBuf);
 }
@@ -335,12 +331,12 @@ struct EchoCase {
   bool inTheArgumentsMemory;  // the result lands where the page argument was
 };
 
-class ExportFrameEchoes : public testing::TestWithParam<EchoCase> {};
+class ExportFrameEchoes : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(ExportFrameEchoes, TheResultReusesTheLargestDecodedArgumentsMemoryWhenItsSizeSuits) {
   const auto& c = GetParam();
   const vi::RecentPage page{"https://a.example/", std::string(c.titleBytes, 'p')};
-  CoreBuffer pageBuffer = encoded(page);
+  CoreBuffer pageBuffer = velmora_test::encodedArgument(page);
   const std::uint8_t* pageMemory = pageBuffer.data;
   const std::uint64_t pageCapacity = pageBuffer.capacity;
   const std::string title(c.newTitleBytes, 't');
@@ -352,7 +348,8 @@ TEST_P(ExportFrameEchoes, TheResultReusesTheLargestDecodedArgumentsMemoryWhenIts
         recent.title = std::string(text);
         return recent;
       },
-      ex::makeBuffer(std::string_view(title)), pageBuffer, encoded(std::optional<std::uint64_t>(7)));
+      ex::makeBuffer(std::string_view(title)), pageBuffer,
+      velmora_test::encodedArgument(std::optional<std::uint64_t>(7)));
   ASSERT_EQ(status.code, 0);
   auto echoed = vi::decode<vi::RecentPage>(std::span(result.data, result.len), vi::ReadMode::shell);
   ASSERT_TRUE(echoed);
@@ -368,9 +365,10 @@ TEST_P(ExportFrameEchoes, TheResultReusesTheLargestDecodedArgumentsMemoryWhenIts
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportFrameEchoes,
-                         testing::Values(EchoCase{"SameSize", 4000, 4000, true}, EchoCase{"Smaller", 4000, 2500, true},
-                                         EchoCase{"FarSmaller", 4000, 100, false},
-                                         EchoCase{"Larger", 4000, 9000, false}, EchoCase{"EmptyPage", 0, 0, true}),
+                         ::testing::Values(EchoCase{"SameSize", 4000, 4000, true},
+                                           EchoCase{"Smaller", 4000, 2500, true},
+                                           EchoCase{"FarSmaller", 4000, 100, false},
+                                           EchoCase{"Larger", 4000, 9000, false}, EchoCase{"EmptyPage", 0, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportEntries, BufferFreeRefusesMalformedBuffers) {

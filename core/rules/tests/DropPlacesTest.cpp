@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "core/rules/drag/DropPlaces.hpp"
+#include "core/rules/tests/ListEntries.hpp"
 
 namespace vi = velmora_interface;
 using velmora_core::drag::drop_places;
+using velmora_test::folder;
+using velmora_test::tab;
 using Section = vi::DropSection;
 
 namespace {
 
-vi::ListEntry tab(std::uint64_t id) { return {vi::ListEntry::Tab{id}}; }
-vi::ListEntry folder(std::uint64_t id, bool open, std::vector<std::uint64_t> tabs) {
-  return {vi::ListEntry::Folder{id, open, std::move(tabs)}};
-}
 vi::DropHalf half(vi::DropPlace place, Section section, std::uint32_t before, bool indented = false) {
   return {std::move(place), {section, before, indented}};
 }

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/rules/folders/FolderRules.hpp"
+#include "core/rules/tests/ListEntries.hpp"
 
 namespace folders = velmora_core::folders;
 namespace vi = velmora_interface;
+using velmora_test::folder;
+using velmora_test::tab;
 
 namespace {
 
-vi::ListEntry tab(std::uint64_t id) { return {vi::ListEntry::Tab{id}}; }
-vi::ListEntry folder(std::uint64_t id, bool open, std::vector<std::uint64_t> tabs) {
-  return {vi::ListEntry::Folder{id, open, std::move(tabs)}};
-}
 vi::ShownRow folderRow(std::uint64_t id) { return {vi::ShownRow::Folder{id}}; }
 vi::ShownRow tabRow(std::uint64_t id, bool indented) { return {vi::ShownRow::Tab{id, indented}}; }
 

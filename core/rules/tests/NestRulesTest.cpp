@@ -4,13 +4,13 @@
 
 namespace nests = velmora_core::nests;
 using velmora_interface::TabStep;
-using Ids = std::vector<std::string>;
+using NestIds = std::vector<std::string>;
 using Opt = std::optional<std::string>;
 
 TEST(NestRules, AdjacentNestWrapsAndFallsBackToTheEnds) {
-  const Ids abc{"A", "B", "C"};
+  const NestIds abc{"A", "B", "C"};
   struct Case {
-    Ids ids;
+    NestIds ids;
     Opt current;
     TabStep step;
     Opt expected;
@@ -34,9 +34,9 @@ TEST(NestRules, AdjacentNestWrapsAndFallsBackToTheEnds) {
 }
 
 TEST(NestRules, NestAfterDelete) {
-  const Ids abc{"A", "B", "C"};
+  const NestIds abc{"A", "B", "C"};
   struct Case {
-    Ids ids;
+    NestIds ids;
     Opt current;
     std::string deleting;
     Opt expected;
@@ -80,10 +80,10 @@ TEST(NestRules, CleanNameTrimsCutsAndTrimsAgain) {
 }
 
 TEST(NestRules, NestNameRefusesClashesInAnyCase) {
-  const Ids others{"  Work ", "ΟΔΟΣ"};
+  const NestIds others{"  Work ", "ΟΔΟΣ"};
   struct Case {
     std::string input;
-    Ids others;
+    NestIds others;
     Opt expected;
   };
   const Case cases[] = {

@@ -4,7 +4,7 @@
 
 namespace sessions = velmora_core::sessions;
 namespace vi = velmora_interface;
-using Ids = std::vector<std::string>;
+using NestIds = std::vector<std::string>;
 using OptText = std::optional<std::string>;
 
 namespace {
@@ -36,7 +36,7 @@ std::string layout(const vi::RestoredList& list) {
   return out;
 }
 
-vi::RestoredWindow restoreOne(const vi::SessionWindowRecord& window, const Ids& nests = {"N1", "N2"},
+vi::RestoredWindow restoreOne(const vi::SessionWindowRecord& window, const NestIds& nests = {"N1", "N2"},
                               const OptText& lastNest = std::nullopt,
                               const std::vector<vi::PinnedTabRecord>& pinned = {}) {
   const auto windows = sessions::restore_session({window}, nests, lastNest, pinned);

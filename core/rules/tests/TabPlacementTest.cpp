@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "core/rules/tabs/TabPlacement.hpp"
+#include "core/rules/tests/ListEntries.hpp"
 
 namespace tabs = velmora_core::tabs;
 namespace vi = velmora_interface;
 using tabs::OpenerKind;
+using velmora_test::tab;
 using vi::TabRest;
 using Ids = std::vector<std::uint64_t>;
 using OptId = std::optional<std::uint64_t>;
 
 namespace {
 
-vi::ListEntry tab(std::uint64_t id) { return {vi::ListEntry::Tab{id}}; }
-vi::ListEntry folder(std::uint64_t id, std::vector<std::uint64_t> ids) {
+vi::ListEntry openFolder(std::uint64_t id, std::vector<std::uint64_t> ids) {
   return {vi::ListEntry::Folder{id, true, std::move(ids)}};
 }
 vi::TabPlace after(std::uint64_t id) { return {vi::TabPlace::After{id}}; }
@@ -39,11 +40,11 @@ TEST(TabPlacement, OpenedTabPlace) {
        1,
        OpenerKind::listed,
        after(5)},
-      {"a folder ends the run", {tab(1), folder(9, {5})}, {{5, 1}}, 1, OpenerKind::listed, after(1)},
-      {"inside a folder", {tab(3), folder(9, {4, 1, 5, 8})}, {{5, 1}}, 1, OpenerKind::listed, after(5)},
-      {"top level before folders", {folder(9, {1}), tab(1)}, {}, 1, OpenerKind::listed, after(1)},
-      {"opener nowhere", {tab(1), folder(9, {2})}, {}, 7, OpenerKind::listed, std::nullopt},
-      {"pinned opener, first entry a folder", {folder(9, {5}), tab(6)}, {{6, 100}}, 100, OpenerKind::pinned, top},
+      {"a folder ends the run", {tab(1), openFolder(9, {5})}, {{5, 1}}, 1, OpenerKind::listed, after(1)},
+      {"inside a folder", {tab(3), openFolder(9, {4, 1, 5, 8})}, {{5, 1}}, 1, OpenerKind::listed, after(5)},
+      {"top level before folders", {openFolder(9, {1}), tab(1)}, {}, 1, OpenerKind::listed, after(1)},
+      {"opener nowhere", {tab(1), openFolder(9, {2})}, {}, 7, OpenerKind::listed, std::nullopt},
+      {"pinned opener, first entry a folder", {openFolder(9, {5}), tab(6)}, {{6, 100}}, 100, OpenerKind::pinned, top},
       {"pinned opener, empty list", {}, {}, 100, OpenerKind::pinned, top},
       {"pinned opener, its run at the top",
        {tab(5), tab(6), tab(7)},
@@ -117,7 +118,7 @@ TEST(TabPlacement, RestOutcome) {
 }
 
 TEST(TabPlacement, CloseOthersAndAdjacentTab) {
-  const std::vector<vi::ListEntry> entries{tab(1), folder(9, {4, 5}), tab(2), tab(3)};
+  const std::vector<vi::ListEntry> entries{tab(1), openFolder(9, {4, 5}), tab(2), tab(3)};
   EXPECT_EQ(tabs::tabs_to_close_others(entries, 2), (Ids{1, 3}));
   EXPECT_EQ(tabs::tabs_to_close_others(entries, 4), (Ids{1, 2, 3}));
 

@@ -9,11 +9,6 @@
 
 namespace velmora_store::sql {
 
-namespace {
-// Only reached once a connection exists, so the library is loaded.
-const SqlCipherApi& lib() { return *sqlcipher(); }
-}  // namespace
-
 Result<std::unique_ptr<Connection>> Connection::open(std::string_view path, OpenTarget target) {
   // A path holding a NUL byte cannot name a file.
   if (path.find('\0') != std::string_view::npos) return std::unexpected(DbError::unexpected());
@@ -22,19 +17,19 @@ Result<std::unique_ptr<Connection>> Connection::open(std::string_view path, Open
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (target == OpenTarget::memory) flags |= SQLITE_OPEN_URI;
   sqlite3* db = nullptr;
-  const int rc = lib().open_v2(name.c_str(), &db, flags, nullptr);
+  const int rc = loadedSqlcipher().open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const int code = db != nullptr ? lib().extended_errcode(db) : rc;
-    lib().close_v2(db);
+    const int code = db != nullptr ? loadedSqlcipher().extended_errcode(db) : rc;
+    loadedSqlcipher().close_v2(db);
     return std::unexpected(DbError::fromCode(code));
   }
-  lib().extended_result_codes(db, 1);
+  loadedSqlcipher().extended_result_codes(db, 1);
   return std::unique_ptr<Connection>(new Connection(db));
 }
 
 Connection::~Connection() {
   statements_.clear();
-  lib().close_v2(db_);
+  loadedSqlcipher().close_v2(db_);
 }
 
 Result<void> Connection::key(std::string_view keyHex) {
@@ -45,15 +40,15 @@ Result<void> Connection::key(std::string_view keyHex) {
   literal[1] = '\'';
   std::memcpy(literal + 2, keyHex.data(), 64);
   literal[66] = '\'';
-  const int rc = lib().key_v2(db_, "main", literal, static_cast<int>(sizeof literal));
+  const int rc = loadedSqlcipher().key_v2(db_, "main", literal, static_cast<int>(sizeof literal));
   explicit_bzero(literal, sizeof literal);
   if (rc != SQLITE_OK) return std::unexpected(DbError::fromCode(rc));
   return {};
 }
 
 Result<void> Connection::executeBatch(const char* sql) {
-  const int rc = lib().exec(db_, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return std::unexpected(DbError::fromCode(lib().extended_errcode(db_)));
+  const int rc = loadedSqlcipher().exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return std::unexpected(DbError::fromCode(loadedSqlcipher().extended_errcode(db_)));
   return {};
 }
 
@@ -61,17 +56,17 @@ Result<StatementUse> Connection::prepare(const std::string& sql) {
   if (auto found = statements_.find(sql); found != statements_.end()) return StatementUse(*found->second);
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  const int rc =
-      lib().prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  const int rc = loadedSqlcipher().prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1,
+                                              SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
   if (rc != SQLITE_OK) {
-    lib().finalize(stmt);
-    return std::unexpected(DbError::fromCode(lib().extended_errcode(db_)));
+    loadedSqlcipher().finalize(stmt);
+    return std::unexpected(DbError::fromCode(loadedSqlcipher().extended_errcode(db_)));
   }
   if (stmt == nullptr) return std::unexpected(DbError::unexpected());  // no statement at all
   for (const char* p = tail; p != nullptr && *p != '\0'; ++p) {
     if (!std::isspace(static_cast<unsigned char>(*p))) {
       // More than one statement in the text.
-      lib().finalize(stmt);
+      loadedSqlcipher().finalize(stmt);
       return std::unexpected(DbError::unexpected());
     }
   }
@@ -80,6 +75,6 @@ Result<StatementUse> Connection::prepare(const std::string& sql) {
   return StatementUse(*it->second);
 }
 
-bool Connection::inTransaction() const { return lib().get_autocommit(db_) == 0; }
+bool Connection::inTransaction() const { return loadedSqlcipher().get_autocommit(db_) == 0; }
 
 }  // namespace velmora_store::sql

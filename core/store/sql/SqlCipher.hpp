@@ -44,4 +44,7 @@ struct SqlCipherApi {
 // The loaded library's functions, or null when it cannot be loaded. Loaded once per process.
 const SqlCipherApi* sqlcipher();
 
+// The loaded library, for code that is only reached once a connection exists.
+inline const SqlCipherApi& loadedSqlcipher() { return *sqlcipher(); }
+
 }  // namespace velmora_store::sql

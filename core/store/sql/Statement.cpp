@@ -8,11 +8,6 @@
 namespace velmora_store::sql {
 
 namespace {
-// Only reached once a connection exists, so the library is loaded.
-const SqlCipherApi& lib() { return *sqlcipher(); }
-}  // namespace
-
-namespace {
 
 Result<void> bound(int rc) {
   if (rc == SQLITE_OK) return {};
@@ -22,11 +17,15 @@ Result<void> bound(int rc) {
 
 }  // namespace
 
-Statement::~Statement() { lib().finalize(stmt_); }
+Statement::~Statement() { loadedSqlcipher().finalize(stmt_); }
 
-Result<void> Statement::bind(int index, std::int64_t value) { return bound(lib().bind_int64(stmt_, index, value)); }
+Result<void> Statement::bind(int index, std::int64_t value) {
+  return bound(loadedSqlcipher().bind_int64(stmt_, index, value));
+}
 
-Result<void> Statement::bind(int index, double value) { return bound(lib().bind_double(stmt_, index, value)); }
+Result<void> Statement::bind(int index, double value) {
+  return bound(loadedSqlcipher().bind_double(stmt_, index, value));
+}
 
 Result<void> Statement::bind(int index, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -34,7 +33,7 @@ Result<void> Statement::bind(int index, std::string_view text) {
   }
   // A null pointer would bind NULL, and an empty view may well have one: an empty text is a text.
   const char* data = text.data() != nullptr ? text.data() : "";
-  return bound(lib().bind_text(stmt_, index, data, static_cast<int>(text.size()), SQLITE_TRANSIENT));
+  return bound(loadedSqlcipher().bind_text(stmt_, index, data, static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 Result<void> Statement::bind(int index, const std::optional<std::string>& text) {
@@ -52,46 +51,46 @@ Result<void> Statement::bindBlob(int index, std::span<const std::uint8_t> bytes)
   // A null pointer would bind NULL; an empty blob needs a pointer all the same.
   static const std::uint8_t none = 0;
   const void* data = bytes.empty() ? &none : bytes.data();
-  return bound(lib().bind_blob(stmt_, index, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+  return bound(loadedSqlcipher().bind_blob(stmt_, index, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
 }
 
-Result<void> Statement::bindNull(int index) { return bound(lib().bind_null(stmt_, index)); }
+Result<void> Statement::bindNull(int index) { return bound(loadedSqlcipher().bind_null(stmt_, index)); }
 
 Result<bool> Statement::step() {
-  const int rc = lib().step(stmt_);
+  const int rc = loadedSqlcipher().step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return std::unexpected(DbError::fromCode(lib().extended_errcode(db_)));
+  return std::unexpected(DbError::fromCode(loadedSqlcipher().extended_errcode(db_)));
 }
 
 Result<std::int64_t> Statement::execute() {
   auto row = step();
   if (!row) return std::unexpected(row.error());
   if (*row) return std::unexpected(DbError::unexpected());
-  return static_cast<std::int64_t>(lib().changes64(db_));
+  return static_cast<std::int64_t>(loadedSqlcipher().changes64(db_));
 }
 
 Result<std::int64_t> Statement::int64(int column) const {
-  if (lib().column_type(stmt_, column) != SQLITE_INTEGER) return std::unexpected(DbError::unexpected());
-  return static_cast<std::int64_t>(lib().column_int64(stmt_, column));
+  if (loadedSqlcipher().column_type(stmt_, column) != SQLITE_INTEGER) return std::unexpected(DbError::unexpected());
+  return static_cast<std::int64_t>(loadedSqlcipher().column_int64(stmt_, column));
 }
 
 Result<std::optional<std::int64_t>> Statement::optionalInt64(int column) const {
-  if (lib().column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::int64_t>();
+  if (loadedSqlcipher().column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::int64_t>();
   auto value = int64(column);
   if (!value) return std::unexpected(value.error());
   return std::optional<std::int64_t>(*value);
 }
 
 Result<double> Statement::real(int column) const {
-  if (lib().column_type(stmt_, column) != SQLITE_FLOAT) return std::unexpected(DbError::unexpected());
-  return lib().column_double(stmt_, column);
+  if (loadedSqlcipher().column_type(stmt_, column) != SQLITE_FLOAT) return std::unexpected(DbError::unexpected());
+  return loadedSqlcipher().column_double(stmt_, column);
 }
 
 Result<std::string_view> Statement::textView(int column) const {
-  if (lib().column_type(stmt_, column) != SQLITE_TEXT) return std::unexpected(DbError::unexpected());
-  const auto* data = reinterpret_cast<const char*>(lib().column_text(stmt_, column));
-  const int size = lib().column_bytes(stmt_, column);
+  if (loadedSqlcipher().column_type(stmt_, column) != SQLITE_TEXT) return std::unexpected(DbError::unexpected());
+  const auto* data = reinterpret_cast<const char*>(loadedSqlcipher().column_text(stmt_, column));
+  const int size = loadedSqlcipher().column_bytes(stmt_, column);
   const std::string_view value =
       data == nullptr ? std::string_view() : std::string_view(data, static_cast<std::size_t>(size));
   if (!velmora_interface::utf8::isValid(value)) return std::unexpected(DbError::unexpected());
@@ -105,16 +104,16 @@ Result<std::string> Statement::text(int column) const {
 }
 
 Result<std::optional<std::string>> Statement::optionalText(int column) const {
-  if (lib().column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>();
+  if (loadedSqlcipher().column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>();
   auto value = text(column);
   if (!value) return std::unexpected(value.error());
   return std::optional<std::string>(std::move(*value));
 }
 
 Result<std::vector<std::uint8_t>> Statement::blob(int column) const {
-  if (lib().column_type(stmt_, column) != SQLITE_BLOB) return std::unexpected(DbError::unexpected());
-  const auto* data = static_cast<const std::uint8_t*>(lib().column_blob(stmt_, column));
-  const int size = lib().column_bytes(stmt_, column);
+  if (loadedSqlcipher().column_type(stmt_, column) != SQLITE_BLOB) return std::unexpected(DbError::unexpected());
+  const auto* data = static_cast<const std::uint8_t*>(loadedSqlcipher().column_blob(stmt_, column));
+  const int size = loadedSqlcipher().column_bytes(stmt_, column);
   if (data == nullptr || size <= 0) return std::vector<std::uint8_t>();
   return std::vector<std::uint8_t>(data, data + size);
 }
@@ -134,8 +133,8 @@ Result<std::uint32_t> Statement::uint32(int column) const {
 }
 
 void Statement::reset() {
-  lib().reset(stmt_);
-  lib().clear_bindings(stmt_);
+  loadedSqlcipher().reset(stmt_);
+  loadedSqlcipher().clear_bindings(stmt_);
 }
 
 }  // namespace velmora_store::sql

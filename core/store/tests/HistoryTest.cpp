@@ -6,7 +6,7 @@ namespace {
 using history::DayPage;
 using history::HistoryCandidate;
 
-constexpr std::int64_t kDay = 86'400'000;
+using testing::kDay;
 
 class HistoryTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "core/rules/history/QueryMatch.hpp"
 #include "core/store/storage/HistoryQuery.hpp"
 #include "core/store/storage/Store.hpp"
+#include "core/store/tests/StoreTestSupport.hpp"
 
 // The command bar's history and the history page's word search answer from pages kept lower-cased
 // in memory. Here they are compared, after every kind of write, with the same searches made by
@@ -21,7 +22,7 @@ using Engine = store::Store;
 using Facade = velmora_core::storage::Store;
 namespace vi = velmora_interface;
 
-constexpr std::int64_t kDay = 86'400'000;
+using testing::kDay;
 
 // The four best pages of a search that reads every stored page, as hits.
 std::vector<vi::HistoryHit> bestFour(Facade& facade, const history::RankFilter& filter,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,5 +38,8 @@ inline store::Store memoryStore(std::int64_t nowMs = 1000) {
 inline store::StoreError failed(std::string code) {
   return store::StoreError{store::StoreError::Failed{std::move(code)}};
 }
+
+// A day in milliseconds.
+inline constexpr std::int64_t kDay = 86'400'000;
 
 }  // namespace velmora_store::testing

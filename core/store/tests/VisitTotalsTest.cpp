@@ -9,7 +9,7 @@
 namespace velmora_store {
 namespace {
 
-constexpr std::int64_t kDay = 86'400'000;
+using testing::kDay;
 
 using Engine = store::Store;
 using Totals = std::map<std::string, std::pair<std::uint32_t, std::int64_t>>;

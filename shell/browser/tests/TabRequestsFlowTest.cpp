@@ -6,21 +6,22 @@
 #include "shell/base/Log.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/browser/tests/ModelTestSupport.hpp"
+#include "shell/browser/tests/PermissionShorthands.hpp"
 #include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::browser {
 namespace {
 
+using testing::allow;
+using testing::camera;
+using testing::deny;
+using testing::microphone;
 using testing::ModelFixture;
 using testing::url;
 using Kinds = std::vector<PermissionKind>;
 using Strings = std::vector<std::string>;
 namespace vi = velmora_interface;
 
-constexpr auto camera = PermissionKind::camera;
-constexpr auto microphone = PermissionKind::microphone;
-constexpr auto allow = PermissionAnswer::allow;
-constexpr auto deny = PermissionAnswer::deny;
 constexpr auto site = "https://a.example";
 
 // A permission store in memory; with `held`, reads wait until `release`.

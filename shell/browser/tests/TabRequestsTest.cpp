@@ -3,17 +3,13 @@
 #include "shell/base/Log.hpp"
 #include "shell/base/LogRecorder.hpp"
 #include "shell/browser/tests/ModelTestSupport.hpp"
+#include "shell/browser/tests/PermissionShorthands.hpp"
 
 namespace velmora::browser {
 namespace {
 
 using namespace testing;
 using Kinds = std::vector<PermissionKind>;
-
-constexpr auto camera = PermissionKind::camera;
-constexpr auto microphone = PermissionKind::microphone;
-constexpr auto allow = PermissionAnswer::allow;
-constexpr auto deny = PermissionAnswer::deny;
 
 TEST(PermissionReplies, AnsweredOnceLoggedEachTime) {
   log::LogRecorder recorder;

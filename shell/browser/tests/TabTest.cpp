@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "shell/browser/Tab.hpp"
+#include "shell/browser/tests/ModelTestSupport.hpp"
 
 namespace velmora::browser {
 namespace {
 
-Url url(const char* text) { return *Url::parse(text); }
+using testing::url;
 
 TEST(Tab, CountersGiveIdsAndFrontStampsInOrder) {
   TabCounters counters;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/commandbar/views/PanelGeometry.hpp"
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
@@ -16,13 +17,6 @@ namespace velmora::commandbar {
 namespace {
 
 const kit::KitClassInit::Data kRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "commandbarrow", true};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-const kit::TypeStyle kFigure{kit::TypeStyle::Family::plexMono, 12, 16};
-
-// The row speaks for its parts.
-void hideFromAccessibility(Gtk::Widget& widget) {
-  gtk_accessible_update_state(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-}
 
 template <class... F>
 struct Overloaded : F... {
@@ -37,7 +31,7 @@ void styleRowLabel(Gtk::Label& label, const kit::TypeStyle& style, int weight, k
   label.set_margin_start(2);
   label.set_margin_end(2);
   if (truncates) label.set_ellipsize(Pango::EllipsizeMode::END);
-  hideFromAccessibility(label);
+  kit::hideFromAccessibility(label);
 }
 
 // The label's text width rounded up, and its height.
@@ -62,14 +56,14 @@ CommandBarRow::CommandBarRow(kit::Shape shape)
   background_.set_visible(false);
   symbol_.set_pixel_size(16);
   symbol_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
-  hideFromAccessibility(symbol_);
-  hideFromAccessibility(background_);
-  styleRowLabel(title_, kBody, 400, kit::ColorToken::ink, true);
-  styleRowLabel(suffix_, kBody, 400, kit::ColorToken::inkMuted, false);
-  styleRowLabel(word_, kFigure, 500, kit::ColorToken::inkMuted, false);
-  styleRowLabel(keys_, kBody, 400, kit::ColorToken::inkMuted, false);
-  styleRowLabel(address_, kBody, 400, kit::ColorToken::inkMuted, true);
-  styleRowLabel(returnHint_, kBody, 400, kit::ColorToken::inkMuted, false);
+  kit::hideFromAccessibility(symbol_);
+  kit::hideFromAccessibility(background_);
+  styleRowLabel(title_, kit::kBodyStyle, 400, kit::ColorToken::ink, true);
+  styleRowLabel(suffix_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, false);
+  styleRowLabel(word_, kit::kFigureStyle, 500, kit::ColorToken::inkMuted, false);
+  styleRowLabel(keys_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, false);
+  styleRowLabel(address_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, true);
+  styleRowLabel(returnHint_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, false);
   for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&background_, &tile_, &symbol_, &title_, &suffix_,
                                                                 &word_, &keys_, &address_, &returnHint_}) {
     child->set_parent(*this);
@@ -105,12 +99,6 @@ CommandBarRow::~CommandBarRow() {
   while (Gtk::Widget* child = get_first_child()) child->unparent();
 }
 
-bool CommandBarRow::setText(Gtk::Label& label, const std::string& text) {
-  if (label.get_text().raw() == text) return false;
-  label.set_text(text);
-  return true;
-}
-
 void CommandBarRow::show(const Row& row, bool selected) {
   std::string word, keys, address;
   std::optional<Symbol> symbol;
@@ -139,7 +127,7 @@ void CommandBarRow::show(const Row& row, bool selected) {
              row.value);
   bool relayout = false;
   for (auto [label, text] : {std::pair{&word_, &word}, std::pair{&keys_, &keys}, std::pair{&address_, &address}}) {
-    if (setText(*label, *text)) relayout = true;
+    if (kit::setLabelText(*label, *text)) relayout = true;
   }
   suffix_.set_visible(showsSuffix);
   tile_.set_visible(!symbol);
@@ -147,7 +135,7 @@ void CommandBarRow::show(const Row& row, bool selected) {
   if (symbol && shownSymbol_ != symbol) symbol_.set_from_icon_name(kit::symbolIconName(symbolName(*symbol)));
   shownSymbol_ = symbol;
   const std::string title = row.title();
-  if (setText(title_, title)) relayout = true;
+  if (kit::setLabelText(title_, title)) relayout = true;
   word_.set_visible(!word.empty());
   keys_.set_visible(!keys.empty());
   address_.set_visible(!address.empty());
@@ -207,7 +195,7 @@ void CommandBarRow::size_allocate_vfunc(int width, int height, int) {
   in.keys = measured(keys_);
   in.address = measured(address_);
   in.returnHint = measured(returnHint_);
-  in.spaceWidth = std::ceil(kit::TextLine(title_, " ", kBody, 400).width());
+  in.spaceWidth = std::ceil(kit::TextLine(title_, " ", kit::kBodyStyle, 400).width());
   const RowLayout layout = rowLayout(in);
   kit::place(background_, {0, 0, in.bounds.width, in.bounds.height});
   kit::place(tile_, layout.leading);

@@ -55,8 +55,6 @@ class CommandBarRow : private kit::KitClassInit, public Gtk::Widget, public kit:
 
  private:
   void updateFill();
-  // Sets the text only when it differs; answers whether it did.
-  static bool setText(Gtk::Label& label, const std::string& text);
 
   kit::FillView background_;
   sidebar::TabTileView tile_;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "shell/commandbar/views/PanelGeometry.hpp"
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
@@ -20,20 +21,15 @@ namespace velmora::commandbar {
 namespace {
 
 const kit::KitClassInit::Data kPanelClass{GTK_ACCESSIBLE_ROLE_GROUP, "commandbar", false};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 const kit::TypeStyle kFieldStyle{kit::TypeStyle::Family::system, 15, 20};
 constexpr double kFadeSeconds = 0.12;
 
-void hideFromAccessibility(Gtk::Widget& widget) {
-  gtk_accessible_update_state(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-}
-
 void styleOneLine(Gtk::Label& label) {
-  kit::styleLabel(label, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(label, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   label.set_single_line_mode(true);
   label.set_margin_start(2);
   label.set_margin_end(2);
-  hideFromAccessibility(label);
+  kit::hideFromAccessibility(label);
 }
 
 // The text width of a label whose frame is 2 points wider on each side, rounded up.
@@ -65,11 +61,11 @@ CommandBarView::CommandBarView(CommandBarModel& model, kit::Shape shape)
   set_name("commandBar");
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Command bar", -1);
   panel_.stylePanel(shape, kit::Tokens::Radius::radiusLg);
-  hideFromAccessibility(panel_);
-  hideFromAccessibility(divider_);
-  hideFromAccessibility(hintsRule_);
-  hideFromAccessibility(symbol_);
-  hideFromAccessibility(emptyMark_);
+  kit::hideFromAccessibility(panel_);
+  kit::hideFromAccessibility(divider_);
+  kit::hideFromAccessibility(hintsRule_);
+  kit::hideFromAccessibility(symbol_);
+  kit::hideFromAccessibility(emptyMark_);
 
   symbol_.set_pixel_size(16);
   symbol_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
@@ -92,7 +88,7 @@ CommandBarView::CommandBarView(CommandBarModel& model, kit::Shape shape)
 
   styleOneLine(escLabel_);
   for (auto& hint : hintLabels_) styleOneLine(hint);
-  kit::styleLabel(emptyLabel_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(emptyLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   emptyLabel_.set_wrap(true);
   emptyLabel_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   emptyLabel_.set_justify(Gtk::Justification::CENTER);

@@ -11,10 +11,8 @@ namespace velmora::downloads {
 
 namespace {
 
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-
 void styleLine(Gtk::Label& label, int weight, kit::ColorToken color, kit::TextLine::Digits digits) {
-  kit::styleLabel(label, kBody, weight, color, digits);
+  kit::styleLabel(label, kit::kBodyStyle, weight, color, digits);
   label.set_single_line_mode(true);
   label.set_xalign(0);
   label.set_ellipsize(Pango::EllipsizeMode::END);

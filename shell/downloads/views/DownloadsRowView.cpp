@@ -13,7 +13,6 @@ namespace velmora::downloads {
 namespace {
 
 const kit::KitClassInit::Data kRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "downloadsrow", true};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 }  // namespace
 
@@ -27,11 +26,11 @@ DownloadsRowView::DownloadsRowView(kit::Shape shape)
   symbol_.set_from_icon_name(kit::symbolIconName("arrow.down.to.line"));
   symbol_.set_pixel_size(16);
   symbol_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
-  kit::styleLabel(title_, kBody, 400, kit::ColorToken::ink);
+  kit::styleLabel(title_, kit::kBodyStyle, 400, kit::ColorToken::ink);
   title_.set_single_line_mode(true);
   title_.set_ellipsize(Pango::EllipsizeMode::END);
   title_.set_xalign(0);
-  kit::styleLabel(figure_, kBody, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
+  kit::styleLabel(figure_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
   figure_.set_single_line_mode(true);
   figure_.set_xalign(1);
   figure_.set_visible(false);

@@ -5,18 +5,15 @@
 #include <string>
 
 #include "shell/history/ClearHistorySpan.hpp"
+#include "shell/history/tests/HistoryTestTimes.hpp"
 
 namespace velmora::history {
 namespace {
 
-HistoryCalendar berlin() {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone("Europe/Berlin"));
-  return HistoryCalendar(*zone, icu::Locale("en", "GB"));
-}
+using testing::hour;
+using testing::minute;
 
 // Berlin wall times as milliseconds since 1970 (UTC+1 in winter, UTC+2 in summer).
-constexpr std::int64_t hour = 3'600'000;
-constexpr std::int64_t minute = 60'000;
 // 2024-01-10 00:00 CET.
 constexpr std::int64_t jan10 = 1'704'841'200'000;
 // 2024-03-31 00:00 CET: the clocks jump from 02:00 to 03:00 that night (a 23-hour day).
@@ -53,7 +50,7 @@ TEST(ClearHistorySpanTest, StartsInTheLocalCalendar) {
       {"last hour across the autumn change", ClearSpan::lastHour, oct27 + 3 * hour, oct27 + 2 * hour},
       {"all history", ClearSpan::allHistory, jan10, std::nullopt},
   };
-  const HistoryCalendar calendar = berlin();
+  const HistoryCalendar calendar = testing::calendarIn("Europe/Berlin", icu::Locale("en", "GB"));
   for (const auto& each : cases) {
     const auto start = clearSpanStart(each.span, dateFromMilliseconds(each.now), calendar);
     ASSERT_EQ(start.has_value(), each.start.has_value()) << each.what;

@@ -3,15 +3,11 @@
 #include <memory>
 
 #include "shell/history/HistoryDayNamer.hpp"
+#include "shell/history/tests/HistoryTestTimes.hpp"
 #include "shell/storage/HistoryPage.hpp"
 
 namespace velmora::history {
 namespace {
-
-HistoryCalendar berlin() {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone("Europe/Berlin"));
-  return HistoryCalendar(*zone, icu::Locale("en", "US"));
-}
 
 // A Berlin wall time as a date.
 StorageDate local(int year, int month, int day, int hour = 12, int minute = 0) {
@@ -26,7 +22,7 @@ StorageDate local(int year, int month, int day, int hour = 12, int minute = 0) {
 }
 
 TEST(HistoryDayNamerTest, NamesDaysAsSeenFromThePresent) {
-  const HistoryDayNamer namer(berlin());
+  const HistoryDayNamer namer(testing::calendarIn("Europe/Berlin"));
   struct Case {
     StorageDate day;
     StorageDate now;
@@ -47,13 +43,13 @@ TEST(HistoryDayNamerTest, NamesDaysAsSeenFromThePresent) {
 }
 
 TEST(HistoryDayNamerTest, CopiesNameAlike) {
-  const HistoryDayNamer namer(berlin());
+  const HistoryDayNamer namer(testing::calendarIn("Europe/Berlin"));
   const HistoryDayNamer copy = namer;
   EXPECT_EQ(copy.name(local(2021, 6, 8), local(2021, 6, 10)), namer.name(local(2021, 6, 8), local(2021, 6, 10)));
 }
 
 TEST(HistoryDayStartsTest, ListsLocalDayStartsNewestFirst) {
-  const auto calendar = berlin();
+  const auto calendar = testing::calendarIn("Europe/Berlin");
   const StorageDate now = local(2021, 6, 10, 15);
   struct Case {
     StorageDate cutoff;
@@ -76,7 +72,7 @@ TEST(HistoryDayStartsTest, ListsLocalDayStartsNewestFirst) {
 }
 
 TEST(HistoryDayStartsTest, GivesOneStartPerDayAcrossDaylightSavingChanges) {
-  const auto calendar = berlin();
+  const auto calendar = testing::calendarIn("Europe/Berlin");
   // 28 March 2021 has 23 hours in Berlin, 31 October 2021 has 25.
   const auto spring = dayStarts(local(2021, 3, 29, 12), local(2021, 3, 27, 12), calendar);
   const std::vector<StorageDate> springExpected{local(2021, 3, 29, 0, 0), local(2021, 3, 28, 0, 0),

@@ -3,12 +3,14 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/history/HistoryEngine.hpp"
 #include "shell/history/tests/FakeHistoryStore.hpp"
+#include "shell/history/tests/HistoryTestTimes.hpp"
 
 namespace velmora::history {
 namespace {
 
+using testing::dayMs;
+
 using testing::FakeHistoryStore;
-constexpr std::int64_t dayMs = 86'400'000;
 constexpr std::int64_t launchMs = 1'700'000'000'000;
 
 TEST(HistoryEngineTest, PrunesByTheSettingOnceADayAndWhenTheSettingChanges) {

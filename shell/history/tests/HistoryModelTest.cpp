@@ -4,21 +4,16 @@
 #include "shell/history/AddressClipboard.hpp"
 #include "shell/history/HistoryModel.hpp"
 #include "shell/history/tests/FakeHistoryStore.hpp"
+#include "shell/history/tests/HistoryTestTimes.hpp"
 
 namespace velmora::history {
 namespace {
 
+using testing::hour;
+using testing::nowMs;
+
 using testing::FakeHistoryStore;
 using velmora_interface::KeepHistory;
-constexpr std::int64_t hour = 3'600'000;
-
-HistoryCalendar utc() {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone("UTC"));
-  return HistoryCalendar(*zone, icu::Locale("en", "US"));
-}
-
-// 2023-11-14 22:13:20 UTC.
-constexpr std::int64_t nowMs = 1'700'000'000'000;
 
 storage::HistoryEntry visit(const std::string& url, std::int64_t ms, const std::string& title = "") {
   return storage::HistoryEntry{url, title, dateFromMilliseconds(ms)};
@@ -33,7 +28,8 @@ struct HistoryModelTest : ::testing::Test {
   base::ManualClock clock;
   HistoryEdits edits{store, clock};
   KeepHistory keep = KeepHistory::year;
-  HistoryModel model{edits, utc(), [] { return dateFromMilliseconds(nowMs); }, [this] { return keep; }};
+  HistoryModel model{edits, testing::calendarIn("UTC"), [] { return dateFromMilliseconds(nowMs); },
+                     [this] { return keep; }};
   log::LogRecorder recorder;
 
   void answer(StorageAnswer<storage::HistoryPage> page) { store.answer(store.pageAnswers, std::move(page)); }

@@ -5,6 +5,7 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/history/HistoryModel.hpp"
 #include "shell/history/HistoryRecorder.hpp"
+#include "shell/history/tests/HistoryTestTimes.hpp"
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
@@ -12,16 +13,11 @@
 namespace velmora::history {
 namespace {
 
-constexpr std::int64_t minute = 60'000;
-constexpr std::int64_t dayMs = 86'400'000;
-// 2023-11-14 22:13:20 UTC.
-constexpr std::int64_t nowMs = 1'700'000'000'000;
-constexpr std::int64_t todayMs = nowMs - nowMs % dayMs;
+using testing::dayMs;
+using testing::minute;
+using testing::nowMs;
 
-HistoryCalendar utc() {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone("UTC"));
-  return HistoryCalendar(*zone, icu::Locale("en", "US"));
-}
+constexpr std::int64_t todayMs = nowMs - nowMs % dayMs;
 
 void settle() {
   for (int turn = 0; turn < 50; ++turn) g_main_context_iteration(nullptr, FALSE);
@@ -39,7 +35,7 @@ TEST(HistoryStoreTest, TwoHundredFiftyVisitsOverThreeDaysPageByWholeDays) {
   base::testing::TemporaryFolder data;
   StorageOpeningPlan plan{StorageLocation::file, dateFromMilliseconds(nowMs), dateFromMilliseconds(0),
                           dateFromMilliseconds(0), data.path().string()};
-  auto storage = StorageOpening::open(plan, std::make_shared<testing::FakeKeyring>());
+  auto storage = StorageOpening::open(plan, std::make_shared<velmora::testing::FakeKeyring>());
   velmora::testing::run(storage->loginGroupIds());
   ASSERT_TRUE(storage->isOpen());
 
@@ -59,7 +55,7 @@ TEST(HistoryStoreTest, TwoHundredFiftyVisitsOverThreeDaysPageByWholeDays) {
   base::ManualClock clock;
   HistoryEdits edits(*storage, clock);
   HistoryModel model(
-      edits, utc(), [] { return dateFromMilliseconds(nowMs); }, [] { return KeepHistory::year; });
+      edits, testing::calendarIn("UTC"), [] { return dateFromMilliseconds(nowMs); }, [] { return KeepHistory::year; });
   base::runUntilDone(model.show());
   // The first page stops at the first day boundary after 200 entries: today and yesterday.
   ASSERT_EQ(model.days.peek().size(), 2u);

@@ -16,7 +16,6 @@ namespace velmora::history {
 namespace {
 
 const kit::KitClassInit::Data kEntryRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "historyentry", true};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 }  // namespace
 
@@ -24,9 +23,9 @@ HistoryEntryRowView::HistoryEntryRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraHistoryEntryRow"), kit::KitClassInit(kEntryRowClass), shape_(shape), tile_(shape) {
   set_name("history.entry");
   set_overflow(Gtk::Overflow::HIDDEN);
-  kit::styleTableRowLabel(timeLabel_, kBody, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
-  kit::styleTableRowLabel(titleLabel_, kBody, 400, kit::ColorToken::ink);
-  kit::styleTableRowLabel(hostLabel_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleTableRowLabel(timeLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
+  kit::styleTableRowLabel(titleLabel_, kit::kBodyStyle, 400, kit::ColorToken::ink);
+  kit::styleTableRowLabel(hostLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   tile_.set_can_target(false);
   timeLabel_.set_parent(*this);
   titleLabel_.set_parent(*this);

@@ -24,7 +24,6 @@ namespace velmora::history {
 namespace {
 
 const kit::KitClassInit::Data kPageClass{GTK_ACCESSIBLE_ROLE_GROUP, "historypage", false};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 const kit::TypeStyle kHeading{kit::TypeStyle::Family::system, 15, 20, 600};
 constexpr double kBottomInset = 64;
 constexpr int kDayKind = 0;
@@ -101,7 +100,7 @@ HistoryView::HistoryView(std::shared_ptr<HistoryModel> model, std::uint64_t tabI
       field()));
   box_.onKey = [this](guint keyval, Gdk::ModifierType state) { return keyPressed(keyval, state); };
 
-  kit::styleLabel(lineLabel_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(lineLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   lineLabel_.set_wrap(true);
   lineLabel_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   lineLabel_.set_xalign(0);
@@ -143,8 +142,8 @@ double HistoryView::timeWidth() {
   if (!timeWidth_) {
     double widest = 0;
     for (const auto& time : model_->sampleTimes()) {
-      widest =
-          std::max(widest, std::ceil(kit::TextLine(*this, time, kBody, 400, kit::TextLine::Digits::tabular).width()));
+      widest = std::max(
+          widest, std::ceil(kit::TextLine(*this, time, kit::kBodyStyle, 400, kit::TextLine::Digits::tabular).width()));
     }
     timeWidth_ = widest;
   }

@@ -56,7 +56,7 @@ struct CheckCase {
   int checksumCalls;
 };
 
-class CoreCheck : public testing::TestWithParam<CheckCase> {};
+class CoreCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CoreCheck, ComparesVersionThenChecksumsInOrder) {
   const auto& c = GetParam();
@@ -71,7 +71,7 @@ const int kAll = static_cast<int>(vi::kChecksumEntries.size());
 
 INSTANTIATE_TEST_SUITE_P(
     Cores, CoreCheck,
-    testing::Values(
+    ::testing::Values(
         CheckCase{"compatible", FAKE_CORE_good, velmora::CoreCompatibility::compatible, kAll},
         CheckCase{"version29", FAKE_CORE_v29, velmora::CoreCompatibility::versionDiffers, 0},
         CheckCase{"version31", FAKE_CORE_v31, velmora::CoreCompatibility::versionDiffers, 0},
@@ -91,7 +91,7 @@ TEST(CoreInterfaceGuard, ChecksOnceWhateverTheNumberOfThreads) {
   EXPECT_EQ(core.checksumCalls(), kAll);
 }
 
-using CoreInterfaceGuardDeathTest = testing::Test;
+using CoreInterfaceGuardDeathTest = ::testing::Test;
 
 TEST_F(CoreInterfaceGuardDeathTest, IncompatibleCoresStopTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

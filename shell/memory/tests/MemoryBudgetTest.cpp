@@ -4,12 +4,13 @@
 #include "shell/base/tests/MainLoopTurns.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/MemoryBudget.hpp"
+#include "shell/memory/tests/Mebibytes.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
 
-constexpr std::uint64_t mib = 1ull << 20;
+using testing::mib;
 constexpr std::uint64_t physical = 16384 * mib;
 
 class MemoryBudgetTest : public ::testing::Test {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "shell/memory/MemoryFigures.hpp"
+#include "shell/memory/tests/Mebibytes.hpp"
 
 namespace velmora::memory {
 namespace {
 
-constexpr std::uint64_t mib = 1ull << 20;
+using testing::mib;
 const BudgetSetting setting{0, 4096 * mib};
 
 TEST(MemoryFiguresTest, SharesAWebProcessBetweenItsTabsAndLeavesTheRestUnassigned) {

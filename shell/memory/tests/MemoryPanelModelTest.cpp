@@ -5,12 +5,13 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/browser/Url.hpp"
 #include "shell/memory/MemoryPanelModel.hpp"
+#include "shell/memory/tests/Mebibytes.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
 
-constexpr std::uint64_t mib = 1ull << 20;
+using testing::mib;
 using Slot = MemoryPanelModel::Slot;
 using velmora_interface::TabRest;
 

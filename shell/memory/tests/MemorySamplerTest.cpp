@@ -4,12 +4,13 @@
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/MemorySampler.hpp"
+#include "shell/memory/tests/Mebibytes.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
 
-constexpr std::uint64_t mib = 1ull << 20;
+using testing::mib;
 
 class FakeTimer final : public SampleTimer {
  public:

@@ -2,13 +2,14 @@
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/RestOffers.hpp"
+#include "shell/memory/tests/Mebibytes.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
 
+using testing::mib;
 using velmora_interface::TabRest;
-constexpr std::uint64_t mib = 1ull << 20;
 
 MemoryFigures nearBudget() {
   MemoryFigures figures;

@@ -14,9 +14,6 @@ namespace velmora::memory {
 
 namespace {
 
-const kit::TypeStyle kMono{kit::TypeStyle::Family::plexMono, 12, 16};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-
 kit::TextButton::Options buttonOptions(kit::TextButton::Style style, kit::Shape shape, const char* identifier) {
   kit::TextButton::Options options;
   options.style = style;
@@ -37,10 +34,10 @@ BudgetNoticeView::BudgetNoticeView(kit::Shape shape)
   set_name("notice");
   panel_.stylePanel(shape, kit::Tokens::Radius::radiusLg);
   dot_.cornerRadius = shape == kit::Shape::rounded ? 4 : 0;
-  kit::styleLabel(title_, kBody, 600, kit::ColorToken::ink);
-  kit::styleLabel(figure_, kMono, 500, kit::ColorToken::ink);
-  kit::styleLabel(line_, kBody, 400, kit::ColorToken::inkMuted);
-  kit::styleLabel(frees_, kMono, 500, kit::ColorToken::inkMuted);
+  kit::styleLabel(title_, kit::kBodyStyle, 600, kit::ColorToken::ink);
+  kit::styleLabel(figure_, kit::kFigureStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(line_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(frees_, kit::kFigureStyle, 500, kit::ColorToken::inkMuted);
   line_.set_wrap(true);
   line_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   frees_.set_ellipsize(Pango::EllipsizeMode::END);
@@ -81,7 +78,8 @@ void BudgetNoticeView::apply(const BudgetNoticeModel& model) {
     title_.set_text(title);
     gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, title.c_str(), -1);
   }
-  kit::setTwoToneText(figure_, content->used, " / " + content->budget, kMono, 500, kit::appearanceOf(*this));
+  kit::setTwoToneText(figure_, content->used, " / " + content->budget, kit::kFigureStyle, 500,
+                      kit::appearanceOf(*this));
   const std::string line = model.offerLine();
   if (line_.get_text().raw() != line) {
     line_.set_text(line);

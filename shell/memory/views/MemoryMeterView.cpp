@@ -20,8 +20,6 @@ namespace velmora::memory {
 namespace {
 
 const kit::KitClassInit::Data kMeterClass{GTK_ACCESSIBLE_ROLE_BUTTON, "memorymeter", true};
-const kit::TypeStyle kFigure{kit::TypeStyle::Family::plexMono, 12, 16};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 std::string restingWords(int count) {
   if (count < 1) return "No tabs resting";
@@ -41,9 +39,9 @@ const std::optional<kit::SceneArt::Art>& MemoryMeterView::treelineArt() {
 MemoryMeterView::MemoryMeterView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraMemoryMeterView"), kit::KitClassInit(kMeterClass), kit::PanelToggle(shape) {
   set_name("sidebar.memoryMeter");
-  kit::styleLabel(figure_, kFigure, 500, kit::ColorToken::ink);
-  kit::styleLabel(state_, kBody, 500, kit::ColorToken::ink);
-  kit::styleLabel(resting_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(figure_, kit::kFigureStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(state_, kit::kBodyStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(resting_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   resting_.set_ellipsize(Pango::EllipsizeMode::END);
   for (Gtk::Label* label : {&figure_, &state_, &resting_}) {
     label->set_single_line_mode(true);
@@ -87,7 +85,7 @@ void MemoryMeterView::showReading() {
   if (!reading_) return;
   FigureText figure{reading_->used, reading_->budget, kit::appearanceOf(*this)};
   if (figure != figureText_) {
-    kit::setTwoToneText(figure_, figure.used, " / " + figure.budget, kFigure, 500, figure.look);
+    kit::setTwoToneText(figure_, figure.used, " / " + figure.budget, kit::kFigureStyle, 500, figure.look);
     figureText_ = std::move(figure);
   }
   const std::string state = stateWords(reading_->state);

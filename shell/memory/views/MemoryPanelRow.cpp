@@ -12,9 +12,6 @@ namespace velmora::memory {
 
 namespace {
 
-const kit::TypeStyle kMono{kit::TypeStyle::Family::plexMono, 12, 16};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-
 kit::TextButton::Options restOptions(kit::Shape shape) {
   kit::TextButton::Options options;
   options.style = kit::TextButton::Style::outlined;
@@ -25,23 +22,17 @@ kit::TextButton::Options restOptions(kit::Shape shape) {
   return options;
 }
 
-bool setText(Gtk::Label& label, const std::string& text) {
-  if (label.get_text().raw() == text) return false;
-  label.set_text(text);
-  return true;
-}
-
 double textWidth(const Gtk::Label& label) { return std::max(0.0, kit::naturalSize(label).width - 4); }
 
 }  // namespace
 
 MemoryPanelRow::MemoryPanelRow(kit::Shape shape)
     : Glib::ObjectBase("VelmoraMemoryPanelRow"), tile_(shape), rest_("Rest", restOptions(shape)) {
-  kit::styleLabel(title_, kBody, 400, kit::ColorToken::ink);
+  kit::styleLabel(title_, kit::kBodyStyle, 400, kit::ColorToken::ink);
   title_.set_ellipsize(Pango::EllipsizeMode::END);
-  kit::styleLabel(figure_, kMono, 500, kit::ColorToken::inkMuted);
+  kit::styleLabel(figure_, kit::kFigureStyle, 500, kit::ColorToken::inkMuted);
   figure_.set_xalign(1);
-  kit::styleLabel(slot_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(slot_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   slot_.set_xalign(0.5);
   for (Gtk::Label* label : std::initializer_list<Gtk::Label*>{&title_, &figure_, &slot_}) {
     label->set_single_line_mode(true);
@@ -67,16 +58,16 @@ void MemoryPanelRow::update(const MemoryPanelModel::Row& row, bool showsFigures)
   const bool resting = row.slot == Slot::resting;
   // Texts, looks and visibility change only where they differ: each change lays the row out again.
   bool changed = std::exchange(isItself_, false);
-  changed = setText(title_, row.title) || changed;
+  changed = kit::setLabelText(title_, row.title) || changed;
   title_.setSpoken(row.spoken());
-  kit::styleLabel(title_, kBody, 400, resting ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
+  kit::styleLabel(title_, kit::kBodyStyle, 400, resting ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
   changed = changed || !tile_.get_visible();
   tile_.set_visible(true);
   tile_.update(row.tile, resting);
   std::string figure;
   if (!resting && showsFigures && row.figure) figure = *row.figure;
   if (resting && showsFigures) figure = "resting";
-  changed = setText(figure_, figure) || changed;
+  changed = kit::setLabelText(figure_, figure) || changed;
   std::string slot;
   if (!resting || showsFigures) {
     if (row.slot == Slot::thisTab) slot = "This tab";
@@ -84,11 +75,11 @@ void MemoryPanelRow::update(const MemoryPanelModel::Row& row, bool showsFigures)
   } else {
     slot = "resting";
   }
-  changed = setText(slot_, slot) || changed;
+  changed = kit::setLabelText(slot_, slot) || changed;
   if (resting) {
-    kit::styleLabel(slot_, kMono, 500, kit::ColorToken::inkMuted);
+    kit::styleLabel(slot_, kit::kFigureStyle, 500, kit::ColorToken::inkMuted);
   } else {
-    kit::styleLabel(slot_, kBody, 400, kit::ColorToken::inkMuted);
+    kit::styleLabel(slot_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   }
   rest_.set_visible(row.slot == Slot::rest);
   rest_.setTitle("Rest", "Rest " + row.title);
@@ -105,11 +96,11 @@ void MemoryPanelRow::showItself(const std::string& figure) {
   showsFigures_ = true;
   tile_.set_visible(false);
   rest_.set_visible(false);
-  changed = setText(slot_, "") || changed;
-  changed = setText(title_, "Velmora itself") || changed;
-  kit::styleLabel(title_, kBody, 400, kit::ColorToken::inkMuted);
+  changed = kit::setLabelText(slot_, "") || changed;
+  changed = kit::setLabelText(title_, "Velmora itself") || changed;
+  kit::styleLabel(title_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   title_.setSpoken("Velmora itself, " + figure);
-  changed = setText(figure_, figure) || changed;
+  changed = kit::setLabelText(figure_, figure) || changed;
   figure_.set_visible(true);
   slot_.set_visible(false);
   if (changed) queue_allocate();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/QuietParts.hpp"
@@ -15,13 +16,11 @@ namespace velmora::memory {
 
 namespace {
 
-const kit::TypeStyle kMono{kit::TypeStyle::Family::plexMono, 12, 16};
 // The used figure sits a little tighter than the type's own spacing; the heading a little wider.
 const kit::TypeStyle kLarge{
     .family = kit::TypeStyle::Family::plexMono, .size = 32, .lineHeight = 36, .weight = 500, .tracking = -0.02};
 const kit::TypeStyle kHeading{
     .family = kit::TypeStyle::Family::system, .size = 11, .lineHeight = 14, .weight = 600, .tracking = 0.04};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 // The space between the used figure and the budget, from the end of the used figure's last letter.
 constexpr double kFigureGap = 7.36;
 
@@ -36,16 +35,6 @@ void oneLine(Gtk::Label& label) {
   label.set_margin_end(2);
 }
 
-void hideFromAccessibility(Gtk::Widget& widget) {
-  gtk_accessible_update_state(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-}
-
-bool setText(Gtk::Label& label, const std::string& text) {
-  if (label.get_text().raw() == text) return false;
-  label.set_text(text);
-  return true;
-}
-
 // The used figure large, a gap, then "/ " and the budget small. A text and its attributes are set
 // only when they differ from what shows: either one lays the whole window out again.
 void setFigureText(Gtk::Label& label, const std::string& used, const std::string& rest, kit::Appearance look) {
@@ -54,7 +43,7 @@ void setFigureText(Gtk::Label& label, const std::string& used, const std::string
   const auto split = static_cast<unsigned>(used.size());
   const auto end = static_cast<unsigned>(text.size());
   Pango::AttrList attributes = kit::textAttributes(kLarge, 500);
-  auto small = Pango::Attribute::create_attr_size(static_cast<int>(kMono.size * PANGO_SCALE));
+  auto small = Pango::Attribute::create_attr_size(static_cast<int>(kit::kFigureStyle.size * PANGO_SCALE));
   small.set_start_index(split);
   small.set_end_index(end);
   attributes.insert(small);
@@ -73,7 +62,7 @@ void setFigureText(Gtk::Label& label, const std::string& used, const std::string
   attributes.insert(ink);
   attributes.insert(muted);
   if (label.get_use_markup()) label.set_use_markup(false);
-  setText(label, text);
+  kit::setLabelText(label, text);
   kit::setLabelAttributes(label, attributes);
 }
 
@@ -100,12 +89,12 @@ MemoryPanelView::MemoryPanelView(MemoryPanelModel& model, kit::Shape shape)
   panel_.stylePanel(shape, kit::Tokens::Radius::radiusLg);
   dot_.cornerRadius = shape == kit::Shape::rounded ? 4 : 0;
   kit::styleLabel(title_, {kit::TypeStyle::Family::system, 15, 20}, 600, kit::ColorToken::ink);
-  kit::styleLabel(state_, kBody, 500, kit::ColorToken::ink);
-  kit::styleLabel(resting_, kBody, 400, kit::ColorToken::inkMuted);
-  kit::styleLabel(budgetLabel_, kBody, 400, kit::ColorToken::ink);
-  kit::styleLabel(budgetValue_, kMono, 500, kit::ColorToken::ink);
+  kit::styleLabel(state_, kit::kBodyStyle, 500, kit::ColorToken::ink);
+  kit::styleLabel(resting_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(budgetLabel_, kit::kBodyStyle, 400, kit::ColorToken::ink);
+  kit::styleLabel(budgetValue_, kit::kFigureStyle, 500, kit::ColorToken::ink);
   kit::styleLabel(header_, kHeading, 600, kit::ColorToken::inkMuted);
-  kit::styleLabel(sum_, kMono, 500, kit::ColorToken::inkMuted);
+  kit::styleLabel(sum_, kit::kFigureStyle, 500, kit::ColorToken::inkMuted);
   for (Gtk::Label* label :
        std::initializer_list<Gtk::Label*>{&title_, &state_, &figure_, &budgetLabel_, &budgetValue_, &header_, &sum_}) {
     oneLine(*label);
@@ -122,7 +111,7 @@ MemoryPanelView::MemoryPanelView(MemoryPanelModel& model, kit::Shape shape)
   resting_.set_margin_end(2);
   for (Gtk::Widget* hidden : std::initializer_list<Gtk::Widget*>{&panel_, &title_, &state_, &dot_, &track_,
                                                                  &budgetLabel_, &sum_, &topDivider_, &bottomDivider_}) {
-    hideFromAccessibility(*hidden);
+    kit::hideFromAccessibility(*hidden);
   }
   scroll_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll_.set_has_frame(false);
@@ -167,13 +156,13 @@ void MemoryPanelView::update() {
     }
     track_.setState(reading->state);
   }
-  if (setText(state_, model_.stateText().value_or(""))) queue_allocate();
+  if (kit::setLabelText(state_, model_.stateText().value_or(""))) queue_allocate();
   const std::string budget = model_.budget().figure.get();
   setFigureText(figure_, reading ? reading->used : "No figure", "/ " + budget, look);
   figure_.setSpoken(model_.spokenFigure());
   track_.setShare(reading ? reading->fill : 0, isLeaving() ? kit::Animated::no : kit::animatedFor(*this));
 
-  if (setText(resting_, model_.restingText())) {
+  if (kit::setLabelText(resting_, model_.restingText())) {
     int minimum = 0, natural = 0, ignored = 0;
     resting_.measure(Gtk::Orientation::VERTICAL, 326 + 4, minimum, natural, ignored, ignored);
     const int lines = layout::lineCount(natural);
@@ -183,13 +172,13 @@ void MemoryPanelView::update() {
     }
     queue_allocate();
   }
-  if (setText(budgetValue_, budget)) queue_allocate();
+  if (kit::setLabelText(budgetValue_, budget)) queue_allocate();
   budgetValue_.setSpoken("Budget " + budget);
   lower_.setEnabled(model_.budget().canLower.get());
   raise_.setEnabled(model_.budget().canRaise.get());
 
   const auto& awake = model_.awake.get();
-  if (setText(sum_, awake.value_or(""))) queue_allocate();
+  if (kit::setLabelText(sum_, awake.value_or(""))) queue_allocate();
   sum_.set_visible(awake.has_value());
   header_.setSpoken(awake ? "Awake tabs, " + *awake : "Awake tabs");
 

@@ -46,7 +46,7 @@ TEST(SwitcherRows, KeyboardSelectionNeverWrapsAndSkipsDisabledRows) {
       {true, 3, -1, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.editable << " " << c.from << " " << c.step);
+    SCOPED_TRACE(::testing::Message() << c.editable << " " << c.from << " " << c.step);
     EXPECT_EQ(movedSelection(threeNests(c.editable), c.from, c.step), c.to);
   }
 }

@@ -82,7 +82,7 @@ TEST(FolderEntriesTest, ByPathAFileOrAFolderMovesOnlyOntoAFreeName) {
   for (const NoReplaceMove way :
        {NoReplaceMove::renameFlag, NoReplaceMove::hardLink, NoReplaceMove::exclusivePlaceholder}) {
     for (const bool isFolder : {false, true}) {
-      SCOPED_TRACE(testing::Message() << static_cast<int>(way) << (isFolder ? " folder" : " file"));
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(way) << (isFolder ? " folder" : " file"));
       TemporaryFolder folder;
       if (isFolder) {
         std::filesystem::create_directory(folder / "new");

@@ -8,11 +8,7 @@
 #include "shell/kit/TableRowLabel.hpp"
 
 namespace velmora::privacy {
-namespace {
-
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-
-}  // namespace
+namespace {}  // namespace
 
 SavedPermissionList::SavedPermissionList(SavedPermissionWords words, kit::Shape shape)
     : Glib::ObjectBase("VelmoraSavedPermissionList"), words_(std::move(words)), shape_(shape) {
@@ -23,7 +19,7 @@ SavedPermissionList::SavedPermissionList(SavedPermissionWords words, kit::Shape 
   kit::quietScrollbars(scroller_);
   scroller_.set_child(document_);
   scroller_.set_visible(false);
-  kit::styleTableRowLabel(line_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleTableRowLabel(line_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   // The line is what assistive technologies meet while it shows.
   gtk_accessible_update_state(GTK_ACCESSIBLE(line_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, FALSE, -1);
   line_.set_visible(false);

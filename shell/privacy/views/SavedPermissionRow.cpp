@@ -9,7 +9,6 @@
 namespace velmora::privacy {
 namespace {
 
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 constexpr double kInset = 16;
 constexpr double kGap = 12;
 constexpr double kBand = 40;
@@ -24,8 +23,8 @@ SavedPermissionRow::SavedPermissionRow(SavedPermissionEntry entry, const SavedPe
       choice_(entry_.spoken, {words.allowed, words.notAllowed, words.askNextTime}, {words.allowed, words.notAllowed},
               savedPermissionAnswerPosition(entry_.answer), shape, "settings.savedPermission") {
   set_name("settings.savedPermissionRow");
-  kit::styleTableRowLabel(host_, kBody, 500, kit::ColorToken::ink);
-  kit::styleTableRowLabel(kind_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleTableRowLabel(host_, kit::kBodyStyle, 500, kit::ColorToken::ink);
+  kit::styleTableRowLabel(kind_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   host_.set_text(entry_.host);
   kind_.set_text(entry_.kindName);
   if (rule_) rule_->set_parent(*this);

@@ -11,14 +11,13 @@ namespace velmora::privacy {
 namespace {
 
 const kit::KitClassInit::Data kNoteRowClass{GTK_ACCESSIBLE_ROLE_LABEL, "sitedatanote", false};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 }  // namespace
 
 SiteDataNoteRowView::SiteDataNoteRowView()
     : Glib::ObjectBase("VelmoraSiteDataNoteRow"), kit::KitClassInit(kNoteRowClass) {
   set_name("siteData.note");
-  kit::styleTableRowLabel(label_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleTableRowLabel(label_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   label_.set_parent(*this);
   set_can_target(false);
 }

@@ -28,7 +28,6 @@ namespace velmora::privacy {
 namespace {
 
 const kit::KitClassInit::Data kSheetClass{GTK_ACCESSIBLE_ROLE_GROUP, "sitedata", false};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 const kit::TypeStyle kTitle{kit::TypeStyle::Family::system, 15, 20, 600};
 constexpr int kHeadingKind = 0;
 constexpr int kSiteKind = 1;
@@ -76,7 +75,7 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape, Announce
   titleLabel_->set_ellipsize(Pango::EllipsizeMode::END);
   titleLabel_->set_xalign(0);
 
-  kit::styleLabel(subtitle_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(subtitle_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   subtitle_.set_text(words_.line);
   subtitle_.set_single_line_mode(true);
   subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
@@ -89,7 +88,7 @@ SiteDataSheetView::SiteDataSheetView(SiteData& model, kit::Shape shape, Announce
   gtk_accessible_update_property(GTK_ACCESSIBLE(table_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, words_.title.c_str(),
                                  -1);
 
-  kit::styleLabel(emptyLabel_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleLabel(emptyLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   emptyLabel_.set_wrap(true);
   emptyLabel_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   emptyLabel_.set_xalign(0);

@@ -13,7 +13,6 @@ namespace velmora::privacy {
 namespace {
 
 const kit::KitClassInit::Data kSiteRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "sitedatasite", true};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 bool holds(const kit::Rect& rect, double x, double y) {
   return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
@@ -29,8 +28,8 @@ SiteDataSiteRowView::SiteDataSiteRowView(const std::string& remove, kit::Shape s
                              "siteData.remove", false, kit::Tokens::Radius::radiusMd, false, kit::ColorToken::ground}) {
   set_name("siteData.site");
   set_overflow(Gtk::Overflow::HIDDEN);
-  kit::styleTableRowLabel(nameLabel_, kBody, 500, kit::ColorToken::ink);
-  kit::styleTableRowLabel(kindsLabel_, kBody, 400, kit::ColorToken::inkMuted);
+  kit::styleTableRowLabel(nameLabel_, kit::kBodyStyle, 500, kit::ColorToken::ink);
+  kit::styleTableRowLabel(kindsLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   nameLabel_.set_parent(*this);
   kindsLabel_.set_parent(*this);
 

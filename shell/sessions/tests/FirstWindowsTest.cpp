@@ -27,7 +27,7 @@ TEST(FirstWindowsTest, RestoredSizesAreHeldToWhatAWindowCanBe) {
            Case{nan, 800, newWindowSize},
            Case{1280, infinite, newWindowSize},
        }) {
-    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    SCOPED_TRACE(::testing::Message() << width << " x " << height);
     EXPECT_EQ(restoredWindowSize(width, height), expected);
   }
 }

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "shell/sessions/SessionRecords.hpp"
+#include "shell/sessions/tests/StateWrites.hpp"
 
 namespace velmora::sessions {
 namespace {
+
+using testing::set;
 
 namespace vi = velmora_interface;
 
 vi::StateWrite keep() { return {vi::StateWrite::Keep{}}; }
 vi::StateWrite clear() { return {vi::StateWrite::Clear{}}; }
-vi::StateWrite set(vi::Bytes bytes) { return {vi::StateWrite::Set{std::move(bytes)}}; }
 
 vi::SessionWindowSave windowWith(vi::StateWrite first, vi::StateWrite second, vi::StateWrite pinned) {
   vi::SessionWindowSave save{1, 2, 1000, 700, "N1", {{"F1", "N1", 1, "Reading", false}}, {}, {}, {{"N1", "C1"}}};

@@ -5,6 +5,7 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/sessions/Sessions.hpp"
 #include "shell/sessions/tests/SessionsTestSupport.hpp"
+#include "shell/sessions/tests/StateWrites.hpp"
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 
@@ -25,8 +26,6 @@ class FixedWindow : public SessionWindow {
  private:
   vi::SessionWindowSave record_;
 };
-
-vi::StateWrite set(vi::Bytes bytes) { return {vi::StateWrite::Set{std::move(bytes)}}; }
 
 // Sessions written by one launch come back at the next through the encrypted store on disk and the
 // core's restore: windows, folders, tabs, pinned copies and page states.

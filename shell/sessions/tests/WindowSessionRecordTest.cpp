@@ -2,9 +2,12 @@
 
 #include "shell/browser/tests/ModelTestSupport.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
+#include "shell/sessions/tests/StateWrites.hpp"
 
 namespace velmora::sessions {
 namespace {
+
+using testing::set;
 
 namespace vi = velmora_interface;
 using browser::PageState;
@@ -15,7 +18,6 @@ using browser::testing::url;
 
 vi::StateWrite keep() { return {vi::StateWrite::Keep{}}; }
 vi::StateWrite clear() { return {vi::StateWrite::Clear{}}; }
-vi::StateWrite set(vi::Bytes bytes) { return {vi::StateWrite::Set{std::move(bytes)}}; }
 
 TEST(WindowSessionRecordTest, EachKindOfTabWritesItsStateByScope) {
   enum class Kind { livePage, silentPage, resting, restingWithoutState, waking, historyPage, blank };

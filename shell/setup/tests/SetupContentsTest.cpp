@@ -74,7 +74,7 @@ TEST(SetupContents, EveryStateForEveryBrowser) {
     const auto& row = table[i];
     for (const auto& [browser, expected] : {std::pair{Browser::arc, row.arc}, std::pair{Browser::chrome, row.chrome},
                                             std::pair{Browser::safari, row.safari}}) {
-      SCOPED_TRACE(testing::Message() << "row " << i << ", browser " << static_cast<int>(browser));
+      SCOPED_TRACE(::testing::Message() << "row " << i << ", browser " << static_cast<int>(browser));
       EXPECT_EQ(cardTitle(row.state, browser), expected.title);
       EXPECT_EQ(flagsOf(cardOutcome(row.state, browser)), expected.flags);
     }

@@ -28,7 +28,6 @@ const kit::KitClassInit::Data panelClass{GTK_ACCESSIBLE_ROLE_DIALOG, "velmora-se
 const kit::TypeStyle kCaption{kit::TypeStyle::Family::system, 11, 14, 600, 0.04};
 const kit::TypeStyle kLargeTitle{kit::TypeStyle::Family::instrumentSans, 24, 30, 600, -0.01};
 const kit::TypeStyle kOutcomeTitle{kit::TypeStyle::Family::system, 15, 20, 600};
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
 
 // The plain "Not now" pads its title by 12 on each side; the column's other blocks start 12 in, so
 // its text lines up with the texts above it.
@@ -292,7 +291,7 @@ void SetupPanelView::addHeader(bool caption, bool largeTitle, const std::string&
   spoken_.push_back(titleLabel);
   for (const std::string& line : lines) {
     auto* label = Gtk::make_managed<Gtk::Label>();
-    setupLabel(*label, line, kBody, 400, kit::ColorToken::inkMuted, Wrap::yes);
+    setupLabel(*label, line, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, Wrap::yes);
     label->set_name("setup.line");
     header->append(*label);
     spoken_.push_back(label);
@@ -302,7 +301,7 @@ void SetupPanelView::addHeader(bool caption, bool largeTitle, const std::string&
 
 void SetupPanelView::addNote(const std::string& text) {
   auto* label = Gtk::make_managed<Gtk::Label>();
-  setupLabel(*label, text, kBody, 400, kit::ColorToken::inkMuted, Wrap::yes);
+  setupLabel(*label, text, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, Wrap::yes);
   label->set_name("setup.note");
   label->set_margin_start(kTextIndent);
   content_.append(*label);

@@ -9,16 +9,14 @@
 
 namespace velmora::setup {
 
-namespace {
-const kit::TypeStyle kBody{kit::TypeStyle::Family::system, 13, 18};
-}
+namespace {}
 
 SetupTickRow::SetupTickRow(kit::PromptCheckbox& box, std::string_view title, std::string_view detail)
     : Glib::ObjectBase("VelmoraSetupTickRow"), box_(box) {
   set_name("setup.tickRow");
-  setupLabel(title_, title, kBody, 500, kit::ColorToken::ink);
+  setupLabel(title_, title, kit::kBodyStyle, 500, kit::ColorToken::ink);
   title_.set_ellipsize(Pango::EllipsizeMode::END);
-  setupLabel(detail_, detail, kBody, 400, kit::ColorToken::inkMuted);
+  setupLabel(detail_, detail, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   silence(title_);
   silence(detail_);
   box_.set_parent(*this);

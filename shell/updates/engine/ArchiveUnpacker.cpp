@@ -37,7 +37,7 @@ std::string errorText(archive* a, const std::filesystem::path& into, const std::
 }
 
 // The path's parts; none when one is "..".
-std::optional<std::vector<std::string_view>> parts(std::string_view path) {
+std::optional<std::vector<std::string_view>> pathParts(std::string_view path) {
   std::vector<std::string_view> list;
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -57,7 +57,7 @@ std::optional<std::string> safeEntryPath(std::string_view name) {
   if (name.empty() || name.front() == '/') return std::nullopt;
   for (char c : name)
     if (c == '\0' || c == '\\') return std::nullopt;
-  const auto list = parts(name);
+  const auto list = pathParts(name);
   if (!list) return std::nullopt;
   std::string joined;
   for (std::string_view part : *list) {
@@ -69,7 +69,7 @@ std::optional<std::string> safeEntryPath(std::string_view name) {
 
 bool linkStaysInside(std::string_view entry, std::string_view target) {
   if (target.empty() || target.front() == '/') return false;
-  const auto base = parts(entry);
+  const auto base = pathParts(entry);
   if (!base || base->empty()) return false;
   // The link's folder, then the target's climbs from there, all before its first step down.
   std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(base->size()) - 1;

@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t mostParts = 6;
 constexpr std::size_t mostDigits = 9;
 
-std::vector<std::uint32_t> parts(std::string_view text) {
+std::vector<std::uint32_t> versionParts(std::string_view text) {
   std::vector<std::uint32_t> numbers;
   std::uint32_t value = 0;
   for (char c : text) {
@@ -43,8 +43,8 @@ bool isBuildVersion(std::string_view text) {
 }
 
 std::strong_ordering compareBuildVersions(std::string_view a, std::string_view b) {
-  std::vector<std::uint32_t> left = parts(a);
-  std::vector<std::uint32_t> right = parts(b);
+  std::vector<std::uint32_t> left = versionParts(a);
+  std::vector<std::uint32_t> right = versionParts(b);
   const std::size_t size = std::max(left.size(), right.size());
   left.resize(size, 0);
   right.resize(size, 0);

@@ -4,10 +4,13 @@
 #include "shell/connections/tests/FakeConnectionStorage.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/updates/UpdateRecorder.hpp"
+#include "shell/updates/tests/NetworkFailure.hpp"
 #include "tests/support/MainLoop.hpp"
 
 namespace velmora::updates {
 namespace {
+
+using testing::network;
 
 namespace vi = velmora_interface;
 using connections::testing::FakeConnectionStorage;
@@ -57,13 +60,6 @@ TEST_F(UpdateRecorderTest, AnEndWithoutAnOpenConnectionDoesNothing) {
   EXPECT_TRUE(storage_.started.empty());
   EXPECT_TRUE(storage_.ended.empty());
   EXPECT_TRUE(lines.lines().empty());
-}
-
-UpdateError network(GQuark domain, int code, GTlsCertificateFlags flags = static_cast<GTlsCertificateFlags>(0)) {
-  GError* error = g_error_new_literal(domain, code, "failure");
-  UpdateError made = UpdateError::fromGError(*error, flags);
-  g_error_free(error);
-  return made;
 }
 
 UpdateError wrapped(UpdateError cause) {

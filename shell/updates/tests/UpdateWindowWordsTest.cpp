@@ -3,16 +3,12 @@
 #include <string>
 
 #include "shell/updates/UpdateWindowWords.hpp"
+#include "shell/updates/tests/NetworkFailure.hpp"
 
 namespace velmora::updates {
 namespace {
 
-UpdateError network(GQuark domain, int code, GTlsCertificateFlags flags = static_cast<GTlsCertificateFlags>(0)) {
-  GError* error = g_error_new_literal(domain, code, "failure");
-  UpdateError made = UpdateError::fromGError(*error, flags);
-  g_error_free(error);
-  return made;
-}
+using testing::network;
 
 UpdateError engine(UpdateErrorCode code) { return UpdateError::engine(code, "detail"); }
 UpdateError engine(UpdateErrorCode code, UpdateError cause) {

@@ -35,10 +35,6 @@ struct RecordingReports final : history::HistoryReports {
   std::vector<std::uint64_t> forgotten;
 };
 
-browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
-  return *browser::Url::parse(server.url(path));
-}
-
 class BrowserWindowPagesTest : public WindowFixture {};
 
 // A loopback port nobody listens on: taken from the system, then let go.

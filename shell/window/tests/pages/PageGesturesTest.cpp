@@ -22,11 +22,6 @@ class RecordingPrograms final : public requests::LinkPrograms {
   std::vector<std::string> started;
 };
 
-// A page that is one large clickable area: the click's handler or link does the rest.
-std::string clickablePage(const std::string& inner) {
-  return "<title>Opener</title><style>body{margin:0} .area{display:block;width:400px;height:200px}</style>" + inner;
-}
-
 class PageGesturesTest : public WindowFixture {
  protected:
   void SetUp() override {

@@ -18,10 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
-  return *browser::Url::parse(server.url(path));
-}
-
 // The item titles of a menu as it shows them, sections and their separators flattened.
 void collectTitles(GMenuModel* model, std::vector<std::string>& titles) {
   for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {

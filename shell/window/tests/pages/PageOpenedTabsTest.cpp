@@ -12,11 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A page that is one large clickable area: the click's handler or link does the rest.
-std::string clickablePage(const std::string& inner) {
-  return "<title>Opener</title><style>body{margin:0} .area{display:block;width:400px;height:200px}</style>" + inner;
-}
-
 class PageOpenedTabsTest : public WindowFixture {
  protected:
   browser::Url urlOf(const std::string& path) const { return *browser::Url::parse(server_.url(path)); }

@@ -147,4 +147,14 @@ class WindowFixture : public ::testing::Test {
   std::vector<std::pair<std::string, int>> announced;
 };
 
+// The address of a path on the test server.
+inline browser::Url urlOf(const testsupport::TestServer& server, const std::string& path) {
+  return *browser::Url::parse(server.url(path));
+}
+
+// A page that is one large clickable area: the click's handler or link does the rest.
+inline std::string clickablePage(const std::string& inner) {
+  return "<title>Opener</title><style>body{margin:0} .area{display:block;width:400px;height:200px}</style>" + inner;
+}
+
 }  // namespace velmora::window::testing

@@ -26,7 +26,7 @@ class ForgettingHistory final : public history::HistoryReports {
 };
 
 // Two Nests; any other id names a Nest that was deleted.
-class TwoNests final : public sidebar::SidebarNests {
+class NamedNests final : public sidebar::SidebarNests {
  public:
   std::optional<std::string> nestName(const std::string& id) const override {
     if (id == "NEST") return "Home";
@@ -166,7 +166,7 @@ TEST_F(WindowTabCommandsTest, BackFromAnOrdinaryPageOpensNothing) {
 }
 
 TEST_F(WindowTabCommandsTest, AClosedTabReopensInItsOwnNestOrInTheOneOnScreenWhenItsNestWentAway) {
-  TwoNests nests;
+  NamedNests nests;
   services_.nests = &nests;
   std::vector<sessions::ClosedTab> kept;
   services_.keepClosedTab = [&](sessions::ClosedTab tab) { kept.push_back(std::move(tab)); };
