@@ -1,5 +1,8 @@
 #include "tests/endtoend/Program.hpp"
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,10 @@ Program::Program(const std::filesystem::path& home, const std::string& bus, cons
   // A user's program speaks to screen readers; the display tests' quiet accessibility is not its.
   g_subprocess_launcher_unsetenv(launcher, "GTK_A11Y");
   g_subprocess_launcher_set_stderr_file_path(launcher, log.c_str());
+  // The browser ends with the test program: a test that dies must not leave it running, holding
+  // the output that the test runner waits to close.
+  g_subprocess_launcher_set_child_setup(
+      launcher, [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGKILL); }, nullptr, nullptr);
   std::vector<const char*> argv{VELMORA_APP_PATH};
   for (const auto& address : addresses) argv.push_back(address.c_str());
   argv.push_back(nullptr);

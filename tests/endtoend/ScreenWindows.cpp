@@ -24,6 +24,26 @@ struct Frame {
   int height = 0;
 };
 
+// A window may close between the listing of the root's children and the questions about it. The
+// X server then answers BadWindow, and Xlib's default handler ends the whole test program, leaving
+// the browser it started running. While windows are read, an error only means the window is gone.
+int windowGone(Display*, XErrorEvent*) { return 0; }
+
+class GoneWindowsTolerated {
+ public:
+  explicit GoneWindowsTolerated(Display* display) : display_(display), previous_(XSetErrorHandler(windowGone)) {}
+  ~GoneWindowsTolerated() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  GoneWindowsTolerated(const GoneWindowsTolerated&) = delete;
+  GoneWindowsTolerated& operator=(const GoneWindowsTolerated&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler previous_;
+};
+
 std::optional<std::string> titleOf(Display* display, Window window) {
   XTextProperty text{};
   if (XGetWMName(display, window, &text) == 0 || text.value == nullptr) return std::nullopt;
@@ -36,6 +56,7 @@ std::optional<std::string> titleOf(Display* display, Window window) {
 // window manager, so the programs' windows are children of the root).
 template <class Takes>
 std::optional<Frame> findWindow(Display* display, Takes takes) {
+  const GoneWindowsTolerated tolerated(display);
   const Window root = DefaultRootWindow(display);
   Window rootReturn = 0;
   Window parent = 0;
