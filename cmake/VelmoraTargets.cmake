@@ -72,7 +72,8 @@ endfunction()
 # The choice is made once the whole project is configured: targets that come to the same headers
 # (and are alike in being programs or libraries, which GCC compiles differently) share one
 # precompiled header, built by the one with the most sources; a set used by fewer than three
-# sources in all is not precompiled, as building it would cost more than it saves. To keep a target
+# compiled units in all (sources, or batches in a unity build) is not precompiled, as building it
+# would cost more than it saves. To keep a target
 # without, set its DISABLE_PRECOMPILE_HEADERS property.
 #
 # Rules that keep the compiler cache working across checkouts: name headers with angle brackets
@@ -122,10 +123,17 @@ function(_velmora_compile_links out target)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# How many units the compiler is given for a target's C++ sources: one per source, or in a unity
+# build one per batch.
 function(_velmora_cxx_source_count out target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
   list(LENGTH sources count)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  if(unity AND batch GREATER 0)
+    math(EXPR count "(${count} + ${batch} - 1) / ${batch}")
+  endif()
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
