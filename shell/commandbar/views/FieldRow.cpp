@@ -1,5 +1,7 @@
 #include "shell/commandbar/views/FieldRow.hpp"
 
+#include <gtkmm/snapshot.h>
+
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::commandbar {

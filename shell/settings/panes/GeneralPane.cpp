@@ -2,6 +2,7 @@
 
 #include <giomm/file.h>
 #include <giomm/fileinfo.h>
+#include <glibmm/convert.h>
 #include <gtkmm/box.h>
 #include <gtkmm/window.h>
 

@@ -1,6 +1,7 @@
 #include "shell/settings/panes/NativeFolderChooser.hpp"
 
 #include <giomm/file.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/filechoosernative.h>
 
 #include <memory>
