@@ -101,8 +101,9 @@ TEST_F(FailedPageWakingTest, TryAgainAndReloadOnTheWokenErrorPageLoadTheAddressO
     } else {
       ASSERT_TRUE(runCommand(*window_, "reload-page"));
     }
-    EXPECT_TRUE(testsupport::spinUntil([&] { return failed->title() == "Back up"; }, 20s)) << failed->title();
-    EXPECT_EQ(errorPage(), nullptr);
+    // The title can arrive a turn before the error page is taken down.
+    EXPECT_TRUE(testsupport::spinUntil([&] { return failed->title() == "Back up" && errorPage() == nullptr; }, 20s))
+        << failed->title();
     window_.reset();
   }
 }
