@@ -230,6 +230,9 @@ function(_velmora_unity_target target)
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  # A source's properties belong to its folder, not to one target: a source that another target
+  # of the folder batched already is batched here too.
+  get_property(marked GLOBAL PROPERTY VELMORA_BATCHED_SOURCES)
   set(batched)
   foreach(source ${sources})
     if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
@@ -240,9 +243,6 @@ function(_velmora_unity_target target)
     if(NOT inside)
       continue()
     endif()
-    # A source's properties belong to its folder, not to one target: a source that another target
-    # of the folder batched already is batched here too.
-    get_property(marked GLOBAL PROPERTY VELMORA_BATCHED_SOURCES)
     set(own)
     foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED HEADER_FILE_ONLY)
       get_source_file_property(value ${source} TARGET_DIRECTORY ${target} ${property})
@@ -256,7 +256,6 @@ function(_velmora_unity_target target)
   endforeach()
   # One source alone is compiled as it is, unless another target's batch has it already.
   list(LENGTH batched count)
-  get_property(marked GLOBAL PROPERTY VELMORA_BATCHED_SOURCES)
   if(count EQUAL 0 OR (count EQUAL 1 AND NOT batched IN_LIST marked))
     return()
   endif()
