@@ -4,6 +4,11 @@
 # below), so a new target that calls it needs nothing more.
 function(velmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # A batch includes its files, so GCC takes their file-local types for a header's and would warn of
+  # every coroutine frame that holds one.
+  if(VELMORA_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   velmora_precompile(${target})
 endfunction()
 
@@ -27,15 +32,25 @@ function(velmora_attach feature dir)
   target_link_libraries(velmora_shell_${feature}_attach PUBLIC velmora_shell_run ${ARGN})
 endfunction()
 
+# velmora_own_display(<target>) starts each test of a GoogleTest program on a virtual X display of its
+# own. Real key and pointer events through the X server go to whichever window has the focus: on a
+# display of their own, such tests run side by side with the rest instead of one at a time. (They
+# share the session bus: the test applications register without a unique name, and the tests that
+# start the whole program give it a bus of its own.) GoogleTest's discovery runs each test through
+# the program's CROSSCOMPILING_EMULATOR, the one launcher CMake 3.25 gives a discovered test.
+function(velmora_own_display target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
+endfunction()
+
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
-# LABEL gui marks tests that need a display; they run with GLib's criticals fatal. SERIAL runs each test alone: real key and pointer events
-# through the X server go to whichever window has the focus, which another test's window may take.
+# LABEL gui marks tests that need a display; they run with GLib's criticals fatal. OWN_DISPLAY runs each
+# test on a display of its own (see velmora_own_display).
 # The tests find files of the source tree through testsupport::sourceFolder(), never through
 # __FILE__: the compiler cache shares objects between checkouts in different folders, so a path that
 # the cache's rewriting hides from its key would point into whichever checkout compiled it first. The
 # one source that holds the folder is compiled for each checkout (tests/CMakeLists.txt).
 function(velmora_test name dir)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "LABEL" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT test_sources)
     return()
@@ -53,8 +68,8 @@ function(velmora_test name dir)
   if(ARG_LABEL STREQUAL "gui")
     list(APPEND properties ENVIRONMENT_MODIFICATION "G_DEBUG=set:fatal-criticals")
   endif()
-  if(ARG_SERIAL)
-    list(APPEND properties RUN_SERIAL TRUE)
+  if(ARG_OWN_DISPLAY)
+    velmora_own_display(${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -208,9 +223,9 @@ endfunction()
 # Unity builds.
 #
 # With VELMORA_UNITY_BUILD, every target's C++ sources are compiled in batches of
-# VELMORA_UNITY_BATCH_SIZE, in the order the target lists them: a batch is a file in the build
-# folder that includes its sources by their path from the repository root, found through the
-# root's include folder. Paths relative to the root keep a batch the same in every checkout, so the
+# VELMORA_UNITY_BATCH_SIZE (VELMORA_UNITY_TEST_BATCH_SIZE for a test program), in the order the
+# target lists them: a batch is a file in the build folder that includes its sources by their path
+# from the repository root, found through the root's include folder. Paths relative to the root keep a batch the same in every checkout, so the
 # compiler cache serves it to a fresh clone elsewhere. A source with compile settings of its own, or
 # one outside the repository, is compiled alone.
 function(_velmora_all_targets out dir)
@@ -260,6 +275,12 @@ function(_velmora_unity_target target)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY VELMORA_BATCHED_SOURCES ${batched})
+  # A GoogleTest program's files share its fixtures' headers: it takes larger batches.
+  set(size ${VELMORA_UNITY_BATCH_SIZE})
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(type STREQUAL "EXECUTABLE" AND "GTest::gtest" IN_LIST links)
+    set(size ${VELMORA_UNITY_TEST_BATCH_SIZE})
+  endif()
   set(index 0)
   set(number 0)
   set(content "")
@@ -269,7 +290,7 @@ function(_velmora_unity_target target)
     string(APPEND content "#include \"${relative}\"\n")
     set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR index "${index} + 1")
-    math(EXPR full "${index} % ${VELMORA_UNITY_BATCH_SIZE}")
+    math(EXPR full "${index} % ${size}")
     if(full EQUAL 0 OR index EQUAL count)
       set(batch ${PROJECT_BINARY_DIR}/unity/${target}/batch_${number}.cpp)
       file(CONFIGURE OUTPUT ${batch} CONTENT "// Generated: one unit of ${target}.\n${content}" @ONLY)

@@ -11,7 +11,7 @@ namespace velmora::requests {
 
 namespace {
 
-constexpr const char* kKey = "velmora-failure-notices";
+constexpr const char* kNoticesKey = "velmora-failure-notices";
 
 // The notices of one window: the one shown and those waiting for the window's sheets to end. Kept
 // on the window and freed with it.
@@ -19,13 +19,13 @@ class WindowNotices {
  public:
   static WindowNotices& of(Gtk::Window& window) {
     auto* object = G_OBJECT(window.gobj());
-    if (auto* found = static_cast<WindowNotices*>(g_object_get_data(object, kKey))) return *found;
+    if (auto* found = static_cast<WindowNotices*>(g_object_get_data(object, kNoticesKey))) return *found;
     auto* made = new WindowNotices(window);
-    g_object_set_data_full(object, kKey, made, [](gpointer data) { delete static_cast<WindowNotices*>(data); });
+    g_object_set_data_full(object, kNoticesKey, made, [](gpointer data) { delete static_cast<WindowNotices*>(data); });
     return *made;
   }
   static WindowNotices* find(Gtk::Window& window) {
-    return static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(window.gobj()), kKey));
+    return static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(window.gobj()), kNoticesKey));
   }
 
   ~WindowNotices() { sheetsEnded_.disconnect(); }

@@ -11,7 +11,7 @@ struct WindowSheets::Attachment::State {
 
 namespace {
 
-constexpr const char* kKey = "velmora-window-sheets";
+constexpr const char* kSheetsKey = "velmora-window-sheets";
 
 }  // namespace
 
@@ -30,9 +30,9 @@ WindowSheets::~WindowSheets() = default;
 
 WindowSheets& WindowSheets::of(Gtk::Window& window) {
   auto* object = G_OBJECT(window.gobj());
-  if (auto* found = static_cast<WindowSheets*>(g_object_get_data(object, kKey))) return *found;
+  if (auto* found = static_cast<WindowSheets*>(g_object_get_data(object, kSheetsKey))) return *found;
   auto* made = new WindowSheets();
-  g_object_set_data_full(object, kKey, made, [](gpointer data) { delete static_cast<WindowSheets*>(data); });
+  g_object_set_data_full(object, kSheetsKey, made, [](gpointer data) { delete static_cast<WindowSheets*>(data); });
   return *made;
 }
 

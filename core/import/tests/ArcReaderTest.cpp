@@ -68,7 +68,7 @@ TEST(ArcReader, FailureTexts) {
     ASSERT_FALSE(result.has_value()) << c.file;
     EXPECT_EQ(result.error(), c.text);
   }
-  for (const std::string shape :
+  for (const std::string& shape :
        {sidebar("5", ""), sidebar("", "null"), sidebar("", R"({"title": "no id"})"),
         sidebar(R"({"containerIDs": "x"})", ""), sidebar("", R"({"id": "a", "childrenIds": [1]})")}) {
     const auto result = arc::parse(shape);

@@ -12,7 +12,8 @@ namespace vi = velmora_interface;
 
 namespace {
 
-using Wide = unsigned __int128;
+// GCC's 128-bit integer is an extension; __extension__ keeps -Wpedantic quiet about it.
+__extension__ typedef unsigned __int128 Wide;
 
 struct Unit {
   std::string_view name;

@@ -59,7 +59,9 @@ TEST(LoadError, KindsAndCodeTexts) {
     const auto page = load_error::error_page(c.domain, c.code, "https://news.test/");
     ASSERT_TRUE(page) << c.code;
     EXPECT_EQ(page->kind, c.kind) << c.code;
-    if (!c.line.empty()) EXPECT_EQ(page->line, c.line);
+    if (!c.line.empty()) {
+      EXPECT_EQ(page->line, c.line);
+    }
   }
 }
 

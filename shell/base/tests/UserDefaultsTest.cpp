@@ -216,8 +216,9 @@ TEST(UserDefaultsTest, APipeOrALinkInTheFilesPlaceIsMovedAsideWithoutWaiting) {
     defaults->setText("theme", "light");
     EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
     EXPECT_EQ(UserDefaults(file).text("theme"), "light");
-    if (std::filesystem::exists(folder / "elsewhere.ini"))
+    if (std::filesystem::exists(folder / "elsewhere.ini")) {
       EXPECT_EQ(contents(folder / "elsewhere.ini"), "[settings]\ntheme=dark\n");
+    }
   }
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<Store> memoryStore() {
 }
 
 TEST(StoreHandle, OpenRefusesKeysThatAreNotSixtyFourHexDigits) {
-  for (const std::string key : {kKey.substr(1), kKey.substr(1) + "x"}) {
+  for (const std::string& key : {kKey.substr(1), kKey.substr(1) + "x"}) {
     auto store = Store::open("/nonexistent/velmora.db", key, 1);
     EXPECT_EQ(storageErrorOf(store), StorageError{StorageError::BadKey{}});
   }

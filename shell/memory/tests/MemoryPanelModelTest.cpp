@@ -101,7 +101,9 @@ TEST_F(MemoryPanelModelTest, RowsKeepTheirOrderWhileOpenAndSayTheirSlots) {
   model.update(figures({{1, 10 * mib}, {3, 500 * mib}, {4, 400 * mib}}, 950 * mib), 1, later, 1, finder());
   EXPECT_EQ(rowIds(), first);
   for (const auto& row : model.rows.peek()) {
-    if (row.id == 2) EXPECT_EQ(row.slot, Slot::resting);
+    if (row.id == 2) {
+      EXPECT_EQ(row.slot, Slot::resting);
+    }
   }
   // A tab gone from every window drops out.
   tabs.erase(4);

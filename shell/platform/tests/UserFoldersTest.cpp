@@ -44,7 +44,9 @@ TEST(UserFoldersTest, FolderChecksSayWhyAFolderCannotBeUsed) {
     for (auto check : {FolderCheck::exists, FolderCheck::writable}) {
       const auto result = checkFolder(c.path, check);
       EXPECT_EQ(result.has_value(), !c.error);
-      if (c.error && !result) EXPECT_EQ(result.error(), *c.error);
+      if (c.error && !result) {
+        EXPECT_EQ(result.error(), *c.error);
+      }
     }
   }
   EXPECT_EQ((FolderError{io, 1}.text()), "g-io-error-quark 1");

@@ -6,12 +6,11 @@
 namespace velmora::sessions {
 namespace {
 
+using testing::clear;
+using testing::keep;
 using testing::set;
 
 namespace vi = velmora_interface;
-
-vi::StateWrite keep() { return {vi::StateWrite::Keep{}}; }
-vi::StateWrite clear() { return {vi::StateWrite::Clear{}}; }
 
 vi::SessionWindowSave windowWith(vi::StateWrite first, vi::StateWrite second, vi::StateWrite pinned) {
   vi::SessionWindowSave save{1, 2, 1000, 700, "N1", {{"F1", "N1", 1, "Reading", false}}, {}, {}, {{"N1", "C1"}}};

@@ -148,7 +148,7 @@ class FakeWindow : public SessionWindow {
   };
 
   explicit FakeWindow(std::string nestId, std::vector<Tab> tabs = {})
-      : nestId_(std::move(nestId)), tabs(std::move(tabs)) {}
+      : tabs(std::move(tabs)), nestId_(std::move(nestId)) {}
 
   std::vector<Tab> tabs;
   double width = 1200;

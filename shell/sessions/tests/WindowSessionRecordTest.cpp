@@ -7,6 +7,8 @@
 namespace velmora::sessions {
 namespace {
 
+using testing::clear;
+using testing::keep;
 using testing::set;
 
 namespace vi = velmora_interface;
@@ -15,9 +17,6 @@ using browser::RestState;
 using browser::TabRef;
 using browser::testing::ModelFixture;
 using browser::testing::url;
-
-vi::StateWrite keep() { return {vi::StateWrite::Keep{}}; }
-vi::StateWrite clear() { return {vi::StateWrite::Clear{}}; }
 
 TEST(WindowSessionRecordTest, EachKindOfTabWritesItsStateByScope) {
   enum class Kind { livePage, silentPage, resting, restingWithoutState, waking, historyPage, blank };

@@ -1,22 +1,15 @@
 #include "shell/updates/engine/Deadline.hpp"
 
 namespace velmora::updates {
-namespace {
-
-void cancelOther(GCancellable*, gpointer other) { g_cancellable_cancel(G_CANCELLABLE(other)); }
-
-}  // namespace
 
 Deadline::Deadline(std::chrono::milliseconds limit, GCancellable* outer)
-    : limit_(limit), cancel_(g_cancellable_new()), outer_(outer) {
-  if (outer_ != nullptr)
-    linked_ = g_cancellable_connect(outer_, G_CALLBACK(cancelOther), g_object_ref(cancel_.get()), g_object_unref);
+    : limit_(limit), cancel_(g_cancellable_new()), link_(outer) {
+  link_.link(cancel_.get());
   timer_ = g_timeout_add(static_cast<guint>(limit.count()), &Deadline::expire, this);
 }
 
 Deadline::~Deadline() {
   if (timer_ != 0) g_source_remove(timer_);
-  if (outer_ != nullptr && linked_ != 0) g_cancellable_disconnect(outer_, linked_);
 }
 
 gboolean Deadline::expire(gpointer data) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/updates/engine/CancelLink.hpp"
 #include "shell/updates/engine/UpdateError.hpp"
 
 namespace velmora::updates {
@@ -28,8 +29,7 @@ class Deadline {
 
   std::chrono::milliseconds limit_;
   base::GObjectPtr<GCancellable> cancel_;
-  GCancellable* outer_;
-  gulong linked_ = 0;
+  CancelLink link_;
   guint timer_ = 0;
   bool passed_ = false;
 };

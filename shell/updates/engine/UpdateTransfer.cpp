@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 
 #include "shell/base/GioAsync.hpp"
+#include "shell/updates/engine/CancelLink.hpp"
 #include "shell/updates/engine/HostName.hpp"
 
 namespace velmora::updates {
@@ -12,28 +13,6 @@ namespace {
 constexpr int mostRedirects = 5;
 constexpr gsize pieceSize = 64 * 1024;
 constexpr guint secondsWithoutProgress = 60;
-
-void cancelOther(GCancellable*, gpointer other) { g_cancellable_cancel(G_CANCELLABLE(other)); }
-
-// Forwards a cancellation of `outer` (when there is one) to a call's own cancellable while it runs.
-class CancelLink {
- public:
-  explicit CancelLink(GCancellable* outer) : outer_(outer) {}
-  ~CancelLink() {
-    if (outer_ != nullptr && id_ != 0) g_cancellable_disconnect(outer_, id_);
-  }
-  CancelLink(const CancelLink&) = delete;
-  CancelLink& operator=(const CancelLink&) = delete;
-
-  void link(GCancellable* inner) {
-    if (outer_ != nullptr)
-      id_ = g_cancellable_connect(outer_, G_CALLBACK(cancelOther), g_object_ref(inner), g_object_unref);
-  }
-
- private:
-  GCancellable* outer_;
-  gulong id_ = 0;
-};
 
 gboolean acceptTrusted(SoupMessage*, GTlsCertificate* peer, GTlsCertificateFlags, gpointer trusted) {
   return g_tls_certificate_is_same(peer, G_TLS_CERTIFICATE(trusted));

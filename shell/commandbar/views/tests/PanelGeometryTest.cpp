@@ -61,7 +61,9 @@ TEST(ListGeometry, HeightsMatchTheLayout) {
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(listHeight(c.groups, c.nothingFound, c.lines), c.height);
     const auto layout = listLayout(622, 2, c.groups, c.nothingFound, c.lines, {{40, 14}, {50, 14}});
-    if (!c.groups.empty()) EXPECT_DOUBLE_EQ(layout.height, c.height);
+    if (!c.groups.empty()) {
+      EXPECT_DOUBLE_EQ(layout.height, c.height);
+    }
   }
   EXPECT_DOUBLE_EQ(panelHeight(false, 0), 89);
   EXPECT_DOUBLE_EQ(panelHeight(true, 36), 130);

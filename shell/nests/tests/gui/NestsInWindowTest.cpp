@@ -114,8 +114,8 @@ class NestsInWindowTest : public ::testing::Test {
     for (char c : text) testsupport::typeKey(static_cast<unsigned>(c));
   }
 
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("nests-gui-" + std::to_string(::getpid()));
-  settings::Settings defaults{folder / "settings.ini"};
+  testsupport::TemporaryFolder folder;
+  settings::Settings defaults{folder.path() / "settings.ini"};
   fakes::FakeNestStorage storage;
   fakes::FakeLoginStores stores;
   velmora::testing::ToldFailures told;

@@ -69,8 +69,10 @@ class NestWindowsTest : public window::testing::WindowFixture {
 
   fakes::FakeNestStorage storage;
   fakes::FakeLoginStores stores;
+  // Tests run side by side: each keeps its settings file in a folder of its own.
+  testsupport::TemporaryFolder settingsFolder;
   std::unique_ptr<settings::Settings> nestDefaults =
-      std::make_unique<settings::Settings>(std::filesystem::temp_directory_path() / "nests-window-test.ini");
+      std::make_unique<settings::Settings>(settingsFolder.path() / "nests-window-test.ini");
   velmora::testing::ToldFailures told;
   Nests nests{storage, told.trouble, stores, *nestDefaults, [] { return StorageDate{}; }};
   NestsForSidebar sidebarNests{nests};

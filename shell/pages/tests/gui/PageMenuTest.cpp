@@ -96,7 +96,9 @@ TEST_F(PageMenuTest, ReadsTheSelectedWordsAFieldsFirstButNeverAPasswordFields) {
              "document.activeElement && document.activeElement.blur(); " + std::string(c.select) + "; 'done'");
     open({WEBKIT_CONTEXT_MENU_ACTION_COPY}, true);
     ASSERT_TRUE(wordsRead()) << c.select;
-    if (c.words != nullptr) EXPECT_EQ(*menu->words(), c.words) << c.select;
+    if (c.words != nullptr) {
+      EXPECT_EQ(*menu->words(), c.words) << c.select;
+    }
     // The password field's text never reaches the menu.
     EXPECT_EQ(menu->words()->find("hidden"), std::string::npos);
     EXPECT_EQ(menu->searchEnabled(), c.searchable) << c.select;

@@ -95,7 +95,9 @@ TEST_F(WindowContentRulesTest, TheFirstPageTakesTheKeyboardWhenItComesAfterTheWi
     ASSERT_EQ(window.browser().shownPage(), nullptr);
     EXPECT_EQ(window.window().get_focus(), nullptr);
     Gtk::Widget& header = window.browser().sidebar().nestHeader();
-    if (meanwhile == Meanwhile::userFocusesTheNestHeader) ASSERT_TRUE(header.grab_focus());
+    if (meanwhile == Meanwhile::userFocusesTheNestHeader) {
+      ASSERT_TRUE(header.grab_focus());
+    }
 
     store->gate->finish();
     ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage() != nullptr; }, 10s));
