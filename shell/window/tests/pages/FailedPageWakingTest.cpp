@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/base/Tracker.hpp"
 #include "shell/sessions/WindowSessionRecord.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 
@@ -75,12 +79,21 @@ TEST_F(FailedPageWakingTest, ARestedTabKeepsTheAddressThatFailedAndWakesToItsErr
     EXPECT_EQ(sessions::sessionURL(*failed), browser::Url::parse(c.address));
 
     log::LogRecorder logs;
-    ASSERT_TRUE(selectAndWaitForWakeEnd(failed)) << "the tab is still waking";
-    ASSERT_NE(errorPage(), nullptr);
-    ASSERT_TRUE(failed->error.peek());
-    EXPECT_EQ(failed->error.peek()->page.kind, c.kind);
-    EXPECT_EQ(failed->title(), c.title);
-    EXPECT_EQ(window_->model().addressText(), c.address);
+    {
+      // Every text the address field shows on the way: the engine's blank page that stands in for
+      // a refused port is never one of them.
+      std::vector<std::string> shown;
+      base::Tracker addressField([&] { shown.push_back(window_->model().addressText()); });
+      ASSERT_TRUE(selectAndWaitForWakeEnd(failed)) << "the tab is still waking";
+      ASSERT_NE(errorPage(), nullptr);
+      ASSERT_TRUE(failed->error.peek());
+      EXPECT_EQ(failed->error.peek()->page.kind, c.kind);
+      EXPECT_EQ(failed->title(), c.title);
+      EXPECT_EQ(window_->model().addressText(), c.address);
+      EXPECT_TRUE(testsupport::spinUntil([&] { return !failed->page.peek().isLoading; }));
+      EXPECT_EQ(window_->model().addressText(), c.address);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), "about:blank"), 0) << ::testing::PrintToString(shown);
+    }
     const auto lines = logs.messages("tabs");
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Woke a tab: failed after \\d+ ms"))) << lines.back();
