@@ -43,8 +43,8 @@ function(velmora_own_display target)
 endfunction()
 
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
-# LABEL gui marks tests that need a display; they run with GLib's criticals fatal. OWN_DISPLAY runs each
-# test on a display of its own (see velmora_own_display).
+# LABEL gui marks tests that need a display; they run with GLib's criticals fatal. OWN_DISPLAY runs
+# each test on a display of its own (see velmora_own_display).
 # The tests find files of the source tree through testsupport::sourceFolder(), never through
 # __FILE__: the compiler cache shares objects between checkouts in different folders, so a path that
 # the cache's rewriting hides from its key would point into whichever checkout compiled it first. The
@@ -225,9 +225,9 @@ endfunction()
 # With VELMORA_UNITY_BUILD, every target's C++ sources are compiled in batches of
 # VELMORA_UNITY_BATCH_SIZE (VELMORA_UNITY_TEST_BATCH_SIZE for a test program), in the order the
 # target lists them: a batch is a file in the build folder that includes its sources by their path
-# from the repository root, found through the root's include folder. Paths relative to the root keep a batch the same in every checkout, so the
-# compiler cache serves it to a fresh clone elsewhere. A source with compile settings of its own, or
-# one outside the repository, is compiled alone.
+# from the repository root, found through the root's include folder. Paths relative to the root keep
+# a batch the same in every checkout, so the compiler cache serves it to a fresh clone elsewhere. A
+# source with compile settings of its own, or one outside the repository, is compiled alone.
 function(_velmora_all_targets out dir)
   get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
