@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "shell/base/Clock.hpp"
 #include "shell/connections/views/ConnectionEntryRowView.hpp"
@@ -113,6 +114,9 @@ class UpdatesEndToEndTest : public ::testing::Test {
   UpdateWindow& shown(const std::string& heading) {
     EXPECT_TRUE(spinUntil([&] { return windows_->shown() != nullptr && windows_->shown()->heading() == heading; }, 20s))
         << heading;
+    // Without the window the test cannot go on: it ends as failed, not with a crash that takes
+    // the tests after it along.
+    if (windows_->shown() == nullptr) throw std::runtime_error("no window: " + heading);
     UpdateWindow& window = *windows_->shown();
     EXPECT_TRUE(spinUntil([&] { return window.get_width() > 0; }));
     EXPECT_TRUE(testsupport::focusWindow(window));
