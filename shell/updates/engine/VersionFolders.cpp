@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view stagingPrefix = ".staging-";
 constexpr std::string_view switchPrefix = ".current-";
+// Beside a version folder that could not be removed: its warning was logged.
+constexpr std::string_view unremovedPrefix = ".unremoved-";
 
 // A staging folder whose name holds no process (made by an earlier version of the program) is
 // left alone for this long: no unpacking takes a day.
@@ -70,12 +72,16 @@ void VersionFolders::sweepLeftovers() const {
         std::filesystem::remove_all(entry.path(), kind);
     } else if (name.starts_with(switchPrefix) && entry.is_symlink(kind) && leftByEndedProcess(name, switchPrefix)) {
       ::unlink(entry.path().c_str());
+    } else if (name.starts_with(unremovedPrefix)) {
+      // The mark of a folder that has gone meanwhile goes too.
+      const std::string version = name.substr(unremovedPrefix.size());
+      if (!isBuildVersion(version) || !std::filesystem::exists(root_ / version, kind)) ::unlink(entry.path().c_str());
     } else if (folder && inUse && isBuildVersion(name) && compareBuildVersions(name, *inUse) < 0 &&
                !programRunsFrom(entry.path(), 0)) {
       // An older version is only ever left by a removal cut short. A newer one may be an update
       // another running program has unpacked and puts in place when it quits.
       std::filesystem::remove_all(entry.path(), kind);
-      if (kind) log::updates.error("updates: version {} wasn't removed: {}", name, kind.message());
+      noteRemoval(name, kind);
     }
   }
 }
@@ -129,7 +135,7 @@ std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& ver
   if (programRunsFrom(root_ / *before, ::getpid())) return {};
   std::error_code error;
   std::filesystem::remove_all(root_ / *before, error);
-  if (error) log::updates.error("updates: version {} wasn't removed: {}", *before, error.message());
+  noteRemoval(*before, error);
   return {};
 }
 
@@ -137,7 +143,25 @@ void VersionFolders::discard(const std::string& version) const {
   if (!isBuildVersion(version) || current() == version) return;
   std::error_code error;
   std::filesystem::remove_all(root_ / version, error);
-  if (error) log::updates.error("updates: version {} wasn't removed: {}", version, error.message());
+  noteRemoval(version, error);
+}
+
+void VersionFolders::noteRemoval(const std::string& version, std::error_code error) const {
+  // A folder that could not be removed (a file in it the user may not delete) stays so from start
+  // to start, and every start tries again: the warning is logged once, and a mark says so until
+  // the folder is gone.
+  const std::filesystem::path mark = root_ / fmt::format("{}{}", unremovedPrefix, version);
+  if (!error) {
+    ::unlink(mark.c_str());
+    return;
+  }
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    log::updates.debug("updates: version {} still isn't removed: {}", version, error.message());
+    return;
+  }
+  if (fd >= 0) ::close(fd);
+  log::updates.error("updates: version {} wasn't removed: {}", version, error.message());
 }
 
 }  // namespace velmora::updates

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "shell/updates/engine/UpdateError.hpp"
 
@@ -43,6 +44,9 @@ class VersionFolders {
   void discard(const std::string& version) const;
 
  private:
+  // Logs a version folder's failed removal once, however many starts try again.
+  void noteRemoval(const std::string& version, std::error_code error) const;
+
   std::filesystem::path root_;
 };
 
