@@ -2,10 +2,11 @@
 
 #include <gio/gio.h>
 
-namespace velmora::updates {
+namespace velmora::base {
 
-// Forwards a cancellation of `outer` (when there is one) to an inner cancellable for as long as the
-// link lives. The link holds a reference on the inner cancellable while it is connected.
+// Passes a cancellation of `outer` (when there is one) on to an inner cancellable for as long as the
+// link lives: a call that runs under a cancellable of its own still stops when its caller's does. The
+// link holds a reference on the inner cancellable while it is connected.
 class CancelLink {
  public:
   explicit CancelLink(GCancellable* outer) : outer_(outer) {}
@@ -20,4 +21,4 @@ class CancelLink {
   gulong id_ = 0;
 };
 
-}  // namespace velmora::updates
+}  // namespace velmora::base
