@@ -5,6 +5,7 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/settings/Settings.hpp"
 #include "shell/settings/panes/PaneContext.hpp"
 #include "shell/settings/panes/PaneFactory.hpp"
@@ -37,6 +38,7 @@ SettingsWindowController::SettingsWindowController(Gtk::Application* application
   scroller_->set_propagate_natural_height(true);
   scroller_->set_propagate_natural_width(true);
   scroller_->set_vexpand(true);
+  kit::quietScrollbars(*scroller_);
   // The voice takes no room; the pane goes above it.
   container_->append(*scroller_);
   container_->append(*voice_);
