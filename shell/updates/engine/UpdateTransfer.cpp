@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <libsoup/soup.h>
 
+#include "shell/base/CancelLink.hpp"
 #include "shell/base/GioAsync.hpp"
-#include "shell/updates/engine/CancelLink.hpp"
 #include "shell/updates/engine/HostName.hpp"
 
 namespace velmora::updates {
@@ -85,7 +85,7 @@ base::Task<std::expected<UpdateTransfer::Opened, UpdateError>> UpdateTransfer::o
     for (const auto& [name, value] : headers_) soup_message_headers_replace(headers, name.c_str(), value.c_str());
     if (trusted_) g_signal_connect(message.get(), "accept-certificate", G_CALLBACK(acceptTrusted), trusted_.get());
 
-    CancelLink link(cancel);
+    base::CancelLink link(cancel);
     SoupSession* session = session_.get();
     SoupMessage* sent = message.get();
     auto start = [session, sent, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
@@ -119,7 +119,7 @@ namespace {
 // The next piece of a body; empty at its end.
 base::Task<std::expected<std::string, UpdateError>> readPiece(GInputStream* body, UpdateErrorCode failure,
                                                               GCancellable* cancel) {
-  CancelLink link(cancel);
+  base::CancelLink link(cancel);
   auto start = [body, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
     link.link(cancellable);
     g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
