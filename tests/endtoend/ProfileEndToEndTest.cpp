@@ -26,9 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::PrivateSecretService;
 using testsupport::spinUntil;
-constexpr auto npos = std::string::npos;
-
-bool logHas(const std::filesystem::path& log, const std::string& text) { return fileText(log).find(text) != npos; }
 
 // Whether the program shows a text holding `part` (a label of its notice, say) to a screen reader.
 bool showsText(const Program& program, const std::string& bus, const std::string& part) {
@@ -37,7 +34,7 @@ bool showsText(const Program& program, const std::string& bus, const std::string
         auto tree = testsupport::readAccessibleTree(program.pid(), bus);
         if (!tree) return false;
         for (const auto& node : *tree)
-          if (node.name.find(part) != npos) return true;
+          if (node.name.find(part) != std::string::npos) return true;
         return false;
       },
       60s);
@@ -162,29 +159,27 @@ TEST_F(ProfileEndToEnd, ASecondProgramOnTheSameProfileOpensNothingOfIt) {
   const auto afterLog = home_ / "after.log";
   Program after(home_.path(), keyring_.address(), afterLog, {});
   ASSERT_TRUE(after.started());
-  EXPECT_TRUE(spinUntil([&] { return logHas(afterLog, "storage: opened in"); }, 60s)) << fileText(afterLog);
+  EXPECT_TRUE(spinUntil([&] { return logHas(afterLog, "tabs to restore"); }, 60s)) << fileText(afterLog);
   quit(after, afterLog);
   EXPECT_FALSE(logHas(afterLog, "storage: closed")) << fileText(afterLog);
 }
 
-// A home on a disk mounted read-only: the user is told the disk or folder can't be written, not that
-// the database can't be read.
-TEST_F(ProfileEndToEnd, AReadOnlyHomeIsToldAsNotWritable) {
+// The data home on a disk mounted read-only: the user is told the disk or folder can't be written,
+// not that the database can't be read.
+TEST_F(ProfileEndToEnd, AReadOnlyDataHomeIsToldAsNotWritable) {
   startOpenAndQuit("first");
   const std::string database = fileText(folder() / "velmora.db");
-  testing::ReadOnlyMount readOnly(home_.path());
+  testing::ReadOnlyMount readOnly(home_ / "data");
   if (!readOnly.mounted()) GTEST_SKIP() << "no read-only mount here: " << readOnly.why();
 
-  // The log goes where the mount does not reach.
-  base::testing::TemporaryFolder logs;
-  Program program(home_.path(), keyring_.address(), logs / "read-only.log", {});
+  const auto log = home_ / "read-only.log";
+  Program program(home_.path(), keyring_.address(), log, {});
   ASSERT_TRUE(program.started());
-  EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s))
-      << fileText(logs / "read-only.log");
+  EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);
   EXPECT_TRUE(showsText(program, keyring_.address(),
                         "The disk or folder that holds your saved data, “data/velmora” in your Home folder, can't be "
                         "written."))
-      << fileText(logs / "read-only.log");
+      << fileText(log);
   EXPECT_EQ(fileText(folder() / "velmora.db"), database);
 }
 
