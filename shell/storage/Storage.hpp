@@ -72,6 +72,8 @@ class Storage final : public NestStorage,
   std::optional<StoragePlace> place() const;
   // Why the opening at launch gave up; none while the store is open or the opening still runs.
   std::optional<StorageClosedReason> closedBecause() const;
+  // The database the opening at launch moved aside to start anew; none when it moved none.
+  std::optional<MovedAside> movedAside() const;
 
   // Ends the storage at quit: takes no more calls, runs what is queued for at most `limit`, drops
   // the rest (each dropped call answers `closed`, each dropped logged write logs) and releases the
