@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "shell/base/CancelLink.hpp"
 #include "shell/base/GlibPtr.hpp"
-#include "shell/updates/engine/CancelLink.hpp"
 #include "shell/updates/engine/UpdateError.hpp"
 
 namespace velmora::updates {
@@ -37,7 +37,7 @@ class DownloadPace {
 
   LeastPace pace_;
   base::GObjectPtr<GCancellable> cancel_;
-  CancelLink link_;
+  base::CancelLink link_;
   guint timer_ = 0;
   std::uint64_t inWindow_ = 0;
   bool behind_ = false;
