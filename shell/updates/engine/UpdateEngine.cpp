@@ -142,7 +142,7 @@ std::expected<void, UpdateError> UpdateEngine::start() {
   startedAt_ = clock_.continuous();
   if (place_.status == InstallPlace::Status::installed) {
     // No other program of the installation removes the version this one runs from.
-    runningUse_ = VersionUse::take(place_.root / place_.versionFolder);
+    runningUse_ = holdVersion(place_.root / place_.versionFolder);
     folders_.sweepLeftovers();
   }
   updateCanCheck();

@@ -12,7 +12,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/platform/FolderEntries.hpp"
-#include "shell/updates/engine/InstallLock.hpp"
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/RunningPrograms.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
@@ -74,7 +74,7 @@ std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() 
 
 void VersionFolders::sweepLeftovers() const {
   // Another program changing the installation now may be about to use what looks left over.
-  const auto lock = InstallLock::take(root_, std::chrono::milliseconds(0));
+  const auto lock = FolderLock::take(root_, FolderLock::Kind::exclusive);
   if (!lock) return;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
@@ -112,6 +112,17 @@ void VersionFolders::removeOlderVersions() const {
       log::updates.error("updates: version {} wasn't removed", name);
 }
 
+std::expected<FolderLock, UpdateError> VersionFolders::lockInstallation() const {
+  std::optional<FolderLock> lock = FolderLock::take(root_, FolderLock::Kind::exclusive, lockPatience);
+  if (!lock) {
+    if (errno == EWOULDBLOCK)
+      return std::unexpected(
+          UpdateError::engine(UpdateErrorCode::installFailed, "another program is changing the installation"));
+    return std::unexpected(installFailed("the installation can't be locked"));
+  }
+  return std::move(*lock);
+}
+
 std::optional<std::string> VersionFolders::current() const {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::read_symlink(root_ / currentLink, error);
@@ -125,7 +136,7 @@ std::expected<std::optional<VersionUse>, UpdateError> VersionFolders::placeVersi
     const std::filesystem::path& tree, const std::string& version, const std::vector<UnpackedEntry>& entries) const {
   if (!isBuildVersion(version))
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "not a version: " + version));
-  auto lock = InstallLock::take(root_, lockPatience);
+  const auto lock = lockInstallation();
   if (!lock) return std::unexpected(lock.error());
   // Read again now: another program may have put this version or a newer one in use since the
   // check, and its folder is never replaced.
@@ -142,7 +153,7 @@ std::expected<std::optional<VersionUse>, UpdateError> VersionFolders::placeVersi
         // Another program placed the same version and switches to it when it quits. Its copy was
         // whole when it went in place; it is used only while it still is.
         if (auto whole = wholeVersion(folder, entries); !whole) return std::unexpected(whole.error());
-        std::optional<VersionUse> held = VersionUse::take(folder);
+        std::optional<VersionUse> held = holdVersion(folder);
         if (!held)
           return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed,
                                                      "another program's copy of the version can't be held"));
@@ -155,7 +166,7 @@ std::expected<std::optional<VersionUse>, UpdateError> VersionFolders::placeVersi
   if (const int moved = platform::moveWithoutReplacing(tree, folder); moved != 0)
     return std::unexpected(installFailed("the new version could not be put in place", moved));
   syncFolder(root_);
-  std::optional<VersionUse> held = VersionUse::take(folder);
+  std::optional<VersionUse> held = holdVersion(folder);
   if (!held) return std::unexpected(installFailed("the new version can't be held"));
   return held;
 }
@@ -164,7 +175,7 @@ std::expected<VersionFolders::Switch, UpdateError> VersionFolders::switchTo(
     const std::string& version, const std::vector<UnpackedEntry>& entries) const {
   if (!isBuildVersion(version))
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no such version: " + version));
-  auto lock = InstallLock::take(root_, lockPatience);
+  const auto lock = lockInstallation();
   if (!lock) return std::unexpected(lock.error());
   const std::optional<std::string> before = current();
   if (!before) return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no version is in use"));
@@ -195,7 +206,7 @@ std::expected<VersionFolders::Switch, UpdateError> VersionFolders::switchTo(
 
 void VersionFolders::discard(const std::string& version) const {
   if (!isBuildVersion(version)) return;
-  auto lock = InstallLock::take(root_, lockPatience);
+  const auto lock = lockInstallation();
   if (!lock || current() == version) return;
   if (removeUnlessUsed(root_ / version) == Removal::failed)
     log::updates.error("updates: version {} wasn't removed", version);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/UpdateError.hpp"
 #include "shell/updates/engine/VersionUse.hpp"
 
@@ -37,7 +38,7 @@ class VersionFolders {
   std::optional<std::string> current() const;
 
   // Placing, switching and removing are each one step under the installation's lock
-  // (InstallLock), and nothing is ever removed that "current" names, that a program holds
+  // (an exclusive FolderLock on the root), and nothing is ever removed that "current" names, that a program holds
   // (VersionUse: it runs from it, or placed it and has not switched to it yet) or runs from.
 
   // Moves an unpacked tree into place as the folder of `version`, and holds it for this program
@@ -65,6 +66,8 @@ class VersionFolders {
   void discard(const std::string& version) const;
 
  private:
+  // The installation's lock, waited for while another program's step runs.
+  std::expected<FolderLock, UpdateError> lockInstallation() const;
   // Removes the versions older than the one "current" names that no program holds or runs from.
   // The caller holds the installation's lock.
   void removeOlderVersions() const;

@@ -16,6 +16,7 @@
 #include "shell/updates/engine/VersionOrder.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
 #include "shell/updates/tests/PeerProgram.hpp"
+#include "shell/updates/tests/QuietDelegate.hpp"
 #include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TestFolders.hpp"
@@ -34,6 +35,7 @@ using testing::KeyPair;
 using testing::makeArchive;
 using testing::MemoryPreferences;
 using testing::programTree;
+using testing::QuietDelegate;
 using testing::signedItem;
 using testing::TestEntry;
 using testsupport::spinUntil;
@@ -78,23 +80,6 @@ class ScriptedDriver final : public UpdateUserDriver {
   std::function<void()> stopCheck;
   std::function<void()> whenUnpacking;
   int dismissals = 0;
-};
-
-// A second running program of the same installation, as far as the update engine goes: its engine
-// starts over the same folder of versions and reports to no one.
-class QuietDelegate final : public UpdateFrameworkDelegate {
- public:
-  void mayCheck() override {}
-  void feedLoaded() override {}
-  void foundUpdate(const UpdateItem&) override {}
-  void noUpdate() override {}
-  void willDownload(const UpdateItem&, const std::string&) override {}
-  void downloaded(const UpdateItem&) override {}
-  void downloadFailed(const UpdateItem&, const UpdateError&) override {}
-  void downloadCancelled(const UpdateItem&) override {}
-  bool willInstallOnQuit(const UpdateItem&) override { return false; }
-  void userChoice(UpdateChoice, const UpdateItem&, UpdateStage) override {}
-  void cycleFinished(const UpdateError*) override {}
 };
 
 class UpdateEngineEndToEndTest : public ::testing::Test {
@@ -188,6 +173,16 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   void switchCurrent(const std::string& version) {
     fs::create_directory_symlink(version, root_ / ".current-test");
     fs::rename(root_ / ".current-test", root_ / "current");
+  }
+
+  // The program's archive of `version` with `count` more files under share/velmora: one that takes
+  // a while to unpack or remove.
+  static std::string archiveWithSharedFiles(const std::string& version, int count) {
+    std::vector<TestEntry> entries = programTree(version);
+    for (int i = 0; i < count; ++i)
+      entries.push_back(
+          {fmt::format("./share/velmora/{:04}", i), TestEntry::Type::file, std::string(64 + i % 64, 'v')});
+    return makeArchive(entries);
   }
 
   // The files a version folder holds under share/velmora; none when it has no such folder.
@@ -698,10 +693,7 @@ TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
 // and a tree that lacks anything the archive holds would never go in place.
 TEST_F(UpdateEngineEndToEndTest, ASecondProgramStartingWhileTheFirstUnpacksLeavesItsUpdateWhole) {
   constexpr int shared = 2995;
-  std::vector<TestEntry> entries = programTree("0.4.0");
-  for (int i = 0; i < shared; ++i)
-    entries.push_back({fmt::format("./share/velmora/{:04}", i), TestEntry::Type::file, std::string(64 + i % 64, 'v')});
-  const std::string archive = makeArchive(entries);
+  const std::string archive = archiveWithSharedFiles("0.4.0", shared);
   serveArchive("/v/velmora-0.4.0.tar.xz", archive);
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
   makeUpdater();
@@ -738,9 +730,7 @@ TEST_F(UpdateEngineEndToEndTest, ASecondProgramStartingWhileTheFirstUnpacksLeave
   ASSERT_TRUE(engine_->waiting());
   ASSERT_TRUE(updater_->quitting());
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(root_ / "0.4.0/share/velmora")) files += entry.is_regular_file();
-  EXPECT_EQ(files, shared);
+  EXPECT_EQ(sharedFiles("0.4.0"), shared);
   EXPECT_TRUE(fs::is_regular_file(root_ / "current" / programInVersion));
 }
 
@@ -887,10 +877,7 @@ TEST_F(UpdateEngineEndToEndTest, TheReleaseToolRefusesVersionsTheEngineRefuses) 
 // from when this one quit is kept.
 TEST_F(UpdateEngineEndToEndTest, TwoProgramsThatFetchedOneVersionLeaveAnInstallThatStarts) {
   constexpr int shared = 3000;
-  std::vector<TestEntry> entries = programTree("0.4.0");
-  for (int i = 0; i < shared; ++i)
-    entries.push_back({fmt::format("./share/velmora/{:04}", i), TestEntry::Type::file, std::string(64 + i % 64, 'v')});
-  const std::string archive = makeArchive(entries);
+  const std::string archive = archiveWithSharedFiles("0.4.0", shared);
   serveArchive("/v/velmora-0.4.0.tar.xz", archive);
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
   makeUpdater();

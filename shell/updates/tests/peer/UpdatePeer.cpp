@@ -24,6 +24,7 @@
 #include "shell/base/Clock.hpp"
 #include "shell/updates/engine/UpdateEngine.hpp"
 #include "shell/updates/engine/UpdateSignature.hpp"
+#include "shell/updates/tests/QuietDelegate.hpp"
 #include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 
 namespace {
@@ -72,18 +73,8 @@ class PeerDriver final : public UpdateUserDriver {
 };
 
 // Notes the end of each cycle.
-class PeerDelegate final : public UpdateFrameworkDelegate {
+class PeerDelegate final : public testing::QuietDelegate {
  public:
-  void mayCheck() override {}
-  void feedLoaded() override {}
-  void foundUpdate(const UpdateItem&) override {}
-  void noUpdate() override {}
-  void willDownload(const UpdateItem&, const std::string&) override {}
-  void downloaded(const UpdateItem&) override {}
-  void downloadFailed(const UpdateItem&, const UpdateError&) override {}
-  void downloadCancelled(const UpdateItem&) override {}
-  bool willInstallOnQuit(const UpdateItem&) override { return false; }
-  void userChoice(UpdateChoice, const UpdateItem&, UpdateStage) override {}
   void cycleFinished(const UpdateError*) override { ++cycles; }
 
   int cycles = 0;
