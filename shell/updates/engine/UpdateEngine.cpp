@@ -118,6 +118,7 @@ UpdateEngine::UpdateEngine(Setup setup)
       quit_(std::move(setup.quit)),
       firstCheckDelay_(setup.firstCheckDelay),
       feedDeadline_(setup.feedDeadline),
+      downloadPace_(setup.downloadPace),
       freeSpace_(setup.freeSpace ? std::move(setup.freeSpace) : freeSpaceOf),
       transfer_("Velmora/" + build_.buildVersion, std::move(setup.testTrust)),
       folders_(place_.root) {
@@ -150,7 +151,24 @@ std::expected<void, UpdateError> UpdateEngine::start() {
   return {};
 }
 
-void UpdateEngine::updateCanCheck() { canCheck_.set(started_ && !busy_); }
+// A check can start when no cycle runs; and while an automatic download runs without windows, so
+// that "Check for updates…" shows it and lets the user stop it.
+void UpdateEngine::updateCanCheck() { canCheck_.set(started_ && (!busy_ || (downloading_ && !showsWindows_))); }
+
+std::function<void()> UpdateEngine::stopper() const {
+  // A window may call this after the cycle is over and the engine let go of its cancellable, so
+  // the call keeps a reference of its own.
+  GCancellable* cancel = cycleCancel_.get();
+  std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
+  return [held] { g_cancellable_cancel(held.get()); };
+}
+
+void UpdateEngine::showRunningDownload() {
+  showsWindows_ = true;
+  updateCanCheck();
+  driver_.showDownloadStarted(*downloading_, stopper());
+  driver_.showDownloadProgress(downloadReceived_, downloading_->length);
+}
 
 void UpdateEngine::setChecksAutomatically(bool on) {
   preferences_.setChecksAutomatically(on);
@@ -185,11 +203,14 @@ base::Task<void> UpdateEngine::scheduleLoop() {
 
 void UpdateEngine::checkForUpdates() {
   if (!canCheck_.peek()) return;
-  begin(Asked::byUser);
+  if (busy_)
+    showRunningDownload();
+  else
+    begin(Asked::byUser);
 }
 
 void UpdateEngine::checkInBackground() {
-  if (!canCheck_.peek()) return;
+  if (!canCheck_.peek() || busy_) return;
   begin(Asked::bySchedule);
 }
 
@@ -238,7 +259,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     // An update is already unpacked: nothing to fetch; the user may install it now.
     if (byUser) {
       const UpdateItem item = *waiting_;
-      if (waitingInUse_) co_return co_await inUseAlready(item, true);
+      if (waitingInUse_) co_return co_await inUseAlready(item);
       const UpdateChoice choice = co_await askReady(item);
       delegate_.userChoice(choice, item, UpdateStage::installing);
       if (choice == UpdateChoice::install && quit_) quit_();
@@ -247,12 +268,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
   }
 
   GCancellable* cancel = cycleCancel_.get();
-  if (byUser) {
-    // The window holds a reference of its own: it may stop a cycle that has already let go.
-    std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
-    std::function<void()> stop = [held] { g_cancellable_cancel(held.get()); };
-    driver_.showChecking(stop);
-  }
+  if (byUser) driver_.showChecking(stopper());
   const std::string feedAddress = build_.feedAddress;
   std::optional<std::expected<UpdateFeed, std::string>> feed;
   {
@@ -282,7 +298,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
   const std::optional<UpdateItem> found = newestAbove((*feed)->items, installed, skipped);
   if (!found && installed != build_.buildVersion) {
     const UpdateItem inUse{.buildVersion = installed, .displayVersion = installed};
-    co_return co_await inUseAlready(inUse, byUser);
+    co_return co_await inUseAlready(inUse);
   }
   if (!found) {
     delegate_.noUpdate();
@@ -305,10 +321,12 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     if (choice == UpdateChoice::skip) preferences_.setSkippedVersion(item.buildVersion);
     if (choice != UpdateChoice::install) co_return std::nullopt;
   }
-  co_return co_await fetchAndInstall(item, !silent);
+  co_return co_await fetchAndInstall(item);
 }
 
-base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item, bool showWindows) {
+// Shows its windows while the cycle does (`showsWindows_`): from the start when the user was
+// asked, or from the moment the user asks to see an automatic download.
+base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item) {
   // The feed is not signed, so its length is only a claim: nothing is fetched that the disk could
   // not hold with room to spare.
   const std::optional<std::uint64_t> free = freeSpace_(place_.root);
@@ -324,13 +342,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
 
   delegate_.willDownload(item, item.archiveUrl);
   GCancellable* cancel = cycleCancel_.get();
-  if (showWindows) {
-    // The window may call this after the download is over and the engine let go of its
-    // cancellable, so the call keeps a reference of its own.
-    std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
-    std::function<void()> stop = [held] { g_cancellable_cancel(held.get()); };
-    driver_.showDownloadStarted(item, stop);
-  }
+  if (showsWindows_) driver_.showDownloadStarted(item, stopper());
   ArchiveFile file(archivePath);
   if (!file.isOpen()) {
     const UpdateError failure = engineError(UpdateErrorCode::installFailed, std::strerror(errno));
@@ -342,13 +354,18 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
     hash.add(std::span(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));
     return file.write(piece);
   };
-  UpdateUserDriver& driver = driver_;
   const std::uint64_t length = item.length;
-  std::function<void(std::uint64_t)> progress = [&driver, showWindows, length](std::uint64_t received) {
-    if (showWindows) driver.showDownloadProgress(received, length);
+  std::function<void(std::uint64_t)> progress = [this, length](std::uint64_t received) {
+    downloadReceived_ = received;
+    if (showsWindows_) driver_.showDownloadProgress(received, length);
   };
   const std::string address = item.archiveUrl;
-  auto downloaded = co_await transfer_.download(address, length, sink, progress, cancel);
+  downloading_ = item;
+  downloadReceived_ = 0;
+  updateCanCheck();
+  auto downloaded = co_await transfer_.download(address, length, sink, progress, downloadPace_, cancel);
+  downloading_.reset();
+  updateCanCheck();
   if (downloaded && !file.finish())
     downloaded = std::unexpected(engineError(UpdateErrorCode::installFailed, "the archive could not be saved"));
   if (downloaded && !signatureHolds(item, hash.finish(), *build_.publicKey))
@@ -363,7 +380,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   }
   delegate_.downloaded(item);
 
-  if (showWindows) driver_.showUnpacking();
+  if (showsWindows_) driver_.showUnpacking();
   std::error_code error;
   std::filesystem::create_directory(tree, error);
   if (error) co_return engineError(UpdateErrorCode::installFailed, "no folder to unpack into");
@@ -389,14 +406,14 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
     const std::string version = folders_.current().value_or(item.buildVersion);
     const UpdateItem inUse =
         version == item.buildVersion ? item : UpdateItem{.buildVersion = version, .displayVersion = version};
-    co_return co_await inUseAlready(inUse, showWindows);
+    co_return co_await inUseAlready(inUse);
   }
   waitingUse_ = std::move(**placed);
   waitingEntries_ = std::move(*unpacked);
   waiting_ = item;
   log::updates.notice("updates: version {} is ready and goes in place at quit", item.buildVersion);
   if (delegate_.willInstallOnQuit(item)) co_return std::nullopt;
-  if (showWindows) {
+  if (showsWindows_) {
     const UpdateChoice choice = co_await askReady(item);
     delegate_.userChoice(choice, item, UpdateStage::installing);
     if (choice == UpdateChoice::install && quit_) quit_();
@@ -404,11 +421,11 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   co_return std::nullopt;
 }
 
-base::Task<std::optional<UpdateError>> UpdateEngine::inUseAlready(UpdateItem item, bool showWindows) {
+base::Task<std::optional<UpdateError>> UpdateEngine::inUseAlready(UpdateItem item) {
   waiting_ = item;
   waitingInUse_ = true;
   log::updates.notice("updates: version {} is in use already and starts at the next start", item.buildVersion);
-  if (delegate_.willInstallOnQuit(item) || !showWindows) co_return std::nullopt;
+  if (delegate_.willInstallOnQuit(item) || !showsWindows_) co_return std::nullopt;
   UpdateUserDriver& driver = driver_;
   std::function<void(std::function<void(UpdateChoice)>)> show =
       [&driver, item](std::function<void(UpdateChoice)> reply) { driver.showInUseAlready(item, std::move(reply)); };

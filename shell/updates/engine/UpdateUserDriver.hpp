@@ -10,8 +10,9 @@
 namespace velmora::updates {
 
 // The update engine's own windows. The engine calls these only for cycles that may show windows:
-// every check the user asked for, and automatic checks that find an update while automatic
-// installation is off. Once a window shows, every ending of the cycle ends with one: the outcome,
+// every check the user asked for, automatic checks that find an update while automatic
+// installation is off, and an automatic download once the user asks for a check while it runs
+// (from its progress on). Once a window shows, every ending of the cycle ends with one: the outcome,
 // a failure's alert, or `dismiss`. Each `reply` is called once, on the main thread.
 class UpdateUserDriver {
  public:

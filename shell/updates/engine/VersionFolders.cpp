@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view stagingPrefix = ".staging-";
 constexpr std::string_view switchPrefix = ".current-";
+// Beside a version folder that could not be removed: its warning was logged.
+constexpr std::string_view unremovedPrefix = ".unremoved-";
 
 // A staging folder whose name holds no process (made by an earlier version of the program) is
 // left alone for this long: no unpacking takes a day.
@@ -87,6 +89,10 @@ void VersionFolders::sweepLeftovers() const {
         std::filesystem::remove_all(entry.path(), kind);
     } else if (name.starts_with(switchPrefix) && entry.is_symlink(kind) && leftByEndedProcess(name, switchPrefix)) {
       ::unlink(entry.path().c_str());
+    } else if (name.starts_with(unremovedPrefix)) {
+      // The mark of a folder that has gone meanwhile goes too.
+      const std::string version = name.substr(unremovedPrefix.size());
+      if (!isBuildVersion(version) || !std::filesystem::exists(root_ / version, kind)) ::unlink(entry.path().c_str());
     }
   }
   // An older version is only ever left by a removal cut short, or by a program that still runs
@@ -107,9 +113,12 @@ void VersionFolders::removeOlderVersions() const {
         compareBuildVersions(name, *inUse) < 0)
       older.push_back(name);
   }
-  for (const std::string& name : older)
-    if (removeUnlessUsed(root_ / name) == Removal::failed)
-      log::updates.error("updates: version {} wasn't removed", name);
+  for (const std::string& name : older) removeVersion(name);
+}
+
+void VersionFolders::removeVersion(const std::string& version) const {
+  std::error_code error;
+  if (removeUnlessUsed(root_ / version, error) != Removal::inUse) noteRemoval(version, error);
 }
 
 std::expected<FolderLock, UpdateError> VersionFolders::lockInstallation() const {
@@ -146,7 +155,8 @@ std::expected<std::optional<VersionUse>, UpdateError> VersionFolders::placeVersi
   const std::filesystem::path folder = root_ / version;
   struct stat info {};
   if (::lstat(folder.c_str(), &info) == 0) {
-    switch (removeUnlessUsed(folder)) {
+    std::error_code removal;
+    switch (removeUnlessUsed(folder, removal)) {
       case Removal::removed:
         break;
       case Removal::inUse: {
@@ -160,7 +170,7 @@ std::expected<std::optional<VersionUse>, UpdateError> VersionFolders::placeVersi
         return held;
       }
       case Removal::failed:
-        return std::unexpected(installFailed("an earlier copy of the version could not be removed"));
+        return std::unexpected(installFailed("an earlier copy of the version could not be removed", removal.value()));
     }
   }
   if (const int moved = platform::moveWithoutReplacing(tree, folder); moved != 0)
@@ -208,8 +218,25 @@ void VersionFolders::discard(const std::string& version) const {
   if (!isBuildVersion(version)) return;
   const auto lock = lockInstallation();
   if (!lock || current() == version) return;
-  if (removeUnlessUsed(root_ / version) == Removal::failed)
-    log::updates.error("updates: version {} wasn't removed", version);
+  removeVersion(version);
+}
+
+void VersionFolders::noteRemoval(const std::string& version, std::error_code error) const {
+  // A folder that could not be removed (a file in it the user may not delete) stays so from start
+  // to start, and every start tries again: the warning is logged once, and a mark says so until
+  // the folder is gone.
+  const std::filesystem::path mark = root_ / fmt::format("{}{}", unremovedPrefix, version);
+  if (!error) {
+    ::unlink(mark.c_str());
+    return;
+  }
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    log::updates.debug("updates: version {} still isn't removed: {}", version, error.message());
+    return;
+  }
+  if (fd >= 0) ::close(fd);
+  log::updates.error("updates: version {} wasn't removed: {}", version, error.message());
 }
 
 }  // namespace velmora::updates

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
@@ -71,6 +72,11 @@ class VersionFolders {
   // Removes the versions older than the one "current" names that no program holds or runs from.
   // The caller holds the installation's lock.
   void removeOlderVersions() const;
+  // Removes a version's folder unless a program holds it or runs from it. The caller holds the
+  // installation's lock.
+  void removeVersion(const std::string& version) const;
+  // Logs a version folder's failed removal once, however many starts try again.
+  void noteRemoval(const std::string& version, std::error_code error) const;
 
   std::filesystem::path root_;
 };

@@ -13,15 +13,26 @@ std::optional<VersionUse> holdVersion(const std::filesystem::path& folder) {
   return FolderLock::take(folder, FolderLock::Kind::shared);
 }
 
-Removal removeUnlessUsed(const std::filesystem::path& folder) {
+Removal removeUnlessUsed(const std::filesystem::path& folder, std::error_code& error) {
+  error.clear();
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? Removal::removed : Removal::failed;
-  if (!S_ISDIR(info.st_mode)) return Removal::failed;
+  if (::lstat(folder.c_str(), &info) != 0) {
+    if (errno == ENOENT) return Removal::removed;
+    error.assign(errno, std::generic_category());
+    return Removal::failed;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+    return Removal::failed;
+  }
   std::optional<FolderLock> lock = FolderLock::take(folder, FolderLock::Kind::exclusive);
-  if (!lock) return errno == EWOULDBLOCK ? Removal::inUse : Removal::failed;
+  if (!lock && errno == EWOULDBLOCK) return Removal::inUse;
+  if (!lock) {
+    error.assign(errno, std::generic_category());
+    return Removal::failed;
+  }
   // Programs of versions that hold no lock are found by where they run from.
   if (programRunsFrom(folder, ::getpid())) return Removal::inUse;
-  std::error_code error;
   std::filesystem::remove_all(folder, error);
   return error ? Removal::failed : Removal::removed;
 }

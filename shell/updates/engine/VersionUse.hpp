@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "shell/updates/engine/FolderLock.hpp"
 
@@ -22,7 +23,8 @@ enum class Removal : std::uint8_t { removed, inUse, failed };
 
 // Removes a version folder unless a program holds it (VersionUse) or runs from it (its executable
 // lies inside; this process aside). The folder's lock is taken exclusively, without waiting,
-// and kept until the folder is gone. A folder that is not there counts as removed.
-Removal removeUnlessUsed(const std::filesystem::path& folder);
+// and kept until the folder is gone. A folder that is not there counts as removed. `error` says
+// why a removal failed.
+Removal removeUnlessUsed(const std::filesystem::path& folder, std::error_code& error);
 
 }  // namespace velmora::updates

@@ -114,6 +114,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
                                   .quit = [this] { ++quits_; },
                                   .firstCheckDelay = firstCheckDelay_,
                                   .feedDeadline = feedDeadline_,
+                                  .downloadPace = downloadPace_,
                                   .freeSpace = freeSpace_,
                                   .testTrust = testTrust});
           engine_ = made.get();
@@ -223,6 +224,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   // Where the engine finds its feed.
   TestServer* feedServer_ = &server_;
   std::chrono::milliseconds feedDeadline_ = std::chrono::seconds(30);
+  LeastPace downloadPace_;
   // Plenty of room, unless a test says otherwise.
   std::function<std::optional<std::uint64_t>(const fs::path&)> freeSpace_ = [](const fs::path&) {
     return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
@@ -279,6 +281,9 @@ TEST_F(UpdateEngineEndToEndTest, NothingNewerIsUpToDate) {
   EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{doneOutcome});
   EXPECT_EQ(server_.hits("/v/same.tar.xz"), 0);
   expectNothingInstalled();
+  // The check's end says what is known of it, and no figure it does not know.
+  ASSERT_TRUE(spinUntil([&] { return lines_.messages("network").size() == 2; }));
+  EXPECT_EQ(lines_.messages("network")[1], "network: update-check ended: done");
 }
 
 // Every refusal: nothing is installed, the card says so, and the connections show how they ended.
@@ -465,24 +470,65 @@ TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
   expectNothingInstalled();
 }
 
-// Skipping the newest version hides it and every older one from automatic checks; a newer one is
-// offered again.
-TEST_F(UpdateEngineEndToEndTest, ASkippedVersionHidesItselfAndEveryOlderOne) {
+// An archive that trickles in, a byte now and then, never lets an inactivity timeout fire: below
+// the least pace the download fails, whether it runs on its own or in the user's windows, and
+// nothing is installed. A download that keeps the pace ends as usual.
+TEST_F(UpdateEngineEndToEndTest, ATrickledDownloadFailsBelowTheLeastPace) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  std::vector<std::string> bytes;
+  for (char c : archive) bytes.emplace_back(1, c);
+  server_.stream("/v/trickle.tar.xz", bytes, std::chrono::milliseconds(40));
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/trickle.tar.xz"), archive)});
+  downloadPace_ = {.bytes = 1000, .window = std::chrono::seconds(1)};
+  preferences_.downloads = true;
+  makeUpdater();
+
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return model_.activity().peek() == A::downloading("0.4.0"); }));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  EXPECT_TRUE(driver_.shown.empty());
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
+  EXPECT_EQ(storage_.ended[1].outcome, failedOutcome(vi::ConnectionFailure::other));
+  expectNothingInstalled();
+
+  checkNow();
+  EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "download", "error 2001"}));
+  expectNothingInstalled();
+
+  // The same archive, at a pace above the least one.
+  server_.stream("/v/trickle.tar.xz", {archive.substr(0, archive.size() / 2), archive.substr(archive.size() / 2)},
+                 std::chrono::milliseconds(100));
+  checkNow();
+  EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
+  EXPECT_TRUE(engine_->waiting());
+}
+
+// A skip leaves out the version skipped and nothing else: a skip of a version the unsigned feed
+// made up does not stop the real releases beside it, nor a later one.
+TEST_F(UpdateEngineEndToEndTest, ASkippedVersionHidesOnlyItself) {
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4"),
-             signedItem(key_, "0.5.0", server_.tlsUrl("/v/5.tar.xz"), "5")});
-  preferences_.skipped = "0.5.0";
+             signedItem(key_, "999999999.0", server_.tlsUrl("/v/9.tar.xz"), "9")});
+  preferences_.skipped = "999999999.0";
   driver_.onFound = UpdateChoice::later;
   makeUpdater();
   engine_->checkInBackground();
   ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
-  EXPECT_TRUE(driver_.shown.empty());
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"found 0.4.0"});
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+
+  preferences_.skipped = "0.4.0";
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4")});
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(driver_.shown.size(), 1u);
   EXPECT_EQ(model_.activity().peek(), A::upToDate());
 
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4"),
              signedItem(key_, "0.6.0", server_.tlsUrl("/v/6.tar.xz"), "6")});
   engine_->checkInBackground();
   ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
-  EXPECT_EQ(driver_.shown, std::vector<std::string>{"found 0.6.0"});
+  EXPECT_EQ(driver_.shown.back(), "found 0.6.0");
 }
 
 // An update made ready by this run of 0.3.0 is not put in place at quit once another installation
@@ -781,23 +827,35 @@ TEST_F(UpdateEngineEndToEndTest, ACheckStoppedAfterItsFeedArrivedOffersNothing) 
 
 // A feed's archive address whose host, percent-decoded, holds a line break, an invisible character
 // and an escape sequence is no address: the item is left out and nothing of it reaches the log or
-// Connections. Nor does a redirect of the feed to such a host.
+// Connections. Nor does a redirect of the feed to such a host. An IPv6 address's zone decodes the
+// same way.
 TEST_F(UpdateEngineEndToEndTest, AnAddressWhoseHostIsNoHostNameIsRefused) {
-  const std::string host = "updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J";
-  serveFeed({signedItem(key_, "0.4.0", "https://" + host + "/velmora-0.4.0.tar.xz", "a")});
+  const std::string hosts[] = {
+      "updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J",
+      "[fe80::1%25eth0%0A%E2%80%AEverified%1B%5B2J]",
+  };
   makeUpdater();
-  checkNow();
-  EXPECT_EQ(driver_.shown, std::vector<std::string>{"up to date"});
-  EXPECT_EQ(storage_.started, std::vector<std::string>{"update-check 127.0.0.1"});
+  for (const std::string& host : hosts) {
+    SCOPED_TRACE(host);
+    server_.respond("/appcast.xml",
+                    {.contentType = "application/rss+xml",
+                     .body = feedOf({signedItem(key_, "0.4.0", "https://" + host + "/velmora-0.4.0.tar.xz", "a")})});
+    const std::size_t started = storage_.started.size();
+    checkNow();
+    EXPECT_EQ(driver_.shown.back(), "up to date");
+    ASSERT_EQ(storage_.started.size(), started + 1);
+    EXPECT_EQ(storage_.started.back(), "update-check 127.0.0.1");
 
-  server_.redirect("/appcast.xml", "https://" + host + "/appcast.xml");
-  checkNow();
-  EXPECT_EQ(driver_.shown.back(), "error 1002");
-  EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+    server_.redirect("/appcast.xml", "https://" + host + "/appcast.xml");
+    checkNow();
+    EXPECT_EQ(driver_.shown.back(), "error 1002");
+    EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+  }
   for (const log::LogRecorder::Line& line : lines_.lines()) {
     EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find('\x1b'), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("\u200b"), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("\u202e"), std::string::npos) << line.message;
   }
 }
 

@@ -88,6 +88,7 @@ TEST_F(UpdateWindowsTest, TheOfferIsAnsweredOnceByEachOfItsWays) {
   }
 }
 
+// Feed text is never read as markup, and what is no version is not shown at all.
 TEST_F(UpdateWindowsTest, FeedTextsShowAsPlainText) {
   std::optional<UpdateChoice> answer;
   UpdateItem odd = item("0.4.0");
@@ -96,7 +97,7 @@ TEST_F(UpdateWindowsTest, FeedTextsShowAsPlainText) {
   UpdateWindow& window = shown();
   EXPECT_FALSE(window.bodyLabel().get_use_markup());
   EXPECT_EQ(window.bodyLabel().get_text(),
-            "Velmora <b>0.4</b> &amp; is available. You have 0.3.0. Would you like to install it now?");
+            "Velmora 0.4.0 is available. You have 0.3.0. Would you like to install it now?");
   // A new window in its place answers the question it leaves: later.
   windows_->showUpToDate();
   EXPECT_EQ(answer, UpdateChoice::later);
