@@ -35,6 +35,8 @@ std::optional<FolderLock> FolderLock::take(const std::filesystem::path& folder, 
   return lock;
 }
 
+bool locksUnsupported(int error) { return error == EBADF || error == ENOLCK || error == EOPNOTSUPP || error == EINVAL; }
+
 FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {

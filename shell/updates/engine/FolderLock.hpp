@@ -17,7 +17,8 @@ class FolderLock {
   enum class Kind : std::uint8_t { shared, exclusive };
 
   // Takes the lock, waiting at most `patience` while another holds it otherwise. None when the
-  // folder is not there, or is still locked after that (errno is EWOULDBLOCK then).
+  // folder is not there, when it is still locked after that (errno is EWOULDBLOCK then), or when
+  // its file system keeps no such locks (see locksUnsupported).
   static std::optional<FolderLock> take(const std::filesystem::path& folder, Kind kind,
                                         std::chrono::milliseconds patience = {});
 
@@ -32,5 +33,10 @@ class FolderLock {
 
   int fd_ = -1;
 };
+
+// Whether a failed FolderLock::take's errno says that the folder's file system keeps no locks of
+// that kind: a network file system emulates them with byte-range locks, and an exclusive one needs
+// a folder open for writing, which a folder never is. There is nothing to coordinate with then.
+bool locksUnsupported(int error);
 
 }  // namespace velmora::updates

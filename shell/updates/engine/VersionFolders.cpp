@@ -41,10 +41,6 @@ bool untouchedForLong(const std::filesystem::path& path) {
   return std::chrono::system_clock::now() - changed > unownedStagingAge;
 }
 
-// How long a step waits for another program's step on the same installation: long enough for a
-// large version folder to be removed.
-constexpr auto lockPatience = std::chrono::seconds(30);
-
 UpdateError installFailed(std::string what, int error = errno) {
   return UpdateError::engine(UpdateErrorCode::installFailed, what + ": " + std::strerror(error));
 }
@@ -76,7 +72,7 @@ std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() 
 
 void VersionFolders::sweepLeftovers() const {
   // Another program changing the installation now may be about to use what looks left over.
-  const auto lock = FolderLock::take(root_, FolderLock::Kind::exclusive);
+  const auto lock = lockInstallation(std::chrono::milliseconds(0));
   if (!lock) return;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
@@ -121,15 +117,14 @@ void VersionFolders::removeVersion(const std::string& version) const {
   if (removeUnlessUsed(root_ / version, error) != Removal::inUse) noteRemoval(version, error);
 }
 
-std::expected<FolderLock, UpdateError> VersionFolders::lockInstallation() const {
-  std::optional<FolderLock> lock = FolderLock::take(root_, FolderLock::Kind::exclusive, lockPatience);
-  if (!lock) {
-    if (errno == EWOULDBLOCK)
-      return std::unexpected(
-          UpdateError::engine(UpdateErrorCode::installFailed, "another program is changing the installation"));
-    return std::unexpected(installFailed("the installation can't be locked"));
-  }
-  return std::move(*lock);
+std::expected<std::optional<FolderLock>, UpdateError> VersionFolders::lockInstallation(
+    std::chrono::milliseconds patience) const {
+  std::optional<FolderLock> lock = FolderLock::take(root_, FolderLock::Kind::exclusive, patience);
+  if (lock || locksUnsupported(errno)) return lock;
+  if (errno == EWOULDBLOCK)
+    return std::unexpected(
+        UpdateError::engine(UpdateErrorCode::installFailed, "another program is changing the installation"));
+  return std::unexpected(installFailed("the installation can't be locked"));
 }
 
 std::optional<std::string> VersionFolders::current() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -67,8 +68,14 @@ class VersionFolders {
   void discard(const std::string& version) const;
 
  private:
-  // The installation's lock, waited for while another program's step runs.
-  std::expected<FolderLock, UpdateError> lockInstallation() const;
+  // The installation's lock, waited for at most `patience` while another program's step runs.
+  // None where the file system keeps no locks: the step goes ahead as it is.
+  std::expected<std::optional<FolderLock>, UpdateError> lockInstallation(
+      std::chrono::milliseconds patience = lockPatience) const;
+
+  // How long a step waits for another program's step on the same installation: long enough for a
+  // large version folder to be removed.
+  static constexpr std::chrono::milliseconds lockPatience = std::chrono::seconds(30);
   // Removes the versions older than the one "current" names that no program holds or runs from.
   // The caller holds the installation's lock.
   void removeOlderVersions() const;

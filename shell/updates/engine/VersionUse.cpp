@@ -27,7 +27,8 @@ Removal removeUnlessUsed(const std::filesystem::path& folder, std::error_code& e
   }
   std::optional<FolderLock> lock = FolderLock::take(folder, FolderLock::Kind::exclusive);
   if (!lock && errno == EWOULDBLOCK) return Removal::inUse;
-  if (!lock) {
+  // Where the file system keeps no locks, where programs run from is all there is to go by.
+  if (!lock && !locksUnsupported(errno)) {
     error.assign(errno, std::generic_category());
     return Removal::failed;
   }
