@@ -12,6 +12,7 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Task.hpp"
+#include "shell/updates/engine/ArchiveUnpacker.hpp"
 #include "shell/updates/engine/DownloadPace.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/UpdateBuildSettings.hpp"
@@ -23,6 +24,7 @@
 #include "shell/updates/engine/UpdateTransfer.hpp"
 #include "shell/updates/engine/UpdateUserDriver.hpp"
 #include "shell/updates/engine/VersionFolders.hpp"
+#include "shell/updates/engine/VersionUse.hpp"
 
 namespace velmora::updates {
 
@@ -34,7 +36,9 @@ namespace velmora::updates {
 // item's versions, address and length, checked with the key built into the program. It then
 // unpacks safely into a fresh folder of that version, and at quit the link "current" switches to
 // it in one rename, after which the old version's folder is removed; unless a newer version came
-// into use meanwhile. Nothing from the archive ever runs before that. Main thread only.
+// into use meanwhile. Nothing from the archive ever runs before that. Several programs of one
+// installation may run at once: what they offer is newer than what "current" names, and placing,
+// switching and removing follow VersionFolders' rules. Main thread only.
 class UpdateEngine final : public UpdateFramework {
  public:
   struct Setup {
@@ -93,6 +97,12 @@ class UpdateEngine final : public UpdateFramework {
   base::Task<std::optional<UpdateError>> steps(Asked asked);
   base::Task<std::optional<UpdateError>> fetchAndInstall(UpdateItem item);
   base::Task<UpdateChoice> askReady(UpdateItem item);
+  // Another program of this installation has put `item`'s version in use: it starts at the next
+  // start, and the user may restart into it now.
+  base::Task<std::optional<UpdateError>> inUseAlready(UpdateItem item);
+  // The newer of the running version and the one "current" names: nothing at or below it is
+  // offered.
+  std::string newestInstalled() const;
   void begin(Asked asked);
   // Stops the cycle under way, if any; its windows close.
   void stopCycle();
@@ -121,6 +131,14 @@ class UpdateEngine final : public UpdateFramework {
   bool started_ = false;
   bool busy_ = false;
   std::optional<UpdateItem> waiting_;
+  // Whether the waiting update was put in use by another program: nothing is left to switch.
+  bool waitingInUse_ = false;
+  // What the waiting update's archive held, checked again before the switch.
+  std::vector<UnpackedEntry> waitingEntries_;
+  // This program's holds on the waiting update's folder and on the folder it runs from: no other
+  // program removes either while this one runs.
+  std::optional<VersionUse> waitingUse_;
+  std::optional<VersionUse> runningUse_;
   // Stops the cycle under way: its feed, its download.
   base::GObjectPtr<GCancellable> cycleCancel_;
   // The cycle under way shows windows: one is on screen until the cycle's end says its outcome.

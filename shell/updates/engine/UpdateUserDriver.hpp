@@ -30,6 +30,10 @@ class UpdateUserDriver {
   virtual void showUnpacking() = 0;
   // Ready: `install` quits now and starts the new version, `later` installs it at the next quit.
   virtual void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
+  // Another program of this installation has already put the update's version in use (or a newer
+  // one, which `item` then names): it starts at the next start. `install` quits now so that it
+  // starts, `later` leaves it for the next start.
+  virtual void showInUseAlready(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
   // A check the user asked for found nothing newer.
   virtual void showUpToDate() = 0;
   // A cycle the user started failed.

@@ -90,7 +90,7 @@ TEST_F(UnpackTest, AnIncompleteTreeIsTold) {
   entries.push_back({"share/a", Type::file, "aaaa"});
   const auto unpacked = unpack(testing::makeArchive(entries));
   ASSERT_TRUE(unpacked) << unpacked.error().message;
-  EXPECT_EQ(unpacked->size(), 6u);  // the folder itself is no entry of its own
+  EXPECT_EQ(unpacked->size(), entries.size() - 1);  // the folder itself is no entry of its own
   const std::filesystem::path into = top_ / "into";
   EXPECT_TRUE(holdsEveryEntry(into, *unpacked));
 

@@ -154,6 +154,18 @@ TEST_F(UpdateWindowsTest, ReadyToInstallAndTheAlerts) {
   ASSERT_TRUE(spinUntil([&] { return answers.size() == 2; }));
   EXPECT_EQ(answers, (std::vector<UpdateChoice>{UpdateChoice::install, UpdateChoice::later}));
 
+  // Another program of the installation already put the version in use: a restart starts it.
+  windows_->showInUseAlready(item("0.4.0"), [&](UpdateChoice choice) { answers.push_back(choice); });
+  UpdateWindow& inUse = shown();
+  EXPECT_EQ(inUse.heading(), "Velmora 0.4.0 is ready");
+  EXPECT_EQ(inUse.bodyLabel().get_text(),
+            "It's already installed and starts the next time you open Velmora. Restart Velmora now to start using it.");
+  EXPECT_EQ(inUse.button(1).get_label(), "Restart now");
+  EXPECT_TRUE(testsupport::saveScreenshot(inUse, testsupport::picturePath("update-in-use.png")));
+  click(inUse.button(1));
+  ASSERT_TRUE(spinUntil([&] { return answers.size() == 3; }));
+  EXPECT_EQ(answers.back(), UpdateChoice::install);
+
   windows_->showUpToDate();
   UpdateWindow& upToDate = shown();
   EXPECT_EQ(upToDate.heading(), "You're up to date");
