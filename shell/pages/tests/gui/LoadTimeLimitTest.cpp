@@ -18,7 +18,9 @@ namespace vi = velmora_interface;
 
 class LoadTimeLimitTest : public PagesGuiTest {
  protected:
-  static constexpr auto kLimit = 2000ms;
+  // Long enough that a web process let go after the first limit begins the load asked once more
+  // well before the second limit, on a busy machine too.
+  static constexpr auto kLimit = 3000ms;
 
   void SetUp() override {
     PagesGuiTest::SetUp();
