@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -35,8 +36,11 @@ bool anythingMovedAside(const std::filesystem::path& folder) {
   return false;
 }
 
-// Quits with Ctrl+Q and waits for the end.
+// Quits with Ctrl+Q once the program's windows are open (keys pressed before that reach no
+// window), and waits for the end.
 void quit(Program& program, const std::filesystem::path& log) {
+  const std::regex opened("opened [0-9]+ windows");
+  ASSERT_TRUE(spinUntil([&] { return std::regex_search(fileText(log), opened); }, 60s)) << fileText(log);
   spinUntil([] { return false; }, 1s);
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
