@@ -177,6 +177,31 @@ void takeKeptVisits(sql::Connection& db, const KeptPages& kept, std::int64_t low
   }
 }
 
+// The visits of many wanted pages in the time range, newest first, into the builder. Only the pages
+// the listing takes are looked up: the listing ends after a few hundred entries, and reading the
+// address and title of every wanted page first (a pass over the whole table) cost more than the
+// rest of the search together, the more so while the table was not yet in the page cache.
+void takeWantedVisits(sql::Connection& db, const std::vector<std::int64_t>& wantedIds, std::int64_t lower,
+                      std::int64_t upper, PageBuilder& builder) {
+  const std::unordered_set<std::int64_t> wanted(wantedIds.begin(), wantedIds.end());
+  KeptPages looked;
+  auto visits = prepared(db,
+                         "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
+                         "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
+                         lower, upper);
+  while (must(visits->step())) {
+    const std::int64_t id = must(visits->int64(0));
+    if (!wanted.contains(id)) continue;
+    auto page = looked.find(id);
+    if (page == looked.end()) {
+      auto st = prepared(db, "SELECT url, title FROM history_items WHERE id = ?1", id);
+      if (!must(st->step())) continue;
+      page = looked.emplace(id, std::pair(must(st->text(0)), must(st->text(1)))).first;
+    }
+    if (!builder.take(id, must(visits->int64(1)), page->second.first, page->second.second)) break;
+  }
+}
+
 // Every visit in the time range, newest first, into the builder.
 void takeAllVisits(sql::Connection& db, std::int64_t lower, std::int64_t upper, PageBuilder& builder) {
   auto visits = prepared(db,
@@ -237,20 +262,11 @@ StoreResult<DayPage> Store::history_page_of(const std::vector<std::int64_t>& day
                                             std::int64_t cutoffMs, std::size_t limit,
                                             const std::vector<std::int64_t>& keptIds) {
   return day_page(dayStartsMs, fromDayMs, cutoffMs, limit, [&](std::int64_t lower, std::int64_t upper, auto& builder) {
+    if (keptIds.size() > kPerItemQueryLimit) return takeWantedVisits(*db_, keptIds, lower, upper, builder);
     KeptPages kept;
-    if (keptIds.size() <= kPerItemQueryLimit) {
-      for (const std::int64_t id : keptIds) {
-        auto st = prepared(*db_, "SELECT url, title FROM history_items WHERE id = ?1", id);
-        if (must(st->step())) kept.emplace(id, std::pair(must(st->text(0)), must(st->text(1))));
-      }
-    } else {
-      // Many pages: one pass over the table beats looking each one up.
-      const std::unordered_set<std::int64_t> wanted(keptIds.begin(), keptIds.end());
-      auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
-      while (must(items->step())) {
-        const std::int64_t id = must(items->int64(0));
-        if (wanted.contains(id)) kept.emplace(id, std::pair(must(items->text(1)), must(items->text(2))));
-      }
+    for (const std::int64_t id : keptIds) {
+      auto st = prepared(*db_, "SELECT url, title FROM history_items WHERE id = ?1", id);
+      if (must(st->step())) kept.emplace(id, std::pair(must(st->text(0)), must(st->text(1))));
     }
     takeKeptVisits(*db_, kept, lower, upper, builder);
   });
