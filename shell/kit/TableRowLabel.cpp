@@ -21,9 +21,15 @@ void styleTableRowLabel(Gtk::Label& label, const TypeStyle& style, int weight, C
 }
 
 Size tableRowLabelSize(const Gtk::Label& label) {
-  const Size size = naturalSize(label);
-  const double width = label.get_text().empty() ? 0 : std::ceil(std::max(0.0, size.width - 4));
-  return {width, std::ceil(size.height)};
+  // One line whatever the width: its height asked without a width reuses the text already shaped
+  // for its natural width, where asking at that width would shape the whole text again. A table
+  // shows a page of new rows at every keystroke of a search.
+  int minimum = 0, natural = 0, minBase = 0, natBase = 0;
+  label.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minBase, natBase);
+  const double naturalWidth = natural;
+  label.measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, minBase, natBase);
+  const double width = label.get_text().empty() ? 0 : std::ceil(std::max(0.0, naturalWidth - 4));
+  return {width, std::ceil(static_cast<double>(natural))};
 }
 
 }  // namespace velmora::kit

@@ -15,7 +15,8 @@ namespace velmora::kit {
 void styleTableRowLabel(Gtk::Label& label, const TypeStyle& style, int weight, ColorToken color,
                         TextLine::Digits digits = TextLine::Digits::proportional);
 
-// The label's text width rounded up (0 for no text) and its height rounded up.
+// The text width rounded up (0 for no text) and the height rounded up of a label styled as above
+// (one line).
 Size tableRowLabelSize(const Gtk::Label& label);
 
 }  // namespace velmora::kit

@@ -21,6 +21,9 @@ MemoryBudget::MemoryBudget(settings::Settings& settings, std::uint64_t physicalM
 
 void MemoryBudget::refresh() {
   const std::int64_t megabytes = settings_.memoryBudgetMB.peek();
+  // The figures follow from the setting alone, and the sampler refreshes before every reading.
+  if (computedFor_ == megabytes) return;
+  computedFor_ = megabytes;
   const std::uint64_t budget = core::memoryBudget(megabytes, physicalMemory_);
   const std::string words = core::memoryMeter(0, budget).budgetFigure;
   const bool lower = core::budgetStep(budget, physicalMemory_, false).has_value();

@@ -51,6 +51,8 @@ class MemoryBudget {
  private:
   settings::Settings& settings_;
   std::uint64_t physicalMemory_;
+  // The setting the figures were last worked out for.
+  std::optional<std::int64_t> computedFor_;
   std::optional<base::Tracker> follower_;
 };
 

@@ -1,5 +1,7 @@
 #include "shell/memory/MemorySampler.hpp"
 
+#include <algorithm>
+
 #include "shell/base/Log.hpp"
 #include "shell/settings/Settings.hpp"
 
@@ -35,7 +37,13 @@ void MemorySampler::tick() {
   }
   reading_ = true;
   readsAgain_ = false;
+  tickStarted_ = timer_.now();
   read(ReadKind::timed, generation_);
+}
+
+std::chrono::milliseconds MemorySampler::untilNextTick() const {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(interval - (timer_.now() - tickStarted_));
+  return std::clamp(left, leastPause, std::chrono::milliseconds(interval));
 }
 
 void MemorySampler::requestRead() {
@@ -106,7 +114,7 @@ void MemorySampler::afterDelivery(std::optional<std::uint64_t> loopGeneration, b
   }
   reading_ = false;
   if ((loopGeneration && !stale) || std::exchange(pendingLoop_, false)) {
-    if (sampling_) timer_.arm(interval, [this] { tick(); });
+    if (sampling_) timer_.arm(untilNextTick(), [this] { tick(); });
   }
 }
 

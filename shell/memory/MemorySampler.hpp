@@ -40,6 +40,9 @@ class MemorySampler {
   using Deliver = std::function<void(const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered)>;
 
   static constexpr std::chrono::milliseconds interval{1000};
+  // The least pause between the end of a timed read and the next one, when a read took most of its
+  // second: the main thread is never kept busy with readings alone.
+  static constexpr std::chrono::milliseconds leastPause{250};
 
   MemorySampler(settings::Settings& settings, MemoryBudget& budget, SampleTimer& timer, RunInBackground runInBackground,
                 Measure measure);
@@ -55,7 +58,8 @@ class MemorySampler {
     delivered();
   };
 
-  // Whether a browser window is shown: on samples at once and then every second; off stops the
+  // Whether a browser window is shown: on samples at once and then once a second, each timed read a
+  // second after the one before began (or a short pause after it ended, when it ran late); off stops the
   // timed samples and drops a timed read still under way.
   void setVisible(bool visible);
   // Asks for a fresh sample: at once, or once more after the read under way.
@@ -66,6 +70,8 @@ class MemorySampler {
 
  private:
   void tick();
+  // The wait from now until the next timed read: a second after the last one began.
+  std::chrono::milliseconds untilNextTick() const;
   void read(ReadKind kind, std::optional<std::uint64_t> loopGeneration);
   void readEnded(std::optional<MemoryFigures> figures, SampleMethod method, std::optional<ReadError> failure,
                  std::size_t processCount, ReadKind kind, std::optional<std::uint64_t> loopGeneration);
@@ -85,6 +91,8 @@ class MemorySampler {
   bool readsAgain_ = false;
   // A timed read's repeat is under way: the timer is re-armed when it ends.
   bool pendingLoop_ = false;
+  // When the last timed read began.
+  std::chrono::nanoseconds tickStarted_{};
   std::optional<SampleMethod> lastMethod_;
   std::optional<MemoryFigures> latest_;
   // Answers from the background that arrive after the sampler is gone find this expired.

@@ -316,12 +316,33 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
     if (member.pid >= 1) measured.push_back(member.pid);
   std::ranges::sort(measured);
   const bool everyone = reading_ == FigureReading::full || measured != lastMeasured_;
-  std::vector<std::int32_t> due;
+  std::vector<DueProcess> candidates;
   for (const Member& member : members) {
     if (member.pid < 1) continue;
-    if (everyone || figures_.isDue(member.pid, member.counters, now)) due.push_back(member.pid);
+    if (everyone || owed_.contains(member.pid) || figures_.isDue(member.pid, member.counters, now)) {
+      const auto readAt = figures_.readAt(member.pid);
+      candidates.push_back({member.pid, !readAt || !member.counters, readAt.value_or(now)});
+    }
   }
+  // An incremental reading reads in full what fits its time; what is left over stays owed and goes
+  // first in a later reading, moved by its counters meanwhile.
+  std::unordered_set<std::int32_t> chosen;
+  owed_.clear();
+  if (reading_ == FigureReading::incremental) {
+    const auto allowed = fullReadingsAllowed(readingBudget_, fullReadingCost_);
+    for (const std::int32_t pid : fullReadingsWithin(candidates, allowed)) chosen.insert(pid);
+    for (const DueProcess& candidate : candidates)
+      if (!chosen.contains(candidate.pid)) owed_.insert(candidate.pid);
+  }
+  std::vector<std::int32_t> due;
+  for (const DueProcess& candidate : candidates)
+    if (reading_ == FigureReading::full || chosen.contains(candidate.pid)) due.push_back(candidate.pid);
+  const auto started = std::chrono::steady_clock::now();
   const std::vector<std::expected<std::string, int>> rollups = readRollups(due);
+  if (!due.empty()) {
+    const auto each = (std::chrono::steady_clock::now() - started) / static_cast<std::int64_t>(due.size());
+    fullReadingCost_ = fullReadingCost_ ? (*fullReadingCost_ * 3 + each) / 4 : each;
+  }
   lastFullReadings_ = due.size();
 
   std::vector<MemoryRead::Process> processes;

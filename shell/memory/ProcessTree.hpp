@@ -54,7 +54,8 @@ class ProcessTree {
         readers_(std::max(readers, 1u)),
         reading_(reading),
         figures_(policy),
-        wholeListingEvery_(policy.wholeListingEvery) {}
+        wholeListingEvery_(policy.wholeListingEvery),
+        readingBudget_(policy.readingBudget) {}
 
   // Up to four, as far as the machine has cores.
   static unsigned defaultReaders();
@@ -140,6 +141,12 @@ class ProcessTree {
   // The processes the last incremental reading measured: when one starts or ends, the shares of
   // what it mapped move in every other, and every process is read in full.
   std::vector<std::int32_t> lastMeasured_;
+  std::chrono::milliseconds readingBudget_;
+  // What one full reading took of late, on the wall clock with the readers there are; none before
+  // the first.
+  std::optional<std::chrono::nanoseconds> fullReadingCost_;
+  // Processes an earlier reading found due but had no time left for.
+  std::unordered_set<std::int32_t> owed_;
 };
 
 }  // namespace velmora::memory

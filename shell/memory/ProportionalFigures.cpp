@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace velmora::memory {
@@ -34,6 +35,25 @@ double shmemShareOf(std::optional<std::uint64_t> proportionalShmem, const Proces
   return std::min(1.0, static_cast<double>(*proportionalShmem) / static_cast<double>(counters.shmem));
 }
 
+std::vector<std::int32_t> fullReadingsWithin(std::vector<DueProcess> due, std::size_t allowed) {
+  std::ranges::stable_sort(due, [](const DueProcess& a, const DueProcess& b) {
+    if (a.unknown != b.unknown) return a.unknown;
+    return a.readAt < b.readAt;
+  });
+  std::vector<std::int32_t> chosen;
+  for (const DueProcess& process : due) {
+    if (!process.unknown && chosen.size() >= allowed) break;
+    chosen.push_back(process.pid);
+  }
+  return chosen;
+}
+
+std::size_t fullReadingsAllowed(std::chrono::milliseconds budget, std::optional<std::chrono::nanoseconds> cost) {
+  if (!cost || cost->count() <= 0) return std::numeric_limits<std::size_t>::max();
+  // At least one a reading, so that every process is read in full again in the end.
+  return std::max<std::size_t>(1, static_cast<std::size_t>(std::chrono::nanoseconds(budget) / *cost));
+}
+
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
                                 std::chrono::steady_clock::time_point at) const {
   return needsFullReading(find(pid), now, at, policy_);
@@ -48,6 +68,12 @@ std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, co
   auto last = find(pid);
   if (!last) return std::nullopt;
   return movedFootprint(*last, now);
+}
+
+std::optional<std::chrono::steady_clock::time_point> ProportionalFigures::readAt(std::int32_t pid) const {
+  auto it = figures_.find(pid);
+  if (it == figures_.end()) return std::nullopt;
+  return it->second.readAt;
 }
 
 void ProportionalFigures::keepOnly(std::span<const std::int32_t> pids) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "shell/memory/ProcessCounters.hpp"
 
@@ -39,7 +40,27 @@ struct ProportionalPolicy {
   // Between whole listings of the machine's processes, which find processes that started, only the
   // browser's own are read again (a new one the web views name is found at once).
   std::chrono::milliseconds wholeListingEvery{5000};
+  // How long the full readings of one reading may take together. The sampler reads once a second:
+  // a reading that would read more in full than fits (two hundred tabs whose figures all grew old
+  // at once, or a process starting among them) reads the longest unread first and moves the others
+  // by their counters until a later reading gets to them, rather than start the next one late.
+  std::chrono::milliseconds readingBudget{250};
 };
+
+// A process a reading would read in full: whether it has no remembered figure to move (a new
+// process, or one whose counters cannot be read), and when it was last read in full.
+struct DueProcess {
+  std::int32_t pid = 0;
+  bool unknown = false;
+  std::chrono::steady_clock::time_point readAt;
+};
+
+// The processes to read in full when `allowed` readings fit the time: every unknown one, whatever
+// the time, then the longest unread, up to `allowed` in all. In no particular order.
+std::vector<std::int32_t> fullReadingsWithin(std::vector<DueProcess> due, std::size_t allowed);
+
+// How many full readings fit the budget at `cost` each; no limit while the cost is not known yet.
+std::size_t fullReadingsAllowed(std::chrono::milliseconds budget, std::optional<std::chrono::nanoseconds> cost);
 
 // Whether a process needs its proportional figure read again now: it has none, the figure is too
 // old, its counters are unknown, or its shared memory moved.
@@ -67,6 +88,8 @@ class ProportionalFigures {
               std::chrono::steady_clock::time_point at, double shmemShare = 1.0);
   // The footprint of a remembered process with its counters now; none when it is not remembered.
   std::optional<std::uint64_t> footprint(std::int32_t pid, const ProcessCounters& now) const;
+  // When the process was last read in full; none when it is not remembered.
+  std::optional<std::chrono::steady_clock::time_point> readAt(std::int32_t pid) const;
   // Forgets every process but these (the ones that ended).
   void keepOnly(std::span<const std::int32_t> pids);
 

@@ -13,6 +13,8 @@ class SampleTimer {
   virtual void arm(std::chrono::milliseconds delay, std::function<void()> fire) = 0;
   // Disarms the timer; nothing fires.
   virtual void disarm() = 0;
+  // The time on a monotonic clock, so that the sampler can keep to its rhythm.
+  virtual std::chrono::nanoseconds now() const = 0;
 };
 
 }  // namespace velmora::memory

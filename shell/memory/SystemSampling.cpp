@@ -23,6 +23,8 @@ void GLibSampleTimer::arm(std::chrono::milliseconds delay, std::function<void()>
 
 void GLibSampleTimer::disarm() { connection_.disconnect(); }
 
+std::chrono::nanoseconds GLibSampleTimer::now() const { return std::chrono::microseconds(g_get_monotonic_time()); }
+
 MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
   return [&worker](MemorySampler::Work work, MemorySampler::Work done) {
     worker.post(base::WorkerThread::Job([work = std::move(work), done = std::move(done)]() mutable {

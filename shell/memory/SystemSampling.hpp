@@ -21,6 +21,7 @@ class GLibSampleTimer final : public SampleTimer {
 
   void arm(std::chrono::milliseconds delay, std::function<void()> fire) override;
   void disarm() override;
+  std::chrono::nanoseconds now() const override;
 
  private:
   sigc::connection connection_;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +21,16 @@ constexpr std::size_t kPerItemQueryLimit = 2000;
 // Beyond this many visits of the kept pages, walking the time range is cheaper.
 constexpr std::size_t kPerItemVisitLimit = 100000;
 constexpr std::int64_t kFlatLookupLimit = std::int64_t{1} << 24;
+
+// The statements of the history page's search, prepared ahead of its first keystroke.
+const std::string kVisitIdsByTime =
+    "SELECT id, visited_at FROM history_visits WHERE visited_at >= ?1 AND visited_at < ?2 ORDER BY visited_at DESC, "
+    "id DESC";
+const std::string kPagesByTime =
+    "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND visited_at < ?2 ORDER BY visited_at "
+    "DESC, id DESC";
+const std::string kPageById = "SELECT url, title FROM history_items WHERE id = ?1";
+const std::string kVisitsOfPage = "SELECT id FROM history_visits WHERE item_id = ?1";
 
 // Builds the listing's days from visits fed newest first; whole days only.
 class PageBuilder {
@@ -81,7 +92,7 @@ std::optional<std::unordered_map<std::int64_t, std::int64_t>> keptVisits(
   if (kept.size() > kPerItemQueryLimit) return std::nullopt;
   std::unordered_map<std::int64_t, std::int64_t> pageOf;
   for (const auto& entry : kept) {
-    auto st = prepared(db, "SELECT id FROM history_visits WHERE item_id = ?1", entry.first);
+    auto st = prepared(db, kVisitsOfPage, entry.first);
     while (must(st->step())) {
       if (pageOf.size() >= kPerItemVisitLimit) return std::nullopt;
       pageOf.emplace(must(st->int64(0)), entry.first);
@@ -114,7 +125,7 @@ std::vector<history::RankedPage> bestPages(sql::Connection& db, std::vector<hist
 
   std::vector<history::RankedPage> pages;
   for (const auto& candidate : candidates) {
-    auto st = prepared(db, "SELECT url, title FROM history_items WHERE id = ?1", candidate.item_id);
+    auto st = prepared(db, kPageById, candidate.item_id);
     if (!must(st->step())) fail(StoreError::from(sql::DbError::noRows()));
     pages.push_back(
         history::RankedPage{must(st->text(0)), must(st->text(1)), candidate.visits, candidate.last_visit_ms});
@@ -154,10 +165,7 @@ void takeKeptVisits(sql::Connection& db, const KeptPages& kept, std::int64_t low
                     PageBuilder& builder) {
   if (kept.empty()) return;
   if (const auto pageOf = keptVisits(db, kept)) {
-    auto visits = prepared(db,
-                           "SELECT id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
-                           "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
-                           lower, upper);
+    auto visits = prepared(db, kVisitIdsByTime, lower, upper);
     while (must(visits->step())) {
       const auto page = pageOf->find(must(visits->int64(0)));
       if (page == pageOf->end()) continue;
@@ -166,14 +174,33 @@ void takeKeptVisits(sql::Connection& db, const KeptPages& kept, std::int64_t low
     }
     return;
   }
-  auto visits = prepared(db,
-                         "SELECT item_id, visited_at FROM history_visits WHERE visited_at >= ?1 AND "
-                         "visited_at < ?2 ORDER BY visited_at DESC, id DESC",
-                         lower, upper);
+  auto visits = prepared(db, kPagesByTime, lower, upper);
   while (must(visits->step())) {
     const auto found = kept.find(must(visits->int64(0)));
     if (found == kept.end()) continue;
     if (!builder.take(found->first, must(visits->int64(1)), found->second.first, found->second.second)) break;
+  }
+}
+
+// The visits of many wanted pages in the time range, newest first, into the builder. Only the pages
+// the listing takes are looked up: the listing ends after a few hundred entries, and reading the
+// address and title of every wanted page first (a pass over the whole table) cost more than the
+// rest of the search together, the more so while the table was not yet in the page cache.
+void takeWantedVisits(sql::Connection& db, const std::vector<std::int64_t>& wantedIds, std::int64_t lower,
+                      std::int64_t upper, PageBuilder& builder) {
+  const std::unordered_set<std::int64_t> wanted(wantedIds.begin(), wantedIds.end());
+  KeptPages looked;
+  auto visits = prepared(db, kPagesByTime, lower, upper);
+  while (must(visits->step())) {
+    const std::int64_t id = must(visits->int64(0));
+    if (!wanted.contains(id)) continue;
+    auto page = looked.find(id);
+    if (page == looked.end()) {
+      auto st = prepared(db, kPageById, id);
+      if (!must(st->step())) continue;
+      page = looked.emplace(id, std::pair(must(st->text(0)), must(st->text(1)))).first;
+    }
+    if (!builder.take(id, must(visits->int64(1)), page->second.first, page->second.second)) break;
   }
 }
 
@@ -237,22 +264,20 @@ StoreResult<DayPage> Store::history_page_of(const std::vector<std::int64_t>& day
                                             std::int64_t cutoffMs, std::size_t limit,
                                             const std::vector<std::int64_t>& keptIds) {
   return day_page(dayStartsMs, fromDayMs, cutoffMs, limit, [&](std::int64_t lower, std::int64_t upper, auto& builder) {
+    if (keptIds.size() > kPerItemQueryLimit) return takeWantedVisits(*db_, keptIds, lower, upper, builder);
     KeptPages kept;
-    if (keptIds.size() <= kPerItemQueryLimit) {
-      for (const std::int64_t id : keptIds) {
-        auto st = prepared(*db_, "SELECT url, title FROM history_items WHERE id = ?1", id);
-        if (must(st->step())) kept.emplace(id, std::pair(must(st->text(0)), must(st->text(1))));
-      }
-    } else {
-      // Many pages: one pass over the table beats looking each one up.
-      const std::unordered_set<std::int64_t> wanted(keptIds.begin(), keptIds.end());
-      auto items = prepared(*db_, "SELECT id, url, title FROM history_items");
-      while (must(items->step())) {
-        const std::int64_t id = must(items->int64(0));
-        if (wanted.contains(id)) kept.emplace(id, std::pair(must(items->text(1)), must(items->text(2))));
-      }
+    for (const std::int64_t id : keptIds) {
+      auto st = prepared(*db_, kPageById, id);
+      if (must(st->step())) kept.emplace(id, std::pair(must(st->text(0)), must(st->text(1))));
     }
     takeKeptVisits(*db_, kept, lower, upper, builder);
+  });
+}
+
+StoreResult<void> Store::prepare_history_page_search() {
+  return attempt([&] {
+    for (const std::string* text : {&kVisitIdsByTime, &kPagesByTime, &kPageById, &kVisitsOfPage})
+      (void)must(db_->prepare(*text));
   });
 }
 

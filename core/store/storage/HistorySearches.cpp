@@ -62,7 +62,7 @@ StorageResult<void> Store::prepare_history_search() {
   return locked([&](Engine& e) -> velmora_store::store::StoreResult<void> {
     if (auto pages = loweredPages(e); !pages) return std::unexpected(std::move(pages.error()));
     if (auto totals = visitTotals(e); !totals) return std::unexpected(std::move(totals.error()));
-    return {};
+    return e.prepare_history_page_search();
   });
 }
 

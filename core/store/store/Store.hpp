@@ -61,6 +61,8 @@ class Store {
   StoreResult<history::DayPage> history_page_of(const std::vector<std::int64_t>& dayStartsMs, std::int64_t fromDayMs,
                                                 std::int64_t cutoffMs, std::size_t limit,
                                                 const std::vector<std::int64_t>& keptIds);
+  // Prepares the statements of history_page_of, so that the history page's first search parses none.
+  StoreResult<void> prepare_history_page_search();
   StoreResult<std::vector<history::Visit>> recent_pages(std::uint32_t limit);
   StoreResult<std::uint64_t> clear_history(std::int64_t fromMs);
   StoreResult<std::uint64_t> prune_history(std::int64_t beforeMs);

@@ -101,6 +101,32 @@ TEST_F(HistoryTest, AFilteredPageKeepsOnlyMatchingItems) {
   EXPECT_EQ(*s.history_page({kDay}, kDay, 0, 200, none), DayPage{});
 }
 
+TEST_F(HistoryTest, APageOfManyKeptItemsListsWhatTheSameFilterLists) {
+  // 5000 pages over three days, two visits each, titled by number; every second page is kept, more
+  // than are looked up one by one.
+  ASSERT_TRUE(s.connection().executeBatch(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+      "INSERT INTO history_items (id, url, title) SELECT i, 'https://e.example/' || i, 'page ' || i FROM n; "
+      "INSERT INTO history_visits (item_id, visited_at) SELECT id, 86400000 + id * 40000 FROM history_items; "
+      "INSERT INTO history_visits (item_id, visited_at) SELECT id, 86400000 + (5000 - id) * 40000 + 7 "
+      "FROM history_items;"));
+  std::vector<std::int64_t> kept;
+  for (std::int64_t id = 2; id <= 5000; id += 2) kept.push_back(id);
+  history::PageFilter even = [](std::string_view title, std::string_view) {
+    return (title.back() - '0') % 2 == 0;
+  };
+  const std::vector<std::int64_t> days = {3 * kDay, 2 * kDay, kDay};
+  for (const std::int64_t from : days) {
+    auto listed = s.history_page_of(days, from, 0, 200, kept);
+    auto filtered = s.history_page(days, from, 0, 200, even);
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(filtered);
+    EXPECT_EQ(*listed, *filtered) << from;
+    ASSERT_FALSE(listed->days.empty());
+    EXPECT_EQ(listed->days[0].entries[0].title.back() % 2, 0);
+  }
+}
+
 TEST_F(HistoryTest, RecentPagesListAnAddressOnceAtItsNewestVisit) {
   for (int i = 0; i < 20; ++i) visit("https://a.example/", i);
   visit("https://b.example/", 5);

@@ -19,6 +19,8 @@ class FakeTimer final : public SampleTimer {
     fire_ = std::move(fire);
   }
   void disarm() override { fire_ = nullptr; }
+  std::chrono::nanoseconds now() const override { return now_; }
+  void pass(std::chrono::milliseconds time) { now_ += time; }
   bool armed() const { return static_cast<bool>(fire_); }
   std::chrono::milliseconds delay() const { return delay_; }
   // Time passes until the timer fires.
@@ -31,6 +33,7 @@ class FakeTimer final : public SampleTimer {
  private:
   std::function<void()> fire_;
   std::chrono::milliseconds delay_{};
+  std::chrono::nanoseconds now_{std::chrono::hours(1)};
 };
 
 class MemorySamplerTest : public ::testing::Test {
@@ -98,6 +101,30 @@ TEST_F(MemorySamplerTest, ShowingAWindowSamplesAtOnceAndThenAfterEachReadEnds) {
   EXPECT_EQ(reads.size(), 1u);
   finishRead();
   EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::timed}));
+}
+
+TEST_F(MemorySamplerTest, EachTimedReadStartsASecondAfterTheOneBeforeBegan) {
+  using std::chrono::milliseconds;
+  sampler->setVisible(true);
+  // What a read took, from its start to the end of its delivery, and the wait for the next one.
+  struct Case {
+    milliseconds took;
+    milliseconds wait;
+  };
+  const Case cases[] = {{milliseconds(0), milliseconds(1000)},
+                        {milliseconds(300), milliseconds(700)},
+                        {milliseconds(740), milliseconds(260)},
+                        // A read that ran late leaves the main thread a short pause, then reads again.
+                        {milliseconds(900), MemorySampler::leastPause},
+                        {milliseconds(2500), MemorySampler::leastPause}};
+  for (const Case& c : cases) {
+    timer.pass(c.took);
+    finishRead();
+    ASSERT_TRUE(timer.armed());
+    EXPECT_EQ(timer.delay(), c.wait) << c.took.count() << " ms";
+    timer.pass(timer.delay());
+    timer.fire();
+  }
 }
 
 TEST_F(MemorySamplerTest, HidingStopsTheTimerAndDropsTheTimedReadUnderWay) {

@@ -280,6 +280,42 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   EXPECT_EQ(always.lastFullReadings(), 3u);
 }
 
+TEST(ProcessTreeTest, AReadingShortOfTimeReadsTheRestInFullInLaterReadings) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.writeRollup(app, 1000, 0);
+  for (std::int32_t pid : {201, 202, 203}) {
+    proc.add(pid, "WebKitWebProces", app, us);
+    proc.writeStatus(pid, "WebKitWebProces", app, us, std::array{5000, 0, 0});
+    proc.writeRollup(pid, 5000, 0);
+  }
+  // No time at all: once the cost of a full reading is known, each reading reads one in full.
+  ProportionalPolicy policy;
+  policy.readingBudget = std::chrono::milliseconds(0);
+  ProcessTree tree = proc.incremental(policy);
+  (void)tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 4u);
+
+  // A new process shifts the shares in every other: it is read in full at once, the others one a
+  // reading, each moved by its own counters until its turn.
+  proc.add(204, "WebKitWebProces", app, us);
+  proc.writeStatus(204, "WebKitWebProces", app, us, std::array{700, 0, 0});
+  proc.writeRollup(204, 700, 0);
+  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{6000, 0, 0});
+  auto [started, startedFailure] = tree.measure(app, {}, {{7, 204}});
+  EXPECT_EQ(tree.lastFullReadings(), 1u);
+  EXPECT_EQ(footprintOf(started, 204), 700u * 1024);
+  EXPECT_EQ(footprintOf(started, 202), 6000u * 1024);
+  EXPECT_FALSE(startedFailure.has_value());
+  for (int reading = 0; reading < 4; ++reading) {
+    (void)tree.measure(app, {}, {});
+    EXPECT_EQ(tree.lastFullReadings(), 1u) << "reading " << reading;
+  }
+  (void)tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 0u) << "every process owed was read";
+}
+
 TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {
   FakeProc proc;
   proc.add(1, "systemd", 0, 0);
