@@ -381,10 +381,11 @@ TEST_F(PinnedTabsTest, AtQuitAListTheStoreRefusedIsWrittenWholeAndNothingAfterIt
 
   // The user kept the program open: the next change is saved again, whole.
   other.quitCancelled();
-  ASSERT_TRUE(base::runUntilDone(other.pin(1, here.model, std::nullopt)));
+  ASSERT_TRUE(other.move(3, here.model, 0));
   runPendingTurns();
   ASSERT_EQ(refusing.saved.size(), 3u);
-  EXPECT_EQ(refusing.saved[2].size(), 3u);
+  ASSERT_EQ(refusing.saved[2].size(), 2u);
+  EXPECT_EQ(refusing.saved[2][0].title, "Three");
   EXPECT_FALSE(other.owesSave());
 }
 
