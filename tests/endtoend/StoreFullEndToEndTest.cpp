@@ -89,7 +89,7 @@ TEST(StoreFullEndToEnd, QuittingWhileTheDiskIsFullAsksAndAfterwardsNothingIsLost
   {
     Program program(home.path(), keyring.address(), log, {server.url("/pin")});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(spinUntil([] { return windowShown("Pin me"); }, 60s)) << fileText(log);
+    ASSERT_TRUE(spinUntil([] { return windowShownWith("Pin me"); }, 60s)) << fileText(log);
     ProgramActions window(keyring.address(), "/org/velmora/Velmora/window/1");
     ProgramActions application(keyring.address(), "/org/velmora/Velmora");
     ASSERT_TRUE(spinUntil([&] { return window.enabled("pin-tab") == true; }, 20s)) << fileText(log);

@@ -31,7 +31,7 @@ std::string savingFileText(const std::filesystem::path& file) {
 // The shown top-level window with this title, such as an alert; none without one.
 Gtk::Window* shownWindowTitled(const std::string& title) {
   for (Gtk::Window* window : Gtk::Window::list_toplevels())
-    if (window->get_title() == title && window->get_visible()) return window;
+    if (window->get_title().raw() == title && window->get_visible()) return window;
   return nullptr;
 }
 
@@ -65,9 +65,7 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
 
   testsupport::typeKey(GDK_KEY_Return);
   EXPECT_TRUE(testsupport::spinUntil(
-      [&] {
-        return std::ranges::any_of(run().nests->list(), [](const nests::Nest& nest) { return nest.name == "work"; });
-      },
+      [&] { return std::ranges::any_of(run().nests->list(), [](const Nest& nest) { return nest.name == "work"; }); },
       5s))
       << "Return did not reach the panel";
   ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
@@ -96,10 +94,10 @@ TEST_F(AssembledSavingTest, SettingsTheFileRefusesAreToldOnceAndWrittenWithTheNe
     EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told twice in one period";
     EXPECT_EQ(run().settings.searchEngine.get(), settings::Settings::SearchEngine::duckDuckGo);
   }
-  EXPECT_THAT(savingFileText(file), ::testing::Not(::testing::HasSubstr("duckDuckGo")));
+  EXPECT_THAT(savingFileText(file), ::testing::Not(::testing::HasSubstr("searchEngine=duckduckgo")));
   run().settings.sidebarHidden.set(false);
   const std::string written = savingFileText(file);
-  EXPECT_THAT(written, ::testing::HasSubstr("duckDuckGo"));
+  EXPECT_THAT(written, ::testing::HasSubstr("searchEngine=duckduckgo"));
   EXPECT_FALSE(run().settings.owesWrite());
 }
 
