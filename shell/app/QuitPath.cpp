@@ -168,9 +168,12 @@ base::Task<void> QuitPath::quitting() {
   }
   run_.stopSampler();
   run_.updates->quitting();
+  const bool storeWasOpen = run_.storage->isOpen();
   const std::size_t left = run_.storage->close(storageCloseLimit);
   if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);
-  if (!unsaved.empty())
+  if (!storeWasOpen)
+    log::app.notice("quit: no session was written, as the saved data never opened; the store is closed");
+  else if (!unsaved.empty())
     log::app.notice("quit: the store is closed without the changes it refused");
   else if (late || !pinsAnswered.finished())
     log::app.notice("quit: the writes before quitting didn't finish in time; the store is closed");
