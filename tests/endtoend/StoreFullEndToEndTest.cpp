@@ -83,8 +83,11 @@ TEST(StoreFullEndToEnd, QuittingWhileTheDiskIsFullAsksAndAfterwardsNothingIsLost
   testsupport::TestServer server;
   server.page("/pin", "<title>Pin me</title><p>pin");
   const auto log = home / "velmora.log";
-  // The loaded pinned tabs are an informational line.
-  g_setenv("G_MESSAGES_DEBUG", "Velmora", TRUE);
+  // The loaded pinned tabs are an informational line; the program started here prints those too.
+  struct InformationalLines {
+    InformationalLines() { g_setenv("G_MESSAGES_DEBUG", "Velmora", TRUE); }
+    ~InformationalLines() { g_unsetenv("G_MESSAGES_DEBUG"); }
+  } informational;
   const std::string unsaved = "Velmora can't save your changes";
   {
     Program program(home.path(), keyring.address(), log, {server.url("/pin")});
@@ -126,7 +129,6 @@ TEST(StoreFullEndToEnd, QuittingWhileTheDiskIsFullAsksAndAfterwardsNothingIsLost
   ASSERT_TRUE(spinUntil([&] { return application.enabled("quit").has_value(); }, 20s));
   ASSERT_TRUE(application.activate("quit"));
   EXPECT_TRUE(program.waitForExit(30s)) << fileText(again);
-  g_unsetenv("G_MESSAGES_DEBUG");
 }
 
 }  // namespace
