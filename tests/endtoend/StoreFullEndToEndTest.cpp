@@ -21,13 +21,21 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::spinUntil;
 
-// Whether a tracer is attached to the process (its main thread).
-bool traced(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// Whether a tracer is attached to the thread, as its status says.
+bool threadTraced(const std::filesystem::path& status) {
+  std::ifstream lines(status);
   std::string line;
-  while (std::getline(status, line))
+  while (std::getline(lines, line))
     if (line.starts_with("TracerPid:")) return std::stoi(line.substr(10)) != 0;
   return false;
+}
+
+// Whether a tracer is attached to every thread of the process (`attached`), or to none of them.
+bool traced(int pid, bool attached) {
+  std::error_code error;
+  for (const auto& thread : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    if (threadTraced(thread.path() / "status") != attached) return false;
+  return !error;
 }
 
 // While it lives, every positioned write of the running program (the store's page, journal and
@@ -41,7 +49,7 @@ class FullDisk {
         "strace", "-f",        "-qq", "-e",           "trace=pwrite64", "-e", "inject=pwrite64:error=ENOSPC",
         "-o",     "/dev/null", "-p",  target.c_str(), nullptr};
     tracer_ = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, nullptr);
-    if (tracer_ != nullptr) attached_ = spinUntil([&] { return traced(pid_); }, 10s);
+    if (tracer_ != nullptr) attached_ = spinUntil([&] { return traced(pid_, true); }, 10s);
   }
   ~FullDisk() { end(); }
   FullDisk(const FullDisk&) = delete;
@@ -55,7 +63,7 @@ class FullDisk {
     g_subprocess_wait(tracer_, nullptr, nullptr);
     g_object_unref(tracer_);
     tracer_ = nullptr;
-    spinUntil([&] { return !traced(pid_); }, 10s);
+    spinUntil([&] { return traced(pid_, false); }, 10s);
   }
 
  private:
