@@ -1,6 +1,7 @@
 #include "shell/app/BrowserApp.hpp"
 
 #include "shell/app/ApplicationFeatures.hpp"
+#include "shell/kit/InterfaceDirection.hpp"
 #include "shell/window/BrowserWindow.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 
@@ -21,6 +22,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
 BrowserApp::~BrowserApp() { run_->stopSampler(); }
 
 void BrowserApp::start() {
+  kit::keepInterfaceLeftToRight();
   installCommands();
   window::installChords(application_);
   base::spawn(launch_.runTail(), lifetime_);

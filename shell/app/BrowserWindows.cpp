@@ -142,7 +142,9 @@ void BrowserWindows::forgetWindow(window::BrowserWindowController* controller) {
 void BrowserWindows::activate() { application_.activate(); }
 
 void BrowserWindows::tellIfStorageClosed() {
-  if (auto* front = run_.preferredWindow()) run::tellIfStorageClosed(run_.storage->closedBecause(), front->window());
+  if (auto* front = run_.preferredWindow()) {
+    run::tellAboutSavedData(run_.storage->closedBecause(), run_.storage->movedAside(), front->window());
+  }
 }
 
 void BrowserWindows::startSetupIfDue() { setup::startSetupIfDue(run_); }

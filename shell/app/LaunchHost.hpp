@@ -30,7 +30,8 @@ class LaunchHost {
   virtual void makeWindow(WindowRequest request) = 0;
   virtual void activate() = 0;
   // When the store did not open, tells the user on the first window why, and that nothing of this
-  // run will be kept: the windows alone look like a first start.
+  // run will be kept; when it opened anew in place of a database it moved aside, where that one
+  // is: the windows alone look like a first start.
   virtual void tellIfStorageClosed() = 0;
   virtual void startSetupIfDue() = 0;
   virtual void logLaunchTime(std::int64_t windows) = 0;

@@ -8,6 +8,7 @@
 #include "shell/kit/ShippedFonts.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/platform/ProgramStart.hpp"
+#include "shell/storage/ProfileLock.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 
 namespace velmora {
@@ -50,6 +51,8 @@ void VelmoraApplication::startInstalledUpdate() {
   const std::optional<std::filesystem::path>& program = browser_->run().updates->programToStart();
   if (!program) return;
   platform::releaseBusName(get_id());
+  // The new version holds the profile from its start on; the store is closed by now.
+  browser_->run().profileLock.reset();
   if (auto started = platform::startProgram(*program); !started)
     log::updates.error("updates: the new version didn't start: {}", started.error());
   else

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "shell/base/CancelLink.hpp"
 #include "shell/base/GioAsync.hpp"
 #include "shell/base/Task.hpp"
 
@@ -46,28 +47,6 @@ typename GioJob<F>::Result takeGioJobResult(GAsyncResult* done) {
   return std::move(*static_cast<GioJob<F>*>(g_task_get_task_data(G_TASK(done)))->result);
 }
 
-// Passes a cancellation of `stop` on to a call's own cancellable for as long as it lives.
-class StopLink {
- public:
-  explicit StopLink(GCancellable* stop) : stop_(stop) {}
-  ~StopLink() {
-    if (stop_ != nullptr && id_ != 0) g_cancellable_disconnect(stop_, id_);
-  }
-  StopLink(const StopLink&) = delete;
-  StopLink& operator=(const StopLink&) = delete;
-
-  void link(GCancellable* call) {
-    if (stop_ != nullptr)
-      id_ = g_cancellable_connect(
-          stop_, G_CALLBACK(+[](GCancellable*, gpointer other) { g_cancellable_cancel(G_CANCELLABLE(other)); }),
-          g_object_ref(call), g_object_unref);
-  }
-
- private:
-  GCancellable* stop_;
-  gulong id_ = 0;
-};
-
 }  // namespace detail
 
 // Runs `work` on one of GIO's worker threads and resumes the awaiting task on its main context with
@@ -89,7 +68,7 @@ Task<std::invoke_result_t<F&>> inGioThread(F work) {
 template <class F>
 Task<std::optional<std::invoke_result_t<F&>>> inGioThreadUnlessStopped(F work, GCancellable* stop) {
   auto* handed = new detail::GioJob<F>{std::move(work), std::nullopt};
-  detail::StopLink link(stop);
+  CancelLink link(stop);
   auto start = [handed, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
     detail::startGioJob(handed, detail::OnCancel::answersAtOnce, cancellable, callback, data);
     link.link(cancellable);

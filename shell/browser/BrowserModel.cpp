@@ -181,6 +181,7 @@ void BrowserModel::changeList(const std::string& nestID, const std::function<voi
 
 void BrowserModel::setActiveTabInNest(const std::string& nestID, std::optional<TabId> id) {
   changeList(nestID, [id](TabList& l) { l.activeTabID = id; });
+  if (id && nestID == nestID_.peek()) startIfWaiting(*id);
 }
 
 void BrowserModel::appendTab(const std::string& nestID, TabRef tab) {

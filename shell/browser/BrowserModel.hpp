@@ -194,8 +194,9 @@ class BrowserModel {
   // Addresses handed over by other programs, each in a new tab. Every page is a web process of its
   // own, and a hundred of them starting at once starve each other until none loads: the tab in
   // front starts at once, the tabs behind it at most `kStartingPages` at a time. A tab waiting for
-  // its turn shows its address and starts when a starting page commits or fails, or when it is
-  // brought to front.
+  // its turn shows its address and starts when a starting page stops starting (it commits, fails,
+  // stops loading without either, rests, loses its web process or closes), or when it comes to
+  // the front by any way. The tab's commands take it by the address it waits to load.
   std::vector<TabRef> openTabs(const std::vector<Url>& urls, Activation activation);
   static constexpr std::size_t kStartingPages = 4;
   // The tabs behind that wait for their turn to start, in order.
@@ -342,6 +343,8 @@ class BrowserModel {
   void startWaitingPages();
   // Brought to front: a tab waiting for its turn starts now.
   void startIfWaiting(TabId id);
+  // The address a tab waiting for its turn stands for; none for any other tab.
+  std::optional<Url> waitingAddress(TabId id) const;
   void makePage(const TabRef& tab);
   void makeWokenPage(const TabRef& tab);
   bool wakeWaits() const;

@@ -32,6 +32,7 @@ void BrowserModel::switchNest(const std::string& nestID) {
   nestID_.set(nestID);
   setAddressText(addressTextOf(activeTab()).value_or(""));
   notifyChange();
+  if (const auto id = activeTabID()) startIfWaiting(*id);
 }
 
 void BrowserModel::showNest(const std::string& nestID) {
@@ -180,6 +181,7 @@ base::Task<std::optional<bool>> BrowserModel::moveTabToNest(TabId id, std::strin
     target.entries.push_back(Entry{moving});
     if (!target.activeTabID) target.activeTabID = id;
   });
+  if (nestID == nestID_.peek() && activeTabID() == id) startIfWaiting(id);
   // Whenever the moving tab was in front, its old list gets the core's answer, also when that is
   // no tab at all: a list never names as active a tab that now lives in another Nest.
   if (next) {
@@ -215,6 +217,7 @@ void BrowserModel::dropPageForRest(const TabRef& tab, RestedPage kept) {
   tab->setNavigator(nullptr);
   if (auto host = pages()) host->removePage(tab->id, VisitRecord::kept);
   wakingLoads_.erase(tab->id);
+  startEnded(tab->id);
   tab->restedPage = std::move(kept);
   tab->memoryFigure.set(std::nullopt);
   tab->memoryBytes.set(std::nullopt);

@@ -73,7 +73,14 @@ void BrowserModel::reload() {
     load(*err->url, active);
     return;
   }
-  if (active->navigator()) active->navigator()->reload();
+  if (!active->navigator()) {
+    // A tab without a page stands for the address it shows (one that waited for its turn): Reload
+    // loads it.
+    std::erase_if(waitingStarts_, [&](const auto& waiting) { return waiting.first == active->id; });
+    if (const auto shown = active->page.peek().url) load(*shown, active);
+    return;
+  }
+  active->navigator()->reload();
 }
 
 bool BrowserModel::canReload() const {
@@ -121,7 +128,12 @@ void BrowserModel::blankTab(const TabRef& tab) {
 void BrowserModel::pageChanged(PageState state, TabId id) {
   const bool settled = !state.isLoading;
   const std::optional<std::string> title = state.title;
+  const TabRef changed = tab(id);
+  const bool loadEnded = settled && changed && changed->page.peek().isLoading;
   takePageState(std::move(state), id);
+  // A starting page that no longer loads, without a commit or a failure (the user stopped it, the
+  // engine handed its address to another program or dropped it), no longer holds a turn.
+  if (loadEnded) startEnded(id);
   // An address that changes while no load runs (a same-page navigation) settles at once.
   if (settled) recordVisit(id);
   if (visits_) visits_->recordTitle(title, id);

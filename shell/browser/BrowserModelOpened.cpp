@@ -98,7 +98,7 @@ TabRef BrowserModel::duplicateTab(TabId id) {
   std::optional<Bytes> state;
   if (source->restState.peek() != RestState::awake) {
     if (source->restedPage) state = source->restedPage->state;
-  } else {
+  } else if (source->hasPage()) {
     state = host->interactionState(id);
   }
 

@@ -155,6 +155,13 @@ void BrowserModel::startWaitingPages() {
   }
 }
 
+std::optional<Url> BrowserModel::waitingAddress(TabId id) const {
+  const auto found = std::find_if(waitingStarts_.begin(), waitingStarts_.end(),
+                                  [&](const auto& waiting) { return waiting.first == id; });
+  if (found == waitingStarts_.end()) return std::nullopt;
+  return found->second;
+}
+
 void BrowserModel::startIfWaiting(TabId id) {
   const auto found = std::find_if(waitingStarts_.begin(), waitingStarts_.end(),
                                   [&](const auto& waiting) { return waiting.first == id; });
@@ -177,7 +184,7 @@ std::optional<Url> BrowserModel::pageURL(TabId id) const {
   const TabRef found = tab(id);
   if (!found) return std::nullopt;
   if (found->showsHistory.get()) return std::nullopt;
-  if (found->restState.get() == RestState::awake && !found->hasPage()) return std::nullopt;
+  if (found->restState.get() == RestState::awake && !found->hasPage()) return waitingAddress(id);
   const auto text = found->addressString();
   return text ? Url::parse(*text) : std::nullopt;
 }

@@ -35,7 +35,13 @@ std::string outcomeText(const vi::ConnectionOutcome& outcome) {
   return "stopped";
 }
 
-std::string countText(std::optional<std::int64_t> count) { return count ? fmt::format("{}", *count) : "?"; }
+// The byte counts that are known, each after a comma; nothing for a count that is not known.
+std::string countsText(std::optional<std::int64_t> sent, std::optional<std::int64_t> received) {
+  std::string text;
+  if (sent) text += fmt::format(", {} sent", *sent);
+  if (received) text += fmt::format(", {} received", *received);
+  return text;
+}
 
 }  // namespace
 
@@ -134,8 +140,7 @@ void TrafficLog::end(ConnectionID id, vi::ConnectionOutcome outcome, std::option
       merge(std::move(endOnly));
     }
   }
-  log::network.notice("network: {} ended: {}, {} sent, {} received", kind, outcomeText(outcome), countText(sent),
-                      countText(received));
+  log::network.notice("network: {} ended: {}{}", kind, outcomeText(outcome), countsText(sent, received));
 }
 
 void TrafficLog::merge(Record record) {

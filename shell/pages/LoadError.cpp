@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view urlDomain = "NSURLErrorDomain";
 constexpr std::string_view engineDomain = "WebKitErrorDomain";
 constexpr std::string_view processDomain = "WKErrorDomain";
+constexpr std::string_view ownDomain = "VelmoraErrorDomain";
 
 // The codes the core's rules read, by the meaning they carry there.
 enum UrlCode : std::int64_t {
@@ -103,5 +104,7 @@ LoadError translateCertificateFailure(GTlsCertificateFlags flags) {
 LoadError processEndedError() { return LoadError{std::string(processDomain), 2}; }
 
 LoadError timedOutError() { return url(timedOut); }
+
+LoadError notStartedError() { return LoadError{std::string(ownDomain), 1}; }
 
 }  // namespace velmora::pages

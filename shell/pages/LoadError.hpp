@@ -28,5 +28,8 @@ LoadError translateCertificateFailure(GTlsCertificateFlags flags);
 LoadError processEndedError();
 // Our own timer ran out before the first commit (WebKitGTK has no request timeout).
 LoadError timedOutError();
+// Our own timer ran out, twice, on a load the web process never began: no request reached the
+// site.
+LoadError notStartedError();
 
 }  // namespace velmora::pages

@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include <string>
+#include <string_view>
 
 #include "shell/pages/PageAddressText.hpp"
 
@@ -148,8 +149,13 @@ void PageObserver::titleChanged() {
 
 browser::PageState PageObserver::pageState() {
   WebKitWebView* view = view_.get();
-  const std::optional<browser::Url> current = parsedAddress(webkit_web_view_get_uri(view));
-  if (!webkit_web_view_is_loading(view)) committedUrl_ = current;
+  const char* uri = webkit_web_view_get_uri(view);
+  // The empty page the engine put in place of an address on a refused port is no page of the tab:
+  // the address asked for stands in its place, uncommitted, with no history entry of its own.
+  const bool refusedPort = refusedPortUri_ && uri != nullptr && std::string_view(uri) == "about:blank";
+  const std::optional<browser::Url> current =
+      refusedPort ? parsedAddress(refusedPortUri_->c_str()) : parsedAddress(uri);
+  if (!webkit_web_view_is_loading(view)) committedUrl_ = refusedPort ? std::nullopt : current;
   browser::PageState state;
   state.url = current;
   if (!state.url) {

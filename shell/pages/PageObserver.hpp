@@ -78,10 +78,13 @@ struct PageCallbacks {
 // callbacks.
 //
 // WebKitGTK has no request timeout: a load that has not committed `loadTimeout` after it started
-// is stopped and fails as timed out. So does a load the engine never begins `loadTimeout` after it
-// was asked for (its web process stopped, or starved of time while many pages start at once), and
-// one whose web process does not answer the stop: they end on the timed-out error page too, never
-// "loading" with no request made.
+// is stopped and fails as timed out. A load the engine never begins `loadTimeout` after it was
+// asked for (its web process stopped, or starved of time while many pages start at once) reached
+// no site: it is asked once more, and when that never begins either it fails as a load that did
+// not start, on an error page that names the address asked for and does not blame its site. One
+// whose web process does not answer the stop ends on the timed-out error page; none stays
+// "loading" with no request made. While the user is asked a question the load waits on, its time
+// limit waits too.
 //
 // The engine opens a connection to a page's server ahead of its load; when that connection's
 // certificate is refused, the load that took it over ends as a cancelled network operation, with
@@ -136,6 +139,11 @@ class PageObserver {
   void loadStopped();
   // A load was asked of the view: unless one has begun, its time limit starts now.
   void loadAsked();
+  // The user is asked a question that holds up the load in flight ("leave this page?", sending a
+  // form again): its time limit waits for the answer and starts afresh once every such question
+  // is answered.
+  void questionAsked();
+  void questionAnswered();
 
  private:
   struct Signals;
@@ -157,6 +165,9 @@ class PageObserver {
   bool authenticate(WebKitAuthenticationRequest* request);
   void startTimer();
   void stopTimer();
+  // Starts the time limit of a load asked for and not yet begun.
+  void limitAskedLoad();
+  void noteAskedAddress();
   void timeLimitReached();
   void endUnansweredLoad();
   bool hasOnlySecureContent() const;
@@ -196,6 +207,16 @@ class PageObserver {
   // keeps saying it is loading until the next load is asked for or starts.
   bool stoppedBeforeStart_ = false;
   bool timedOut_ = false;
+  // The load at its time limit had not begun; and whether the asked load was asked again after it
+  // never began.
+  bool neverBegan_ = false;
+  bool askedAgain_ = false;
+  // Questions to the user the load waits on, and whether its time limit waits for their answers.
+  int openQuestions_ = 0;
+  bool limitWaits_ = false;
+  // The view shows the empty page the engine puts in place of an address on a port it refuses;
+  // that page is no document of the tab's, and the address asked for stands in its place.
+  std::optional<std::string> refusedPortUri_;
   bool processEnded_ = false;
   bool insecureContent_ = false;
   // The last navigation decided, and whether it may be asked again as it was (a GET that is no

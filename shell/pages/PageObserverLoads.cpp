@@ -75,6 +75,7 @@ void PageObserver::onLoadChanged(int event) {
       }
       cancelDropCheck();
       loadBegun_ = true;
+      neverBegan_ = false;
       loadFailed_ = false;
       stoppedAfterStart_ = false;
       loadCommitted_ = false;
@@ -98,6 +99,7 @@ void PageObserver::onLoadChanged(int event) {
       insecureContent_ = false;
       if (refusedForItsPort(provisionalUri_, webkit_web_view_get_uri(view))) {
         loadFailed_ = true;
+        refusedPortUri_ = provisionalUri_;
         failProvisional(
             translateLoadError(g_quark_to_string(WEBKIT_POLICY_ERROR), WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT),
             provisionalUri_, std::nullopt);
@@ -136,6 +138,11 @@ void PageObserver::loadStopped() {
 
 void PageObserver::commit() {
   hasCommitted_ = true;
+  // The committed load is no longer in flight: a later load that fails before it begins must not
+  // be named by this one's address.
+  provisionalUri_.reset();
+  refusedPortUri_.reset();
+  askedAgain_ = false;
   committedUrl_ = parsedAddress(webkit_web_view_get_uri(view_.get()));
   if (committedUrl_ && callbacks_.onAddressChange) callbacks_.onAddressChange(*committedUrl_);
   pageState();
@@ -205,7 +212,10 @@ void PageObserver::cancelDropCheck() {
 void PageObserver::loadingChanged() {
   pageState();
   const bool loading = webkit_web_view_is_loading(view_.get());
-  if (loading && !loadBegun_) loadAsked();
+  if (loading && !loadBegun_) {
+    noteAskedAddress();
+    limitAskedLoad();
+  }
   // A load asked for that went away before it began (replaced, or turned into a download) needs
   // no time limit; one this observer stopped at its limit keeps it until it is ended.
   if (!loading && !loadBegun_ && !timedOut_) stopTimer();
@@ -261,6 +271,18 @@ void PageObserver::failAfterCommit(const LoadError& error) {
 }
 
 void PageObserver::loadAsked() {
+  askedAgain_ = false;
+  noteAskedAddress();
+  limitAskedLoad();
+}
+
+void PageObserver::noteAskedAddress() {
+  if (loadBegun_) return;
+  // Until the engine begins the load, the address asked for is the one in flight.
+  if (const char* uri = webkit_web_view_get_uri(view_.get())) provisionalUri_ = std::string(uri);
+}
+
+void PageObserver::limitAskedLoad() {
   if (loadBegun_) return;
   loadFailed_ = false;
   timedOut_ = false;
@@ -268,8 +290,26 @@ void PageObserver::loadAsked() {
   if (std::exchange(stoppedBeforeStart_, false)) pageState();
 }
 
+void PageObserver::questionAsked() {
+  ++openQuestions_;
+  if (timer_ != 0 && !timedOut_) {
+    stopTimer();
+    limitWaits_ = true;
+  }
+}
+
+void PageObserver::questionAnswered() {
+  if (openQuestions_ > 0) --openQuestions_;
+  if (openQuestions_ > 0 || !std::exchange(limitWaits_, false)) return;
+  if (loadBegun_ || webkit_web_view_is_loading(view_.get())) startTimer();
+}
+
 void PageObserver::startTimer() {
   stopTimer();
+  if (openQuestions_ > 0) {
+    limitWaits_ = true;
+    return;
+  }
   timer_ = g_timeout_add_full(
       G_PRIORITY_DEFAULT, static_cast<guint>(loadTimeout_.count()),
       [](gpointer data) {
@@ -283,6 +323,7 @@ void PageObserver::startTimer() {
 
 void PageObserver::timeLimitReached() {
   timedOut_ = true;
+  neverBegan_ = !loadBegun_;
   webkit_web_view_stop_loading(view_.get());
   // A stopped load that had begun fails as cancelled, and that failure says it timed out. A load
   // that never began, or one whose web process does not answer at all (stopped, or starved of
@@ -301,18 +342,28 @@ void PageObserver::timeLimitReached() {
 
 void PageObserver::endUnansweredLoad() {
   if (loadFailed_ || processEnded_ || reopenSource_ != 0) return;
+  const std::optional<std::string> address = provisionalUri_;
+  if (neverBegan_ && !askedAgain_ && address) {
+    // The load reached no site; a web process that was only busy begins it now.
+    askedAgain_ = true;
+    log::pages.info("Asking once more for a load its web process never began");
+    webkit_web_view_load_uri(view_.get(), address->c_str());
+    limitAskedLoad();
+    return;
+  }
   loadFailed_ = true;
   loadBegun_ = false;
   cancelDropCheck();
   // The view may go on saying it loads until its web process answers again; the tab does not.
   if (webkit_web_view_is_loading(view_.get())) stoppedBeforeStart_ = true;
   log::pages.info("A load its web process never answered ended at its time limit");
-  failProvisional(timedOutError(), provisionalUri_, std::nullopt);
+  failProvisional(neverBegan_ ? notStartedError() : timedOutError(), address, std::nullopt);
 }
 
 void PageObserver::stopTimer() {
   if (timer_ != 0) g_source_remove(timer_);
   timer_ = 0;
+  limitWaits_ = false;
 }
 
 }  // namespace velmora::pages

@@ -176,7 +176,12 @@ bool PageObserver::decideNavigation(WebKitPolicyDecision* decision, bool newWind
 
 base::Task<void> PageObserver::askToResend(std::unique_ptr<HeldDecision> held) {
   bool send = false;
-  if (callbacks_.onResend) send = co_await callbacks_.onResend();
+  if (callbacks_.onResend) {
+    // The load waits for the user: so does its time limit.
+    questionAsked();
+    send = co_await callbacks_.onResend();
+    questionAnswered();
+  }
   held->answer(send);
 }
 

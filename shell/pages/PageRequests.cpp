@@ -77,10 +77,13 @@ class HeldScriptDialog {
     WebKitScriptDialog* dialog = std::exchange(dialog_, nullptr);
     if (*asking_) {
       Glib::signal_idle().connect_once([dialog, reply = std::move(reply)] { settle(dialog, reply); });
-      return;
+    } else {
+      settle(dialog, reply);
     }
-    settle(dialog, reply);
+    if (auto answered = std::exchange(afterAnswer, nullptr)) answered();
   }
+  // Runs once the dialog is answered or let go.
+  std::function<void()> afterAnswer;
 
  private:
   static void settle(WebKitScriptDialog* dialog, const Reply& reply) {
@@ -179,6 +182,10 @@ struct PageRequests::Signals {
     }
     const char* message = webkit_script_dialog_get_message(dialog);
     auto held = std::make_shared<HeldScriptDialog>(dialog);
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM && self->callbacks_.onLeaveAsked) {
+      self->callbacks_.onLeaveAsked();
+      held->afterAnswer = self->callbacks_.onLeaveAnswered;
+    }
     auto asked = std::make_shared<PageDialog>(
         kind, self->askingOrigin(), message ? message : "", [held, type](const PageDialog::Answer& answer) {
           held->finish([answer, type](WebKitScriptDialog* d) {

@@ -40,6 +40,10 @@ struct PageRequestCallbacks {
   // A window the page asked for was not opened: its press had opened one already.
   std::function<void()> onPopupBlocked;
   std::function<void(std::shared_ptr<browser::PageDialog>)> onDialog;
+  // The page asks "leave this page?" before a load goes ahead, and that question has been answered
+  // (or let go unanswered).
+  std::function<void()> onLeaveAsked;
+  std::function<void()> onLeaveAnswered;
   std::function<void(std::shared_ptr<browser::FileRequest>)> onFiles;
   std::function<void(const browser::AppLinkRequest&)> onAppLink;
   // The page menu's new tab for a link.

@@ -56,6 +56,7 @@
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
+#include "shell/storage/ProfileLock.hpp"
 #include "shell/storage/Storage.hpp"
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/WriteTrouble.hpp"
@@ -124,7 +125,9 @@ Run::~Run() {
   stopSampler();
 }
 
-bool Run::inMemory() const { return StorageOpening::location(settings) == StorageLocation::memory; }
+bool Run::inMemory() const {
+  return StorageOpening::location(settings) == StorageLocation::memory || profileLock == nullptr;
+}
 
 window::BrowserWindowController* Run::preferredWindow() const {
   const auto opened = windows.inOpeningOrder();
@@ -244,9 +247,19 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
     return front != nullptr ? &front->browser() : nullptr;
   }));
 
+  // The profile is held before anything of it opens; a program that cannot hold it opens none of its
+  // saved data.
+  std::optional<ProfileRefusal> refused;
+  if (StorageOpening::location(run.settings) == StorageLocation::file) {
+    if (auto held = ProfileLock::take(Glib::get_user_data_dir())) {
+      run.profileLock = std::make_unique<ProfileLock>(std::move(*held));
+    } else {
+      refused = held.error();
+    }
+  }
   startContentRules(run);
   base::logLaunchStage("content rules started");
-  run.storage = StorageOpening::openAtLaunch(run.settings);
+  run.storage = StorageOpening::openAtLaunch(run.settings, std::move(refused));
   run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
   run.storage->whenDamaged(
       damagedDataNotice([&run] { return run.preferredWindow(); },

@@ -26,6 +26,7 @@ struct SessionWindowRecord;
 }  // namespace velmora_interface
 
 namespace velmora {
+class ProfileLock;
 class Storage;
 class WriteTrouble;
 }  // namespace velmora
@@ -138,6 +139,10 @@ struct Run {
   std::unique_ptr<downloads::Downloads> downloads;
   // Content blocking for the whole run; the windows' pages wait for it to settle.
   std::shared_ptr<privacy::ContentRules> contentRules;
+  // This program's hold on the data folder, taken before anything in it opens and kept until the
+  // program ends; none when the store lives in memory, or when the folder could not be held (then
+  // the store stays closed and the website data lives in memory).
+  std::unique_ptr<ProfileLock> profileLock;
   std::unique_ptr<Storage> storage;
   // Whether the store refuses the user's changes: told once per failing period in the window in use,
   // and what the models still owe the store written again once it takes writes.
@@ -180,7 +185,8 @@ struct Run {
   // What follows settings for the whole run.
   std::vector<base::Tracker> followers;
 
-  // Whether the store and the website data live in memory only this run.
+  // Whether the store and the website data live in memory only this run: a store in memory, or a
+  // data folder this program does not hold.
   bool inMemory() const;
   // The window the user is in: the active one, else the first that opened.
   window::BrowserWindowController* preferredWindow() const;

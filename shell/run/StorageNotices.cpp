@@ -1,6 +1,10 @@
 #include "shell/run/StorageNotices.hpp"
 
+#include <fmt/core.h>
+#include <glibmm/miscutils.h>
+
 #include "shell/base/Log.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/PlainFailure.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 
@@ -21,7 +25,19 @@ WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowContr
   };
 }
 
-requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason) {
+std::string folderForUser(std::string_view folder, std::string_view home) {
+  while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+  if (home.size() > 1 && folder.size() > home.size() + 1 && folder.starts_with(home) && folder[home.size()] == '/') {
+    return fmt::format("“{}” in your Home folder", folder.substr(home.size() + 1));
+  }
+  return fmt::format("“{}”", folder);
+}
+
+requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason, std::string_view folder) {
+  // What Velmora does without its saved data, the same for every cause.
+  static constexpr std::string_view without =
+      " Your Nests, tabs and history aren't shown, and nothing you change before Velmora quits will be kept. "
+      "Your saved data itself is unchanged.";
   std::string why;
   switch (reason) {
     case StorageClosedReason::keyringLocked:
@@ -33,20 +49,54 @@ requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason) {
     case StorageClosedReason::newerVersion:
       why = "Your saved data comes from a newer version of Velmora.";
       break;
+    case StorageClosedReason::profileInUse:
+      return {"Velmora is already running with this profile",
+              "Another Velmora, started in another session, is using your saved data, so this one started without "
+              "it. Your Nests, tabs and history aren't shown here, and nothing you change in this Velmora will be "
+              "kept. Quit it and use the other one."};
+    case StorageClosedReason::notWritable:
+      why = fmt::format("The disk or folder that holds your saved data, {}, can't be written.", folder);
+      break;
+    case StorageClosedReason::folderNotOwned:
+      why = fmt::format(
+          "The folder that holds your saved data, {}, belongs to another user or links to a folder "
+          "that does.",
+          folder);
+      break;
+    case StorageClosedReason::folderMissing:
+      why = fmt::format(
+          "The folder that holds your saved data, {}, links to a folder that isn't there. If that "
+          "folder is on a disk that isn't connected, connect it and start Velmora again.",
+          folder);
+      break;
     case StorageClosedReason::database:
       why = "Velmora's database couldn't be read.";
       break;
   }
-  return {"Velmora can't open your saved data",
-          why +
-              " Your Nests, tabs and history aren't shown, and nothing you change before Velmora quits will be kept. "
-              "Your saved data itself is unchanged."};
+  return {"Velmora can't open your saved data", why + std::string(without)};
 }
 
-void tellIfStorageClosed(std::optional<StorageClosedReason> reason, Gtk::Window& window) {
-  if (!reason) return;
-  log::storage.notice("storage: the first window tells that the saved data didn't open");
-  requests::FailureNotice(window).show(closedStorageWords(*reason));
+requests::FailureNotice::Words movedAsideWords(const MovedAside& moved, std::string_view folder) {
+  const std::string_view why = moved.because == MovedAside::Because::noKey
+                                   ? "The key to your saved data wasn't in the keyring."
+                                   : "Your saved data couldn't be opened with its key.";
+  return {"Velmora started with new saved data",
+          fmt::format("{} Velmora started with new saved data, so your earlier Nests, tabs and history aren't shown. "
+                      "The old database is kept, unchanged, as “{}” in the folder {}.",
+                      why, moved.name, folder)};
+}
+
+void tellAboutSavedData(std::optional<StorageClosedReason> reason, const std::optional<MovedAside>& moved,
+                        Gtk::Window& window) {
+  if (!reason && !moved) return;
+  const std::string folder = folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir());
+  if (reason) {
+    log::storage.notice("storage: the first window tells that the saved data didn't open");
+    requests::FailureNotice(window).show(closedStorageWords(*reason, folder));
+    return;
+  }
+  log::storage.notice("storage: the first window tells that the saved data was moved aside for new saved data");
+  requests::FailureNotice(window).show(movedAsideWords(*moved, folder));
 }
 
 }  // namespace velmora::run

@@ -23,11 +23,22 @@ requests::FailureNotice::Words unsavedChangesWords(const StorageFailure& failure
 // being saved; nobody while no browser window is open.
 WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front);
 
-// The words of the notice when the saved data did not open at launch: why, that the Nests, tabs
-// and history shown are not the saved ones, and that nothing changed in this run will be kept.
-requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason);
+// The data folder as a user finds it in a file manager: quoted, and below the home folder as a
+// path from there ("“.local/share/velmora” in your Home folder").
+std::string folderForUser(std::string_view folder, std::string_view home);
 
-// Tells the user on the first window when the store did not open at launch; nothing when it opened.
-void tellIfStorageClosed(std::optional<StorageClosedReason> reason, Gtk::Window& window);
+// The words of the notice when the saved data did not open at launch: why (with the data folder,
+// in `folder`'s words, where the cause is the folder), that the Nests, tabs and history shown are
+// not the saved ones, and that nothing changed in this run will be kept.
+requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason, std::string_view folder);
+
+// The words of the notice when the saved data did not open and was moved aside for new saved data:
+// why, that Velmora started with new saved data, and the name it was kept under in `folder`.
+requests::FailureNotice::Words movedAsideWords(const MovedAside& moved, std::string_view folder);
+
+// Tells the user on the first window, once, when the store did not open at launch or opened anew
+// in place of a database it moved aside; nothing when the saved data opened.
+void tellAboutSavedData(std::optional<StorageClosedReason> reason, const std::optional<MovedAside>& moved,
+                        Gtk::Window& window);
 
 }  // namespace velmora::run

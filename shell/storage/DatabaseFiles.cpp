@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +45,23 @@ std::string withoutTrailingSlashes(std::string_view path) {
   return std::string(path);
 }
 
+// The folder itself, or the folder a link in its place names when the link and that folder are the
+// user's own. Anything else that stands there is left to the caller's own checks.
+std::expected<std::string, FileError> followOwnLink(const std::string& folder) {
+  struct stat link {};
+  if (::lstat(folder.c_str(), &link) != 0) return std::unexpected(FileError::fromErrno(errno));
+  if (!S_ISLNK(link.st_mode)) return folder;
+  const uid_t user = ::geteuid();
+  if (link.st_uid != user) return std::unexpected(FileError::fromErrno(EPERM));
+  std::unique_ptr<char, decltype(&std::free)> target(::realpath(folder.c_str(), nullptr), &std::free);
+  if (!target) return std::unexpected(FileError::fromErrno(errno));
+  struct stat named {};
+  if (::lstat(target.get(), &named) != 0) return std::unexpected(FileError::fromErrno(errno));
+  if (!S_ISDIR(named.st_mode)) return std::unexpected(FileError::fromErrno(ENOTDIR));
+  if (named.st_uid != user) return std::unexpected(FileError::fromErrno(EPERM));
+  return std::string(target.get());
+}
+
 // The folder's parent path and its own name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -56,13 +75,21 @@ std::string folderPath(std::string_view dataHome) {
   return withoutTrailingSlashes(dataHome) + "/" + std::string(folderName);
 }
 
-std::expected<std::string, FileError> databasePath(std::string_view dataHome) {
+std::expected<std::string, FileError> usableFolder(std::string_view dataHome) {
   std::string folder = folderPath(dataHome);
   if (folder.empty() || folder.front() != '/') return std::unexpected(FileError::fromErrno(EINVAL));
   if (auto made = makeFolders(folder, 0700); !made) return std::unexpected(made.error());
+  auto followed = followOwnLink(folder);
+  if (!followed) return std::unexpected(followed.error());
   // The folder holds the key-protected database and the website data of every Nest.
-  if (::chmod(folder.c_str(), 0700) != 0) return std::unexpected(FileError::fromErrno(errno));
-  return folder + "/" + std::string(fileName);
+  if (::chmod(followed->c_str(), 0700) != 0) return std::unexpected(FileError::fromErrno(errno));
+  return *followed;
+}
+
+std::expected<std::string, FileError> databasePath(std::string_view dataHome) {
+  auto folder = usableFolder(dataHome);
+  if (!folder) return std::unexpected(folder.error());
+  return *folder + "/" + std::string(fileName);
 }
 
 bool exists(const std::string& path) {

@@ -24,7 +24,14 @@ inline constexpr std::string_view websiteDataName = "website-data";
 std::string folderPath(std::string_view dataHome);
 
 // Makes the data home (with any missing parents) and the program's folder in it, narrows the
-// folder to its owner, and answers the database file's path.
+// folder to its owner, and answers the folder's path. A program's folder that is a link (a usual
+// way to keep the data on another disk) is followed when the link and the folder it names both
+// belong to the user, and the answer is then that folder's own path; a link of another user, or to
+// another user's folder, is EPERM, and a link to nothing ENOENT. Links inside the folder are never
+// followed.
+std::expected<std::string, FileError> usableFolder(std::string_view dataHome);
+
+// The usable folder's database file.
 std::expected<std::string, FileError> databasePath(std::string_view dataHome);
 
 // Whether something exists at the path (a dangling link counts).

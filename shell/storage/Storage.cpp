@@ -33,6 +33,8 @@ std::optional<StoragePlace> Storage::place() const { return slot_->place(); }
 
 std::optional<StorageClosedReason> Storage::closedBecause() const { return slot_->closedBecause(); }
 
+std::optional<MovedAside> Storage::movedAside() const { return slot_->movedAside(); }
+
 void Storage::write(std::string what, ClosedWrite closed, StoreBody<void> body) {
   queue_.enqueue(StoragePriority::unspecified,
                  base::WorkerThread::AnsweredJob([slot = slot_, damage = damage_, what = std::move(what), closed,

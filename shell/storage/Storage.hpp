@@ -73,6 +73,8 @@ class Storage final : public NestStorage,
   std::optional<StoragePlace> place() const;
   // Why the opening at launch gave up; none while the store is open or the opening still runs.
   std::optional<StorageClosedReason> closedBecause() const;
+  // The database the opening at launch moved aside to start anew; none when it moved none.
+  std::optional<MovedAside> movedAside() const;
 
   // Who tells the user, once, that the store said its file is damaged (whichever call found it).
   void whenDamaged(StoreDamage::Tell tell) { damage_->setTell(std::move(tell)); }

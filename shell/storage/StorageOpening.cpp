@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -23,13 +24,35 @@ namespace files = database_files;
 namespace {
 
 // Anything that can end the opening, with the text its log line shows.
-using OpeningError = std::variant<StorageFailure, KeyringError, FileError>;
+using OpeningError = std::variant<StorageFailure, KeyringError, FileError, ProfileRefusal>;
 
 std::string failureText(const OpeningError& error) {
   return std::visit([](const auto& e) { return e.text(); }, error);
 }
 
+// The folder's own causes, which the user can act on, apart from everything else the file system
+// answers.
+StorageClosedReason reasonFor(const FileError& error) {
+  switch (error.code) {
+    case EROFS:
+    case EACCES:
+    case ENOSPC:
+    case EDQUOT:
+      return StorageClosedReason::notWritable;
+    case EPERM:
+      return StorageClosedReason::folderNotOwned;
+    case ENOENT:
+      return StorageClosedReason::folderMissing;
+    default:
+      return StorageClosedReason::database;
+  }
+}
+
 StorageClosedReason reasonFor(const OpeningError& error) {
+  if (const auto* refusal = std::get_if<ProfileRefusal>(&error)) {
+    return refusal->kind == ProfileRefusal::Kind::inUse ? StorageClosedReason::profileInUse : reasonFor(refusal->file);
+  }
+  if (const auto* file = std::get_if<FileError>(&error)) return reasonFor(*file);
   if (const auto* keyring = std::get_if<KeyringError>(&error)) {
     return keyring->status == KeyringError::lockedStatus ? StorageClosedReason::keyringLocked
                                                          : StorageClosedReason::keyring;
@@ -97,18 +120,25 @@ std::optional<OpeningError> keepLoginStoresAside(const std::string& path, const 
   return std::nullopt;
 }
 
-// Moves the database aside, its login stores first, and makes way for a new one; the reason goes
-// into the log line.
-std::optional<OpeningError> moveAside(const std::string& path, const StorageOpening::MovedNameSource& movedName) {
-  const std::string name = movedName();
-  if (auto failed = keepLoginStoresAside(path, name, "they belong to the database moved aside")) return failed;
-  if (auto moved = files::moveAside(path, name); !moved) return moved.error();
-  return std::nullopt;
+// Moves the database aside, its login stores first, and makes way for a new one; answers
+// the name it was given, or what stopped the move.
+std::expected<std::string, OpeningError> moveAside(const std::string& path,
+                                                   const StorageOpening::MovedNameSource& movedName) {
+  std::string name = movedName();
+  if (auto failed = keepLoginStoresAside(path, name, "they belong to the database moved aside")) {
+    return std::unexpected(*failed);
+  }
+  if (auto moved = files::moveAside(path, name); !moved) return std::unexpected(moved.error());
+  return name;
 }
 
 void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess& keyring,
               const StorageOpening::MovedNameSource& movedName) {
   auto start = std::chrono::steady_clock::now();
+  // A folder that cannot be used is told by its own cause, and costs no new key.
+  auto path = files::databasePath(plan.dataHome);
+  if (!path) return closeForLaunch(storage, path.error());
+
   // A close gives up on a keyring that waits on its unlock prompt.
   StorageKey storageKey(keyring, storage.closing());
 
@@ -127,16 +157,14 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
     keyIsNew = true;
   }
 
-  auto path = files::databasePath(plan.dataHome);
-  if (!path) return closeForLaunch(storage, path.error());
-
-  std::optional<std::string> movedBecause;
+  std::optional<MovedAside> moved;
   if (keyIsNew && files::exists(*path)) {
-    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(storage, *failed);
-    movedBecause = "it had no key";
+    auto name = moveAside(*path, movedName);
+    if (!name) return closeForLaunch(storage, name.error());
+    moved = MovedAside{MovedAside::Because::noKey, std::move(*name)};
   }
 
-  if (!movedBecause && !files::exists(*path)) {
+  if (!moved && !files::exists(*path)) {
     // A new database in place of one that is gone: the login stores on disk belong to that one.
     if (auto failed = keepLoginStoresAside(*path, movedName(), "the database that names them is missing")) {
       return closeForLaunch(storage, *failed);
@@ -145,14 +173,17 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
 
   auto opened = storage.openFile(*path, key, plan.now);
   if (!opened) {
-    if (opened.error().kind() != StorageFailure::Kind::notOpenable || movedBecause) {
+    if (opened.error().kind() != StorageFailure::Kind::notOpenable || moved) {
       return closeForLaunch(storage, opened.error());
     }
-    if (auto failed = moveAside(*path, movedName)) return closeForLaunch(storage, *failed);
-    movedBecause = "its key didn't open it";
+    auto name = moveAside(*path, movedName);
+    if (!name) return closeForLaunch(storage, name.error());
+    moved = MovedAside{MovedAside::Because::keyDidNotOpen, std::move(*name)};
     opened = storage.openFile(*path, key, plan.now);
     if (!opened) return closeForLaunch(storage, opened.error());
   }
+  // The first window tells the user, as the start would otherwise look like a first start.
+  if (moved) storage.noteMovedAside(*moved);
   // The folder is the owner's alone already; the files are narrowed too in case they were made
   // with a looser mode.
   if (auto narrowed = files::narrowToOwner(*path); !narrowed) {
@@ -161,9 +192,9 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
 
   std::string summary = pruneSummary(storage, plan);
   long ms = elapsedMilliseconds(start);
-  if (movedBecause) {
+  if (moved) {
     log::storage.notice("storage: opened a new database in {} ms, {}; the old one was moved aside: {}", ms, summary,
-                        *movedBecause);
+                        moved->because == MovedAside::Because::noKey ? "it had no key" : "its key didn't open it");
   } else {
     log::storage.info("storage: opened in {} ms, {}", ms, summary);
   }
@@ -188,8 +219,11 @@ StorageOpeningPlan StorageOpening::plan(const settings::Settings& settings, Stor
   return plan;
 }
 
-std::unique_ptr<Storage> StorageOpening::openAtLaunch(const settings::Settings& settings) {
-  return open(plan(settings, std::chrono::system_clock::now()), std::make_shared<SecretServiceKeyring>());
+std::unique_ptr<Storage> StorageOpening::openAtLaunch(const settings::Settings& settings,
+                                                      std::optional<ProfileRefusal> refused) {
+  StorageOpeningPlan launch = plan(settings, std::chrono::system_clock::now());
+  launch.refused = std::move(refused);
+  return open(std::move(launch), std::make_shared<SecretServiceKeyring>());
 }
 
 std::unique_ptr<Storage> StorageOpening::open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring) {
@@ -208,6 +242,8 @@ void StorageOpening::run(StoreSlot& storage, const StorageOpeningPlan& plan, Key
                          const MovedNameSource& movedName) {
   if (plan.location == StorageLocation::memory) {
     openInMemory(storage, plan);
+  } else if (plan.refused) {
+    closeForLaunch(storage, *plan.refused);
   } else if (keyring == nullptr) {
     closeForLaunch(storage, KeyringError{-1, "no keyring"});
   } else {

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/storage/KeyringAccess.hpp"
+#include "shell/storage/ProfileLock.hpp"
 #include "shell/storage/Storage.hpp"
 #include "shell/storage/StorageTime.hpp"
 
@@ -27,6 +29,9 @@ struct StorageOpeningPlan {
   StorageDate connectionsBefore;
   // The folder that holds the program's "velmora" folder ($XDG_DATA_HOME).
   std::string dataHome;
+  // Why this run could not hold the profile, when it could not: a store on file then stays closed
+  // and nothing in the folder is touched.
+  std::optional<ProfileRefusal> refused;
 };
 
 // Opens the store once per launch, on the storage queue as its first work item: reads or makes
@@ -43,9 +48,11 @@ class StorageOpening {
   // and the data home.
   static StorageOpeningPlan plan(const settings::Settings& settings, StorageDate now);
 
-  // The launch's opening: the plan for now from the settings, the key in the user's keyring.
-  // Returns at once; the opening runs on the storage queue.
-  static std::unique_ptr<Storage> openAtLaunch(const settings::Settings& settings);
+  // The launch's opening: the plan for now from the settings, the key in the user's keyring, and
+  // why the profile could not be held, if it could not. Returns at once; the opening runs on the
+  // storage queue.
+  static std::unique_ptr<Storage> openAtLaunch(const settings::Settings& settings,
+                                               std::optional<ProfileRefusal> refused);
 
   // Makes the storage and queues its opening; returns at once. `keyring` is used only on the queue.
   static std::unique_ptr<Storage> open(StorageOpeningPlan plan, std::shared_ptr<KeyringAccess> keyring);

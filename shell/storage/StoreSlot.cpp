@@ -51,6 +51,16 @@ std::optional<StorageClosedReason> StoreSlot::closedBecause() const {
   return closedBecause_;
 }
 
+void StoreSlot::noteMovedAside(MovedAside moved) {
+  std::lock_guard lock(placeLock_);
+  movedAside_ = std::move(moved);
+}
+
+std::optional<MovedAside> StoreSlot::movedAside() const {
+  std::lock_guard lock(placeLock_);
+  return movedAside_;
+}
+
 std::shared_ptr<core::Store> StoreSlot::release() {
   std::shared_ptr<core::Store> released;
   {

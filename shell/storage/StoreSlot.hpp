@@ -21,9 +21,29 @@ enum class StoragePlace { file, memory };
 
 // Why the store did not open at launch, as the user is told: the keyring that holds the database
 // key stayed locked, the key could not be had from it otherwise (no keyring, an unusable key), the
-// database comes from a newer version of the program, or the database or its folder could not be
-// read or made.
-enum class StorageClosedReason { keyringLocked, keyring, newerVersion, database };
+// database comes from a newer version of the program, another program holds the profile, the
+// data folder's disk or folder refuses writes, the data folder is (or links to) another user's, a
+// link in the data folder's place names nothing, or the database or its folder could not be read
+// or made otherwise.
+enum class StorageClosedReason {
+  keyringLocked,
+  keyring,
+  newerVersion,
+  profileInUse,
+  notWritable,
+  folderNotOwned,
+  folderMissing,
+  database,
+};
+
+// A database the opening moved aside to start a new one in its place: why, and the name it was
+// given in the same folder.
+struct MovedAside {
+  enum class Because : std::uint8_t { noKey, keyDidNotOpen };
+  Because because = Because::keyDidNotOpen;
+  std::string name;
+  friend bool operator==(const MovedAside&, const MovedAside&) = default;
+};
 
 // Where the storage gateway keeps its store: the handle, its place and the number of the newest
 // command-bar read, each behind its own lock held only to read or replace it. The gateway and
@@ -62,6 +82,10 @@ class StoreSlot {
   // not given up.
   void closeBecause(StorageClosedReason reason);
   std::optional<StorageClosedReason> closedBecause() const;
+  // On the queue, when the opening moved the database aside and made a new one. Read from any
+  // thread; none while no database was moved aside.
+  void noteMovedAside(MovedAside moved);
+  std::optional<MovedAside> movedAside() const;
 
   // At close: takes the store out for good and cancels `closing`.
   std::shared_ptr<core::Store> release();
@@ -77,6 +101,7 @@ class StoreSlot {
   mutable std::mutex placeLock_;
   std::optional<StoragePlace> place_;
   std::optional<StorageClosedReason> closedBecause_;
+  std::optional<MovedAside> movedAside_;
   mutable std::mutex readsLock_;
   std::uint64_t commandBarReads_ = 0;
   base::GObjectPtr<GCancellable> closing_;

@@ -19,6 +19,9 @@ class QuietUserDriver final : public UpdateUserDriver {
   void showReadyToInstall(const UpdateItem&, std::function<void(UpdateChoice)> reply) override {
     reply(UpdateChoice::later);
   }
+  void showInUseAlready(const UpdateItem&, std::function<void(UpdateChoice)> reply) override {
+    reply(UpdateChoice::later);
+  }
   void showUpToDate() override {}
   void showUpdateError(const UpdateError&) override {}
   void dismiss() override {}

@@ -85,6 +85,15 @@ UpdateWindowWords readyWords(const std::string& shownVersion) {
           .buttons = {"Later", "Install and restart"}};
 }
 
+UpdateWindowWords inUseAlreadyWords(const std::string& shownVersion) {
+  return {.title = windowTitle,
+          .heading = "Velmora " + shownVersion + " is ready",
+          .body =
+              "It's already installed and starts the next time you open Velmora. Restart Velmora now to start "
+              "using it.",
+          .buttons = {"Later", "Restart now"}};
+}
+
 UpdateWindowWords upToDateWords(const std::string& runningVersion) {
   std::string body = runningVersion.empty() ? "You have the newest version of Velmora."
                                             : "Velmora " + runningVersion + " is the newest version.";

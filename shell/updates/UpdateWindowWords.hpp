@@ -35,6 +35,8 @@ std::string downloadProgressLine(std::uint64_t received, std::uint64_t expected)
 // While the download is checked and unpacked.
 std::string unpackingLine();
 UpdateWindowWords readyWords(const std::string& shownVersion);
+// Another program of this installation already put the version in use; its buttons are ReadyButton's.
+UpdateWindowWords inUseAlreadyWords(const std::string& shownVersion);
 UpdateWindowWords upToDateWords(const std::string& runningVersion);
 // The alert for a cycle the user started that failed: what went wrong, in the user's terms.
 UpdateWindowWords updateErrorWords(const UpdateError& error);

@@ -30,6 +30,9 @@ class UpdateWindowsSlot final : public UpdateUserDriver {
   void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
     shown().showReadyToInstall(item, std::move(reply));
   }
+  void showInUseAlready(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
+    shown().showInUseAlready(item, std::move(reply));
+  }
   void showUpToDate() override { shown().showUpToDate(); }
   void showUpdateError(const UpdateError& error) override { shown().showUpdateError(error); }
   void dismiss() override { shown().dismiss(); }

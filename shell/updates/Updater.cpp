@@ -7,6 +7,7 @@
 
 #include "shell/base/Follow.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/updates/DisplayVersion.hpp"
 
 namespace velmora::updates {
 namespace {
@@ -89,6 +90,7 @@ void Updater::setDownloadsAutomatically(bool on) {
 }
 
 std::string shownVersionOf(const UpdateItem& item, const std::string& runningVersion) {
+  if (!isShowableVersion(item.displayVersion)) return item.buildVersion;
   if (item.displayVersion == runningVersion) return item.displayVersion + " (" + item.buildVersion + ")";
   return item.displayVersion;
 }

@@ -19,7 +19,8 @@
 namespace velmora::updates {
 
 // The version text of an offered update: its display version, with the build version in
-// parentheses when the display version is the running one.
+// parentheses when the display version is the running one; the build version alone when the
+// display version is not one to show (isShowableVersion).
 std::string shownVersionOf(const UpdateItem& item, const std::string& runningVersion);
 
 // The program's side of the update engine: starts it, turns its reports into the updates model's

@@ -63,4 +63,8 @@ std::string fileText(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+bool logHas(const std::filesystem::path& log, const std::string& text) {
+  return fileText(log).find(text) != std::string::npos;
+}
+
 }  // namespace velmora

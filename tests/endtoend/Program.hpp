@@ -32,5 +32,7 @@ class Program {
 
 // A file's whole content; empty when it cannot be read.
 std::string fileText(const std::filesystem::path& path);
+// Whether the program's log holds the text.
+bool logHas(const std::filesystem::path& log, const std::string& text);
 
 }  // namespace velmora

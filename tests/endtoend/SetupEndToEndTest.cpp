@@ -25,10 +25,6 @@ void write(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-bool logHas(const std::filesystem::path& log, const std::string& text) {
-  return fileText(log).find(text) != std::string::npos;
-}
-
 std::size_t countIn(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;

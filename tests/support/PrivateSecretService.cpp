@@ -10,8 +10,11 @@
 
 namespace velmora::testsupport {
 
-PrivateSecretService::PrivateSecretService() {
-  std::string home = folder_ / "home";
+PrivateSecretService::PrivateSecretService() : PrivateSecretService(std::filesystem::path()) {}
+
+PrivateSecretService::PrivateSecretService(const std::filesystem::path& keyringHome)
+    : home_(keyringHome.empty() ? folder_ / "home" : keyringHome) {
+  std::string home = home_;
   std::string runtime = folder_ / "run";
   g_mkdir_with_parents(home.c_str(), 0700);
   g_mkdir_with_parents(runtime.c_str(), 0700);

@@ -17,6 +17,9 @@ namespace velmora::testsupport {
 class PrivateSecretService {
  public:
   PrivateSecretService();
+  // A bus of its own with a keyring daemon over the keyring files in `keyringHome` (another
+  // service's `home()`), as a second login of the same user has: the same items, another session.
+  explicit PrivateSecretService(const std::filesystem::path& keyringHome);
   ~PrivateSecretService();
   PrivateSecretService(const PrivateSecretService&) = delete;
   PrivateSecretService& operator=(const PrivateSecretService&) = delete;
@@ -39,7 +42,7 @@ class PrivateSecretService {
   // The bus's address, for programs started with an environment of their own.
   const std::string& address() const { return address_; }
   // The folder the daemon uses as its home; programs may share it.
-  std::filesystem::path home() const { return folder_ / "home"; }
+  std::filesystem::path home() const { return home_; }
   std::filesystem::path runtime() const { return folder_ / "run"; }
 
  private:
@@ -49,6 +52,7 @@ class PrivateSecretService {
   bool waitForService();
 
   base::testing::TemporaryFolder folder_;
+  std::filesystem::path home_;
   GSubprocessLauncher* launcher_ = nullptr;
   GSubprocess* bus_ = nullptr;
   GSubprocess* keyring_ = nullptr;

@@ -14,6 +14,9 @@ constexpr std::string_view urlDomain = "NSURLErrorDomain";
 constexpr std::string_view engineDomain = "WKErrorDomain";
 constexpr std::string_view legacyEngineDomain = "WebKitErrorDomain";
 constexpr std::int64_t restrictedPort = 103;
+// The browser's own failures: a load its page's process never began, asked twice.
+constexpr std::string_view ownDomain = "VelmoraErrorDomain";
+constexpr std::int64_t loadNotStarted = 1;
 
 // Failures that are not the page's fault and show nothing: a cancelled load, a content process
 // that ended or a view that went away (the stopped page covers those), a navigation the engine
@@ -76,6 +79,11 @@ std::optional<vi::ErrorPageRecord> error_page(std::string_view domain, std::int6
     return retry_page(vi::ErrorKind::failed, "Page didn't load", fmt::format("Velmora can't open {}", site),
                       "Velmora doesn't open this port, to keep you safe: it's meant for services other than web "
                       "pages. Check the address, then try again.");
+  }
+  // No request left the browser: the site is not to blame, and the address may be right.
+  if (domain == ownDomain && code == loadNotStarted) {
+    return retry_page(vi::ErrorKind::failed, "Page didn't load", fmt::format("Velmora didn't load {}", site),
+                      "The page never started loading, so the site wasn't asked. Try again in a moment.");
   }
   switch (kindOf(domain, code)) {
     case vi::ErrorKind::noConnection:

@@ -89,6 +89,13 @@ TEST(LoadError, Records) {
                            "The site's certificate isn't valid, so someone else could be reading what you send. "
                            "Velmora has not loaded the page.",
                            {B{vi::ErrorAction::goBack, "Go back"}, B{vi::ErrorAction::showDetails, "Show details"}}}));
+  // A load that never started: the site was not asked, so neither it nor the address is blamed.
+  EXPECT_EQ(load_error::error_page("VelmoraErrorDomain", 1, "http://news.test/"),
+            (vi::ErrorPageRecord{
+                vi::ErrorKind::failed, vi::ErrorTone::warn, "Page didn't load", "Velmora didn't load news.test",
+                "The page never started loading, so the site wasn't asked. Try again in a moment.", tryAgain}));
+  EXPECT_EQ(load_error::error_page("VelmoraErrorDomain", 2, "http://news.test/")->line,
+            "The page didn't load (error 2). Check the address, then try again.");
   EXPECT_EQ(load_error::error_page("WKErrorDomain", 1, "https://news.test/")->heading, "Velmora can't open news.test");
   EXPECT_EQ(load_error::error_page("WKErrorDomain", 1, "https://news.test/")->status, "Page didn't load");
   EXPECT_EQ(load_error::stopped_page(), (vi::ErrorPageRecord{vi::ErrorKind::stopped,

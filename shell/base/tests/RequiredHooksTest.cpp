@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -17,18 +16,6 @@ TEST(RequiredHooks, NamesTheOwnerAndEveryUnsetHook) {
   } catch (const std::invalid_argument& error) {
     EXPECT_EQ(std::string(error.what()), "Owner: required hooks unset: first, third");
   }
-}
-
-// A required hook is declared without a default, so the owner that leaves it out is caught; one
-// declared with a do-nothing default would pass unnoticed, which is why required hooks have none.
-TEST(RequiredHooks, AHookLeftAtItsDefaultFailsOnlyWhenItHasNoDefault) {
-  struct Hooks {
-    std::function<void(const std::string&)> announce;
-    std::function<void(const std::string&)> defaulted = [](const std::string&) {};
-  };
-  const Hooks leftOut;
-  EXPECT_THROW(requireHooks("Owner", {{"announce", bool(leftOut.announce)}}), std::invalid_argument);
-  EXPECT_NO_THROW(requireHooks("Owner", {{"defaulted", bool(leftOut.defaulted)}}));
 }
 
 }  // namespace

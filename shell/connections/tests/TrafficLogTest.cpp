@@ -82,7 +82,7 @@ TEST_F(TrafficLogTest, StartsAndEndsReachTheStore) {
   EXPECT_FALSE(log.isUnreadable().peek());
   EXPECT_EQ(recorder_.messages("network"),
             (std::vector<std::string>{"network: update-check started",
-                                      "network: update-check ended: done 200, ? sent, 512 received"}));
+                                      "network: update-check ended: done 200, 512 received"}));
 }
 
 TEST_F(TrafficLogTest, AClosedStoreKeepsStartsInMemoryWithoutAnErrorLine) {
@@ -159,16 +159,13 @@ TEST_F(TrafficLogTest, OutcomeAndByteTexts) {
     std::string line;
   };
   const Case cases[] = {
-      {done(), std::nullopt, std::nullopt, "network: update-check ended: done, ? sent, ? received"},
+      {done(), std::nullopt, std::nullopt, "network: update-check ended: done"},
       {done(200), 10, 20, "network: update-check ended: done 200, 10 sent, 20 received"},
       {failed(vi::ConnectionFailure::timedOut), std::nullopt, 3,
-       "network: update-check ended: failed timedOut, ? sent, 3 received"},
+       "network: update-check ended: failed timedOut, 3 received"},
       {failed(vi::ConnectionFailure::notPrivate), 0, std::nullopt,
-       "network: update-check ended: failed notPrivate, 0 sent, ? received"},
-      {{vi::ConnectionOutcome::Stopped{}},
-       std::nullopt,
-       std::nullopt,
-       "network: update-check ended: stopped, ? sent, ? received"},
+       "network: update-check ended: failed notPrivate, 0 sent"},
+      {{vi::ConnectionOutcome::Stopped{}}, std::nullopt, std::nullopt, "network: update-check ended: stopped"},
   };
   TrafficLog log = makeLog(fake_);
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "shell/connections/views/ConnectionsWindow.hpp"
 
+#include <gtkmm/shortcutcontroller.h>
+
 #include "shell/sessions/KeptWindowSize.hpp"
 
 namespace velmora::connections {
@@ -28,6 +30,12 @@ ConnectionsWindow::ConnectionsWindow(std::unique_ptr<ConnectionsModel> model, se
   actions_->add_action("close-tab", [this] { close(); });
   actions_->add_action("close", [this] { close(); });
   window_.insert_action_group("win", actions_);
+  // Escape closes it too, as it closes the settings window and the other small windows.
+  auto keys = Gtk::ShortcutController::create();
+  keys->set_scope(Gtk::ShortcutScope::LOCAL);
+  keys->add_shortcut(
+      Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string("Escape"), Gtk::NamedAction::create("win.close")));
+  window_.add_controller(keys);
 
   window_.signal_close_request().connect(
       [this] {

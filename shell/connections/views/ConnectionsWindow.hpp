@@ -19,7 +19,7 @@ namespace velmora::connections {
 
 // The Connections window: its model, the list of the connections Velmora itself makes, the window's
 // size kept in the settings, and its closing. It follows the corner-shape setting while open.
-// Closing it (its close button, Ctrl+W or Ctrl+Shift+W) hides the list, lets the traffic log forget
+// Closing it (its close button, Ctrl+W, Ctrl+Shift+W or Escape) hides the list, lets the traffic log forget
 // what it read, keeps the size and tells `onClose`. Main thread only.
 class ConnectionsWindow {
  public:

@@ -14,15 +14,15 @@ class HostedWebPage final : public HostedPage {
  public:
   HostedWebPage(std::shared_ptr<browser::PageNavigator> page, WebViewRef view, PageCallbacks callbacks,
                 browser::FormResubmission resubmission, browser::PageMadeFor madeFor, const base::Clock& clock,
-                WebViewFactory& views)
+                WebViewFactory& views, std::chrono::milliseconds loadTimeout)
       : page_(std::move(page)),
         view_(view),
         widget_(Glib::wrap(view.widget())),
         gestures_(view.widget()),
-        requests_(view, callbacks.requests, madeFor, clock, &views, &gestures_),
+        requests_(view, withLeaveQuestions(callbacks.requests), madeFor, clock, &views, &gestures_),
         onMenuOpen_(callbacks.onMenuOpen),
         onMenuClose_(callbacks.onMenuClose),
-        observer_(view, std::move(callbacks), resubmission, kLoadTimeout, &gestures_) {
+        observer_(view, std::move(callbacks), resubmission, loadTimeout, &gestures_) {
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
     menuHandlers_[0] = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(&HostedWebPage::menuOpening), this);
@@ -36,6 +36,7 @@ class HostedWebPage final : public HostedPage {
     fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
   }
   ~HostedWebPage() override {
+    alive_.reset();
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
     if (WebPage* web = WebPage::of(page_.get())) {
@@ -131,7 +132,18 @@ class HostedWebPage final : public HostedPage {
     GtkWindow* window = windowOf(view_.get());
     if (window != nullptr && !windowWasFullScreen_) gtk_window_unfullscreen(window);
   }
-  static constexpr std::chrono::seconds kLoadTimeout{60};
+  // The page's "leave this page?" question holds up the load it is about, and its time limit.
+  // The question may be answered after the page is gone.
+  PageRequestCallbacks withLeaveQuestions(PageRequestCallbacks callbacks) {
+    std::weak_ptr<const void> alive = alive_;
+    callbacks.onLeaveAsked = [this, alive] {
+      if (!alive.expired()) observer_.questionAsked();
+    };
+    callbacks.onLeaveAnswered = [this, alive] {
+      if (!alive.expired()) observer_.questionAnswered();
+    };
+    return callbacks;
+  }
   static constexpr const char* kExitFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
   // Apart from the page's own scripts, which could replace the document's functions.
   static constexpr const char* kScriptWorld = "velmora-pages";
@@ -147,6 +159,8 @@ class HostedWebPage final : public HostedPage {
 
   // The model's navigator keeps the web view; the hosted page keeps the navigator while it shows.
   std::shared_ptr<browser::PageNavigator> page_;
+  // Let go first when the page goes, so that no late answer reaches the observer.
+  std::shared_ptr<const void> alive_ = std::make_shared<bool>(true);
   WebViewRef view_;
   Gtk::Widget* widget_;
   // The user's presses on the page, which its new windows and links to other programs need.
@@ -169,7 +183,7 @@ std::unique_ptr<HostedPage> WebPageHosting::adopt(std::shared_ptr<browser::PageN
   WebPage* web = WebPage::of(page.get());
   if (web == nullptr) return nullptr;
   return std::make_unique<HostedWebPage>(std::move(page), web->view(), std::move(callbacks), resubmission, madeFor,
-                                         clock_, views_);
+                                         clock_, views_, loadTimeout_);
 }
 
 }  // namespace velmora::pages

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "shell/base/Clock.hpp"
 #include "shell/pages/PageHosting.hpp"
 #include "shell/pages/WebViewFactory.hpp"
@@ -11,13 +13,16 @@ namespace velmora::pages {
 // page asks for are made by `views`, as views related to the asking page's.
 class WebPageHosting final : public PageHosting {
  public:
-  explicit WebPageHosting(WebViewFactory& views) : views_(views) {}
+  // A load that has not committed `loadTimeout` after it was asked for fails (see `PageObserver`).
+  explicit WebPageHosting(WebViewFactory& views, std::chrono::milliseconds loadTimeout = std::chrono::seconds(60))
+      : views_(views), loadTimeout_(loadTimeout) {}
 
   std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
                                     browser::FormResubmission resubmission, browser::PageMadeFor madeFor) override;
 
  private:
   WebViewFactory& views_;
+  std::chrono::milliseconds loadTimeout_;
   // The page menu's marks for new windows count on this clock.
   base::SystemClock clock_;
 };

@@ -1,9 +1,11 @@
 #include "shell/settings/panes/SettingsWindowController.hpp"
 
+#include <gtkmm/adjustment.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/headerbar.h>
 #include <gtkmm/shortcutcontroller.h>
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/settings/Settings.hpp"
 #include "shell/settings/panes/PaneContext.hpp"
 #include "shell/settings/panes/PaneFactory.hpp"
@@ -18,17 +20,27 @@ SettingsWindowController::SettingsWindowController(Gtk::Application* application
       window_(std::make_unique<Gtk::Window>()),
       switcher_(Gtk::make_managed<PaneSwitcher>()),
       container_(Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0)),
+      scroller_(Gtk::make_managed<Gtk::ScrolledWindow>()),
       voice_(std::make_unique<window::LiveAnnouncer>()) {
   if (application != nullptr) gtk_window_set_application(window_->gobj(), application->gobj());
   window_->set_name("settings");
-  // Its height follows the pane; it is never resized by hand, maximized or made full screen.
+  // Its height follows the pane; it is never resized by hand, maximized or made full screen. A
+  // window that cannot be resized takes its content's natural size within the screen's work area:
+  // the scroller asks for the pane's whole height, and needs little, so on a short screen the window
+  // ends at the work area and the pane scrolls. The width stays the pane's.
   window_->set_resizable(false);
   auto* bar = Gtk::make_managed<Gtk::HeaderBar>();
   bar->set_title_widget(*switcher_);
   bar->set_decoration_layout(":close");
   window_->set_titlebar(*bar);
   container_->set_size_request(static_cast<int>(pane::width), -1);
+  scroller_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  scroller_->set_propagate_natural_height(true);
+  scroller_->set_propagate_natural_width(true);
+  scroller_->set_vexpand(true);
+  kit::quietScrollbars(*scroller_);
   // The voice takes no room; the pane goes above it.
+  container_->append(*scroller_);
   container_->append(*voice_);
   window_->set_child(*container_);
   switcher_->onPick = [this](Pane pane) { paneClicked(pane); };
@@ -41,7 +53,7 @@ SettingsWindowController::SettingsWindowController(Gtk::Application* application
 
 SettingsWindowController::~SettingsWindowController() {
   shapeTracking_.reset();
-  if (pane_) container_->remove(pane_->view());
+  if (pane_) scroller_->unset_child();
   pane_.reset();
   container_->remove(*voice_);
   window_->unset_child();
@@ -96,13 +108,15 @@ void SettingsWindowController::paneClicked(Pane pane) {
 void SettingsWindowController::switchPane(Pane pane) {
   if (closed_) return;
   auto made = makePane(pane, context_, context_.settings.shape.peek(), chooser_);
-  if (pane_) container_->remove(pane_->view());
+  if (pane_) scroller_->unset_child();
   pane_ = std::move(made);
   shown_ = pane;
   Gtk::Widget& view = pane_->view();
   view.set_halign(Gtk::Align::START);
   view.set_valign(Gtk::Align::START);
-  container_->prepend(view);
+  scroller_->set_child(view);
+  // A new pane starts at its top.
+  scroller_->get_vadjustment()->set_value(0);
   window_->set_title(std::string(paneItem(pane).label));
   switcher_->select(pane);
   // A window that cannot be resized takes its content's size: 720 wide, as high as the pane.

@@ -2,6 +2,7 @@
 
 #include <gtkmm/application.h>
 #include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -20,8 +21,9 @@ namespace velmora::settings {
 struct PaneContext;
 class FolderChooser;
 
-// The settings window: one pane at a time under a toolbar of six panes, 720 wide and exactly as
-// high as the shown pane. The pane is built anew each time the window switches to it, and the last
+// The settings window: one pane at a time under a toolbar of six panes, 720 wide and as high as the
+// shown pane; on a screen too short for the pane the window ends at the screen's work area and the
+// pane scrolls inside it. The pane is built anew each time the window switches to it, and the last
 // chosen pane is remembered in the setting "settingsPane", so the window opens on it. Its cards and
 // controls follow the corner shape. Ctrl+W (the key of Close tab) and Escape close it. Main thread.
 class SettingsWindowController {
@@ -43,7 +45,7 @@ class SettingsWindowController {
   void present();
   // A toolbar click: the pane shown already changes nothing.
   void paneClicked(Pane pane);
-  // Replaces the shown pane with a new one and fits the window to it.
+  // Replaces the shown pane with a new one and fits the window to it, as far as the screen allows.
   void switchPane(Pane pane);
   // Closes the window as its close button does.
   void close();
@@ -52,6 +54,7 @@ class SettingsWindowController {
   void speak(const std::string& text, int priority);
 
   Gtk::Window& window() { return *window_; }
+  Gtk::ScrolledWindow& scroller() { return *scroller_; }
   PaneSwitcher& switcher() { return *switcher_; }
   SettingsPane* pane() { return pane_.get(); }
   std::optional<Pane> shownPane() const { return shown_; }
@@ -65,6 +68,8 @@ class SettingsWindowController {
   std::unique_ptr<Gtk::Window> window_;
   PaneSwitcher* switcher_;
   Gtk::Box* container_;
+  // Holds the shown pane; it scrolls only where the window is shorter than the pane.
+  Gtk::ScrolledWindow* scroller_;
   // Held here, not by the container: it lets go of its own regions when it goes.
   std::unique_ptr<window::LiveAnnouncer> voice_;
   std::unique_ptr<SettingsPane> pane_;

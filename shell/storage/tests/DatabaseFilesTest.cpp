@@ -38,6 +38,22 @@ TEST(DatabaseFilesTest, DatabasePathNarrowsAnExistingFolder) {
   EXPECT_EQ(modeOf(temp / "velmora"), 0700u);
 }
 
+// The folder linked in the program folder's place is used by its own path, so that what opens the
+// folder's files without following links finds them.
+TEST(DatabaseFilesTest, AnOwnLinkInThePlaceOfTheFolderIsFollowed) {
+  TemporaryFolder temp;
+  ASSERT_TRUE(std::filesystem::create_directories(temp / "disk/data"));
+  ASSERT_EQ(::mkdir((temp / "disk/data/velmora").c_str(), 0755), 0);
+  std::filesystem::create_directory_symlink(temp / "disk/data/velmora", temp / "velmora");
+  auto folder = files::usableFolder(temp.path().string());
+  ASSERT_TRUE(folder) << folder.error().text();
+  EXPECT_EQ(*folder, std::filesystem::canonical(temp / "disk/data/velmora").string());
+  EXPECT_EQ(modeOf(temp / "disk/data/velmora"), 0700u);
+  auto path = files::databasePath(temp.path().string());
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path, *folder + "/velmora.db");
+}
+
 TEST(DatabaseFilesTest, AFileWhereTheFolderGoesIsAFileError) {
   TemporaryFolder temp;
   writeFile(temp / "velmora", "in the way");

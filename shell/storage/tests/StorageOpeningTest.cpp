@@ -1,7 +1,11 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -9,6 +13,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/storage/tests/FileContents.hpp"
+#include "shell/storage/tests/ReadOnlyMount.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
 
 namespace velmora {
@@ -141,6 +146,10 @@ TEST_F(StorageOpeningTest, AMissingKeyMovesTheDatabaseAsideBeforeOpening) {
   EXPECT_EQ(readFile(moved("-wal")), "old log");
   EXPECT_EQ(readFile(moved("-shm")), "old shared memory");
   EXPECT_NE(readFile(database()), oldDatabase);
+  // The first window tells where the old file went.
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(moved(suffix));
+  keyring_->item.reset();
+  EXPECT_EQ(launch()->movedAside(), (MovedAside{MovedAside::Because::noKey, movedName}));
 }
 
 TEST_F(StorageOpeningTest, AKeyThatDoesNotOpenTheDatabaseMovesItAsideAndStartsANewOne) {
@@ -193,6 +202,8 @@ TEST_F(StorageOpeningTest, AnUnreadableFileIsMovedAsideAndANewDatabaseMade) {
   auto lines = testing::storageLines(recorder);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(matches(lines[0], ".*; the old one was moved aside: its key didn't open it")) << lines[0];
+  // The first window tells where the old file went.
+  EXPECT_EQ(storage->movedAside(), (MovedAside{MovedAside::Because::keyDidNotOpen, movedName}));
 }
 
 TEST_F(StorageOpeningTest, ALogFileWithoutADatabaseIsNotMovedBeforeOpening) {
@@ -216,6 +227,110 @@ TEST_F(StorageOpeningTest, AMovedAsideNameAlreadyTakenClosesStorageAndReplacesNo
   EXPECT_EQ(readFile(moved()), "moved aside earlier in the same second");
   EXPECT_EQ(readFile(database()), "this is not a database at all, just some bytes that fill a page or two");
   EXPECT_EQ(run(storage->addNest("Work", NestLoginsChoice::shared, at(0))).error(), StorageFailure::closed());
+}
+
+TEST_F(StorageOpeningTest, ADatabaseThatOpensMovesNothingAside) {
+  launchAndClose();
+  EXPECT_EQ(launch()->movedAside(), std::nullopt);
+}
+
+// A data folder moved to another disk and linked back in its place is the user's data folder.
+TEST_F(StorageOpeningTest, ADataFolderThatIsTheUsersLinkToTheUsersFolderKeepsTheDatabase) {
+  const std::filesystem::path elsewhere = data_ / "other-disk/velmora";
+  ASSERT_TRUE(std::filesystem::create_directories(elsewhere));
+  std::filesystem::create_directory_symlink(elsewhere, folder());
+  {
+    auto storage = launch();
+    ASSERT_TRUE(storage->isOpen());
+    storage->recordVisit("https://example.org/", at(1'700'000'000'000), std::nullopt);
+    storage->close(10s);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder()));
+  EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere / "velmora.db"));
+  EXPECT_EQ(modeOf(elsewhere.string()), 0700u);
+  auto again = launch();
+  ASSERT_TRUE(again->isOpen());
+  auto recent = run(again->recentPages());
+  ASSERT_TRUE(recent);
+  EXPECT_EQ(recent->size(), 1u);
+  EXPECT_EQ(again->movedAside(), std::nullopt);
+}
+
+// What the opening tells of a data folder it cannot use, for the user to act on. Each case leaves
+// the keyring and the folder as they were.
+TEST_F(StorageOpeningTest, ADataFolderThatCannotBeUsedIsToldByItsCause) {
+  const std::filesystem::path elsewhere = data_ / "elsewhere";
+  ASSERT_TRUE(std::filesystem::create_directories(elsewhere));
+  const auto otherUser = [](const std::filesystem::path& path) { ASSERT_EQ(::lchown(path.c_str(), 4242, 4242), 0); };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    StorageClosedReason reason;
+  };
+  const Case cases[] = {
+      {"a link to nothing (a disk not connected)",
+       [&] { std::filesystem::create_directory_symlink(data_ / "gone", folder()); },
+       StorageClosedReason::folderMissing},
+      {"another user's link",
+       [&] {
+         std::filesystem::create_directory_symlink(elsewhere, folder());
+         otherUser(folder());
+       },
+       StorageClosedReason::folderNotOwned},
+      {"a link to another user's folder",
+       [&] {
+         std::filesystem::create_directory_symlink(elsewhere, folder());
+         otherUser(elsewhere);
+       },
+       StorageClosedReason::folderNotOwned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder());
+    ASSERT_EQ(::lchown(elsewhere.c_str(), ::geteuid(), ::getegid()), 0);
+    c.make();
+    auto storage = launch();
+    EXPECT_FALSE(storage->isOpen());
+    EXPECT_EQ(storage->closedBecause(), c.reason);
+    EXPECT_EQ(keyring_->finds, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  }
+}
+
+// A program that could not hold the profile opens nothing of it: no key is read or made and no
+// file is made or moved.
+TEST_F(StorageOpeningTest, AProfileNotHeldKeepsTheStoreClosedAndTouchesNothing) {
+  const std::pair<ProfileRefusal, StorageClosedReason> cases[] = {
+      {ProfileRefusal::inUse(), StorageClosedReason::profileInUse},
+      {ProfileRefusal::fileError(FileError::fromErrno(EROFS)), StorageClosedReason::notWritable},
+      {ProfileRefusal::fileError(FileError::fromErrno(EIO)), StorageClosedReason::database},
+  };
+  for (const auto& [refusal, reason] : cases) {
+    SCOPED_TRACE(refusal.text());
+    StorageOpeningPlan refused = plan();
+    refused.refused = refusal;
+    log::LogRecorder recorder;
+    auto storage = launch(std::move(refused));
+    EXPECT_FALSE(storage->isOpen());
+    EXPECT_EQ(storage->closedBecause(), reason);
+    EXPECT_EQ(keyring_->finds, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder()));
+    EXPECT_EQ(testing::storageLines(recorder),
+              std::vector<std::string>{"storage: closed this launch: " + refusal.text()});
+  }
+}
+
+// A home on a disk mounted read-only: the cause is the disk, not the database.
+TEST_F(StorageOpeningTest, AReadOnlyDataHomeIsToldAsNotWritable) {
+  launchAndClose();
+  const std::string before = readFile(database());
+  testing::ReadOnlyMount readOnly(data_.path());
+  if (!readOnly.mounted()) GTEST_SKIP() << "no read-only mount here: " << readOnly.why();
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::notWritable);
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+  EXPECT_EQ(readFile(database()), before);
 }
 
 TEST_F(StorageOpeningTest, ALockedKeyringTouchesNothing) {
@@ -356,7 +471,7 @@ TEST_F(StorageOpeningTest, TheLaunchWithInMemoryStorageSetOpensInMemory) {
   settings::Settings defaults(data_ / "settings.ini");
   defaults.inMemoryStorage.set(true);
   log::LogRecorder recorder;
-  auto storage = StorageOpening::openAtLaunch(defaults);
+  auto storage = StorageOpening::openAtLaunch(defaults, std::nullopt);
   run(storage->loginGroupIds());
   EXPECT_EQ(storage->place(), StoragePlace::memory);
   EXPECT_EQ(testing::storageLines(recorder), (std::vector<std::string>{"storage: opened in memory"}));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora::updates {
@@ -113,6 +114,7 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
   std::uint64_t total = 0;
   std::size_t count = 0;
   std::vector<UnpackedEntry> written;
+  std::unordered_set<std::string> names;
   archive_entry* entry = nullptr;
   while (true) {
     const int next = archive_read_next_header(in.get(), &entry);
@@ -145,6 +147,9 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
       if (type != AE_IFDIR) return std::unexpected(unsafe("the top is not a folder"));
       continue;
     }
+    // A release never holds a name twice; a second entry would write over the first, or be taken
+    // for what it is not.
+    if (!names.insert(*path).second) return std::unexpected(unsafe("the archive holds this name twice: " + *path));
     archive_entry_set_perm(entry, mode);
     archive_entry_set_pathname(entry, (into / *path).c_str());
     if (archive_write_header(out.get(), entry) != ARCHIVE_OK)

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "shell/base/CancelLink.hpp"
 #include "shell/base/GlibPtr.hpp"
-#include "shell/updates/engine/CancelLink.hpp"
 #include "shell/updates/engine/UpdateError.hpp"
 
 namespace velmora::updates {
@@ -29,7 +29,7 @@ class Deadline {
 
   std::chrono::milliseconds limit_;
   base::GObjectPtr<GCancellable> cancel_;
-  CancelLink link_;
+  base::CancelLink link_;
   guint timer_ = 0;
   bool passed_ = false;
 };

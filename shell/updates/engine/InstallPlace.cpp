@@ -32,6 +32,26 @@ InstallPlace InstallPlace::of(const std::filesystem::path& program, uid_t owner)
   return place;
 }
 
+std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesystem::path& tree) {
+  auto lacks = [](std::string what) {
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::notAVelmoraTree, "the new version " + what));
+  };
+  struct stat program {};
+  if (::lstat((tree / programInVersion).c_str(), &program) != 0 || !S_ISREG(program.st_mode))
+    return lacks("holds no program");
+  if ((program.st_mode & S_IXUSR) == 0) return lacks("holds a program that can't be run");
+  // The launcher is a link inside the tree (the unpacking lets no link lead out of it); it must
+  // come to the program itself.
+  struct stat launched {};
+  if (::stat((tree / launcherInVersion).c_str(), &launched) != 0 || launched.st_dev != program.st_dev ||
+      launched.st_ino != program.st_ino)
+    return lacks("has no launcher that starts its program");
+  struct stat core {};
+  if (::lstat((tree / coreLibraryInVersion).c_str(), &core) != 0 || !S_ISREG(core.st_mode))
+    return lacks("holds no core library beside its program");
+  return {};
+}
+
 InstallPlace InstallPlace::ofRunningProgram() {
   const std::optional<std::filesystem::path> folder = platform::programFolder();
   if (!folder) return {};

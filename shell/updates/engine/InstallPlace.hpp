@@ -3,8 +3,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <string>
+
+#include "shell/updates/engine/UpdateError.hpp"
 
 namespace velmora::updates {
 
@@ -32,7 +35,18 @@ struct InstallPlace {
 
 // The program's path inside a version folder.
 inline const std::filesystem::path programInVersion = std::filesystem::path("lib") / "velmora" / "velmora";
+// The launcher's path inside a version folder: a link to the program, which the desktop entry and
+// ~/.local/bin/velmora start through "current".
+inline const std::filesystem::path launcherInVersion = std::filesystem::path("bin") / "velmora";
+// The core library the program loads from beside itself.
+inline const std::filesystem::path coreLibraryInVersion =
+    std::filesystem::path("lib") / "velmora" / "libvelmora_core.so";
 // The link naming the version in use.
 inline constexpr const char* currentLink = "current";
+
+// Whether a version's tree holds what starting it needs: the program, executable, the launcher
+// leading to it, and the core library beside it. `notAVelmoraTree` naming what is missing
+// otherwise; such a tree never goes in use, however well it is signed.
+std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesystem::path& tree);
 
 }  // namespace velmora::updates

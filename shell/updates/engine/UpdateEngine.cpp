@@ -18,6 +18,7 @@
 #include "shell/updates/engine/Deadline.hpp"
 #include "shell/updates/engine/UpdateFeed.hpp"
 #include "shell/updates/engine/UpdateSignature.hpp"
+#include "shell/updates/engine/VersionOrder.hpp"
 
 namespace velmora::updates {
 namespace {
@@ -94,11 +95,6 @@ base::Task<UpdateChoice> answerOf(std::function<void(std::function<void(UpdateCh
   co_return **answer;
 }
 
-bool isRegularFile(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 std::optional<std::uint64_t> freeSpaceOf(const std::filesystem::path& folder) {
   struct statvfs volume {};
   if (::statvfs(folder.c_str(), &volume) != 0) return std::nullopt;
@@ -122,6 +118,7 @@ UpdateEngine::UpdateEngine(Setup setup)
       quit_(std::move(setup.quit)),
       firstCheckDelay_(setup.firstCheckDelay),
       feedDeadline_(setup.feedDeadline),
+      downloadPace_(setup.downloadPace),
       freeSpace_(setup.freeSpace ? std::move(setup.freeSpace) : freeSpaceOf),
       transfer_("Velmora/" + build_.buildVersion, std::move(setup.testTrust)),
       folders_(place_.root) {
@@ -144,13 +141,34 @@ std::expected<void, UpdateError> UpdateEngine::start() {
   if (!build_.publicKey) return std::unexpected(engineError(UpdateErrorCode::noKey, "this build has no update key"));
   started_ = true;
   startedAt_ = clock_.continuous();
-  if (place_.status == InstallPlace::Status::installed) folders_.sweepLeftovers();
+  if (place_.status == InstallPlace::Status::installed) {
+    // No other program of the installation removes the version this one runs from.
+    runningUse_ = holdVersion(place_.root / place_.versionFolder);
+    folders_.sweepLeftovers();
+  }
   updateCanCheck();
   schedule();
   return {};
 }
 
-void UpdateEngine::updateCanCheck() { canCheck_.set(started_ && !busy_); }
+// A check can start when no cycle runs; and while an automatic download runs without windows, so
+// that "Check for updates…" shows it and lets the user stop it.
+void UpdateEngine::updateCanCheck() { canCheck_.set(started_ && (!busy_ || (downloading_ && !showsWindows_))); }
+
+std::function<void()> UpdateEngine::stopper() const {
+  // A window may call this after the cycle is over and the engine let go of its cancellable, so
+  // the call keeps a reference of its own.
+  GCancellable* cancel = cycleCancel_.get();
+  std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
+  return [held] { g_cancellable_cancel(held.get()); };
+}
+
+void UpdateEngine::showRunningDownload() {
+  showsWindows_ = true;
+  updateCanCheck();
+  driver_.showDownloadStarted(*downloading_, stopper());
+  driver_.showDownloadProgress(downloadReceived_, downloading_->length);
+}
 
 void UpdateEngine::setChecksAutomatically(bool on) {
   preferences_.setChecksAutomatically(on);
@@ -185,11 +203,14 @@ base::Task<void> UpdateEngine::scheduleLoop() {
 
 void UpdateEngine::checkForUpdates() {
   if (!canCheck_.peek()) return;
-  begin(Asked::byUser);
+  if (busy_)
+    showRunningDownload();
+  else
+    begin(Asked::byUser);
 }
 
 void UpdateEngine::checkInBackground() {
-  if (!canCheck_.peek()) return;
+  if (!canCheck_.peek() || busy_) return;
   begin(Asked::bySchedule);
 }
 
@@ -238,6 +259,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     // An update is already unpacked: nothing to fetch; the user may install it now.
     if (byUser) {
       const UpdateItem item = *waiting_;
+      if (waitingInUse_) co_return co_await inUseAlready(item);
       const UpdateChoice choice = co_await askReady(item);
       delegate_.userChoice(choice, item, UpdateStage::installing);
       if (choice == UpdateChoice::install && quit_) quit_();
@@ -246,12 +268,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
   }
 
   GCancellable* cancel = cycleCancel_.get();
-  if (byUser) {
-    // The window holds a reference of its own: it may stop a cycle that has already let go.
-    std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
-    std::function<void()> stop = [held] { g_cancellable_cancel(held.get()); };
-    driver_.showChecking(stop);
-  }
+  if (byUser) driver_.showChecking(stopper());
   const std::string feedAddress = build_.feedAddress;
   std::optional<std::expected<UpdateFeed, std::string>> feed;
   {
@@ -275,7 +292,14 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
   if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
 
   const std::optional<std::string> skipped = byUser ? std::nullopt : preferences_.skippedVersion();
-  const std::optional<UpdateItem> found = newestAbove((*feed)->items, build_.buildVersion, skipped);
+  // Another program of this installation may have put a newer version in use than the one running:
+  // only what is newer than that is an update.
+  const std::string installed = newestInstalled();
+  const std::optional<UpdateItem> found = newestAbove((*feed)->items, installed, skipped);
+  if (!found && installed != build_.buildVersion) {
+    const UpdateItem inUse{.buildVersion = installed, .displayVersion = installed};
+    co_return co_await inUseAlready(inUse);
+  }
   if (!found) {
     delegate_.noUpdate();
     if (byUser) driver_.showUpToDate();
@@ -297,10 +321,12 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
     if (choice == UpdateChoice::skip) preferences_.setSkippedVersion(item.buildVersion);
     if (choice != UpdateChoice::install) co_return std::nullopt;
   }
-  co_return co_await fetchAndInstall(item, !silent);
+  co_return co_await fetchAndInstall(item);
 }
 
-base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item, bool showWindows) {
+// Shows its windows while the cycle does (`showsWindows_`): from the start when the user was
+// asked, or from the moment the user asks to see an automatic download.
+base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item) {
   // The feed is not signed, so its length is only a claim: nothing is fetched that the disk could
   // not hold with room to spare.
   const std::optional<std::uint64_t> free = freeSpace_(place_.root);
@@ -316,13 +342,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
 
   delegate_.willDownload(item, item.archiveUrl);
   GCancellable* cancel = cycleCancel_.get();
-  if (showWindows) {
-    // The window may call this after the download is over and the engine let go of its
-    // cancellable, so the call keeps a reference of its own.
-    std::shared_ptr<GCancellable> held(G_CANCELLABLE(g_object_ref(cancel)), [](GCancellable* c) { g_object_unref(c); });
-    std::function<void()> stop = [held] { g_cancellable_cancel(held.get()); };
-    driver_.showDownloadStarted(item, stop);
-  }
+  if (showsWindows_) driver_.showDownloadStarted(item, stopper());
   ArchiveFile file(archivePath);
   if (!file.isOpen()) {
     const UpdateError failure = engineError(UpdateErrorCode::installFailed, std::strerror(errno));
@@ -334,13 +354,18 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
     hash.add(std::span(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));
     return file.write(piece);
   };
-  UpdateUserDriver& driver = driver_;
   const std::uint64_t length = item.length;
-  std::function<void(std::uint64_t)> progress = [&driver, showWindows, length](std::uint64_t received) {
-    if (showWindows) driver.showDownloadProgress(received, length);
+  std::function<void(std::uint64_t)> progress = [this, length](std::uint64_t received) {
+    downloadReceived_ = received;
+    if (showsWindows_) driver_.showDownloadProgress(received, length);
   };
   const std::string address = item.archiveUrl;
-  auto downloaded = co_await transfer_.download(address, length, sink, progress, cancel);
+  downloading_ = item;
+  downloadReceived_ = 0;
+  updateCanCheck();
+  auto downloaded = co_await transfer_.download(address, length, sink, progress, downloadPace_, cancel);
+  downloading_.reset();
+  updateCanCheck();
   if (downloaded && !file.finish())
     downloaded = std::unexpected(engineError(UpdateErrorCode::installFailed, "the archive could not be saved"));
   if (downloaded && !signatureHolds(item, hash.finish(), *build_.publicKey))
@@ -355,27 +380,40 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   }
   delegate_.downloaded(item);
 
-  if (showWindows) driver_.showUnpacking();
+  if (showsWindows_) driver_.showUnpacking();
   std::error_code error;
   std::filesystem::create_directory(tree, error);
   if (error) co_return engineError(UpdateErrorCode::installFailed, "no folder to unpack into");
   // The tree must hold all the archive holds before it goes in place.
-  auto unpack = [archivePath, tree]() -> std::expected<void, UpdateError> {
-    const auto entries = unpackArchive(archivePath, tree);
-    if (!entries) return std::unexpected(entries.error());
-    return holdsEveryEntry(tree, *entries);
+  auto unpack = [archivePath, tree]() -> std::expected<std::vector<UnpackedEntry>, UpdateError> {
+    auto entries = unpackArchive(archivePath, tree);
+    if (!entries) return entries;
+    if (auto whole = holdsEveryEntry(tree, *entries); !whole) return std::unexpected(whole.error());
+    return entries;
   };
-  const std::expected<void, UpdateError> unpacked = co_await base::inGioThread(unpack);
+  std::expected<std::vector<UnpackedEntry>, UpdateError> unpacked = co_await base::inGioThread(unpack);
   if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
   if (!unpacked) co_return unpacked.error();
-  if (!isRegularFile(tree / programInVersion))
-    co_return engineError(UpdateErrorCode::notAVelmoraTree, "the archive holds no program");
-  if (auto placed = folders_.placeVersion(tree, item.buildVersion); !placed) co_return placed.error();
-
+  if (auto startable = holdsWhatTheLauncherStarts(tree); !startable) co_return startable.error();
+  // Placing waits for any other program's step on the installation, off the main thread.
+  auto place = [folders = folders_, tree, version = item.buildVersion, entries = *unpacked] {
+    return folders.placeVersion(tree, version, entries);
+  };
+  std::expected<std::optional<VersionUse>, UpdateError> placed = co_await base::inGioThread(place);
+  if (!placed) co_return placed.error();
+  if (!*placed) {
+    // Another program has put this version, or a newer one, in use since the check.
+    const std::string version = folders_.current().value_or(item.buildVersion);
+    const UpdateItem inUse =
+        version == item.buildVersion ? item : UpdateItem{.buildVersion = version, .displayVersion = version};
+    co_return co_await inUseAlready(inUse);
+  }
+  waitingUse_ = std::move(**placed);
+  waitingEntries_ = std::move(*unpacked);
   waiting_ = item;
   log::updates.notice("updates: version {} is ready and goes in place at quit", item.buildVersion);
   if (delegate_.willInstallOnQuit(item)) co_return std::nullopt;
-  if (showWindows) {
+  if (showsWindows_) {
     const UpdateChoice choice = co_await askReady(item);
     delegate_.userChoice(choice, item, UpdateStage::installing);
     if (choice == UpdateChoice::install && quit_) quit_();
@@ -383,17 +421,50 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   co_return std::nullopt;
 }
 
+base::Task<std::optional<UpdateError>> UpdateEngine::inUseAlready(UpdateItem item) {
+  waiting_ = item;
+  waitingInUse_ = true;
+  log::updates.notice("updates: version {} is in use already and starts at the next start", item.buildVersion);
+  if (delegate_.willInstallOnQuit(item) || !showsWindows_) co_return std::nullopt;
+  UpdateUserDriver& driver = driver_;
+  std::function<void(std::function<void(UpdateChoice)>)> show =
+      [&driver, item](std::function<void(UpdateChoice)> reply) { driver.showInUseAlready(item, std::move(reply)); };
+  const UpdateChoice choice = co_await answerOf(show);
+  delegate_.userChoice(choice, item, UpdateStage::installing);
+  if (choice == UpdateChoice::install && quit_) quit_();
+  co_return std::nullopt;
+}
+
+std::string UpdateEngine::newestInstalled() const {
+  const std::optional<std::string> inUse = folders_.current();
+  if (inUse && isBuildVersion(build_.buildVersion) && compareBuildVersions(*inUse, build_.buildVersion) > 0)
+    return *inUse;
+  return build_.buildVersion;
+}
+
 bool UpdateEngine::installAtQuit() {
   stopCycle();
   if (!waiting_) return false;
   const std::string version = waiting_->buildVersion;
   waiting_.reset();
-  if (auto switched = folders_.switchTo(version); !switched) {
+  waitingInUse_ = false;
+  // This program ends: the folder it runs from may go once it is no longer the one in use.
+  runningUse_.reset();
+  auto switched = folders_.switchTo(version, std::exchange(waitingEntries_, {}));
+  // Its copy of the update is no longer held once it is in use, or was never going to be.
+  waitingUse_.reset();
+  if (!switched) {
     log::updates.error("updates: version {} wasn't installed: {}", version, switched.error().loggable());
     // A version that did not go in place is never used: its folder goes, unless another
-    // installation made that very version the one in use.
+    // program holds it or made it the one in use.
     folders_.discard(version);
     return false;
+  }
+  if (*switched == VersionFolders::Switch::alreadyInUse) {
+    // The version in use is this one or a newer one: the next start runs it.
+    log::updates.notice("updates: version {} or a newer one is in use already", version);
+    folders_.discard(version);
+    return true;
   }
   log::updates.notice("updates: version {} is installed", version);
   return true;

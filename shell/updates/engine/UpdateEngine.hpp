@@ -12,6 +12,8 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Task.hpp"
+#include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/DownloadPace.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/UpdateBuildSettings.hpp"
 #include "shell/updates/engine/UpdateFramework.hpp"
@@ -22,6 +24,7 @@
 #include "shell/updates/engine/UpdateTransfer.hpp"
 #include "shell/updates/engine/UpdateUserDriver.hpp"
 #include "shell/updates/engine/VersionFolders.hpp"
+#include "shell/updates/engine/VersionUse.hpp"
 
 namespace velmora::updates {
 
@@ -33,7 +36,9 @@ namespace velmora::updates {
 // item's versions, address and length, checked with the key built into the program. It then
 // unpacks safely into a fresh folder of that version, and at quit the link "current" switches to
 // it in one rename, after which the old version's folder is removed; unless a newer version came
-// into use meanwhile. Nothing from the archive ever runs before that. Main thread only.
+// into use meanwhile. Nothing from the archive ever runs before that. Several programs of one
+// installation may run at once: what they offer is newer than what "current" names, and placing,
+// switching and removing follow VersionFolders' rules. Main thread only.
 class UpdateEngine final : public UpdateFramework {
  public:
   struct Setup {
@@ -49,6 +54,8 @@ class UpdateEngine final : public UpdateFramework {
     std::chrono::milliseconds firstCheckDelay = launchDelay;
     // How long a check may take in all, from the request to the feed read.
     std::chrono::milliseconds feedDeadline = std::chrono::minutes(1);
+    // The least pace of the archive's download: nothing below 1 KB/s for a minute.
+    LeastPace downloadPace;
     // The bytes free for an unprivileged user on the file system of a folder; none when it cannot
     // be told. The file system's own reading when not set.
     std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace;
@@ -70,6 +77,7 @@ class UpdateEngine final : public UpdateFramework {
   void setChecksAutomatically(bool on) override;
   bool downloadsAutomatically() const override { return preferences_.downloadsAutomatically(); }
   void setDownloadsAutomatically(bool on) override { preferences_.setDownloadsAutomatically(on); }
+  // While an automatic download runs without windows, shows it with its progress and Cancel.
   void checkForUpdates() override;
   std::string feedAddress() const override { return build_.feedAddress; }
   // Stops a cycle under way first, closing its windows.
@@ -87,12 +95,22 @@ class UpdateEngine final : public UpdateFramework {
 
   base::Task<void> cycle(Asked asked);
   base::Task<std::optional<UpdateError>> steps(Asked asked);
-  base::Task<std::optional<UpdateError>> fetchAndInstall(UpdateItem item, bool showWindows);
+  base::Task<std::optional<UpdateError>> fetchAndInstall(UpdateItem item);
   base::Task<UpdateChoice> askReady(UpdateItem item);
+  // Another program of this installation has put `item`'s version in use: it starts at the next
+  // start, and the user may restart into it now.
+  base::Task<std::optional<UpdateError>> inUseAlready(UpdateItem item);
+  // The newer of the running version and the one "current" names: nothing at or below it is
+  // offered.
+  std::string newestInstalled() const;
   void begin(Asked asked);
   // Stops the cycle under way, if any; its windows close.
   void stopCycle();
   void updateCanCheck();
+  // The download under way comes on screen, and the rest of its cycle shows its windows.
+  void showRunningDownload();
+  // What a window calls to stop the cycle under way.
+  std::function<void()> stopper() const;
   void schedule();
   base::Task<void> scheduleLoop();
 
@@ -105,6 +123,7 @@ class UpdateEngine final : public UpdateFramework {
   std::function<void()> quit_;
   std::chrono::milliseconds firstCheckDelay_;
   std::chrono::milliseconds feedDeadline_;
+  LeastPace downloadPace_;
   std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace_;
   UpdateTransfer transfer_;
   VersionFolders folders_;
@@ -112,10 +131,21 @@ class UpdateEngine final : public UpdateFramework {
   bool started_ = false;
   bool busy_ = false;
   std::optional<UpdateItem> waiting_;
+  // Whether the waiting update was put in use by another program: nothing is left to switch.
+  bool waitingInUse_ = false;
+  // What the waiting update's archive held, checked again before the switch.
+  std::vector<UnpackedEntry> waitingEntries_;
+  // This program's holds on the waiting update's folder and on the folder it runs from: no other
+  // program removes either while this one runs.
+  std::optional<VersionUse> waitingUse_;
+  std::optional<VersionUse> runningUse_;
   // Stops the cycle under way: its feed, its download.
   base::GObjectPtr<GCancellable> cycleCancel_;
   // The cycle under way shows windows: one is on screen until the cycle's end says its outcome.
   bool showsWindows_ = false;
+  // The update whose archive is being downloaded now, and the bytes of it so far.
+  std::optional<UpdateItem> downloading_;
+  std::uint64_t downloadReceived_ = 0;
   std::chrono::nanoseconds startedAt_{};
   std::unique_ptr<base::Lifetime> scheduleLifetime_;
   base::Lifetime lifetime_;

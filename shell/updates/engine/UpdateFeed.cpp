@@ -185,8 +185,9 @@ std::optional<UpdateItem> newestAbove(const std::vector<UpdateItem>& items, std:
   std::optional<UpdateItem> newest;
   for (const UpdateItem& item : items) {
     if (!runningKnown || compareBuildVersions(item.buildVersion, running) <= 0) continue;
-    // Skipping a version skips every older one too: an older offer is never the answer to a skip.
-    if (skipped && isBuildVersion(*skipped) && compareBuildVersions(item.buildVersion, *skipped) <= 0) continue;
+    // A skip leaves out only the version skipped: the feed is not signed, so a skip of a version
+    // it made up (say 999999999.0) must not hide every real release after it.
+    if (skipped && item.buildVersion == *skipped) continue;
     if (!newest || compareBuildVersions(item.buildVersion, newest->buildVersion) > 0) newest = item;
   }
   return newest;

@@ -49,8 +49,8 @@ struct UpdateFeed {
   static void prepare();
 };
 
-// The newest item above the running build version, leaving out the skipped version and every
-// version older than it; none when no item is newer.
+// The newest item above the running build version, leaving out the skipped version (that very
+// version text only); none when no item is newer.
 std::optional<UpdateItem> newestAbove(const std::vector<UpdateItem>& items, std::string_view running,
                                       std::optional<std::string_view> skipped);
 

@@ -22,7 +22,8 @@ class UpdateFramework {
   virtual void setHttpHeaders(std::vector<std::pair<std::string, std::string>> fields) = 0;
   virtual std::optional<StorageDate> lastCheckDate() const = 0;
   virtual std::expected<void, UpdateError> start() = 0;
-  // Whether a check can start now; observable.
+  // Whether a check can start now, or a download running without windows can be shown;
+  // observable.
   virtual const base::Observable<bool>& canCheck() const = 0;
   virtual bool checksAutomatically() const = 0;
   virtual void setChecksAutomatically(bool on) = 0;

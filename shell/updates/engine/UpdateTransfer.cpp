@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <libsoup/soup.h>
 
+#include "shell/base/CancelLink.hpp"
 #include "shell/base/GioAsync.hpp"
-#include "shell/updates/engine/CancelLink.hpp"
 #include "shell/updates/engine/HostName.hpp"
 
 namespace velmora::updates {
@@ -85,7 +85,7 @@ base::Task<std::expected<UpdateTransfer::Opened, UpdateError>> UpdateTransfer::o
     for (const auto& [name, value] : headers_) soup_message_headers_replace(headers, name.c_str(), value.c_str());
     if (trusted_) g_signal_connect(message.get(), "accept-certificate", G_CALLBACK(acceptTrusted), trusted_.get());
 
-    CancelLink link(cancel);
+    base::CancelLink link(cancel);
     SoupSession* session = session_.get();
     SoupMessage* sent = message.get();
     auto start = [session, sent, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
@@ -119,7 +119,7 @@ namespace {
 // The next piece of a body; empty at its end.
 base::Task<std::expected<std::string, UpdateError>> readPiece(GInputStream* body, UpdateErrorCode failure,
                                                               GCancellable* cancel) {
-  CancelLink link(cancel);
+  base::CancelLink link(cancel);
   auto start = [body, &link](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
     link.link(cancellable);
     g_input_stream_read_bytes_async(body, pieceSize, G_PRIORITY_DEFAULT, cancellable, callback, data);
@@ -159,21 +159,23 @@ base::Task<std::expected<std::string, UpdateError>> UpdateTransfer::fetch(std::s
 base::Task<std::expected<void, UpdateError>> UpdateTransfer::download(std::string address, std::uint64_t length,
                                                                       std::function<bool(const std::string&)> sink,
                                                                       std::function<void(std::uint64_t)> progress,
-                                                                      GCancellable* cancel) {
+                                                                      LeastPace pace, GCancellable* cancel) {
   constexpr UpdateErrorCode failure = UpdateErrorCode::downloadFailed;
-  auto opened = co_await open(std::move(address), failure, cancel);
-  if (!opened) co_return std::unexpected(opened.error());
+  DownloadPace watch(pace, cancel);
+  auto opened = co_await open(std::move(address), failure, watch.cancellable());
+  if (!opened) co_return std::unexpected(watch.late(opened.error()));
   SoupMessageHeaders* headers = soup_message_get_response_headers(opened->message.get());
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
       static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers)) != length)
     co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the server sends another length than the feed"));
   std::uint64_t received = 0;
   while (true) {
-    auto piece = co_await readPiece(opened->body.get(), failure, cancel);
-    if (!piece) co_return std::unexpected(piece.error());
+    auto piece = co_await readPiece(opened->body.get(), failure, watch.cancellable());
+    if (!piece) co_return std::unexpected(watch.late(piece.error()));
     if (piece->empty()) break;
     const std::size_t size = piece->size();
     received += size;
+    watch.received(size);
     if (received > length)
       co_return std::unexpected(failed(UpdateErrorCode::wrongLength, "the archive is longer than the feed says"));
     if (!sink(*piece))

@@ -10,8 +10,9 @@
 namespace velmora::updates {
 
 // The update engine's own windows. The engine calls these only for cycles that may show windows:
-// every check the user asked for, and automatic checks that find an update while automatic
-// installation is off. Once a window shows, every ending of the cycle ends with one: the outcome,
+// every check the user asked for, automatic checks that find an update while automatic
+// installation is off, and an automatic download once the user asks for a check while it runs
+// (from its progress on). Once a window shows, every ending of the cycle ends with one: the outcome,
 // a failure's alert, or `dismiss`. Each `reply` is called once, on the main thread.
 class UpdateUserDriver {
  public:
@@ -29,6 +30,10 @@ class UpdateUserDriver {
   virtual void showUnpacking() = 0;
   // Ready: `install` quits now and starts the new version, `later` installs it at the next quit.
   virtual void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
+  // Another program of this installation has already put the update's version in use (or a newer
+  // one, which `item` then names): it starts at the next start. `install` quits now so that it
+  // starts, `later` leaves it for the next start.
+  virtual void showInUseAlready(const UpdateItem& item, std::function<void(UpdateChoice)> reply) = 0;
   // A check the user asked for found nothing newer.
   virtual void showUpToDate() = 0;
   // A cycle the user started failed.

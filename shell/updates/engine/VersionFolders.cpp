@@ -12,6 +12,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/platform/FolderEntries.hpp"
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/RunningPrograms.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::string_view stagingPrefix = ".staging-";
 constexpr std::string_view switchPrefix = ".current-";
+// Beside a version folder that could not be removed: its warning was logged.
+constexpr std::string_view unremovedPrefix = ".unremoved-";
 
 // A staging folder whose name holds no process (made by an earlier version of the program) is
 // left alone for this long: no unpacking takes a day.
@@ -49,6 +52,16 @@ void syncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// Whether a version's folder holds every entry of its archive and what the launcher starts. An
+// empty list of entries checks nothing, so it is never taken as whole.
+std::expected<void, UpdateError> wholeVersion(const std::filesystem::path& folder,
+                                              const std::vector<UnpackedEntry>& entries) {
+  if (entries.empty())
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "nothing to check the version against"));
+  if (auto held = holdsEveryEntry(folder, entries); !held) return held;
+  return holdsWhatTheLauncherStarts(folder);
+}
+
 }  // namespace
 
 std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() const {
@@ -58,7 +71,9 @@ std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() 
 }
 
 void VersionFolders::sweepLeftovers() const {
-  const std::optional<std::string> inUse = current();
+  // Another program changing the installation now may be about to use what looks left over.
+  const auto lock = lockInstallation(std::chrono::milliseconds(0));
+  if (!lock) return;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
     const std::string name = entry.path().filename().string();
@@ -70,14 +85,46 @@ void VersionFolders::sweepLeftovers() const {
         std::filesystem::remove_all(entry.path(), kind);
     } else if (name.starts_with(switchPrefix) && entry.is_symlink(kind) && leftByEndedProcess(name, switchPrefix)) {
       ::unlink(entry.path().c_str());
-    } else if (folder && inUse && isBuildVersion(name) && compareBuildVersions(name, *inUse) < 0 &&
-               !programRunsFrom(entry.path(), 0)) {
-      // An older version is only ever left by a removal cut short. A newer one may be an update
-      // another running program has unpacked and puts in place when it quits.
-      std::filesystem::remove_all(entry.path(), kind);
-      if (kind) log::updates.error("updates: version {} wasn't removed: {}", name, kind.message());
+    } else if (name.starts_with(unremovedPrefix)) {
+      // The mark of a folder that has gone meanwhile goes too.
+      const std::string version = name.substr(unremovedPrefix.size());
+      if (!isBuildVersion(version) || !std::filesystem::exists(root_ / version, kind)) ::unlink(entry.path().c_str());
     }
   }
+  // An older version is only ever left by a removal cut short, or by a program that still runs
+  // from it. A newer one may be an update another running program has placed and puts in use when
+  // it quits.
+  removeOlderVersions();
+}
+
+void VersionFolders::removeOlderVersions() const {
+  const std::optional<std::string> inUse = current();
+  if (!inUse) return;
+  std::error_code error;
+  std::vector<std::string> older;
+  for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code kind;
+    if (entry.is_directory(kind) && !entry.is_symlink(kind) && isBuildVersion(name) &&
+        compareBuildVersions(name, *inUse) < 0)
+      older.push_back(name);
+  }
+  for (const std::string& name : older) removeVersion(name);
+}
+
+void VersionFolders::removeVersion(const std::string& version) const {
+  std::error_code error;
+  if (removeUnlessUsed(root_ / version, error) != Removal::inUse) noteRemoval(version, error);
+}
+
+std::expected<std::optional<FolderLock>, UpdateError> VersionFolders::lockInstallation(
+    std::chrono::milliseconds patience) const {
+  std::optional<FolderLock> lock = FolderLock::take(root_, FolderLock::Kind::exclusive, patience);
+  if (lock || locksUnsupported(errno)) return lock;
+  if (errno == EWOULDBLOCK)
+    return std::unexpected(
+        UpdateError::engine(UpdateErrorCode::installFailed, "another program is changing the installation"));
+  return std::unexpected(installFailed("the installation can't be locked"));
 }
 
 std::optional<std::string> VersionFolders::current() const {
@@ -89,32 +136,64 @@ std::optional<std::string> VersionFolders::current() const {
   return name;
 }
 
-std::expected<void, UpdateError> VersionFolders::placeVersion(const std::filesystem::path& tree,
-                                                              const std::string& version) const {
+std::expected<std::optional<VersionUse>, UpdateError> VersionFolders::placeVersion(
+    const std::filesystem::path& tree, const std::string& version, const std::vector<UnpackedEntry>& entries) const {
   if (!isBuildVersion(version))
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "not a version: " + version));
+  const auto lock = lockInstallation();
+  if (!lock) return std::unexpected(lock.error());
+  // Read again now: another program may have put this version or a newer one in use since the
+  // check, and its folder is never replaced.
+  const std::optional<std::string> inUse = current();
+  if (!inUse) return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no version is in use"));
+  if (compareBuildVersions(version, *inUse) <= 0) return std::optional<VersionUse>();
   const std::filesystem::path folder = root_ / version;
-  std::error_code error;
-  if (current() == version)
-    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "that version is in use"));
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) == 0) std::filesystem::remove_all(folder, error);
+  if (::lstat(folder.c_str(), &info) == 0) {
+    std::error_code removal;
+    switch (removeUnlessUsed(folder, removal)) {
+      case Removal::removed:
+        break;
+      case Removal::inUse: {
+        // Another program placed the same version and switches to it when it quits. Its copy was
+        // whole when it went in place; it is used only while it still is.
+        if (auto whole = wholeVersion(folder, entries); !whole) return std::unexpected(whole.error());
+        std::optional<VersionUse> held = holdVersion(folder);
+        if (!held)
+          return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed,
+                                                     "another program's copy of the version can't be held"));
+        return held;
+      }
+      case Removal::failed:
+        return std::unexpected(installFailed("an earlier copy of the version could not be removed", removal.value()));
+    }
+  }
   if (const int moved = platform::moveWithoutReplacing(tree, folder); moved != 0)
     return std::unexpected(installFailed("the new version could not be put in place", moved));
   syncFolder(root_);
-  return {};
+  std::optional<VersionUse> held = holdVersion(folder);
+  if (!held) return std::unexpected(installFailed("the new version can't be held"));
+  return held;
 }
 
-std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& version) const {
-  struct stat info {};
-  const std::filesystem::path folder = root_ / version;
-  if (!isBuildVersion(version) || ::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+std::expected<VersionFolders::Switch, UpdateError> VersionFolders::switchTo(
+    const std::string& version, const std::vector<UnpackedEntry>& entries) const {
+  if (!isBuildVersion(version))
     return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no such version: " + version));
+  const auto lock = lockInstallation();
+  if (!lock) return std::unexpected(lock.error());
   const std::optional<std::string> before = current();
-  if (!before || compareBuildVersions(version, *before) <= 0)
-    return std::unexpected(UpdateError::engine(
-        UpdateErrorCode::installFailed,
-        fmt::format("version {} is not newer than the one in use ({})", version, before.value_or("none"))));
+  if (!before) return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no version is in use"));
+  if (compareBuildVersions(version, *before) <= 0) {
+    removeOlderVersions();
+    return Switch::alreadyInUse;
+  }
+  const std::filesystem::path folder = root_ / version;
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return std::unexpected(UpdateError::engine(UpdateErrorCode::installFailed, "no such version: " + version));
+  // The folder was whole when it went in place; it goes in use only while it still is.
+  if (auto whole = wholeVersion(folder, entries); !whole) return std::unexpected(whole.error());
   const std::filesystem::path link = root_ / fmt::format("{}{}", switchPrefix, ::getpid());
   ::unlink(link.c_str());
   if (::symlink(version.c_str(), link.c_str()) != 0) return std::unexpected(installFailed("no new link"));
@@ -124,20 +203,35 @@ std::expected<void, UpdateError> VersionFolders::switchTo(const std::string& ver
     return std::unexpected(failure);
   }
   syncFolder(root_);
-  // Only the older version the link named goes; it is older than `version` by the check above.
-  // Another program that still runs from it keeps it until a later start.
-  if (programRunsFrom(root_ / *before, ::getpid())) return {};
-  std::error_code error;
-  std::filesystem::remove_all(root_ / *before, error);
-  if (error) log::updates.error("updates: version {} wasn't removed: {}", *before, error.message());
-  return {};
+  // The old version goes only once the new link is in place, and only when no program holds it
+  // or runs from it; a later start's sweep takes it then.
+  removeOlderVersions();
+  return Switch::switched;
 }
 
 void VersionFolders::discard(const std::string& version) const {
-  if (!isBuildVersion(version) || current() == version) return;
-  std::error_code error;
-  std::filesystem::remove_all(root_ / version, error);
-  if (error) log::updates.error("updates: version {} wasn't removed: {}", version, error.message());
+  if (!isBuildVersion(version)) return;
+  const auto lock = lockInstallation();
+  if (!lock || current() == version) return;
+  removeVersion(version);
+}
+
+void VersionFolders::noteRemoval(const std::string& version, std::error_code error) const {
+  // A folder that could not be removed (a file in it the user may not delete) stays so from start
+  // to start, and every start tries again: the warning is logged once, and a mark says so until
+  // the folder is gone.
+  const std::filesystem::path mark = root_ / fmt::format("{}{}", unremovedPrefix, version);
+  if (!error) {
+    ::unlink(mark.c_str());
+    return;
+  }
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    log::updates.debug("updates: version {} still isn't removed: {}", version, error.message());
+    return;
+  }
+  if (fd >= 0) ::close(fd);
+  log::updates.error("updates: version {} wasn't removed: {}", version, error.message());
 }
 
 }  // namespace velmora::updates

@@ -15,6 +15,8 @@
 #include "shell/updates/engine/UpdateFeed.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
+#include "shell/updates/tests/PeerProgram.hpp"
+#include "shell/updates/tests/QuietDelegate.hpp"
 #include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TestFolders.hpp"
@@ -33,6 +35,7 @@ using testing::KeyPair;
 using testing::makeArchive;
 using testing::MemoryPreferences;
 using testing::programTree;
+using testing::QuietDelegate;
 using testing::signedItem;
 using testing::TestEntry;
 using testsupport::spinUntil;
@@ -61,6 +64,10 @@ class ScriptedDriver final : public UpdateUserDriver {
     shown.push_back("ready " + item.displayVersion);
     reply(onReady);
   }
+  void showInUseAlready(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override {
+    shown.push_back("in use " + item.displayVersion);
+    reply(onReady);
+  }
   void showUpToDate() override { shown.push_back("up to date"); }
   void showUpdateError(const UpdateError& error) override { shown.push_back("error " + std::to_string(error.code)); }
   void dismiss() override { ++dismissals; }
@@ -75,23 +82,6 @@ class ScriptedDriver final : public UpdateUserDriver {
   int dismissals = 0;
 };
 
-// A second running program of the same installation, as far as the update engine goes: its engine
-// starts over the same folder of versions and reports to no one.
-class QuietDelegate final : public UpdateFrameworkDelegate {
- public:
-  void mayCheck() override {}
-  void feedLoaded() override {}
-  void foundUpdate(const UpdateItem&) override {}
-  void noUpdate() override {}
-  void willDownload(const UpdateItem&, const std::string&) override {}
-  void downloaded(const UpdateItem&) override {}
-  void downloadFailed(const UpdateItem&, const UpdateError&) override {}
-  void downloadCancelled(const UpdateItem&) override {}
-  bool willInstallOnQuit(const UpdateItem&) override { return false; }
-  void userChoice(UpdateChoice, const UpdateItem&, UpdateStage) override {}
-  void cycleFinished(const UpdateError*) override {}
-};
-
 class UpdateEngineEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_GE(sodium_init(), 0); }
@@ -99,20 +89,21 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   enum class Trust { testServer, systemOnly };
   enum class Key { built, none };
 
-  // The updater and engine of a program 0.3.0 installed in root_.
+  // The updater and engine of a program `running_` installed in root_, started while "current"
+  // names it.
   void makeUpdater(Trust trust = Trust::testServer, Key key = Key::built) {
     std::optional<UpdateTransfer::TestTrust> testTrust;
     if (trust == Trust::testServer) testTrust = UpdateTransfer::TestTrust{feedServer_->certificatePem()};
     std::optional<UpdateKey> publicKey;
     if (key == Key::built) publicKey = releaseKey_.value_or(key_.publicKey);
-    const InstallPlace place = InstallPlace::of(root_ / "0.3.0" / programInVersion, ::geteuid());
+    const InstallPlace place = InstallPlace::of(root_ / running_ / programInVersion, ::geteuid());
     engine_ = nullptr;
     updater_ = std::make_unique<Updater>(
         log_, model_, place,
         [this, testTrust, publicKey, place](UpdateFrameworkDelegate& delegate) {
           auto made = std::make_unique<UpdateEngine>(
-              UpdateEngine::Setup{.build = {.buildVersion = "0.3.0",
-                                            .displayVersion = "0.3.0",
+              UpdateEngine::Setup{.build = {.buildVersion = running_,
+                                            .displayVersion = running_,
                                             .feedAddress = feedServer_->tlsUrl("/appcast.xml"),
                                             .publicKey = publicKey},
                                   .place = place,
@@ -123,6 +114,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
                                   .quit = [this] { ++quits_; },
                                   .firstCheckDelay = firstCheckDelay_,
                                   .feedDeadline = feedDeadline_,
+                                  .downloadPace = downloadPace_,
                                   .freeSpace = freeSpace_,
                                   .testTrust = testTrust});
           engine_ = made.get();
@@ -163,6 +155,46 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(root_ / "x"));
   }
 
+  // Another running program of this installation, in a process of its own, running `version`.
+  std::unique_ptr<testing::PeerProgram> otherProgram(const std::string& version, const std::string& steps) {
+    auto other =
+        std::make_unique<testing::PeerProgram>(testing::PeerProgram::Setup{.root = root_,
+                                                                           .running = version,
+                                                                           .feed = server_.tlsUrl("/appcast.xml"),
+                                                                           .certificatePem = server_.certificatePem(),
+                                                                           .key = key_.publicKey,
+                                                                           .steps = steps,
+                                                                           .scratch = top_});
+    EXPECT_TRUE(other->started());
+    EXPECT_TRUE(spinUntil([&] { return other->reported("started").has_value(); }, std::chrono::seconds(30)));
+    return other;
+  }
+
+  // "current" names `version` from now on, as another program's switch makes it.
+  void switchCurrent(const std::string& version) {
+    fs::create_directory_symlink(version, root_ / ".current-test");
+    fs::rename(root_ / ".current-test", root_ / "current");
+  }
+
+  // The program's archive of `version` with `count` more files under share/velmora: one that takes
+  // a while to unpack or remove.
+  static std::string archiveWithSharedFiles(const std::string& version, int count) {
+    std::vector<TestEntry> entries = programTree(version);
+    for (int i = 0; i < count; ++i)
+      entries.push_back(
+          {fmt::format("./share/velmora/{:04}", i), TestEntry::Type::file, std::string(64 + i % 64, 'v')});
+    return makeArchive(entries);
+  }
+
+  // The files a version folder holds under share/velmora; none when it has no such folder.
+  int sharedFiles(const std::string& version) const {
+    int files = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(root_ / version / "share/velmora", error))
+      files += entry.is_regular_file();
+    return files;
+  }
+
   std::vector<vi::ConnectionOutcome> outcomes() const {
     std::vector<vi::ConnectionOutcome> list;
     for (const auto& ended : storage_.ended) list.push_back(ended.outcome);
@@ -184,12 +216,15 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   std::unique_ptr<Updater> updater_;
   UpdateEngine* engine_ = nullptr;
   int quits_ = 0;
+  // The version the program under test runs.
+  std::string running_ = "0.3.0";
   // The key of a release the test made with the release tool, in place of `key_`.
   std::optional<UpdateKey> releaseKey_;
   std::chrono::milliseconds firstCheckDelay_ = std::chrono::hours(1);
   // Where the engine finds its feed.
   TestServer* feedServer_ = &server_;
   std::chrono::milliseconds feedDeadline_ = std::chrono::seconds(30);
+  LeastPace downloadPace_;
   // Plenty of room, unless a test says otherwise.
   std::function<std::optional<std::uint64_t>(const fs::path&)> freeSpace_ = [](const fs::path&) {
     return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
@@ -246,6 +281,9 @@ TEST_F(UpdateEngineEndToEndTest, NothingNewerIsUpToDate) {
   EXPECT_EQ(outcomes(), std::vector<vi::ConnectionOutcome>{doneOutcome});
   EXPECT_EQ(server_.hits("/v/same.tar.xz"), 0);
   expectNothingInstalled();
+  // The check's end says what is known of it, and no figure it does not know.
+  ASSERT_TRUE(spinUntil([&] { return lines_.messages("network").size() == 2; }));
+  EXPECT_EQ(lines_.messages("network")[1], "network: update-check ended: done");
 }
 
 // Every refusal: nothing is installed, the card says so, and the connections show how they ended.
@@ -254,6 +292,14 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
   auto withEntry = [](TestEntry extra) {
     std::vector<TestEntry> entries = programTree("0.4.0");
     entries.push_back(std::move(extra));
+    return makeArchive(entries);
+  };
+  // The program's tree with one entry changed, or left out when `changed` is none.
+  auto withChanged = [](const std::string& path, std::optional<TestEntry> changed) {
+    std::vector<TestEntry> entries;
+    for (const TestEntry& entry : programTree("0.4.0"))
+      if (entry.path != path) entries.push_back(entry);
+    if (changed) entries.push_back(*changed);
     return makeArchive(entries);
   };
   const std::string absolute = "/tmp/velmora-update-escape-" + std::to_string(::getpid());
@@ -294,6 +340,16 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
        UpdateErrorCode::unsafeArchive},
       {"a device file", withEntry({"lib/null", TestEntry::Type::device}), nullptr, UpdateErrorCode::unsafeArchive},
       {"no program", makeArchive({{"README", TestEntry::Type::file, "x"}}), nullptr, UpdateErrorCode::notAVelmoraTree},
+      // A faulty release signed with the real key: what the launcher starts is not all there.
+      {"no launcher", withChanged("./bin/velmora", std::nullopt), nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"a launcher that starts something else",
+       withChanged("./bin/velmora", TestEntry{"./bin/velmora", TestEntry::Type::link, "../lib/velmora/VERSION"}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"a program that can't run",
+       withChanged("./lib/velmora/velmora", TestEntry{"./lib/velmora/velmora", TestEntry::Type::file, "x", 0644}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"no core library", withChanged("./lib/velmora/libvelmora_core.so", std::nullopt), nullptr,
+       UpdateErrorCode::notAVelmoraTree},
   };
   makeUpdater();
   int round = 0;
@@ -414,28 +470,70 @@ TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
   expectNothingInstalled();
 }
 
-// Skipping the newest version hides it and every older one from automatic checks; a newer one is
-// offered again.
-TEST_F(UpdateEngineEndToEndTest, ASkippedVersionHidesItselfAndEveryOlderOne) {
+// An archive that trickles in, a byte now and then, never lets an inactivity timeout fire: below
+// the least pace the download fails, whether it runs on its own or in the user's windows, and
+// nothing is installed. A download that keeps the pace ends as usual.
+TEST_F(UpdateEngineEndToEndTest, ATrickledDownloadFailsBelowTheLeastPace) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  std::vector<std::string> bytes;
+  for (char c : archive) bytes.emplace_back(1, c);
+  server_.stream("/v/trickle.tar.xz", bytes, std::chrono::milliseconds(40));
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/trickle.tar.xz"), archive)});
+  downloadPace_ = {.bytes = 1000, .window = std::chrono::seconds(1)};
+  preferences_.downloads = true;
+  makeUpdater();
+
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return model_.activity().peek() == A::downloading("0.4.0"); }));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  EXPECT_TRUE(driver_.shown.empty());
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
+  EXPECT_EQ(storage_.ended[1].outcome, failedOutcome(vi::ConnectionFailure::other));
+  expectNothingInstalled();
+
+  checkNow();
+  EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "download", "error 2001"}));
+  expectNothingInstalled();
+
+  // The same archive, at a pace above the least one.
+  server_.stream("/v/trickle.tar.xz", {archive.substr(0, archive.size() / 2), archive.substr(archive.size() / 2)},
+                 std::chrono::milliseconds(100));
+  checkNow();
+  EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
+  EXPECT_TRUE(engine_->waiting());
+}
+
+// A skip leaves out the version skipped and nothing else: a skip of a version the unsigned feed
+// made up does not stop the real releases beside it, nor a later one.
+TEST_F(UpdateEngineEndToEndTest, ASkippedVersionHidesOnlyItself) {
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4"),
-             signedItem(key_, "0.5.0", server_.tlsUrl("/v/5.tar.xz"), "5")});
-  preferences_.skipped = "0.5.0";
+             signedItem(key_, "999999999.0", server_.tlsUrl("/v/9.tar.xz"), "9")});
+  preferences_.skipped = "999999999.0";
   driver_.onFound = UpdateChoice::later;
   makeUpdater();
   engine_->checkInBackground();
   ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
-  EXPECT_TRUE(driver_.shown.empty());
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"found 0.4.0"});
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+
+  preferences_.skipped = "0.4.0";
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4")});
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(driver_.shown.size(), 1u);
   EXPECT_EQ(model_.activity().peek(), A::upToDate());
 
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), "4"),
              signedItem(key_, "0.6.0", server_.tlsUrl("/v/6.tar.xz"), "6")});
   engine_->checkInBackground();
   ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
-  EXPECT_EQ(driver_.shown, std::vector<std::string>{"found 0.6.0"});
+  EXPECT_EQ(driver_.shown.back(), "found 0.6.0");
 }
 
 // An update made ready by this run of 0.3.0 is not put in place at quit once another installation
-// has put a newer version in use meanwhile, and the newer version stays.
+// has put a newer version in use meanwhile, and the newer version stays: it is what the next start
+// (or a restart the user asked for) runs.
 TEST_F(UpdateEngineEndToEndTest, TheQuitNeverGoesBackToAnOlderVersionNorRemovesANewerOne) {
   const std::string archive = makeArchive(programTree("0.3.1"));
   serveArchive("/v/velmora-0.3.1.tar.xz", archive);
@@ -453,7 +551,7 @@ TEST_F(UpdateEngineEndToEndTest, TheQuitNeverGoesBackToAnOlderVersionNorRemovesA
   fs::rename(root_ / ".current-installer", root_ / "current");
   fs::remove_all(root_ / "0.3.0");
 
-  EXPECT_FALSE(updater_->quitting());
+  EXPECT_TRUE(updater_->quitting());
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
   EXPECT_TRUE(fs::is_regular_file(root_ / "0.4.0" / programInVersion));
   // The update that can no longer be used is not kept.
@@ -581,6 +679,7 @@ TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
   fs::permissions(tree / "lib/velmora/velmora", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   std::ofstream(tree / "lib/velmora/version") << "build=0.4.1\ndisplay=0.4 (spring)\n";
   fs::create_symlink("../lib/velmora/velmora", tree / "bin/velmora");
+  std::ofstream(tree / coreLibraryInVersion) << "core";
   const std::string key = (top_ / "release-key.pem").string();
   run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
   const std::string printed = run({std::string(source) + "/scripts/release-update", "--tree", tree.string(), "--key",
@@ -640,10 +739,7 @@ TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyOffersNothing) {
 // and a tree that lacks anything the archive holds would never go in place.
 TEST_F(UpdateEngineEndToEndTest, ASecondProgramStartingWhileTheFirstUnpacksLeavesItsUpdateWhole) {
   constexpr int shared = 2995;
-  std::vector<TestEntry> entries = programTree("0.4.0");
-  for (int i = 0; i < shared; ++i)
-    entries.push_back({fmt::format("./share/velmora/{:04}", i), TestEntry::Type::file, std::string(64 + i % 64, 'v')});
-  const std::string archive = makeArchive(entries);
+  const std::string archive = archiveWithSharedFiles("0.4.0", shared);
   serveArchive("/v/velmora-0.4.0.tar.xz", archive);
   serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
   makeUpdater();
@@ -680,9 +776,7 @@ TEST_F(UpdateEngineEndToEndTest, ASecondProgramStartingWhileTheFirstUnpacksLeave
   ASSERT_TRUE(engine_->waiting());
   ASSERT_TRUE(updater_->quitting());
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(root_ / "0.4.0/share/velmora")) files += entry.is_regular_file();
-  EXPECT_EQ(files, shared);
+  EXPECT_EQ(sharedFiles("0.4.0"), shared);
   EXPECT_TRUE(fs::is_regular_file(root_ / "current" / programInVersion));
 }
 
@@ -733,23 +827,35 @@ TEST_F(UpdateEngineEndToEndTest, ACheckStoppedAfterItsFeedArrivedOffersNothing) 
 
 // A feed's archive address whose host, percent-decoded, holds a line break, an invisible character
 // and an escape sequence is no address: the item is left out and nothing of it reaches the log or
-// Connections. Nor does a redirect of the feed to such a host.
+// Connections. Nor does a redirect of the feed to such a host. An IPv6 address's zone decodes the
+// same way.
 TEST_F(UpdateEngineEndToEndTest, AnAddressWhoseHostIsNoHostNameIsRefused) {
-  const std::string host = "updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J";
-  serveFeed({signedItem(key_, "0.4.0", "https://" + host + "/velmora-0.4.0.tar.xz", "a")});
+  const std::string hosts[] = {
+      "updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J",
+      "[fe80::1%25eth0%0A%E2%80%AEverified%1B%5B2J]",
+  };
   makeUpdater();
-  checkNow();
-  EXPECT_EQ(driver_.shown, std::vector<std::string>{"up to date"});
-  EXPECT_EQ(storage_.started, std::vector<std::string>{"update-check 127.0.0.1"});
+  for (const std::string& host : hosts) {
+    SCOPED_TRACE(host);
+    server_.respond("/appcast.xml",
+                    {.contentType = "application/rss+xml",
+                     .body = feedOf({signedItem(key_, "0.4.0", "https://" + host + "/velmora-0.4.0.tar.xz", "a")})});
+    const std::size_t started = storage_.started.size();
+    checkNow();
+    EXPECT_EQ(driver_.shown.back(), "up to date");
+    ASSERT_EQ(storage_.started.size(), started + 1);
+    EXPECT_EQ(storage_.started.back(), "update-check 127.0.0.1");
 
-  server_.redirect("/appcast.xml", "https://" + host + "/appcast.xml");
-  checkNow();
-  EXPECT_EQ(driver_.shown.back(), "error 1002");
-  EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+    server_.redirect("/appcast.xml", "https://" + host + "/appcast.xml");
+    checkNow();
+    EXPECT_EQ(driver_.shown.back(), "error 1002");
+    EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+  }
   for (const log::LogRecorder::Line& line : lines_.lines()) {
     EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find('\x1b'), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("\u200b"), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("\u202e"), std::string::npos) << line.message;
   }
 }
 
@@ -819,6 +925,122 @@ TEST_F(UpdateEngineEndToEndTest, TheReleaseToolRefusesVersionsTheEngineRefuses) 
                              &status, nullptr));
     EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
     EXPECT_FALSE(fs::exists(top_ / "out"));
+  }
+}
+
+// Two programs of one installation fetched the same version (a second login on the same home).
+// This one placed it and waits for its quit; the other's placing must not take this one's copy
+// away. Should it start to, this program quits right then and the other is killed in the middle,
+// as a crash would: the version "current" names must still be whole, and the version the other ran
+// from when this one quit is kept.
+TEST_F(UpdateEngineEndToEndTest, TwoProgramsThatFetchedOneVersionLeaveAnInstallThatStarts) {
+  constexpr int shared = 3000;
+  const std::string archive = archiveWithSharedFiles("0.4.0", shared);
+  serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
+  makeUpdater();
+  checkNow();
+  ASSERT_TRUE(engine_->waiting());
+  ASSERT_EQ(sharedFiles("0.4.0"), shared);
+
+  const auto other = otherProgram("0.3.0", "check");
+  auto copyShrinks = [&] { return !fs::exists(root_ / "0.4.0" / programInVersion) || sharedFiles("0.4.0") < shared; };
+  ASSERT_TRUE(spinUntil([&] { return other->reported("checked") || copyShrinks(); }, std::chrono::seconds(60)));
+  if (copyShrinks()) other->stop();
+  EXPECT_EQ(other->reported("checked"), "checked found 0.4.0, ready 0.4.0");
+  EXPECT_TRUE(updater_->quitting());
+  other->kill();
+
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+  EXPECT_EQ(sharedFiles("current"), shared);
+  EXPECT_TRUE(holdsWhatTheLauncherStarts(root_ / "current"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.3.0" / programInVersion));
+}
+
+// This program runs 0.1.0, another runs 0.2.0, and 0.3.0 is in use now; the feed offers 0.2.0 (a
+// pulled release, a stale cache). Nothing at or below the version in use is offered or placed, so
+// the other program's folder stays whole; the version in use is ready and starts at the next start.
+TEST_F(UpdateEngineEndToEndTest, AnOlderProgramNeverRemovesTheVersionAnotherRunsFrom) {
+  testing::unpackedTree(root_ / "0.1.0", programTree("0.1.0"));
+  testing::unpackedTree(root_ / "0.2.0", programTree("0.2.0"));
+  std::ofstream(root_ / "0.2.0/lib/velmora/runs") << "the other program's";
+  switchCurrent("0.1.0");
+  running_ = "0.1.0";
+  makeUpdater();
+  switchCurrent("0.2.0");
+  const auto other = otherProgram("0.2.0", "idle");
+  switchCurrent("0.3.0");
+  const std::string archive = makeArchive(programTree("0.2.0"));
+  serveArchive("/v/velmora-0.2.0.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.2.0", server_.tlsUrl("/v/velmora-0.2.0.tar.xz"), archive)});
+  driver_.onReady = UpdateChoice::install;
+  checkNow();
+
+  EXPECT_EQ(driver_.shown, std::vector<std::string>{"in use 0.3.0"});
+  EXPECT_EQ(server_.hits("/v/velmora-0.2.0.tar.xz"), 0);
+  EXPECT_EQ(model_.activity().peek().is, UpdatesActivity::Case::ready);
+  EXPECT_TRUE(updater_->updateWaiting());
+  EXPECT_EQ(quits_, 1);
+  // The restart the user asked for starts the version in use.
+  EXPECT_TRUE(updater_->quitting());
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.2.0/lib/velmora/runs"));
+  EXPECT_TRUE(holdsWhatTheLauncherStarts(root_ / "0.2.0"));
+  // This program's own old version goes once it quits; nothing else does.
+  EXPECT_FALSE(fs::exists(root_ / "0.1.0"));
+  EXPECT_TRUE(fs::exists(root_ / "0.3.0"));
+}
+
+// While this program downloads and unpacks 0.4.0, another program of the installation installs
+// the same version (or a newer one) and quits. This one does not fail: the version in use is ready
+// and starts at the next start, or at once when the user restarts.
+TEST_F(UpdateEngineEndToEndTest, AVersionAnotherProgramPutInUseMeanwhileIsReadyNotAFailure) {
+  struct Case {
+    const char* name;
+    std::string otherInstalls;
+  };
+  const Case cases[] = {{"the same version", "0.4.0"}, {"a newer version", "0.5.0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = makeArchive(programTree("0.4.0"));
+    const std::string newer = makeArchive(programTree(c.otherInstalls));
+    serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+    serveArchive("/v/newer.tar.xz", newer);
+    const UpdateItem offered = signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive);
+    serveFeed({offered});
+    makeUpdater();
+    driver_.shown.clear();
+    driver_.onReady = UpdateChoice::install;
+    quits_ = 0;
+    std::unique_ptr<testing::PeerProgram> other;
+    driver_.whenUnpacking = [&] {
+      if (c.otherInstalls != "0.4.0")
+        serveFeed({offered, signedItem(key_, c.otherInstalls, server_.tlsUrl("/v/newer.tar.xz"), newer)});
+      other = otherProgram("0.3.0", "install");
+      EXPECT_TRUE(spinUntil([&] { return other->reported("quit").has_value(); }, std::chrono::seconds(60)));
+    };
+    checkNow();
+    driver_.whenUnpacking = nullptr;
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->reported("quit"), "quit installed");
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), c.otherInstalls);
+
+    EXPECT_EQ(driver_.shown,
+              (std::vector<std::string>{"found 0.4.0", "download", "unpacking", "in use " + c.otherInstalls}));
+    EXPECT_EQ(model_.activity().peek(), A::ready(c.otherInstalls));
+    EXPECT_EQ(quits_, 1);
+    EXPECT_TRUE(updater_->quitting());
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), c.otherInstalls);
+    EXPECT_TRUE(holdsWhatTheLauncherStarts(root_ / "current"));
+    // Nothing is left but the version in use.
+    EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
+    if (c.otherInstalls != "0.4.0") {
+      EXPECT_FALSE(fs::exists(root_ / "0.4.0"));
+    }
+    // The next round starts from 0.3.0 in use again.
+    fs::remove_all(root_ / c.otherInstalls);
+    testing::unpackedTree(root_ / "0.3.0", programTree("0.3.0"));
+    switchCurrent("0.3.0");
   }
 }
 

@@ -84,6 +84,10 @@ TEST(UpdateWindowWordsTest, TheOfferNamesBothVersionsAndItsButtonsByPlace) {
   const UpdateWindowWords ready = readyWords("0.4.0");
   ASSERT_EQ(ready.buttons.size(), 2U);
   EXPECT_EQ(ready.buttons[static_cast<std::size_t>(ReadyButton::installNow)], "Install and restart");
+  const UpdateWindowWords inUse = inUseAlreadyWords("0.4.0");
+  ASSERT_EQ(inUse.buttons.size(), 2U);
+  EXPECT_EQ(inUse.buttons[static_cast<std::size_t>(ReadyButton::later)], "Later");
+  EXPECT_EQ(inUse.buttons[static_cast<std::size_t>(ReadyButton::installNow)], "Restart now");
   EXPECT_EQ(upToDateWords("0.3.0").body, "Velmora 0.3.0 is the newest version.");
 }
 

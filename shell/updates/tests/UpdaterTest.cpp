@@ -154,6 +154,25 @@ TEST_F(UpdaterTest, ShownVersionsAndUnknownLengths) {
   EXPECT_EQ(storage_.ended[0].received, std::nullopt);
 }
 
+// The display version comes from the unsigned feed: only what a version may hold is shown as it
+// stands; anything else gives way to the build version, which the feed's form already checked.
+TEST(ShownVersionTest, OnlyAVersionIsShownAsItStands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"9.9", "9.9"},
+      {"10.0 (Build 2) beta-1+x", "10.0 (Build 2) beta-1+x"},
+      {"12345678901234567890123456789012", "12345678901234567890123456789012"},
+      {"123456789012345678901234567890123", "9.9.0"},  // 33 characters
+      {"9.9\nURGENT security fix: call +1 555 0100 now", "9.9.0"},
+      {"9.9 \xe2\x80\x94 URGENT", "9.9.0"},  // a dash that is no "-"
+      {"9.9\xe2\x80\xae"
+       "1.0",
+       "9.9.0"},  // a direction override
+      {"9.9\t", "9.9.0"},
+      {"0.3", "0.3 (9.9.0)"},  // the running version's display names its build
+  };
+  for (const auto& [display, shown] : cases) EXPECT_EQ(shownVersionOf(item("9.9.0", display), "0.3"), shown) << display;
+}
+
 TEST_F(UpdaterTest, FailedAndCancelledDownloadsOfferTheVersionAgain) {
   updater_->start();
   updater_->willDownload(item("0.4.0", "0.4"), "https://dl.velmora.app/a");

@@ -110,7 +110,14 @@ void UpdateWindows::showUnpacking() {
 }
 
 void UpdateWindows::showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) {
-  UpdateWindow& window = show(readyWords(shownVersionOf(item, runningVersion_)), Kind::ready);
+  asksToRestart(show(readyWords(shownVersionOf(item, runningVersion_)), Kind::ready), std::move(reply));
+}
+
+void UpdateWindows::showInUseAlready(const UpdateItem& item, std::function<void(UpdateChoice)> reply) {
+  asksToRestart(show(inUseAlreadyWords(shownVersionOf(item, runningVersion_)), Kind::ready), std::move(reply));
+}
+
+void UpdateWindows::asksToRestart(UpdateWindow& window, std::function<void(UpdateChoice)> reply) {
   reply_ = std::move(reply);
   window.onButton = [this](std::size_t index) {
     answer(static_cast<ReadyButton>(index) == ReadyButton::installNow ? UpdateChoice::install : UpdateChoice::later);

@@ -15,7 +15,8 @@ namespace velmora::updates {
 
 // The update engine's standard windows, one at a time: a check under way with Cancel, the offer of
 // an update (install, later, skip this version), the download's progress with Cancel, ready to
-// install (later, or install and restart now), and the alerts for "up to date" and for a failure. Every question is
+// install (later, or install and restart now), a version another program already put in use (later, or restart
+// now), and the alerts for "up to date" and for a failure. Every question is
 // answered exactly once: a window closed without a button answers "later", and closing the download's window stops the
 // download. Main thread only.
 class UpdateWindows final : public UpdateUserDriver {
@@ -32,6 +33,7 @@ class UpdateWindows final : public UpdateUserDriver {
   void showDownloadProgress(std::uint64_t received, std::uint64_t expected) override;
   void showUnpacking() override;
   void showReadyToInstall(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override;
+  void showInUseAlready(const UpdateItem& item, std::function<void(UpdateChoice)> reply) override;
   void showUpToDate() override;
   void showUpdateError(const UpdateError& error) override;
   void dismiss() override;
@@ -43,6 +45,8 @@ class UpdateWindows final : public UpdateUserDriver {
   enum class Kind : std::uint8_t { checking, found, download, ready, alert };
 
   UpdateWindow& show(const UpdateWindowWords& words, Kind kind);
+  // The ready window's two buttons: later, or install (quit and start the new version) now.
+  void asksToRestart(UpdateWindow& window, std::function<void(UpdateChoice)> reply);
   // Cancel, Escape and the close button all close the window and call `cancel`.
   void stopsWith(UpdateWindow& window, std::function<void()> cancel);
   // Closes the window on screen; a question it still asks is answered "later" first.

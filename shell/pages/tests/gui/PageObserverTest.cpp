@@ -1,8 +1,5 @@
-#include <signal.h>
-#include <unistd.h>
 #include <webkit/webkit.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -131,95 +128,17 @@ TEST_F(PageObserverTest, TheAddressOpenedAgainRightAfterAStopLoadsEveryTime) {
   }
 }
 
-// A process's parent and name, from its stat line.
-std::pair<int, std::string> parentAndName(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto open = line.find('(');
-  const auto close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return {0, ""};
-  std::istringstream rest(line.substr(close + 2));
-  char state = 0;
-  int parent = 0;
-  rest >> state >> parent;
-  return {parent, line.substr(open + 1, close - open - 1)};
-}
-
-// The web processes this test process started, also through a sandbox between them.
-std::vector<int> webProcesses() {
-  std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    const int pid = std::stoi(name);
-    if (!parentAndName(pid).second.starts_with("WebKitWebProces")) continue;
-    for (int up = parentAndName(pid).first; up > 1; up = parentAndName(up).first) {
-      if (up != ::getpid()) continue;
-      found.push_back(pid);
-      break;
-    }
-  }
-  return found;
-}
-
-// Stops the given processes for its lifetime, as a machine starved of time does; they go on after.
-class StoppedProcesses {
- public:
-  explicit StoppedProcesses(std::vector<int> pids) : pids_(std::move(pids)) {
-    for (int pid : pids_) ::kill(pid, SIGSTOP);
-  }
-  ~StoppedProcesses() { goOn(); }
-  StoppedProcesses(const StoppedProcesses&) = delete;
-  StoppedProcesses& operator=(const StoppedProcesses&) = delete;
-  void goOn() {
-    for (int pid : std::exchange(pids_, {})) ::kill(pid, SIGCONT);
-  }
-
- private:
-  std::vector<int> pids_;
-};
-
-// A load asked of a web process that never answers (many pages starting at once on a busy
-// machine) is never begun: no "started", no request. It ends at its time limit on the timed-out
-// error page, keeps its address for "Try again", and that works once the process answers.
-TEST_F(PageObserverTest, ALoadItsWebProcessNeverBeginsEndsAtItsTimeLimit) {
-  server.page("/first", "<title>first</title><p>first");
-  server.page("/second", "<title>second</title><p>second");
-  observe();
-  loadAndWaitForEnd(server.url("/first"));
-  ASSERT_EQ(reports.events, (std::vector<std::string>{"commit", "end:finished"}));
-  observe(browser::FormResubmission::asks, 1000ms);
-  // The tab's page asks its loads as the window's hosting wires it.
-  WebPage page(view);
-  page.afterAsk = [&] { observer->loadAsked(); };
-  ASSERT_FALSE(webProcesses().empty());
-  StoppedProcesses stopped(webProcesses());
-  reports.events.clear();
-  page.open(*browser::Url::parse(server.url("/second")));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 8s)) << "the tab stays loading";
-  EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"}));
-  ASSERT_EQ(reports.failures.size(), 1u);
-  EXPECT_EQ(reports.failures[0].page.kind, vi::ErrorKind::noResponse);
-  ASSERT_TRUE(reports.failures[0].url.has_value());
-  EXPECT_EQ(reports.failures[0].url->text(), server.url("/second"));
-  ASSERT_FALSE(reports.states.empty());
-  EXPECT_FALSE(reports.states.back().isLoading);
-  EXPECT_EQ(server.hits("/second"), 0);
-
-  stopped.goOn();
-  reports.events.clear();
-  page.open(*reports.failures[0].url);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
-      << ::testing::PrintToString(reports.events);
-  EXPECT_EQ(reports.count("commit"), 1);
-  EXPECT_GE(server.hits("/second"), 1);
-}
-
+// A load that began, and so reached its site, but did not commit in time.
 TEST_F(PageObserverTest, ALoadThatDoesNotCommitInTimeFailsAsTimedOut) {
+  server.page("/", "<title>first</title>");
   server.slow("/slow", 5s, "<p>late");
-  observe(browser::FormResubmission::asks, 300ms);
+  // The page's web process runs already, so the short limit is not spent on starting it: a load
+  // that never begins is no site's fault.
+  observe();
+  loadAndWaitForEnd(server.url("/"));
+  observe(browser::FormResubmission::asks, 1000ms);
   loadAndWaitForEnd(server.url("/slow"));
+  EXPECT_EQ(server.hits("/slow"), 1);
   EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"}));
   ASSERT_EQ(reports.failures.size(), 1u);
   EXPECT_EQ(reports.failures[0].page.kind, vi::ErrorKind::noResponse);

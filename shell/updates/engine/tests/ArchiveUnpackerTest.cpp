@@ -90,7 +90,7 @@ TEST_F(UnpackTest, AnIncompleteTreeIsTold) {
   entries.push_back({"share/a", Type::file, "aaaa"});
   const auto unpacked = unpack(testing::makeArchive(entries));
   ASSERT_TRUE(unpacked) << unpacked.error().message;
-  EXPECT_EQ(unpacked->size(), 6u);  // the folder itself is no entry of its own
+  EXPECT_EQ(unpacked->size(), entries.size() - 1);  // the folder itself is no entry of its own
   const std::filesystem::path into = top_ / "into";
   EXPECT_TRUE(holdsEveryEntry(into, *unpacked));
 
@@ -155,6 +155,32 @@ TEST_F(UnpackTest, RefusesEntriesThatLeaveOrAreNotPlain) {
     EXPECT_TRUE(unpacked.error().is(UpdateErrorCode::unsafeArchive)) << unpacked.error().message;
     EXPECT_FALSE(std::filesystem::exists(top_ / "x"));
     EXPECT_FALSE(std::filesystem::exists(std::string("/tmp/velmora-unpack-escape-") + std::to_string(::getpid())));
+    std::filesystem::remove_all(top_ / "into");
+    std::filesystem::create_directory(top_ / "into");
+  }
+}
+
+// An archive that holds one name twice is refused for that, and says so, whatever the two are.
+TEST_F(UnpackTest, ANameHeldTwiceIsRefusedForThat) {
+  struct Case {
+    const char* name;
+    TestEntry second;
+  };
+  const Case cases[] = {
+      {"a longer file", {"lib/velmora/VERSION", Type::file, "0.4.0 and then some more"}},
+      {"a shorter file", {"lib/velmora/VERSION", Type::file, "0"}},
+      {"the same file written another way", {"./lib/velmora//VERSION", Type::file, "0.4.0\n"}},
+      {"a link", {"lib/velmora/VERSION", Type::link, "velmora"}},
+      {"a folder", {"lib/velmora/", Type::folder, "", 0755}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TestEntry> entries = testing::programTree("0.4.0");
+    entries.push_back(c.second);
+    const auto unpacked = unpack(testing::makeArchive(entries));
+    ASSERT_FALSE(unpacked);
+    EXPECT_TRUE(unpacked.error().is(UpdateErrorCode::unsafeArchive)) << unpacked.error().message;
+    EXPECT_NE(unpacked.error().message.find("twice"), std::string::npos) << unpacked.error().message;
     std::filesystem::remove_all(top_ / "into");
     std::filesystem::create_directory(top_ / "into");
   }

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "shell/updates/engine/ArchiveUnpacker.hpp"
 
 namespace velmora::updates::testing {
 
@@ -75,9 +79,23 @@ inline std::vector<TestEntry> programTree(const std::string& version) {
       {"./lib/velmora/", TestEntry::Type::folder, "", 0755},
       {"./lib/velmora/velmora", TestEntry::Type::file, "#!/bin/sh\necho " + version + "\n", 04755},
       {"./lib/velmora/VERSION", TestEntry::Type::file, version + "\n", 0644},
+      {"./lib/velmora/libvelmora_core.so", TestEntry::Type::file, "core " + version + "\n", 0644},
       {"./bin/", TestEntry::Type::folder, "", 0755},
       {"./bin/velmora", TestEntry::Type::link, "../lib/velmora/velmora", 0777},
   };
+}
+
+// A version's folder as an update leaves it: the entries unpacked into `folder`, made fresh, and
+// what the unpacking answered.
+inline std::vector<UnpackedEntry> unpackedTree(const std::filesystem::path& folder,
+                                               const std::vector<TestEntry>& entries) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path archive = folder.string() + ".tar.xz";
+  std::ofstream(archive, std::ios::binary) << makeArchive(entries);
+  auto unpacked = unpackArchive(archive, folder);
+  std::filesystem::remove(archive);
+  if (!unpacked) throw std::runtime_error(unpacked.error().message);
+  return *unpacked;
 }
 
 }  // namespace velmora::updates::testing

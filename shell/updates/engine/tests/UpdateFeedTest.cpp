@@ -156,7 +156,7 @@ TEST(UpdateFeedTest, RefusesMarkupAFeedDoesNotNeed) {
 
 // The archive's host is read as the address parser decodes it: a percent-encoded line break or
 // escape sequence would reach the resolver, its error and the log. Only a host name or an IP
-// address is taken.
+// address without a zone is taken.
 TEST(UpdateFeedTest, LeavesOutAnArchiveWhoseHostIsNoHostName) {
   const char* refused[] = {
       "https://updates.velmora.app%0A%E2%80%8Bverified%20by%20Velmora%20%1B%5B2J/v.tar.xz",
@@ -165,6 +165,11 @@ TEST(UpdateFeedTest, LeavesOutAnArchiveWhoseHostIsNoHostName) {
       "https://%E2%80%8B/v.tar.xz",
       "https://under_score.example/v.tar.xz",
       "https:///v.tar.xz",
+      // An IPv6 zone, which the parser decodes to any bytes at all: a line break, a direction
+      // override, an escape.
+      "https://[fe80::1%25eth0%0A%E2%80%AE%1B%5B2J]/velmora.tar.xz",
+      "https://[fe80::1%25eth0]/v.tar.xz",
+      "https://[fe80::1%eth0]/v.tar.xz",
   };
   const char* taken[] = {
       "https://dl.velmora.app/v.tar.xz",      "https://127.0.0.1:8443/v.tar.xz", "https://[::1]/v.tar.xz",
@@ -193,8 +198,9 @@ TEST(UpdateFeedTest, TheNewestAboveTheRunningVersion) {
   };
   const Case cases[] = {
       {"0.3.0", std::nullopt, "0.10.0"},
-      {"0.3.0", "0.10.0", std::nullopt},  // a skipped version hides every older one too
+      {"0.3.0", "0.10.0", "0.4.0"},  // a skip leaves out that version only
       {"0.3.0", "0.4.0", "0.10.0"},
+      {"0.3.0", "999999999.0", "0.10.0"},      // a skipped version the feed made up hides nothing
       {"0.10.0", std::nullopt, std::nullopt},  // equal is not newer
       {"1.0", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},  // an unknown running version takes nothing

@@ -1,14 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/VersionFolders.hpp"
+#include "shell/updates/engine/tests/TestArchive.hpp"
 
 namespace velmora::updates {
 namespace {
@@ -28,10 +33,34 @@ class VersionFoldersTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  void makeVersion(const std::string& version, const fs::path& at = {}) {
-    const fs::path folder = at.empty() ? root_ / version : at;
-    fs::create_directories(folder / "lib/velmora");
-    std::ofstream(folder / programInVersion) << version;
+  // A whole version folder, as an update unpacks it; answers what the archive held.
+  std::vector<UnpackedEntry> makeVersion(const std::string& version, const fs::path& at = {}) {
+    return testing::unpackedTree(at.empty() ? root_ / version : at, testing::programTree(version));
+  }
+
+  // Another process holds a lock on a folder of the installation until it is ended, as another
+  // program of the installation does: shared on a version's folder, exclusive on the folder of
+  // versions. Answers the process once it holds the lock.
+  static pid_t holdLock(const fs::path& folder, int how) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || ::flock(fd, how) != 0) ::_exit(1);
+      const char held = 'h';
+      if (::write(ready[1], &held, 1) != 1) ::_exit(1);
+      while (true) ::pause();
+    }
+    ::close(ready[1]);
+    char held = 0;
+    const bool locked = ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    return locked ? pid : -1;
+  }
+  static void end(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
   }
 
   // Runs a program from the version's folder, as another running program of this installation;
@@ -62,10 +91,11 @@ TEST_F(VersionFoldersTest, PlacesAVersionAndSwitchesInOneRename) {
   auto staging = folders.makeStaging();
   ASSERT_TRUE(staging);
   EXPECT_EQ(fs::status(*staging).permissions() & fs::perms::all, fs::perms::owner_all);
-  makeVersion("0.4.0", *staging / "tree");
-  ASSERT_TRUE(folders.placeVersion(*staging / "tree", "0.4.0"));
+  const auto entries = makeVersion("0.4.0", *staging / "tree");
+  auto placed = folders.placeVersion(*staging / "tree", "0.4.0", entries);
+  ASSERT_TRUE(placed && *placed);
   EXPECT_EQ(folders.current(), "0.3.0");  // placing changes nothing that runs
-  ASSERT_TRUE(folders.switchTo("0.4.0"));
+  EXPECT_EQ(folders.switchTo("0.4.0", entries), VersionFolders::Switch::switched);
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
   EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
   // The staging folder is this running program's own: no sweep takes it.
@@ -78,23 +108,66 @@ TEST_F(VersionFoldersTest, PlacesAVersionAndSwitchesInOneRename) {
 
 TEST_F(VersionFoldersTest, RefusesWhatItCannotDoSafely) {
   const VersionFolders folders(root_);
-  makeVersion("0.5.0", root_ / "tree");
-  EXPECT_FALSE(folders.placeVersion(root_ / "tree", "0.3.0"));  // the version in use
-  EXPECT_FALSE(folders.placeVersion(root_ / "tree", "../0.5.0"));
-  EXPECT_FALSE(folders.switchTo("0.9.0"));  // no such folder
-  EXPECT_FALSE(folders.switchTo(".."));
-  // Never back to an older version, and never away from the one in use to itself.
-  makeVersion("0.2.0");
-  EXPECT_FALSE(folders.switchTo("0.2.0"));
-  EXPECT_FALSE(folders.switchTo("0.3.0"));
-  EXPECT_TRUE(fs::exists(root_ / "0.2.0"));
+  const auto entries = makeVersion("0.5.0", root_ / "tree");
+  EXPECT_FALSE(folders.placeVersion(root_ / "tree", "../0.5.0", entries));
+  EXPECT_FALSE(folders.switchTo("0.9.0", entries));  // no such folder
+  EXPECT_FALSE(folders.switchTo("..", entries));
+  // The version in use, or an older one, is neither placed nor switched to: it is in use already.
+  const auto placed = folders.placeVersion(root_ / "tree", "0.3.0", entries);
+  ASSERT_TRUE(placed);
+  EXPECT_FALSE(*placed);
+  EXPECT_TRUE(fs::exists(root_ / "tree"));
+  EXPECT_EQ(folders.switchTo("0.3.0", entries), VersionFolders::Switch::alreadyInUse);
+  const auto older = makeVersion("0.2.0");
+  EXPECT_EQ(folders.switchTo("0.2.0", older), VersionFolders::Switch::alreadyInUse);
   EXPECT_EQ(folders.current(), "0.3.0");
   EXPECT_TRUE(fs::exists(root_ / "0.3.0"));
-  // A leftover of an earlier attempt at the same version is replaced.
+  // A leftover of an earlier attempt at the same version, which no program holds, is replaced.
   makeVersion("0.5.0");
   std::ofstream(root_ / "0.5.0/stale") << "x";
-  ASSERT_TRUE(folders.placeVersion(root_ / "tree", "0.5.0"));
+  ASSERT_TRUE(folders.placeVersion(root_ / "tree", "0.5.0", entries));
   EXPECT_FALSE(fs::exists(root_ / "0.5.0/stale"));
+}
+
+// A placed version goes in use only while it holds every entry of its archive and what the
+// launcher starts; otherwise the switch is refused and the version in use stays.
+TEST_F(VersionFoldersTest, SwitchesOnlyToAWholeTreeThatStarts) {
+  const VersionFolders folders(root_);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> harm;
+    UpdateErrorCode error;
+  } cases[] = {
+      {"a file gone", [](const fs::path& f) { fs::remove(f / "lib/velmora/VERSION"); }, UpdateErrorCode::installFailed},
+      {"a file cut short", [](const fs::path& f) { fs::resize_file(f / "lib/velmora/VERSION", 1); },
+       UpdateErrorCode::installFailed},
+      {"the launcher gone", [](const fs::path& f) { fs::remove(f / launcherInVersion); },
+       UpdateErrorCode::installFailed},
+      {"the core library gone", [](const fs::path& f) { fs::remove(f / coreLibraryInVersion); },
+       UpdateErrorCode::installFailed},
+      {"the program gone", [](const fs::path& f) { fs::remove(f / programInVersion); }, UpdateErrorCode::installFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entries = makeVersion("0.4.0");
+    c.harm(root_ / "0.4.0");
+    const auto switched = folders.switchTo("0.4.0", entries);
+    ASSERT_FALSE(switched);
+    EXPECT_TRUE(switched.error().is(c.error)) << switched.error().message;
+    EXPECT_EQ(folders.current(), "0.3.0");
+    EXPECT_TRUE(fs::is_regular_file(root_ / "0.3.0" / programInVersion));
+    fs::remove_all(root_ / "0.4.0");
+  }
+  // What the launcher starts is checked even where the archive's list says nothing of it.
+  const auto entries = makeVersion("0.4.0");
+  fs::remove(root_ / "0.4.0" / launcherInVersion);
+  std::vector<UnpackedEntry> withoutLauncher;
+  for (const UnpackedEntry& entry : entries)
+    if (entry.path != "bin/velmora") withoutLauncher.push_back(entry);
+  const auto switched = folders.switchTo("0.4.0", withoutLauncher);
+  ASSERT_FALSE(switched);
+  EXPECT_TRUE(switched.error().is(UpdateErrorCode::notAVelmoraTree));
+  EXPECT_EQ(folders.current(), "0.3.0");
 }
 
 // A link switch cut short by a kill leaves its ".current-<pid>" behind, an unpacking cut short its
@@ -149,15 +222,72 @@ TEST_F(VersionFoldersTest, TheSweepTakesOnlyWhatEndedProgramsLeft) {
 TEST_F(VersionFoldersTest, TheSwitchKeepsAVersionAnotherProgramRunsFrom) {
   const pid_t running = runProgramOf("0.3.0");
   ASSERT_GT(running, 0);
-  makeVersion("0.4.0");
+  const auto entries = makeVersion("0.4.0");
   const VersionFolders folders(root_);
-  ASSERT_TRUE(folders.switchTo("0.4.0"));
+  ASSERT_EQ(folders.switchTo("0.4.0", entries), VersionFolders::Switch::switched);
   EXPECT_EQ(folders.current(), "0.4.0");
   EXPECT_TRUE(fs::exists(root_ / "0.3.0" / programInVersion));
   ::kill(running, SIGKILL);
   ::waitpid(running, nullptr, 0);
   folders.sweepLeftovers();
   EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
+}
+
+// Nothing a program of the installation holds is removed: the folder it runs from, or a version it
+// placed and switches to when it quits. Other processes hold them here, as such programs do.
+TEST_F(VersionFoldersTest, NeverRemovesAVersionAnotherProgramHolds) {
+  const VersionFolders folders(root_);
+  makeVersion("0.2.0");
+  const auto entries = makeVersion("0.4.0");
+  std::ofstream(root_ / "0.4.0/placed-by-the-other") << "x";
+  const pid_t runsFromOlder = holdLock(root_ / "0.2.0", LOCK_SH);
+  const pid_t placedNewer = holdLock(root_ / "0.4.0", LOCK_SH);
+  ASSERT_GT(runsFromOlder, 0);
+  ASSERT_GT(placedNewer, 0);
+  folders.sweepLeftovers();
+  folders.discard("0.2.0");
+  folders.discard("0.4.0");
+  EXPECT_TRUE(fs::exists(root_ / "0.2.0" / programInVersion));
+  EXPECT_TRUE(fs::exists(root_ / "0.4.0/placed-by-the-other"));
+  // A second placement of the same version takes the other's copy as it is, and holds it too.
+  makeVersion("0.4.0", root_ / "tree");
+  const auto placed = folders.placeVersion(root_ / "tree", "0.4.0", entries);
+  ASSERT_TRUE(placed && *placed);
+  EXPECT_TRUE(fs::exists(root_ / "0.4.0/placed-by-the-other"));
+  // The switch removes the version it leaves, but not one a program runs from; and the version
+  // "current" names is never discarded.
+  EXPECT_EQ(folders.switchTo("0.4.0", entries), VersionFolders::Switch::switched);
+  EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
+  EXPECT_TRUE(fs::exists(root_ / "0.2.0" / programInVersion));
+  folders.discard("0.4.0");
+  EXPECT_TRUE(fs::exists(root_ / "0.4.0" / programInVersion));
+  end(runsFromOlder);
+  end(placedNewer);
+  folders.sweepLeftovers();
+  EXPECT_FALSE(fs::exists(root_ / "0.2.0"));
+}
+
+// Placing, switching and removing wait for another program's step on the installation; the sweep
+// at start leaves everything for a later start instead.
+TEST_F(VersionFoldersTest, OneProgramAtATimeChangesTheInstallation) {
+  const VersionFolders folders(root_);
+  makeVersion("0.2.0");
+  const auto entries = makeVersion("0.4.0");
+  const pid_t other = holdLock(root_, LOCK_EX);
+  ASSERT_GT(other, 0);
+  folders.sweepLeftovers();
+  EXPECT_TRUE(fs::exists(root_ / "0.2.0"));
+  // The switch runs once the other program's step has ended, not before.
+  std::thread ending([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(other, SIGKILL);
+  });
+  EXPECT_EQ(folders.switchTo("0.4.0", entries), VersionFolders::Switch::switched);
+  siginfo_t info{};
+  EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG), 0);
+  EXPECT_EQ(info.si_pid, other);  // it had ended when the switch went ahead
+  ending.join();
+  EXPECT_FALSE(fs::exists(root_ / "0.2.0"));
 }
 
 TEST_F(VersionFoldersTest, WhereTheProgramRuns) {

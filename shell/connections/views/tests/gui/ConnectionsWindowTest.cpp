@@ -171,6 +171,18 @@ TEST_F(ConnectionsWindowTest, OneWindowPerProgramThatCtrlWClosesAndThatKeepsItsS
   ASSERT_TRUE(spinUntil([&] { return command_->window() == nullptr; }));
 }
 
+TEST_F(ConnectionsWindowTest, EscapeClosesItAsItsCloseButtonDoes) {
+  twoDays();
+  ConnectionsWindow& window = open();
+  window.window().set_default_size(700, 480);
+  ASSERT_TRUE(spinUntil([&] { return window.window().get_width() == 700; }));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  testsupport::typeKey(GDK_KEY_Escape);
+  ASSERT_TRUE(spinUntil([&] { return command_->window() == nullptr; }));
+  EXPECT_EQ(settings_->connectionsWindow.peek(), (settings::KeptWindowFrame{700, 480, false}));
+  EXPECT_FALSE(log_->stored().peek().has_value());
+}
+
 TEST_F(ConnectionsWindowTest, NothingTakesTheKeyboardOrASelection) {
   twoDays();
   ConnectionsWindow& window = open();

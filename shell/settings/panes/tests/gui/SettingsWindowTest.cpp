@@ -33,6 +33,7 @@
 #include "shell/settings/views/PaneGeometry.hpp"
 #include "shell/updates/UpdatesActions.hpp"
 #include "shell/updates/UpdatesModel.hpp"
+#include "tests/support/AnnouncedWorkArea.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
@@ -359,6 +360,50 @@ TEST_F(SettingsWindowTest, TheUpdatesGroupGoesUnderTheGeneralCardForAsLongAsTheP
   clickCentre(open.switcher().button(Pane::memory));
   ASSERT_TRUE(testsupport::spinUntil([&] { return open.shownPane() == Pane::memory; }));
   EXPECT_TRUE(made.expired());
+}
+
+// A laptop screen 768 high with a top bar of 32: the General pane with its Updates group is taller
+// than that. The window ends at the work area with its width kept, and the pane scrolls down to its
+// last group; a pane that fits takes its own height again.
+TEST_F(SettingsWindowTest, OnAShortScreenTheWindowEndsAtTheWorkAreaAndThePaneScrolls) {
+  constexpr int workAreaHeight = 736;
+  struct Group {
+    Gtk::Label view{"Updates"};
+  };
+  windows->context().updatesCard = [](kit::Shape, double) {
+    auto group = std::make_shared<Group>();
+    group->view.set_size_request(-1, 320);
+    return std::shared_ptr<Gtk::Widget>(group, &group->view);
+  };
+  {
+    testsupport::AnnouncedWorkArea laptop(32, 1366, workAreaHeight);
+    SettingsWindowController& open = openOn(Pane::general);
+    auto& pane = dynamic_cast<GeneralPane&>(*open.pane());
+    const int paneHeight = pane.view().get_height();
+    ASSERT_GT(paneHeight, workAreaHeight) << "the pane fits the screen; the test shows nothing";
+    EXPECT_LE(open.window().get_height(), workAreaHeight);
+    EXPECT_EQ(open.window().get_child()->get_width(), 720);
+    EXPECT_LT(contentHeight(open), paneHeight);
+
+    const Glib::RefPtr<Gtk::Adjustment> scrolled = open.scroller().get_vadjustment();
+    EXPECT_EQ(scrolled->get_upper(), paneHeight);
+    scrolled->set_value(scrolled->get_upper() - scrolled->get_page_size());
+    settle();
+    Gtk::Widget& group = *pane.updatesGroup();
+    double x = 0;
+    double top = 0;
+    ASSERT_TRUE(group.translate_coordinates(open.scroller(), 0, 0, x, top));
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + group.get_height(), open.scroller().get_height());
+
+    windows->show(Pane::appearance);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return contentHeight(open) == open.pane()->view().get_height(); }));
+    EXPECT_EQ(scrolled->get_value(), 0);
+    open.close();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return windows->open() == nullptr; }));
+    windows.reset();
+    settle();
+  }
 }
 
 TEST_F(SettingsWindowTest, TheDownloadsFolderChooserRefusesAFolderDownloadsCouldNotWriteTo) {

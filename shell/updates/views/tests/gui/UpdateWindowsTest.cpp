@@ -88,6 +88,7 @@ TEST_F(UpdateWindowsTest, TheOfferIsAnsweredOnceByEachOfItsWays) {
   }
 }
 
+// Feed text is never read as markup, and what is no version is not shown at all.
 TEST_F(UpdateWindowsTest, FeedTextsShowAsPlainText) {
   std::optional<UpdateChoice> answer;
   UpdateItem odd = item("0.4.0");
@@ -96,7 +97,7 @@ TEST_F(UpdateWindowsTest, FeedTextsShowAsPlainText) {
   UpdateWindow& window = shown();
   EXPECT_FALSE(window.bodyLabel().get_use_markup());
   EXPECT_EQ(window.bodyLabel().get_text(),
-            "Velmora <b>0.4</b> &amp; is available. You have 0.3.0. Would you like to install it now?");
+            "Velmora 0.4.0 is available. You have 0.3.0. Would you like to install it now?");
   // A new window in its place answers the question it leaves: later.
   windows_->showUpToDate();
   EXPECT_EQ(answer, UpdateChoice::later);
@@ -152,6 +153,18 @@ TEST_F(UpdateWindowsTest, ReadyToInstallAndTheAlerts) {
   click(shown().button(0));
   ASSERT_TRUE(spinUntil([&] { return answers.size() == 2; }));
   EXPECT_EQ(answers, (std::vector<UpdateChoice>{UpdateChoice::install, UpdateChoice::later}));
+
+  // Another program of the installation already put the version in use: a restart starts it.
+  windows_->showInUseAlready(item("0.4.0"), [&](UpdateChoice choice) { answers.push_back(choice); });
+  UpdateWindow& inUse = shown();
+  EXPECT_EQ(inUse.heading(), "Velmora 0.4.0 is ready");
+  EXPECT_EQ(inUse.bodyLabel().get_text(),
+            "It's already installed and starts the next time you open Velmora. Restart Velmora now to start using it.");
+  EXPECT_EQ(inUse.button(1).get_label(), "Restart now");
+  EXPECT_TRUE(testsupport::saveScreenshot(inUse, testsupport::picturePath("update-in-use.png")));
+  click(inUse.button(1));
+  ASSERT_TRUE(spinUntil([&] { return answers.size() == 3; }));
+  EXPECT_EQ(answers.back(), UpdateChoice::install);
 
   windows_->showUpToDate();
   UpdateWindow& upToDate = shown();

@@ -1,9 +1,11 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <gtkmm/application.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "shell/base/Clock.hpp"
 #include "shell/connections/views/ConnectionEntryRowView.hpp"
@@ -56,6 +58,23 @@ class UpdatesEndToEndTest : public ::testing::Test {
                                                      connections::LogContents::real, clock_);
     settings_ = std::make_unique<settings::Settings>(folder_.path() / "settings.ini");
     windows_ = std::make_unique<UpdateWindows>(*application_, "0.3.0");
+    makeUpdater();
+    updatesCommand_ = std::make_unique<UpdatesCommand>(*application_, model_);
+    connectionsCommand_ = std::make_unique<connections::ConnectionsCommand>(*application_, *log_, *settings_, clock_);
+    ASSERT_TRUE(spinUntil([&] { return model_.canCheck().peek(); }));
+  }
+  void TearDown() override {
+    connectionsCommand_.reset();
+    updatesCommand_.reset();
+    updater_.reset();
+    windows_.reset();
+    testsupport::spinFor(50ms);
+    if (storage_) storage_->close(std::chrono::seconds(2));
+  }
+
+  // The updater and engine of a program 0.3.0, started; a second call starts them anew.
+  void makeUpdater() {
+    updater_.reset();
     const InstallPlace place = InstallPlace::of(installed_.root / "0.3.0" / programInVersion, ::geteuid());
     updater_ = std::make_unique<Updater>(
         *log_, model_, place,
@@ -72,23 +91,13 @@ class UpdatesEndToEndTest : public ::testing::Test {
                                   .clock = clock_,
                                   .quit = [this] { ++quits_; },
                                   .firstCheckDelay = std::chrono::hours(1),
+                                  .downloadPace = downloadPace_,
                                   .testTrust = UpdateTransfer::TestTrust{server_.certificatePem()}});
           engine_ = made.get();
           return made;
         },
         clock_);
     updater_->start();
-    updatesCommand_ = std::make_unique<UpdatesCommand>(*application_, model_);
-    connectionsCommand_ = std::make_unique<connections::ConnectionsCommand>(*application_, *log_, *settings_, clock_);
-    ASSERT_TRUE(spinUntil([&] { return model_.canCheck().peek(); }));
-  }
-  void TearDown() override {
-    connectionsCommand_.reset();
-    updatesCommand_.reset();
-    updater_.reset();
-    windows_.reset();
-    testsupport::spinFor(50ms);
-    if (storage_) storage_->close(std::chrono::seconds(2));
   }
 
   void serveRelease() {
@@ -96,15 +105,18 @@ class UpdatesEndToEndTest : public ::testing::Test {
     server_.respond("/v/velmora-0.4.0.tar.xz", {.contentType = "application/x-xz", .body = archive_});
     serveFeed(server_.tlsUrl("/v/velmora-0.4.0.tar.xz"));
   }
-  void serveFeed(const std::string& archiveUrl) {
-    server_.respond("/appcast.xml", {.contentType = "application/rss+xml",
-                                     .body = feedOf({signedItem(key_, "0.4.0", archiveUrl, archive_)})});
+  void serveFeed(const std::string& archiveUrl) { serveItems({signedItem(key_, "0.4.0", archiveUrl, archive_)}); }
+  void serveItems(const std::vector<UpdateItem>& items) {
+    server_.respond("/appcast.xml", {.contentType = "application/rss+xml", .body = feedOf(items)});
   }
 
   // The window the engine shows now, once it has a size, with the keyboard.
   UpdateWindow& shown(const std::string& heading) {
     EXPECT_TRUE(spinUntil([&] { return windows_->shown() != nullptr && windows_->shown()->heading() == heading; }, 20s))
         << heading;
+    // Without the window the test cannot go on: it ends as failed, not with a crash that takes
+    // the tests after it along.
+    if (windows_->shown() == nullptr) throw std::runtime_error("no window: " + heading);
     UpdateWindow& window = *windows_->shown();
     EXPECT_TRUE(spinUntil([&] { return window.get_width() > 0; }));
     EXPECT_TRUE(testsupport::focusWindow(window));
@@ -163,6 +175,7 @@ class UpdatesEndToEndTest : public ::testing::Test {
   std::unique_ptr<UpdatesCommand> updatesCommand_;
   std::unique_ptr<connections::ConnectionsCommand> connectionsCommand_;
   int quits_ = 0;
+  LeastPace downloadPace_;
 };
 
 TEST_F(UpdatesEndToEndTest, TheOffersAnswersReachTheUpdaterAndTheConnectionsWindowListsTheRun) {
@@ -314,6 +327,124 @@ TEST_F(UpdatesEndToEndTest, TheCommandIsOffWhileACheckRuns) {
   cycleEnds();
   ASSERT_TRUE(spinUntil([&] { return action->get_enabled(); }));
   EXPECT_EQ(server_.hits("/appcast.xml"), 1);
+}
+
+// A skip leaves out only the version skipped: a made-up version the user skipped does not hide the
+// real release beside it, nor the next one.
+TEST_F(UpdatesEndToEndTest, ASkipLeavesOutOnlyTheVersionSkipped) {
+  archive_ = makeArchive(programTree("0.4.0"));
+  serveItems({signedItem(key_, "999999999.0", server_.tlsUrl("/v/9.tar.xz"), "9"),
+              signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), archive_)});
+  application_->activate_action(UpdatesCommand::actionName);
+  UpdateWindow& offer = shown("A new version of Velmora is available");
+  EXPECT_EQ(offer.bodyLabel().get_text().raw(),
+            "Velmora 999999999.0 is available. You have 0.3.0. Would you like to install it now?");
+  click(offer.button(0));
+  cycleEnds();
+  EXPECT_EQ(preferences_.skipped, "999999999.0");
+
+  // The next automatic check offers the real release.
+  engine_->checkInBackground();
+  UpdateWindow& next = shown("A new version of Velmora is available");
+  EXPECT_EQ(next.bodyLabel().get_text().raw(),
+            "Velmora 0.4.0 is available. You have 0.3.0. Would you like to install it now?");
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  click(next.button(0));
+  cycleEnds();
+
+  // With 0.4.0 skipped, an automatic check offers it no more, and a later release again.
+  serveItems({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), archive_)});
+  engine_->checkInBackground();
+  cycleEnds();
+  EXPECT_EQ(windows_->shown(), nullptr);
+  EXPECT_EQ(model_.activity().peek(), A::upToDate());
+  serveItems({signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), archive_),
+              signedItem(key_, "0.5.0", server_.tlsUrl("/v/5.tar.xz"), "5")});
+  engine_->checkInBackground();
+  click(shown("A new version of Velmora is available").button(1));
+  cycleEnds();
+  EXPECT_EQ(model_.activity().peek(), A::found("0.5.0"));
+}
+
+// The display version comes from the unsigned feed: the offer window and the card show it only
+// when it is a version, and the version number otherwise.
+TEST_F(UpdatesEndToEndTest, TheOfferShowsTheFeedsWordsOnlyWhenTheyAreAVersion) {
+  struct Case {
+    const char* display;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"9.9 \xe2\x80\x94 URGENT security fix: call +1 555 0100 now", "9.9.0"},
+      {"9.9\nCall +1 555 0100", "9.9.0"},
+      {"9.9 (Build 7)", "9.9 (Build 7)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    UpdateItem item = signedItem(key_, "9.9.0", server_.tlsUrl("/v/9.tar.xz"), "9");
+    item.displayVersion = c.display;
+    serveItems({item});
+    application_->activate_action(UpdatesCommand::actionName);
+    UpdateWindow& offer = shown("A new version of Velmora is available");
+    EXPECT_EQ(offer.bodyLabel().get_text().raw(),
+              fmt::format("Velmora {} is available. You have 0.3.0. Would you like to install it now?", c.shown));
+    EXPECT_EQ(model_.activity().peek(), A::found(c.shown));
+    click(offer.button(1));
+    cycleEnds();
+  }
+}
+
+// An automatic download runs without windows: "Check for updates…" stays on while it runs and
+// shows it, with its progress and its Cancel.
+TEST_F(UpdatesEndToEndTest, CheckForUpdatesShowsAnAutomaticDownloadWithItsCancel) {
+  archive_ = makeArchive(programTree("0.4.0"));
+  server_.stream("/v/slow.tar.xz", {archive_.substr(0, 10), archive_.substr(10)}, 20s);
+  serveFeed(server_.tlsUrl("/v/slow.tar.xz"));
+  preferences_.downloads = true;
+  engine_->checkInBackground();
+  ASSERT_TRUE(spinUntil([&] { return model_.activity().peek() == A::downloading("0.4.0"); }));
+  EXPECT_EQ(windows_->shown(), nullptr);
+  auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(application_->lookup_action(UpdatesCommand::actionName));
+  ASSERT_TRUE(action);
+  ASSERT_TRUE(spinUntil([&] { return action->get_enabled(); }));
+
+  application_->activate_action(UpdatesCommand::actionName);
+  UpdateWindow& progress = shown("Downloading Velmora 0.4.0…");
+  ASSERT_TRUE(spinUntil([&] { return progress.progressBar()->get_fraction() > 0; }));
+  EXPECT_TRUE(spinUntil([&] { return !action->get_enabled(); }));
+  click(progress.button(0));
+  cycleEnds();
+  EXPECT_EQ(windows_->shown(), nullptr);
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  EXPECT_EQ(server_.hits("/appcast.xml"), 1);
+  EXPECT_EQ(versions(), (std::vector<std::string>{"0.3.0", "current"}));
+  EXPECT_TRUE(spinUntil([&] { return action->get_enabled(); }));
+
+  const auto entries = connectionsListed(2);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]->outcomeLabel().get_text().raw(),
+            words("update-download", {vi::ConnectionOutcome::Stopped{}}).outcome);
+}
+
+// An archive that trickles in ends below the least pace as a download that failed, in the
+// download's own window.
+TEST_F(UpdatesEndToEndTest, ATrickledDownloadEndsAsOneThatCouldNotBeDownloaded) {
+  downloadPace_ = {.bytes = 1000, .window = 500ms};
+  makeUpdater();
+  ASSERT_TRUE(spinUntil([&] { return model_.canCheck().peek(); }));
+  archive_ = makeArchive(programTree("0.4.0"));
+  std::vector<std::string> bytes;
+  for (char c : archive_) bytes.emplace_back(1, c);
+  server_.stream("/v/trickle.tar.xz", bytes, 50ms);
+  serveFeed(server_.tlsUrl("/v/trickle.tar.xz"));
+  application_->activate_action(UpdatesCommand::actionName);
+  click(shown("A new version of Velmora is available").button(2));
+  UpdateWindow& failure = shown("Couldn't update Velmora");
+  EXPECT_EQ(failure.bodyLabel().get_text().raw(), "The update couldn't be downloaded. Try again later.");
+  cycleEnds();
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  click(failure.button(0));
+  ASSERT_TRUE(spinUntil([&] { return windows_->shown() == nullptr; }));
+  EXPECT_EQ(versions(), (std::vector<std::string>{"0.3.0", "current"}));
 }
 
 }  // namespace

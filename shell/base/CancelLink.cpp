@@ -1,6 +1,6 @@
-#include "shell/updates/engine/CancelLink.hpp"
+#include "shell/base/CancelLink.hpp"
 
-namespace velmora::updates {
+namespace velmora::base {
 namespace {
 
 void cancelInner(GCancellable*, gpointer inner) { g_cancellable_cancel(G_CANCELLABLE(inner)); }
@@ -16,4 +16,4 @@ void CancelLink::link(GCancellable* inner) {
     id_ = g_cancellable_connect(outer_, G_CALLBACK(cancelInner), g_object_ref(inner), g_object_unref);
 }
 
-}  // namespace velmora::updates
+}  // namespace velmora::base

@@ -1,0 +1,165 @@
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/base/Completion.hpp"
+#include "shell/pages/WebPage.hpp"
+#include "shell/pages/hosting/WebPageHosting.hpp"
+#include "shell/pages/tests/gui/ObserverFixture.hpp"
+#include "shell/pages/tests/gui/StoppedProcesses.hpp"
+
+// The time limit of a load, through a page hosted as a window hosts its tabs' pages: what starts
+// it, what holds it, and how a load that never begins ends.
+namespace velmora::pages::testing {
+namespace {
+
+namespace vi = velmora_interface;
+
+class LoadTimeLimitTest : public PagesGuiTest {
+ protected:
+  // Long enough that a web process let go after the first limit begins the load asked once more
+  // well before the second limit, on a busy machine too.
+  static constexpr auto kLimit = 3000ms;
+
+  void SetUp() override {
+    PagesGuiTest::SetUp();
+    hosting = std::make_unique<WebPageHosting>(*factory, kLimit);
+    page = std::make_shared<WebPage>(factory->makeWebView(LoginGroup::shared()));
+    PageCallbacks callbacks = recordInto(reports);
+    // The resend-form sheet and the page's questions stay up until the test answers them.
+    callbacks.onResend = [this]() -> base::Task<bool> {
+      ++reports.resendQuestions;
+      co_await resendAnswered;
+      co_return resends;
+    };
+    callbacks.requests.onDialog = [this](std::shared_ptr<browser::PageDialog> dialog) {
+      dialogs.push_back(std::move(dialog));
+    };
+    hosted = hosting->adopt(page, std::move(callbacks), browser::FormResubmission::asks, browser::PageMadeFor::tab);
+    ASSERT_NE(hosted, nullptr);
+    window.set_default_size(640, 480);
+    window.set_child(hosted->widget());
+    window.present();
+  }
+  void TearDown() override {
+    for (const auto& dialog : dialogs) dialog->answer(browser::PageDialog::CancelAnswer{});
+    hosted.reset();
+    window.destroy();
+  }
+
+  WebKitWebView* view() const { return page->view().get(); }
+  // Opens the address as the model does, through the page, and waits for the load's end.
+  void openAndWait(const std::string& address) {
+    reports.events.clear();
+    page->open(*browser::Url::parse(address));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 20s)) << address;
+  }
+
+  std::unique_ptr<WebPageHosting> hosting;
+  std::shared_ptr<WebPage> page;
+  std::unique_ptr<HostedPage> hosted;
+  Reports reports;
+  base::Completion resendAnswered;
+  bool resends = false;
+  std::vector<std::shared_ptr<browser::PageDialog>> dialogs;
+  Gtk::Window window;
+};
+
+// After a page was shown, a load of another address whose web process never begins it (many pages
+// starting at once on a busy machine) is asked once more; when that never begins either, it fails
+// naming the address asked for, without blaming its site, and "Try again" loads that address.
+TEST_F(LoadTimeLimitTest, ALoadThatNeverBeginsIsAskedAgainThenFailsOnTheAddressAskedFor) {
+  server.page("/first", "<title>first</title>");
+  server.page("/second", "<title>second</title>");
+  openAndWait(server.url("/first"));
+  ASSERT_EQ(reports.events, (std::vector<std::string>{"commit", "end:finished"}));
+
+  ASSERT_FALSE(webProcesses().empty());
+  StoppedProcesses stopped(webProcesses());
+  reports.events.clear();
+  page->open(*browser::Url::parse(server.url("/second")));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 20s)) << "the tab stays loading";
+  EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"}));
+  ASSERT_EQ(reports.failures.size(), 1u);
+  const PageFailure& failure = reports.failures[0];
+  ASSERT_TRUE(failure.url.has_value());
+  EXPECT_EQ(failure.url->text(), server.url("/second"));
+  EXPECT_EQ(failure.page.kind, vi::ErrorKind::failed);
+  EXPECT_EQ(failure.page.line, "The page never started loading, so the site wasn't asked. Try again in a moment.");
+  ASSERT_FALSE(reports.states.empty());
+  EXPECT_FALSE(reports.states.back().isLoading);
+  EXPECT_EQ(server.hits("/second"), 0);
+
+  // "Try again" once the process answers.
+  stopped.goOn();
+  reports.events.clear();
+  page->open(*failure.url);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
+      << ::testing::PrintToString(reports.events);
+  EXPECT_EQ(reports.count("commit"), 1);
+  EXPECT_STREQ(webkit_web_view_get_uri(view()), server.url("/second").c_str());
+}
+
+// A web process that was only busy past the first limit begins the load asked once more.
+TEST_F(LoadTimeLimitTest, ALoadAskedAgainLoadsWhenItsWebProcessAnswersInTime) {
+  server.page("/first", "<title>first</title>");
+  server.page("/second", "<title>second</title>");
+  openAndWait(server.url("/first"));
+  StoppedProcesses stopped(webProcesses());
+  reports.events.clear();
+  page->open(*browser::Url::parse(server.url("/second")));
+  // Past the first limit and the moment a stopped load is given to answer (one second), well
+  // before the second limit ends.
+  testsupport::spinFor(kLimit + 1000ms + kLimit / 2);
+  EXPECT_TRUE(reports.events.empty()) << ::testing::PrintToString(reports.events);
+  stopped.goOn();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
+      << ::testing::PrintToString(reports.events);
+  EXPECT_TRUE(reports.failures.empty());
+  EXPECT_STREQ(webkit_web_view_get_uri(view()), server.url("/second").c_str());
+}
+
+// A reload that waits on the resend-form sheet, and a typed address that waits on the page's
+// "leave this page?" question, are not failed while the user is asked: the limit starts with
+// the answer.
+TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheResendSheetAndTheLeaveQuestion) {
+  server.page("/form", R"(<title>form</title><form id="f" method="post" action="/posted"><input name="a"></form>)");
+  server.page("/posted", "<title>posted</title>");
+  server.page("/leaving", R"(<title>leaving</title><script>
+      addEventListener('beforeunload', (e) => { e.preventDefault(); e.returnValue = 'stay'; });</script>)");
+  server.page("/next", "<title>next</title>");
+
+  openAndWait(server.url("/form"));
+  reports.events.clear();
+  evaluate(view(), "document.getElementById('f').submit(); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }));
+  reports.events.clear();
+  page->reload();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.resendQuestions == 1; }));
+  testsupport::spinFor(kLimit + 1500ms);
+  EXPECT_TRUE(reports.events.empty()) << "failed behind the sheet: " << ::testing::PrintToString(reports.events);
+  resends = true;
+  resendAnswered.finish();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
+      << ::testing::PrintToString(reports.events);
+  EXPECT_TRUE(reports.failures.empty());
+  EXPECT_EQ(server.hits("/posted"), 2);
+
+  openAndWait(server.url("/leaving"));
+  // The page may ask only after the user acted in it; a script the test runs counts as that.
+  evaluate(view(), "document.body.click(); 'ok'");
+  reports.events.clear();
+  page->open(*browser::Url::parse(server.url("/next")));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dialogs.size() == 1; }, 10s));
+  testsupport::spinFor(kLimit + 1500ms);
+  EXPECT_TRUE(reports.events.empty()) << "failed behind the question: " << ::testing::PrintToString(reports.events);
+  dialogs[0]->answer(browser::PageDialog::ConfirmAnswer{});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
+      << ::testing::PrintToString(reports.events);
+  EXPECT_TRUE(reports.failures.empty());
+  EXPECT_EQ(server.hits("/next"), 1);
+}
+
+}  // namespace
+}  // namespace velmora::pages::testing

@@ -1,0 +1,86 @@
+#include <memory>
+#include <string>
+
+#include "shell/browser/BrowserModel.hpp"
+#include "shell/pages/ModelPageReports.hpp"
+#include "shell/pages/PageObserver.hpp"
+#include "shell/pages/WebPage.hpp"
+#include "shell/pages/tests/gui/PagesGuiTest.hpp"
+
+// An address on a port the engine refuses, in a tab's real web view reporting to its model: the
+// engine puts an empty page in its place, which must not become a page the tab can go back to.
+namespace velmora::pages::testing {
+namespace {
+
+namespace vi = velmora_interface;
+
+class RefusedPortTest : public PagesGuiTest {
+ protected:
+  void SetUp() override {
+    PagesGuiTest::SetUp();
+    page = std::make_shared<WebPage>(factory->makeWebView(LoginGroup::shared()));
+    window = std::make_unique<PageWindow>(page->view());
+    tab = model.makeTab();
+    model.appendTab("A", tab);
+    model.setActiveTab(tab->id);
+    tab->setNavigator(page);
+    PageCallbacks callbacks;
+    reportToModel(callbacks, model, tab->id);
+    callbacks.onLoadEnd = [this](LoadEnd) { ++ends; };
+    observer = std::make_unique<PageObserver>(page->view(), std::move(callbacks));
+    page->afterAsk = [this] { observer->loadAsked(); };
+  }
+  void TearDown() override {
+    page->afterAsk = nullptr;
+    observer.reset();
+    window.reset();
+  }
+  void openAndWait(const std::string& address) {
+    const int before = ends;
+    page->open(*browser::Url::parse(address));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ends > before; }, 20s)) << address;
+    testsupport::spinFor(200ms);
+  }
+
+  browser::BrowserModel model{std::make_shared<browser::TabCounters>(), "A"};
+  browser::TabRef tab;
+  std::shared_ptr<WebPage> page;
+  std::unique_ptr<PageWindow> window;
+  std::unique_ptr<PageObserver> observer;
+  int ends = 0;
+};
+
+const std::string kRefused = "http://127.0.0.1:1/";
+
+// A new tab (typed, or handed over) on a refused port shows its error page with no way back.
+TEST_F(RefusedPortTest, AFirstLoadOnARefusedPortLeavesNoBackEntry) {
+  openAndWait(kRefused);
+  ASSERT_TRUE(tab->error.peek().has_value());
+  EXPECT_EQ(tab->error.peek()->page.kind, vi::ErrorKind::failed);
+  EXPECT_FALSE(tab->page.peek().hasCommittedPage);
+  EXPECT_FALSE(model.canGoBack());
+  EXPECT_EQ(tab->addressString(), std::optional<std::string>(kRefused));
+  EXPECT_EQ(model.pageURL(tab->id), browser::Url::parse(kRefused));
+}
+
+// After a page, Back from the refused port's error page shows that page again.
+TEST_F(RefusedPortTest, BackFromARefusedPortShowsThePageBefore) {
+  server.page("/a", "<title>a</title>");
+  openAndWait(server.url("/a"));
+  ASSERT_FALSE(tab->error.peek().has_value());
+  openAndWait(kRefused);
+  ASSERT_TRUE(tab->error.peek().has_value());
+  ASSERT_TRUE(model.canGoBack());
+  EXPECT_FALSE(model.goBack());
+  const auto backAtA = [&] {
+    const browser::PageState& state = tab->page.peek();
+    return !tab->error.peek() && state.url == browser::Url::parse(server.url("/a")) && !state.isProvisional &&
+           state.title == std::optional<std::string>("a");
+  };
+  ASSERT_TRUE(testsupport::spinUntil(backAtA, 20s)) << tab->addressString().value_or("none");
+  testsupport::spinFor(200ms);
+  EXPECT_TRUE(backAtA());
+}
+
+}  // namespace
+}  // namespace velmora::pages::testing
