@@ -1,16 +1,23 @@
 #include "shell/app/QuitPath.hpp"
 
+#include <fmt/ranges.h>
 #include <glibmm/main.h>
 
 #include <algorithm>
 
+#include "shell/base/Completion.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/Sleep.hpp"
 #include "shell/downloads/Downloads.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/run/Run.hpp"
+#include "shell/run/SavingNotices.hpp"
 #include "shell/sessions/Sessions.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/sidebar/PinnedTabs.hpp"
+#include "shell/storage/PlainFailure.hpp"
 #include "shell/storage/Storage.hpp"
+#include "shell/storage/WriteTrouble.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 
 namespace velmora::app {
@@ -48,16 +55,22 @@ void QuitPath::noWindowLeft() {
   if (run_.downloads->runningCount() == 0) request();
 }
 
-void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done) {
-  question_ = std::make_unique<requests::AlertSheet>(
-      requests::AlertSheet::Texts{words.title, words.detail, {"Stop and quit", "Keep downloading"}});
+void QuitPath::request() {
+  if (askingAboutUnsaved_) {
+    if (question_) question_->present();
+    return;
+  }
+  requests_.request();
+}
+
+void QuitPath::ask(requests::AlertSheet::Texts texts, std::function<void(std::optional<std::size_t>)> done) {
+  question_ = std::make_unique<requests::AlertSheet>(std::move(texts));
   auto answered = [this, done = std::move(done)](std::optional<std::size_t> button) {
     // The alert is inside its own button's handler: it goes at the next turn.
     Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
       if (!alive.expired() && question_ && !question_->isShown()) question_.reset();
     });
-    // Only the first button stops; the second, Escape and a close keep downloading.
-    done(button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
+    done(button);
   };
   if (auto* front = run_.preferredWindow()) {
     question_->show(front->window(), std::move(answered));
@@ -66,15 +79,106 @@ void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, s
   }
 }
 
+void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done) {
+  // Only the first button stops; the second, Escape and a close keep downloading.
+  ask({words.title, words.detail, {"Stop and quit", "Keep downloading"}},
+      [done = std::move(done)](std::optional<std::size_t> button) {
+        done(button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
+      });
+}
+
+std::vector<std::string> QuitPath::unsavedChanges() const {
+  std::vector<std::string> unsaved;
+  if (run_.pinnedTabs->owesSave()) unsaved.emplace_back("the pinned tabs");
+  if (run_.sessions->owesWrite()) unsaved.emplace_back("the session");
+  if (run_.settings.owesWrite()) unsaved.emplace_back("the settings");
+  return unsaved;
+}
+
+base::Task<bool> QuitPath::quitWithoutSaving(const std::vector<std::string>& unsaved) {
+  std::string reasons;
+  if (run_.pinnedTabs->owesSave() || run_.sessions->owesWrite()) {
+    const std::optional<StorageFailure> failure = run_.writeTrouble->lastFailure();
+    reasons = failure ? plainFailure(*failure) : "Velmora's database couldn't make the change.";
+  }
+  if (run_.settings.owesWrite())
+    reasons += std::string(reasons.empty() ? "" : " ") + "Velmora's settings file couldn't be written.";
+  log::app.error("quit: {} still aren't saved after one more try: asking whether to quit anyway",
+                 fmt::join(unsaved, ", "));
+  askingAboutUnsaved_ = true;
+  auto answer = std::make_shared<std::optional<std::size_t>>();
+  base::Completion answered;
+  ask({"Velmora can't save your changes",
+       run::unsavedAtQuitDetail(reasons),
+       {"Quit anyway", "Keep Velmora open"},
+       nullptr,
+       requests::AlertSheet::Texts::Default::destructive},
+      [answer, answered](std::optional<std::size_t> button) mutable {
+        *answer = button;
+        answered.finish();
+      });
+  co_await answered;
+  askingAboutUnsaved_ = false;
+  // Only the first button quits; the second, Escape and a close keep the program open.
+  co_return *answer == std::size_t{0};
+}
+
+namespace {
+
+base::Task<void> finishQuitWaitWhenDone(base::Completion event, base::Completion either) {
+  co_await event;
+  either.finish();
+}
+
+base::Task<void> finishQuitWaitAfter(std::chrono::milliseconds limit, base::Completion either) {
+  co_await base::sleepFor(limit);
+  either.finish();
+}
+
+}  // namespace
+
 base::Task<void> QuitPath::quitting() {
-  run_.stopSampler();
   // Pinned tabs the store refused earlier are written whole now, queued before the session's write.
   run_.pinnedTabs->saveBeforeQuitting();
   co_await run_.sessions->saveBeforeQuitting();
+  // Settings the file refused earlier get their one more try too.
+  run_.settings.saveBeforeQuitting();
+  // The pinned tabs' write went to the store before the session's, so it has answered unless the
+  // session's write ran late or there was none; then it gets the same limit of its own.
+  base::Completion pinsAnswered = run_.pinnedTabs->quitWrite();
+  const bool late = run_.sessions->quitWriteLate();
+  if (!pinsAnswered.finished() && !late) {
+    base::Completion either;
+    base::spawn(finishQuitWaitWhenDone(pinsAnswered, either), lifetime_);
+    base::spawn(finishQuitWaitAfter(sessions::Sessions::quitLimit, either), lifetime_);
+    co_await either;
+  }
+  const std::vector<std::string> unsaved = unsavedChanges();
+  if (!unsaved.empty()) {
+    auto asking = quitWithoutSaving(unsaved);
+    const bool quitAnyway = co_await std::move(asking);
+    if (!quitAnyway) {
+      log::app.notice("quit: cancelled to keep Velmora open with changes that aren't saved");
+      run_.pinnedTabs->quitCancelled();
+      run_.sessions->quitCancelled();
+      requests_.cancelled();
+      co_return;
+    }
+    log::app.error("quit: quitting anyway: {} weren't saved", fmt::join(unsaved, ", "));
+  }
+  run_.stopSampler();
   run_.updates->quitting();
+  const bool storeWasOpen = run_.storage->isOpen();
   const std::size_t left = run_.storage->close(storageCloseLimit);
   if (left > 0) log::storage.error("quit: {} storage calls were dropped", left);
-  log::app.notice("quit: the session is written and the store is closed");
+  if (!storeWasOpen)
+    log::app.notice("quit: no session was written, as the saved data never opened; the store is closed");
+  else if (!unsaved.empty())
+    log::app.notice("quit: the store is closed without the changes it refused");
+  else if (late || !pinsAnswered.finished())
+    log::app.notice("quit: the writes before quitting didn't finish in time; the store is closed");
+  else
+    log::app.notice("quit: the session is written and the store is closed");
   application_.quit();
 }
 

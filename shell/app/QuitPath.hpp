@@ -5,24 +5,28 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "shell/app/AppLaunch.hpp"
 #include "shell/app/BrowserWindows.hpp"
 #include "shell/app/QuitRequests.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
+#include "shell/requests/AlertSheet.hpp"
 #include "shell/run/Run.hpp"
-
-namespace velmora::requests {
-class AlertSheet;
-}
 
 namespace velmora::app {
 
 // The quit path: while downloads run the user is asked first, and "Keep downloading" changes
-// nothing; then the downloads stop, the session is written within its limit, the store drained and
-// closed, and the application's main loop ends. A second request while one runs does nothing. A run
-// left without windows goes on only for its downloads, and ends once none runs. Main thread only.
+// nothing; then the downloads stop, the session is written within its limit (with the pinned tabs
+// and the settings the disk refused earlier: one more try), the store drained and closed, and the
+// application's main loop ends. When changes are still refused after that try, the user is asked
+// whether to quit without them; "Keep Velmora open" (or Escape) leaves the program running, saving
+// as before. A second request while one runs does nothing but bring an open question forward. A
+// run left without windows goes on only for its downloads, and ends once none runs. Main thread
+// only.
 class QuitPath {
  public:
   // How long the storage gateway may take to finish its queue at quit.
@@ -33,7 +37,7 @@ class QuitPath {
   QuitPath(const QuitPath&) = delete;
   QuitPath& operator=(const QuitPath&) = delete;
 
-  void request() { requests_.request(); }
+  void request();
   bool isQuitting() const { return requests_.isQuitting(); }
   // The last browser window closed.
   void noWindowLeft();
@@ -41,12 +45,20 @@ class QuitPath {
  private:
   // The quit question over the front browser window, or on its own when none is open.
   void askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done);
+  // Shows `question_` with the texts over the front browser window, or on its own.
+  void ask(requests::AlertSheet::Texts texts, std::function<void(std::optional<std::size_t>)> done);
   base::Task<void> quitting();
+  // The changes still not saved after the write at quit, as the log names them; none when all is
+  // saved.
+  std::vector<std::string> unsavedChanges() const;
+  // Asks whether to quit without the unsaved changes; answers true for "Quit anyway".
+  base::Task<bool> quitWithoutSaving(const std::vector<std::string>& unsaved);
 
   Gtk::Application& application_;
   run::Run& run_;
   QuitRequests requests_;
   std::unique_ptr<requests::AlertSheet> question_;
+  bool askingAboutUnsaved_ = false;
   base::Tracker downloadsEnding_;
   base::Lifetime lifetime_;
 };

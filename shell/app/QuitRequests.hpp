@@ -29,6 +29,8 @@ class QuitRequests {
   explicit QuitRequests(Host host);
 
   void request();
+  // The quit that ran stopped short (the user kept the program open): a later request starts anew.
+  void cancelled() { quitting_ = false; }
   bool isAsking() const { return asking_; }
   bool isQuitting() const { return quitting_; }
 

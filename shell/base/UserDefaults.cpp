@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
@@ -104,6 +105,8 @@ void UserDefaults::reload() {
   const Reading reading = readFile(file_, fresh.get(), why);
   if (reading != Reading::read && reading != Reading::missing) return;
   if (reading == Reading::missing) fresh.reset(g_key_file_new());
+  // Changes the file refused are still the user's: they stay over what the file says.
+  applyOwed(fresh.get());
   cache_ = std::move(fresh);
   // A file that was unreadable at start and reads now can be written again.
   writable_ = true;
@@ -140,10 +143,54 @@ std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
   return number;
 }
 
+namespace {
+
+SettingsWriteProblem problemOf(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return SettingsWriteProblem::full;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return SettingsWriteProblem::readOnly;
+    default:
+      return SettingsWriteProblem::other;
+  }
+}
+
+SettingsWriteProblem problemOf(const GError* error) {
+  if (error->domain != G_FILE_ERROR) return SettingsWriteProblem::other;
+  switch (error->code) {
+    case G_FILE_ERROR_NOSPC:
+      return problemOf(ENOSPC);
+    case G_FILE_ERROR_ROFS:
+    case G_FILE_ERROR_ACCES:
+    case G_FILE_ERROR_PERM:
+      return SettingsWriteProblem::readOnly;
+    default:
+      return SettingsWriteProblem::other;
+  }
+}
+
+}  // namespace
+
+void UserDefaults::applyOwed(GKeyFile* into) const {
+  for (const std::string& key : owed_) {
+    OwnedText value(g_key_file_get_value(cache_.get(), group, key.c_str(), nullptr));
+    if (value)
+      g_key_file_set_value(into, group, key.c_str(), value.get());
+    else
+      g_key_file_remove_key(into, group, key.c_str(), nullptr);
+  }
+}
+
 template <class Change>
-void UserDefaults::update(Change&& change) {
+void UserDefaults::update(const std::string& key, Change&& change) {
   change(cache_.get());
   if (!writable_) return;
+  owed_.insert(key);
   // Start from the file as it is now, so keys another service wrote since this one read it stay.
   KeyFile fresh(g_key_file_new());
   std::string why;
@@ -158,12 +205,17 @@ void UserDefaults::update(Change&& change) {
     fresh.reset(g_key_file_new());
     g_key_file_load_from_data(fresh.get(), data.get(), length, G_KEY_FILE_KEEP_COMMENTS, nullptr);
   }
-  change(fresh.get());
+  write(std::move(fresh));
+}
 
+bool UserDefaults::write(KeyFile fresh) {
+  applyOwed(fresh.get());
   const auto folder = file_.parent_path();
   if (!folder.empty() && g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-    log::settings.error("settings: couldn't make the folder {}: {}", log::secret(folder.string()), g_strerror(errno));
-    return;
+    const int error = errno;
+    writeFailed(problemOf(error));
+    log::settings.error("settings: couldn't make the folder {}: {}", log::secret(folder.string()), g_strerror(error));
+    return false;
   }
   gsize length = 0;
   OwnedText data(g_key_file_to_data(fresh.get(), &length, nullptr));
@@ -171,8 +223,41 @@ void UserDefaults::update(Change&& change) {
   if (!g_file_set_contents_full(file_.c_str(), data.get(), static_cast<gssize>(length), G_FILE_SET_CONTENTS_CONSISTENT,
                                 0600, &raw)) {
     Error error(raw);
+    writeFailed(problemOf(error.get()));
     log::settings.error("settings: couldn't write {}: {}", log::secret(file_.string()), log::loggedError(error.get()));
+    return false;
   }
+  owed_.clear();
+  if (std::exchange(failing_, false)) {
+    told_ = false;
+    log::settings.notice("settings: the settings file is written again, with every change kept meanwhile");
+  }
+  return true;
+}
+
+void UserDefaults::writeFailed(SettingsWriteProblem problem) {
+  if (!failing_) {
+    failing_ = true;
+    log::settings.error("settings: changes to settings aren't being saved; they are kept for this run");
+  }
+  if (!told_ && tell_) told_ = tell_(problem);
+}
+
+bool UserDefaults::saveBeforeQuitting() {
+  if (owed_.empty()) return true;
+  KeyFile fresh(g_key_file_new());
+  std::string why;
+  const Reading reading = readFile(file_, fresh.get(), why);
+  if (reading != Reading::read) fresh.reset(g_key_file_new());
+  if (reading != Reading::read && reading != Reading::missing) {
+    // The file went unreadable meanwhile: the cache is all there is.
+    gsize length = 0;
+    OwnedText data(g_key_file_to_data(cache_.get(), &length, nullptr));
+    g_key_file_load_from_data(fresh.get(), data.get(), length, G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  }
+  const bool written = write(std::move(fresh));
+  if (written) log::settings.notice("settings: the changes owed were written before quitting");
+  return written;
 }
 
 void UserDefaults::setText(std::string_view key, std::string_view value) {
@@ -183,25 +268,25 @@ void UserDefaults::setText(std::string_view key, std::string_view value) {
     return;
   }
   const std::string k(key), v(value);
-  update([&](GKeyFile* file) { g_key_file_set_string(file, group, k.c_str(), v.c_str()); });
+  update(k, [&](GKeyFile* file) { g_key_file_set_string(file, group, k.c_str(), v.c_str()); });
 }
 
 void UserDefaults::setBoolean(std::string_view key, bool value) {
   if (refused(key)) return;
   const std::string k(key);
-  update([&](GKeyFile* file) { g_key_file_set_boolean(file, group, k.c_str(), value ? TRUE : FALSE); });
+  update(k, [&](GKeyFile* file) { g_key_file_set_boolean(file, group, k.c_str(), value ? TRUE : FALSE); });
 }
 
 void UserDefaults::setInteger(std::string_view key, std::int64_t value) {
   if (refused(key)) return;
   const std::string k(key);
-  update([&](GKeyFile* file) { g_key_file_set_int64(file, group, k.c_str(), value); });
+  update(k, [&](GKeyFile* file) { g_key_file_set_int64(file, group, k.c_str(), value); });
 }
 
 void UserDefaults::remove(std::string_view key) {
   if (refused(key)) return;
   const std::string k(key);
-  update([&](GKeyFile* file) { g_key_file_remove_key(file, group, k.c_str(), nullptr); });
+  update(k, [&](GKeyFile* file) { g_key_file_remove_key(file, group, k.c_str(), nullptr); });
 }
 
 }  // namespace velmora::base

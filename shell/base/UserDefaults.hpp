@@ -2,14 +2,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 typedef struct _GKeyFile GKeyFile;
 
 namespace velmora::base {
+
+// Why the settings file could not be written, as the user is told.
+enum class SettingsWriteProblem { full, readOnly, other };
 
 // The program's one settings service: every setting of every part of the program is a key here.
 // The file ($XDG_CONFIG_HOME/velmora/settings.ini) is read once when the service is made; each
@@ -19,9 +24,16 @@ namespace velmora::base {
 // read as a key file, or anything but a regular file in its place (a named pipe, a link, which are
 // never opened for reading or followed), is moved aside (kept, never overwritten) and the run
 // starts without it.
+// A change the file refuses (a full disk, a read-only folder) stays in effect for the run and is
+// owed: the next change and the write at quit write every owed key again, over the file as it is
+// then. The user is told once per failing period, which ends with the next write the file takes.
 // Confined to the main thread.
 class UserDefaults {
  public:
+  // Tells the user, in the window in use, that their settings are not being saved and why; answers
+  // whether anyone was told (with no window open nobody is, and the next refusal tries again).
+  using Tell = std::function<bool(SettingsWriteProblem problem)>;
+
   explicit UserDefaults(std::filesystem::path file);
   ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;
@@ -49,6 +61,13 @@ class UserDefaults {
   // now, say one an editor is halfway through writing, leaves the values as they were.
   void reload();
 
+  // Who tells the user that changes are not being saved.
+  void setTell(Tell tell) { tell_ = std::move(tell); }
+  // Whether a change is not in the file yet because the file refused it.
+  bool owesWrite() const { return !owed_.empty(); }
+  // At quit: writes the owed changes once more; answers whether the file now holds every change.
+  bool saveBeforeQuitting();
+
   const std::filesystem::path& file() const { return file_; }
   // False when the file could not be read for another reason than its absence; changes are then
   // kept for this run only, so the unread file is never replaced.
@@ -63,11 +82,22 @@ class UserDefaults {
   void load();
   // Applies `change` to the cached settings and to a fresh reading of the file, then saves.
   template <class Change>
-  void update(Change&& change);
+  void update(const std::string& key, Change&& change);
+  // Writes the file: as it is on disk, with every owed key as the cache has it. Answers whether
+  // the file took it; a refusal is logged, begins a failing period and is told once in it.
+  bool write(KeyFile fresh);
+  void writeFailed(SettingsWriteProblem problem);
+  // Copies the owed keys from the cache into `into` (removing those the cache has not).
+  void applyOwed(GKeyFile* into) const;
 
   std::filesystem::path file_;
   KeyFile cache_;
   bool writable_ = true;
+  Tell tell_;
+  // The keys changed since the file last took a write.
+  std::set<std::string> owed_;
+  bool failing_ = false;
+  bool told_ = false;
 };
 
 }  // namespace velmora::base

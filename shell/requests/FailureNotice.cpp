@@ -46,8 +46,9 @@ class WindowNotices {
   void next() {
     if (waiting_.empty() || shown()) return;
     WindowSheets& sheets = WindowSheets::of(window_);
-    if (sheets.hasSheet()) {
-      // Told once the sheet in front ends; the record and its connection go with the window.
+    // A notice nobody asked for never takes the keys from a sheet or from a panel being typed into:
+    // it is told once they have ended; the record and its connection go with the window.
+    if (sheets.hasSheet() || sheets.hasPanel()) {
       if (!sheetsEnded_.connected()) {
         sheetsEnded_ = sheets.signalEnded().connect([this] {
           sheetsEnded_.disconnect();

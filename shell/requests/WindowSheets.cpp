@@ -6,6 +6,7 @@ namespace velmora::requests {
 
 struct WindowSheets::Attachment::State {
   int attached = 0;
+  int panels = 0;
   sigc::signal<void()> ended;
 };
 
@@ -16,7 +17,7 @@ constexpr const char* kSheetsKey = "velmora-window-sheets";
 }  // namespace
 
 WindowSheets::Attachment::~Attachment() {
-  --state_->attached;
+  --(panel_ ? state_->panels : state_->attached);
   // The record may go with its window before the next turn: the turn holds only a weak reference.
   std::weak_ptr<State> weak = state_;
   Glib::signal_idle().connect_once([weak] {
@@ -40,7 +41,14 @@ bool WindowSheets::hasSheet() const { return state_->attached > 0; }
 
 std::unique_ptr<WindowSheets::Attachment> WindowSheets::attach() {
   ++state_->attached;
-  return std::unique_ptr<Attachment>(new Attachment(state_));
+  return std::unique_ptr<Attachment>(new Attachment(state_, false));
+}
+
+bool WindowSheets::hasPanel() const { return state_->panels > 0; }
+
+std::unique_ptr<WindowSheets::Attachment> WindowSheets::attachPanel() {
+  ++state_->panels;
+  return std::unique_ptr<Attachment>(new Attachment(state_, true));
 }
 
 sigc::signal<void()>& WindowSheets::signalEnded() { return state_->ended; }

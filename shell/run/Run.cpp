@@ -42,6 +42,7 @@
 #include "shell/run/DefaultBrowserForSetup.hpp"
 #include "shell/run/HistoryClearing.hpp"
 #include "shell/run/NestsForSiteData.hpp"
+#include "shell/run/SavingNotices.hpp"
 #include "shell/run/SidebarNames.hpp"
 #include "shell/run/StorageNotices.hpp"
 #include "shell/run/WindowVoice.hpp"
@@ -260,6 +261,10 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings, std::move(refused));
   run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
+  run.storage->whenDamaged(
+      damagedDataNotice([&run] { return run.preferredWindow(); },
+                        folderInWords(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir())));
+  run.settings.whenWritesFail(unsavedSettingsNotice([&run] { return run.preferredWindow(); }));
   base::logLaunchStage("store opening");
   run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,
                                                       base::runModeFromEnvironment(), [&run] { run.hooks.quit(); });

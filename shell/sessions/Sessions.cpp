@@ -274,6 +274,7 @@ void Sessions::failed(const StorageFailure& failure) {
 
 base::Task<void> Sessions::saveBeforeQuitting() {
   const auto started = clock_.continuous();
+  quitWriteLate_ = false;
   bool asked = false;
   if (writesAllowed() && hasWindows_ && !isQuitting_) {
     save(windows_(), routineScope(StateScope::changedOrLive), SessionUrgency::urgent);
@@ -288,11 +289,17 @@ base::Task<void> Sessions::saveBeforeQuitting() {
   const bool inTime = co_await std::move(racing);
   const auto elapsed = millisecondsSince(started);
   if (!inTime) {
+    quitWriteLate_ = true;
     log::sessions.error("the session's write before quitting took over {} ms: quitting anyway", elapsed);
     co_return;
   }
   // Said only when the session on disk is the one being quit with; a failed write has logged why.
   if (asked && awaited->succeeded) log::sessions.notice("wrote the session before quitting in {} ms", elapsed);
+}
+
+void Sessions::quitCancelled() {
+  if (!std::exchange(isQuitting_, false)) return;
+  log::sessions.notice("the quit was cancelled: the session is saved again as it changes");
 }
 
 base::Task<bool> Sessions::finishes(std::shared_ptr<Operation> operation, std::chrono::milliseconds limit) {

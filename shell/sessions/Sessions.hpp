@@ -88,6 +88,14 @@ class Sessions {
 
   // The write at quit; returns once it finished, or after `quitLimit` without cancelling it.
   base::Task<void> saveBeforeQuitting();
+  // Whether the store refused the last session write it answered: the stored session is older
+  // than the windows.
+  bool owesWrite() const { return owed_; }
+  // Whether the write at quit was still running when `quitLimit` ran out.
+  bool quitWriteLate() const { return quitWriteLate_; }
+  // The user chose to keep the program open after all: changes are saved again as before, and a
+  // session still owed is written once the store takes writes.
+  void quitCancelled();
 
   SessionKeeping keeping() const { return keeping_.get(); }
   // The "When Velmora opens" choice changed: switching to a new window clears the stored
@@ -162,6 +170,7 @@ class Sessions {
   bool needsEveryState_ = false;
   // The last write the store answered was refused: the stored session is older than the windows.
   bool owed_ = false;
+  bool quitWriteLate_ = false;
 
   // Declared last so that it ends first: tasks bound to it never resume into the fields above.
   base::Lifetime lifetime_;

@@ -74,6 +74,12 @@ class Settings {
   Setting<std::optional<KeptWindowFrame>> connectionsWindow;
 
   const std::filesystem::path& file() const { return file_.file(); }
+  // A change the file refuses stays in effect and is written again, with every other refused one,
+  // at the next change and at quit; `tell` tells the user once per failing period.
+  void whenWritesFail(base::UserDefaults::Tell tell) { file_.setTell(std::move(tell)); }
+  bool owesWrite() const { return file_.owesWrite(); }
+  // At quit: answers whether the file holds every change.
+  bool saveBeforeQuitting() { return file_.saveBeforeQuitting(); }
   // Reads the file again now and hands every changed value to its readers.
   void reread();
 

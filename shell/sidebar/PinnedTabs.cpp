@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
@@ -195,15 +196,41 @@ base::Task<void> PinnedTabs::writeQueued() {
 }
 
 void PinnedTabs::saveBeforeQuitting() {
-  if (storage_ == nullptr || storageClosed_ || savesBlocked_ || quitting_) return;
+  quitWrite_ = base::Completion();
+  if (storage_ == nullptr || storageClosed_ || savesBlocked_ || quitting_) {
+    quitWrite_.finish();
+    return;
+  }
   const bool owed = owesSave();
   quitting_ = true;
   // The lists still waiting are older than the one written now; a write already with the store
   // is queued there before this one.
   queue_.clear();
-  if (!owed) return;
-  storage_->queuePinnedTabs(records());
+  if (!owed) {
+    quitWrite_.finish();
+    return;
+  }
   log::tabs.info("the pinned tabs are written again before quitting");
+  // Spawned now, the write reaches the store's queue before whatever the quit asks for next.
+  base::spawn(writeBeforeQuitting(records()), lifetime_);
+}
+
+base::Task<void> PinnedTabs::writeBeforeQuitting(std::vector<velmora_interface::PinnedTabRecord> records) {
+  auto saving = storage_->savePinnedTabs(std::move(records));
+  StorageAnswer<void> answer = co_await std::move(saving);
+  if (answer) {
+    unsaved_ = false;
+    trouble_.succeeded();
+  } else {
+    saveFailed(answer.error());
+  }
+  quitWrite_.finish();
+}
+
+void PinnedTabs::quitCancelled() {
+  if (!std::exchange(quitting_, false)) return;
+  // Once the store takes a write again the list goes with the others (`whenWritesWork`).
+  if (unsaved_ && !trouble_.isFailing()) save();
 }
 
 void PinnedTabs::saveFailed(const StorageFailure& failure) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/base/Completion.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/Task.hpp"
@@ -48,8 +49,13 @@ class PinnedTabs {
   void save();
   void saveFailed(const StorageFailure& failure);
   // At quit: writes the list whole once more when the store has not taken the list as it is now,
-  // before the storage closes; no later change is saved.
+  // queued before anything asked after it; no later change is saved. `quitWrite` ends once the
+  // store answered that write (at once without one); `owesSave` then says whether it was refused.
   void saveBeforeQuitting();
+  base::Completion quitWrite() const { return quitWrite_; }
+  // The user chose to keep the program open after all: changes are saved again, and a list still
+  // owed is written once the store takes writes.
+  void quitCancelled();
 
   // The store has not taken the list as it is now: the last save failed, or one still waits.
   bool owesSave() const { return unsaved_ || !queue_.empty(); }
@@ -65,6 +71,7 @@ class PinnedTabs {
   // The list as the store keeps it.
   std::vector<velmora_interface::PinnedTabRecord> records() const;
   base::Task<void> writeQueued();
+  base::Task<void> writeBeforeQuitting(std::vector<velmora_interface::PinnedTabRecord> records);
 
   PinnedTabStoring* storage_;
   WriteTrouble& trouble_;
@@ -76,6 +83,7 @@ class PinnedTabs {
   // The last save failed and no later one was taken.
   bool unsaved_ = false;
   bool quitting_ = false;
+  base::Completion quitWrite_;
   base::Lifetime lifetime_;
 };
 

@@ -17,9 +17,6 @@ class PinnedTabStoring {
   // Nothing when the store is closed; an empty list (flagged in memory) after another failure.
   virtual base::Task<std::optional<PinnedTabsLoad>> pinnedTabs() = 0;
   virtual base::Task<StorageAnswer<void>> savePinnedTabs(std::vector<velmora_interface::PinnedTabRecord> list) = 0;
-  // Queues the list's write at once and answers nothing: the write at quit, which must be with the
-  // store before it closes. A failure is logged.
-  virtual void queuePinnedTabs(std::vector<velmora_interface::PinnedTabRecord> list) = 0;
 };
 
 }  // namespace velmora

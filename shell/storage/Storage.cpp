@@ -13,6 +13,8 @@ Storage::Storage(Opening opening) {
 }
 
 Storage::~Storage() {
+  // Items still on the queue keep the watch; nobody is told from them once the gateway is gone.
+  damage_->setTell(nullptr);
   // Without a store every call still queued answers `closed` at once; the queue's end then waits
   // only for the call that runs, so that a database file is closed once the gateway is gone.
   slot_->release();
@@ -35,10 +37,10 @@ std::optional<MovedAside> Storage::movedAside() const { return slot_->movedAside
 
 void Storage::write(std::string what, ClosedWrite closed, StoreBody<void> body) {
   queue_.enqueue(StoragePriority::unspecified,
-                 base::WorkerThread::AnsweredJob([slot = slot_, what = std::move(what), closed,
+                 base::WorkerThread::AnsweredJob([slot = slot_, damage = damage_, what = std::move(what), closed,
                                                   body = std::move(body)](base::JobFate fate) mutable {
                    StorageAnswer<void> done = fate == base::JobFate::ran
-                                                  ? runBody<void>(*slot, body)
+                                                  ? runBody<void>(*slot, *damage, body)
                                                   : StorageAnswer<void>(std::unexpected(StorageFailure::closed()));
                    if (done) return;
                    if (done.error().isClosed() && closed == ClosedWrite::silent) return;

@@ -30,6 +30,7 @@
 #include "shell/storage/StorageLoads.hpp"
 #include "shell/storage/StorageQueue.hpp"
 #include "shell/storage/StorageTime.hpp"
+#include "shell/storage/StoreDamage.hpp"
 #include "shell/storage/StoreSlot.hpp"
 #include "shell/storage/ZoomStoring.hpp"
 
@@ -75,6 +76,9 @@ class Storage final : public NestStorage,
   // The database the opening at launch moved aside to start anew; none when it moved none.
   std::optional<MovedAside> movedAside() const;
 
+  // Who tells the user, once, that the store said its file is damaged (whichever call found it).
+  void whenDamaged(StoreDamage::Tell tell) { damage_->setTell(std::move(tell)); }
+
   // Ends the storage at quit: takes no more calls, runs what is queued for at most `limit`, drops
   // the rest (each dropped call answers `closed`, each dropped logged write logs) and releases the
   // store (the core closes the database once no call uses it). Returns within `limit` whatever
@@ -89,15 +93,15 @@ class Storage final : public NestStorage,
   // calling thread or the closing one.
   template <class T>
   void submit(StoragePriority priority, StoreBody<T> body, std::move_only_function<void(StorageAnswer<T>)> deliver) {
-    queue_.enqueue(
-        priority, base::WorkerThread::AnsweredJob(
-                      [slot = slot_, body = std::move(body), deliver = std::move(deliver)](base::JobFate fate) mutable {
-                        if (fate == base::JobFate::dropped) {
-                          deliver(std::unexpected(StorageFailure::closed()));
-                        } else {
-                          deliver(runBody<T>(*slot, body));
-                        }
-                      }));
+    queue_.enqueue(priority,
+                   base::WorkerThread::AnsweredJob([slot = slot_, damage = damage_, body = std::move(body),
+                                                    deliver = std::move(deliver)](base::JobFate fate) mutable {
+                     if (fate == base::JobFate::dropped) {
+                       deliver(std::unexpected(StorageFailure::closed()));
+                     } else {
+                       deliver(runBody<T>(*slot, *damage, body));
+                     }
+                   }));
   }
 
   // The awaitable form of `submit`: the awaiting task resumes on its main context with the answer.
@@ -135,7 +139,6 @@ class Storage final : public NestStorage,
   // PinnedTabStoring
   base::Task<std::optional<PinnedTabsLoad>> pinnedTabs() override;
   base::Task<StorageAnswer<void>> savePinnedTabs(std::vector<velmora_interface::PinnedTabRecord> list) override;
-  void queuePinnedTabs(std::vector<velmora_interface::PinnedTabRecord> list) override;
 
   // SessionStoring
   base::Task<StorageAnswer<std::vector<velmora_interface::SessionWindowRecord>>> session() override;
@@ -194,16 +197,20 @@ class Storage final : public NestStorage,
   }
 
   template <class T>
-  static StorageAnswer<T> runBody(const StoreSlot& slot, StoreBody<T>& body) {
+  static StorageAnswer<T> runBody(const StoreSlot& slot, StoreDamage& damage, StoreBody<T>& body) {
     std::shared_ptr<core::Store> store = slot.handle();
     if (!store) return std::unexpected(StorageFailure::closed());
-    try {
-      return body(*store);
-    } catch (const StorageFailureError& error) {
-      return std::unexpected(error.failure());
-    } catch (...) {
-      return std::unexpected(StorageFailure::unexpected());
-    }
+    StorageAnswer<T> answer = [&]() -> StorageAnswer<T> {
+      try {
+        return body(*store);
+      } catch (const StorageFailureError& error) {
+        return std::unexpected(error.failure());
+      } catch (...) {
+        return std::unexpected(StorageFailure::unexpected());
+      }
+    }();
+    if (!answer) damage.note(answer.error());
+    return answer;
   }
 
   // Logs a load's failure other than `closed` as "storage: <line>: <failure>".
@@ -211,6 +218,7 @@ class Storage final : public NestStorage,
 
   // Shared with every item on the queue, which may outlive the gateway after a timed close.
   std::shared_ptr<StoreSlot> slot_ = std::make_shared<StoreSlot>();
+  std::shared_ptr<StoreDamage> damage_ = std::make_shared<StoreDamage>();
   // Last: it is stopped first.
   StorageQueue queue_;
 };

@@ -143,11 +143,6 @@ base::Task<StorageAnswer<void>> Storage::savePinnedTabs(std::vector<vi::PinnedTa
                    [list = std::move(list)](core::Store& store) { return fromStore(store.savePinnedTabs(list)); });
 }
 
-void Storage::queuePinnedTabs(std::vector<vi::PinnedTabRecord> list) {
-  write("the pinned tabs weren't saved", ClosedWrite::logged,
-        [list = std::move(list)](core::Store& store) { return fromStore(store.savePinnedTabs(list)); });
-}
-
 // Session
 
 base::Task<StorageAnswer<std::vector<vi::SessionWindowRecord>>> Storage::session() {

@@ -11,6 +11,7 @@ WriteTrouble::WriteTrouble(Tell tell) : tell_(std::move(tell)) {
 
 void WriteTrouble::failed(const StorageFailure& failure) {
   if (failure.kind() != StorageFailure::Kind::failed) return;
+  lastFailure_ = failure;
   if (!failing_) {
     failing_ = true;
     log::storage.error("storage: changes aren't being saved: {}", failure.text());
@@ -22,6 +23,7 @@ void WriteTrouble::succeeded() {
   if (!failing_) return;
   failing_ = false;
   told_ = false;
+  lastFailure_.reset();
   log::storage.notice("storage: changes are saved again");
   // A rewrite may report again (and even add a rewrite): it runs over a copy, and the owners that
   // have gone are let go first.

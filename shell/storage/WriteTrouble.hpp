@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,8 @@ class WriteTrouble {
   // A write the store took: ends a failing period and asks each model that owes a write for it.
   void succeeded();
   bool isFailing() const { return failing_; }
+  // The refusal that began or last went on in the failing period; none outside one.
+  const std::optional<StorageFailure>& lastFailure() const { return lastFailure_; }
 
   // `rewrite` runs whenever a failing period ends, for as long as `alive` lives.
   void whenWritesWork(std::weak_ptr<const void> alive, std::function<void()> rewrite);
@@ -41,6 +44,7 @@ class WriteTrouble {
   Tell tell_;
   bool failing_ = false;
   bool told_ = false;
+  std::optional<StorageFailure> lastFailure_;
   std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> rewrites_;
 };
 

@@ -13,7 +13,8 @@ namespace velmora {
 
 Program::Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
                  const std::vector<std::string>& addresses) {
-  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+  // Every line it logs goes to the file, the informational ones a test may ask for included.
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_MERGE);
   g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
@@ -23,7 +24,7 @@ Program::Program(const std::filesystem::path& home, const std::string& bus, cons
   g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
   // A user's program speaks to screen readers; the display tests' quiet accessibility is not its.
   g_subprocess_launcher_unsetenv(launcher, "GTK_A11Y");
-  g_subprocess_launcher_set_stderr_file_path(launcher, log.c_str());
+  g_subprocess_launcher_set_stdout_file_path(launcher, log.c_str());
   // The browser ends with the test program: a test that dies must not leave it running, holding
   // the output that the test runner waits to close.
   g_subprocess_launcher_set_child_setup(

@@ -15,6 +15,7 @@
 #include "shell/base/LogRecorder.hpp"
 #include "shell/base/UserDefaults.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/storage/tests/FullFileSystem.hpp"
 
 namespace velmora::base {
 namespace {
@@ -290,6 +291,57 @@ TEST(UserDefaultsTest, KeysAndValuesTheFileCannotHoldAreRefused) {
   EXPECT_EQ(UserDefaults(file).text("theme"), "dark");
   EXPECT_EQ(recorder.messages("settings").size(), 5u);
   for (const auto& line : recorder.lines()) EXPECT_EQ(line.level, G_LOG_LEVEL_CRITICAL);
+}
+
+// A settings folder that cannot be made (here a file stands in its place, which stops root as well
+// as a user): each change stays in effect for the run and is owed, the user is told once for the
+// whole failing period, and the next change the file takes writes every owed one with it, over
+// what others wrote meanwhile. The write at quit is one more try.
+TEST(UserDefaultsTest, RefusedChangesAreToldOncePerPeriodAndWrittenWithTheNextChangeOrAtQuit) {
+  TemporaryFolder folder;
+  const auto blocker = folder / "velmora";
+  const auto file = blocker / "settings.ini";
+  log::LogRecorder recorder;
+  std::vector<SettingsWriteProblem> told;
+  UserDefaults defaults(file);
+  defaults.setTell([&](SettingsWriteProblem problem) {
+    told.push_back(problem);
+    return true;
+  });
+  std::ofstream(blocker) << "not a folder";
+
+  defaults.setText("searchEngine", "duckDuckGo");
+  defaults.setBoolean("budgetNotice", false);
+  EXPECT_EQ(told, std::vector<SettingsWriteProblem>{SettingsWriteProblem::other}) << "told once for the period";
+  EXPECT_EQ(defaults.text("searchEngine"), "duckDuckGo") << "the change holds for the run";
+  EXPECT_TRUE(defaults.owesWrite());
+  EXPECT_FALSE(defaults.saveBeforeQuitting());
+  EXPECT_EQ(told.size(), 1u);
+
+  // The folder can be made again; another service writes first.
+  std::filesystem::remove(blocker);
+  UserDefaults other(file);
+  other.setText("theme", "dark");
+  defaults.setText("shape", "round");
+  EXPECT_FALSE(defaults.owesWrite());
+  UserDefaults reread(file);
+  EXPECT_EQ(reread.text("searchEngine"), "duckDuckGo");
+  EXPECT_EQ(reread.boolean("budgetNotice"), false);
+  EXPECT_EQ(reread.text("shape"), "round");
+  EXPECT_EQ(reread.text("theme"), "dark");
+
+  // A full disk begins a new period, told anew; the write at quit takes what is owed once it can.
+  {
+    velmora::testing::FullFileSystem full;
+    defaults.remove("shape");
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_FALSE(defaults.saveBeforeQuitting());
+  }
+  EXPECT_TRUE(UserDefaults(file).contains("shape"));
+  EXPECT_TRUE(defaults.saveBeforeQuitting());
+  EXPECT_FALSE(UserDefaults(file).contains("shape"));
+  EXPECT_EQ(UserDefaults(file).text("theme"), "dark");
+  EXPECT_EQ(told.size(), 2u);
 }
 
 }  // namespace

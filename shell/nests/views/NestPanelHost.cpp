@@ -41,6 +41,7 @@ NestPanelHost::NestPanelHost(Gtk::Overlay& container) : container_(container) {}
 
 NestPanelHost::~NestPanelHost() {
   removeMonitor();
+  openMark_.reset();
   if (panel_) container_.remove_overlay(panel_->widget());
   for (const auto& leaving : leaving_) container_.remove_overlay(leaving->widget());
 }
@@ -104,6 +105,7 @@ void NestPanelHost::show(std::unique_ptr<NestPanelView> panel, Gtk::Widget* anch
   widget.set_margin_top(static_cast<int>(place.y));
   container_.add_overlay(widget);
   panel_ = std::move(panel);
+  if (window != nullptr) openMark_ = requests::WindowSheets::of(*window).attachPanel();
   if (window != nullptr && animates()) {
     widget.set_opacity(0);
     const gint64 start = g_get_monotonic_time();
@@ -140,6 +142,7 @@ void NestPanelHost::close(FocusReturn focus) {
     fadeOut(std::move(leaving));
   else
     container_.remove_overlay(leaving->widget());
+  openMark_.reset();
   onClose();
 }
 

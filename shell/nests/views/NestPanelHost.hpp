@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/nests/views/NestPanelView.hpp"
+#include "shell/requests/WindowSheets.hpp"
 
 namespace velmora::nests {
 
@@ -18,7 +19,8 @@ enum class FocusReturn { no, yes };
 // Shows a window's one floating Nest panel over its content, under the sidebar's Nest header, and
 // closes it on Escape or on a press anywhere else in the window (the press still reaches what is
 // under it). It remembers where the keyboard focus was before the first panel opened and gives it
-// back when asked to.
+// back when asked to. While a panel shows, the window counts it as open, so that a notice nobody
+// asked for waits for it instead of taking its keys.
 class NestPanelHost {
  public:
   explicit NestPanelHost(Gtk::Overlay& container);
@@ -56,6 +58,7 @@ class NestPanelHost {
   std::vector<std::unique_ptr<NestPanelView>> leaving_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<FocusMemory> focusBefore_;
+  std::unique_ptr<requests::WindowSheets::Attachment> openMark_;
   std::function<bool(double, double)> keepsOpen_ = [](double, double) { return false; };
   Gtk::Widget* monitored_ = nullptr;
   Glib::RefPtr<Gtk::EventControllerKey> keys_;

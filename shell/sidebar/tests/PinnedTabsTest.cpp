@@ -28,10 +28,8 @@ class FakeStorage : public PinnedTabStoring {
   std::optional<PinnedTabsLoad> loadAnswer = PinnedTabsLoad{};
   std::vector<StorageAnswer<void>> saveAnswers;
   std::vector<std::vector<PinnedTabRecord>> saved;
-  std::vector<std::vector<PinnedTabRecord>> queued;
 
   base::Task<std::optional<PinnedTabsLoad>> pinnedTabs() override { co_return loadAnswer; }
-  void queuePinnedTabs(std::vector<PinnedTabRecord> list) override { queued.push_back(std::move(list)); }
   base::Task<StorageAnswer<void>> savePinnedTabs(std::vector<PinnedTabRecord> list) override {
     saved.push_back(std::move(list));
     if (saveAnswers.empty()) co_return StorageAnswer<void>{};
@@ -347,12 +345,15 @@ TEST_F(PinnedTabsTest, EveryWindowGetsItsCopy) {
   EXPECT_TRUE(first.pinnedCopies().empty());
 }
 
-TEST_F(PinnedTabsTest, AtQuitAListTheStoreRefusedIsQueuedWholeAndNothingAfterIt) {
+TEST_F(PinnedTabsTest, AtQuitAListTheStoreRefusedIsWrittenWholeAndNothingAfterIt) {
   load({});
   ASSERT_TRUE(pin(1));
+  const std::size_t savesBefore = storage.saved.size();
   pinned.saveBeforeQuitting();
-  // Everything was taken: nothing is owed at quit.
-  EXPECT_TRUE(storage.queued.empty());
+  runPendingTurns();
+  // Everything was taken: nothing is owed at quit, and the quit's write is answered at once.
+  EXPECT_EQ(storage.saved.size(), savesBefore);
+  EXPECT_TRUE(pinned.quitWrite().finished());
 
   FakeStorage refusing;
   refusing.loadAnswer = PinnedTabsLoad{};
@@ -364,15 +365,28 @@ TEST_F(PinnedTabsTest, AtQuitAListTheStoreRefusedIsQueuedWholeAndNothingAfterIt)
   runPendingTurns();
   EXPECT_TRUE(other.owesSave());
   ASSERT_EQ(told.told.size(), 1u);
+  // The quit's one more try is refused too: the list stays owed, which the quit asks about.
+  refusing.saveAnswers.push_back(std::unexpected(StorageFailure::failed("SQLITE_FULL")));
   other.saveBeforeQuitting();
-  ASSERT_EQ(refusing.queued.size(), 1u);
-  ASSERT_EQ(refusing.queued[0].size(), 1u);
-  EXPECT_EQ(refusing.queued[0][0].title, "Two");
+  runPendingTurns();
+  ASSERT_EQ(refusing.saved.size(), 2u);
+  ASSERT_EQ(refusing.saved[1].size(), 1u);
+  EXPECT_EQ(refusing.saved[1][0].title, "Two");
+  EXPECT_TRUE(other.quitWrite().finished());
+  EXPECT_TRUE(other.owesSave());
   // Changes after the quit began are not saved.
   ASSERT_TRUE(base::runUntilDone(other.pin(3, here.model, std::nullopt)));
   runPendingTurns();
-  EXPECT_EQ(refusing.saved.size(), 1u);
-  EXPECT_EQ(refusing.queued.size(), 1u);
+  EXPECT_EQ(refusing.saved.size(), 2u);
+
+  // The user kept the program open: the next change is saved again, whole.
+  other.quitCancelled();
+  ASSERT_TRUE(other.move(3, here.model, 0));
+  runPendingTurns();
+  ASSERT_EQ(refusing.saved.size(), 3u);
+  ASSERT_EQ(refusing.saved[2].size(), 2u);
+  EXPECT_EQ(refusing.saved[2][0].title, "Three");
+  EXPECT_FALSE(other.owesSave());
 }
 
 // Waits until what was queued on the storage before now has answered and been handled.
@@ -450,6 +464,8 @@ TEST(PinnedTabsOnAFullDisk, APinTheStoreRefusedIsWrittenOnceItTakesWritesAndAtQu
     }
     pinned.saveBeforeQuitting();
     base::runUntilDone(keeper.saveBeforeQuitting());
+    EXPECT_TRUE(pinned.quitWrite().finished());
+    EXPECT_FALSE(pinned.owesSave());
     storage->close(std::chrono::seconds(10));
   }
 

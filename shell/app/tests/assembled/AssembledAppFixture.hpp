@@ -92,7 +92,7 @@ class AssembledApp : public ::testing::Test {
     testsupport::spinUntil(
         [&] {
           for (const auto& message : log_.messages("app"))
-            if (message.starts_with("quit: the session is written")) return true;
+            if (message.starts_with("quit: ") && message.find("the store is closed") != std::string::npos) return true;
           return false;
         },
         std::chrono::seconds(20));

@@ -1,0 +1,143 @@
+#include <gdk/gdkkeysyms.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "shell/app/tests/assembled/AssembledAppFixture.hpp"
+#include "shell/nests/views/NewNestPanel.hpp"
+#include "shell/nests/window/WindowNests.hpp"
+#include "shell/requests/FailureNotice.hpp"
+#include "shell/storage/tests/FullFileSystem.hpp"
+#include "tests/support/RealInput.hpp"
+
+// What the program tells about changes it cannot keep, and when: over an open panel, for settings
+// the file refuses, and at quit.
+namespace velmora::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+using AssembledSavingTest = AssembledApp;
+
+std::string savingFileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The shown top-level window with this title, such as an alert; none without one.
+Gtk::Window* shownWindowTitled(const std::string& title) {
+  for (Gtk::Window* window : Gtk::Window::list_toplevels())
+    if (window->get_title().raw() == title && window->get_visible()) return window;
+  return nullptr;
+}
+
+bool logged(const log::LogRecorder& log, const std::string& part) {
+  return std::ranges::any_of(log.messages("app"), [&](const std::string& line) { return line.contains(part); });
+}
+
+// Writes start failing while the New Nest panel is typed into: the notice waits for the panel, so
+// the typed name stays and the Return meant for the panel makes the Nest; the notice follows once
+// the panel has closed.
+TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLeavesItItsKeys) {
+  window::BrowserWindowController& window = *front();
+  auto* nests = nests::WindowNests::of(window.browser());
+  ASSERT_NE(nests, nullptr);
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  window.window().activate_action("win.new-nest", Glib::VariantBase());
+  nests::NewNestPanel* panel = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return (panel = dynamic_cast<nests::NewNestPanel*>(nests->panels().panel())) != nullptr; }, 5s));
+  testsupport::typeKey(GDK_KEY_w);
+  testsupport::typeKey(GDK_KEY_o);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "wo"; }, 5s));
+
+  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the panel's place";
+  testsupport::typeKey(GDK_KEY_r);
+  testsupport::typeKey(GDK_KEY_k);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "work"; }, 5s))
+      << panel->nameField().entry().get_text();
+
+  testsupport::typeKey(GDK_KEY_Return);
+  EXPECT_TRUE(testsupport::spinUntil(
+      [&] { return std::ranges::any_of(run().nests->list(), [](const Nest& nest) { return nest.name == "work"; }); },
+      5s))
+      << "Return did not reach the panel";
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
+      << "the notice never came after the panel closed";
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(), "Velmora can't save your changes");
+  requests::FailureNotice::shownOn(window.window())->withdraw();
+}
+
+// The settings file cannot grow (a full disk): a changed setting holds for the run, the user is told
+// once for the whole period, and the next change the file takes writes the refused ones with it.
+TEST_F(AssembledSavingTest, SettingsTheFileRefusesAreToldOnceAndWrittenWithTheNextChange) {
+  window::BrowserWindowController& window = *front();
+  const std::filesystem::path file = run().settings.file();
+  {
+    velmora::testing::FullFileSystem full;
+    run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+    requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
+    EXPECT_EQ(notice->window().get_title(), "Velmora can't save your settings");
+    notice->withdraw();
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }, 5s));
+    run().settings.sidebarHidden.set(true);
+    testsupport::spinFor(200ms);
+    EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told twice in one period";
+    EXPECT_EQ(run().settings.searchEngine.get(), settings::Settings::SearchEngine::duckDuckGo);
+  }
+  EXPECT_THAT(savingFileText(file), ::testing::Not(::testing::HasSubstr("searchEngine=duckduckgo")));
+  run().settings.sidebarHidden.set(false);
+  const std::string written = savingFileText(file);
+  EXPECT_THAT(written, ::testing::HasSubstr("searchEngine=duckduckgo"));
+  EXPECT_FALSE(run().settings.owesWrite());
+}
+
+// Quitting while changes are still refused after the quit's one more try asks first, on the front
+// window: Escape keeps Velmora open and saving as before; "Quit anyway" quits without claiming that
+// anything was written.
+TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
+  velmora::testing::FullFileSystem full;
+  window::BrowserWindowController& window = *front();
+  run().settings.sidebarHidden.set(true);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+  requests::FailureNotice::shownOn(window.window())->withdraw();
+
+  browser_->quit();
+  Gtk::Window* question = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
+      << "no question before quitting";
+  EXPECT_EQ(question->get_transient_for(), &window.window());
+  ASSERT_TRUE(testsupport::focusWindow(*question));
+  testsupport::typeKey(GDK_KEY_Escape);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(front(), &window) << "the window closed although Velmora stays open";
+
+  // The next quit asks again; "Quit anyway" ends the run, and the log says what was lost.
+  browser_->quit();
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s));
+  auto* button = dynamic_cast<Gtk::Button*>(findWidget(*question, [](Gtk::Widget& widget) {
+    auto* each = dynamic_cast<Gtk::Button*>(&widget);
+    return each != nullptr && each->get_label() == "Quit anyway";
+  }));
+  ASSERT_NE(button, nullptr);
+  button->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "the store is closed"); }, 10s));
+  EXPECT_TRUE(logged(log_, "quit: quitting anyway: the settings weren't saved"));
+  EXPECT_FALSE(logged(log_, "the session is written")) << "the log claimed everything was saved";
+  browser_.reset();
+}
+
+}  // namespace
+}  // namespace velmora::app::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "shell/base/UserDefaults.hpp"
+#include "shell/requests/FailureNotice.hpp"
+#include "shell/storage/StoreDamage.hpp"
+
+namespace velmora::window {
+class BrowserWindowController;
+}
+
+namespace velmora::run {
+
+// What the user is told when what they keep cannot be kept whole: a damaged database, a settings
+// file that cannot be written, changes still unsaved at quit.
+
+// A folder as a user finds it in a file manager: inside the home folder it starts with "~/".
+std::string folderInWords(const std::filesystem::path& folder, const std::filesystem::path& home);
+
+// The words of the notice when the store said its file is damaged: what still works, and what the
+// user can do about it with the folder `dataFolder` (in words a user can find).
+requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder);
+
+// Tells the user once, in the window `front` answers, that part of the saved data is damaged.
+StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder);
+
+// The words of the notice when the settings file cannot be written: why in plain words, and that
+// the settings stay as chosen and are written as soon as the file can be.
+requests::FailureNotice::Words unsavedSettingsWords(base::SettingsWriteProblem problem);
+
+// Tells the user, in the window `front` answers, that their settings are not being saved; nobody
+// while no browser window is open.
+base::UserDefaults::Tell unsavedSettingsNotice(std::function<window::BrowserWindowController*()> front);
+
+// The question at quit while changes are still not saved after one more try: its detail, with the
+// reason the last refusal gave in plain words.
+std::string unsavedAtQuitDetail(const std::string& reason);
+
+}  // namespace velmora::run

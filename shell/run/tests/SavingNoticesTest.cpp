@@ -1,0 +1,48 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/run/SavingNotices.hpp"
+
+namespace velmora::run {
+namespace {
+
+TEST(SavingNoticesTest, AFolderInTheHomeFolderIsShownFromTilde) {
+  struct Case {
+    const char* folder;
+    const char* home;
+    const char* shown;
+  };
+  const std::vector<Case> cases{
+      {"/home/ann/.local/share/velmora", "/home/ann", "~/.local/share/velmora"},
+      {"/home/ann/.local/share/../share/velmora", "/home/ann/", "~/.local/share/velmora"},
+      {"/data/velmora", "/home/ann", "/data/velmora"},
+      {"/home/annie/velmora", "/home/ann", "/home/annie/velmora"},
+      {"/home/ann", "/home/ann", "/home/ann"},
+      {"/srv/velmora", "", "/srv/velmora"},
+  };
+  for (const Case& each : cases) EXPECT_EQ(folderInWords(each.folder, each.home), each.shown) << each.folder;
+}
+
+TEST(SavingNoticesTest, TheDamageNoticeSaysWhatStillWorksAndWhereTheFileIs) {
+  const auto words = damagedDataWords("~/.local/share/velmora");
+  EXPECT_EQ(words.message, "Part of Velmora's saved data is damaged");
+  EXPECT_THAT(words.information, ::testing::HasSubstr("Your tabs, pinned tabs and Nests keep working"));
+  EXPECT_THAT(words.information,
+              ::testing::HasSubstr("move the file velmora.db out of the folder ~/.local/share/velmora"));
+}
+
+TEST(SavingNoticesTest, TheSettingsNoticeNamesEachCause) {
+  EXPECT_THAT(unsavedSettingsWords(base::SettingsWriteProblem::full).information,
+              ::testing::StartsWith("The disk is full."));
+  EXPECT_THAT(unsavedSettingsWords(base::SettingsWriteProblem::readOnly).information,
+              ::testing::StartsWith("Velmora's settings folder can't be written to."));
+  EXPECT_THAT(unsavedSettingsWords(base::SettingsWriteProblem::other).information,
+              ::testing::StartsWith("Velmora's settings file couldn't be written."));
+  EXPECT_EQ(unsavedSettingsWords(base::SettingsWriteProblem::other).message, "Velmora can't save your settings");
+}
+
+}  // namespace
+}  // namespace velmora::run
