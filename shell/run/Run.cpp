@@ -263,7 +263,7 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
   run.storage->whenDamaged(
       damagedDataNotice([&run] { return run.preferredWindow(); },
-                        folderInWords(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir())));
+                        folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir())));
   run.settings.whenWritesFail(unsavedSettingsNotice([&run] { return run.preferredWindow(); }));
   base::logLaunchStage("store opening");
   run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,

@@ -16,17 +16,6 @@ bool tellOnFront(const std::function<window::BrowserWindowController*()>& front,
 
 }  // namespace
 
-std::string folderInWords(const std::filesystem::path& folder, const std::filesystem::path& home) {
-  const auto normal = folder.lexically_normal();
-  const auto base = home.lexically_normal();
-  if (!base.empty()) {
-    const auto relative = normal.lexically_relative(base);
-    if (!relative.empty() && *relative.begin() != ".." && relative != ".")
-      return (std::filesystem::path("~") / relative).string();
-  }
-  return normal.string();
-}
-
 requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder) {
   return {"Part of Velmora's saved data is damaged",
           "Velmora's database has a damaged part that can't be read or written, so some of your history or other "

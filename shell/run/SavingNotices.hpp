@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,9 +15,6 @@ namespace velmora::run {
 
 // What the user is told when what they keep cannot be kept whole: a damaged database, a settings
 // file that cannot be written, changes still unsaved at quit.
-
-// A folder as a user finds it in a file manager: inside the home folder it starts with "~/".
-std::string folderInWords(const std::filesystem::path& folder, const std::filesystem::path& home);
 
 // The words of the notice when the store said its file is damaged: what still works, and what the
 // user can do about it with the folder `dataFolder` (in words a user can find).

@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 #include <glibmm/miscutils.h>
 
+#include <filesystem>
+
 #include "shell/base/Log.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/PlainFailure.hpp"
@@ -26,11 +28,15 @@ WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowContr
 }
 
 std::string folderForUser(std::string_view folder, std::string_view home) {
+  // "a/../b" is named as the folder it leads to, so the words match what a file manager shows.
+  const std::string normal = std::filesystem::path(folder).lexically_normal().string();
+  std::string_view shown = normal;
+  if (shown.size() > 1 && shown.back() == '/') shown.remove_suffix(1);
   while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
-  if (home.size() > 1 && folder.size() > home.size() + 1 && folder.starts_with(home) && folder[home.size()] == '/') {
-    return fmt::format("“{}” in your Home folder", folder.substr(home.size() + 1));
+  if (home.size() > 1 && shown.size() > home.size() + 1 && shown.starts_with(home) && shown[home.size()] == '/') {
+    return fmt::format("“{}” in your Home folder", shown.substr(home.size() + 1));
   }
-  return fmt::format("“{}”", folder);
+  return fmt::format("“{}”", shown);
 }
 
 requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason, std::string_view folder) {

@@ -9,29 +9,13 @@
 namespace velmora::run {
 namespace {
 
-TEST(SavingNoticesTest, AFolderInTheHomeFolderIsShownFromTilde) {
-  struct Case {
-    const char* folder;
-    const char* home;
-    const char* shown;
-  };
-  const std::vector<Case> cases{
-      {"/home/ann/.local/share/velmora", "/home/ann", "~/.local/share/velmora"},
-      {"/home/ann/.local/share/../share/velmora", "/home/ann/", "~/.local/share/velmora"},
-      {"/data/velmora", "/home/ann", "/data/velmora"},
-      {"/home/annie/velmora", "/home/ann", "/home/annie/velmora"},
-      {"/home/ann", "/home/ann", "/home/ann"},
-      {"/srv/velmora", "", "/srv/velmora"},
-  };
-  for (const Case& each : cases) EXPECT_EQ(folderInWords(each.folder, each.home), each.shown) << each.folder;
-}
-
 TEST(SavingNoticesTest, TheDamageNoticeSaysWhatStillWorksAndWhereTheFileIs) {
-  const auto words = damagedDataWords("~/.local/share/velmora");
+  const auto words = damagedDataWords("“.local/share/velmora” in your Home folder");
   EXPECT_EQ(words.message, "Part of Velmora's saved data is damaged");
   EXPECT_THAT(words.information, ::testing::HasSubstr("Your tabs, pinned tabs and Nests keep working"));
-  EXPECT_THAT(words.information,
-              ::testing::HasSubstr("move the file velmora.db out of the folder ~/.local/share/velmora"));
+  EXPECT_THAT(
+      words.information,
+      ::testing::HasSubstr("move the file velmora.db out of the folder “.local/share/velmora” in your Home folder"));
 }
 
 TEST(SavingNoticesTest, TheSettingsNoticeNamesEachCause) {

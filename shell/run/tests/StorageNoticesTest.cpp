@@ -17,6 +17,9 @@ TEST(StorageNotices, TheDataFolderIsNamedAsAUserFindsIt) {
       {"/home/annie/velmora", "/home/ann", "“/home/annie/velmora”"},
       {"/media/disk/velmora", "/home/ann", "“/media/disk/velmora”"},
       {"/velmora", "/", "“/velmora”"},
+      {"/home/ann/.local/share/../share/velmora/", "/home/ann", "“.local/share/velmora” in your Home folder"},
+      {"/home/ann", "/home/ann", "“/home/ann”"},
+      {"/srv/velmora", "", "“/srv/velmora”"},
   };
   for (const Case& c : cases) EXPECT_EQ(folderForUser(c.folder, c.home), c.words) << c.folder << " " << c.home;
 }
