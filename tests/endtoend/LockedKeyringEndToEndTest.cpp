@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
-#include "tests/endtoend/QuitKeys.hpp"
+#include "tests/endtoend/QuitWithKeys.hpp"
 #include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
@@ -36,17 +35,6 @@ bool anythingMovedAside(const std::filesystem::path& folder) {
   return false;
 }
 
-// Quits with Ctrl+Q once the program's windows are open (keys pressed before that reach no
-// window), and waits for the end.
-void quit(Program& program, const std::filesystem::path& log) {
-  const std::regex opened("opened [0-9]+ windows");
-  ASSERT_TRUE(spinUntil([&] { return std::regex_search(fileText(log), opened); }, 60s)) << fileText(log);
-  spinUntil([] { return false; }, 1s);
-  ASSERT_TRUE(pressQuitKeys());
-  ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
-  EXPECT_EQ(program.status(), 0);
-}
-
 // A program folder whose first start, with the keyring open, saved one tab.
 class LockedKeyringEndToEnd : public ::testing::Test {
  protected:
@@ -57,7 +45,7 @@ class LockedKeyringEndToEnd : public ::testing::Test {
     Program first(home_.path(), keyring_.address(), log, {server_.url("/one")});
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1; }, 60s)) << fileText(log);
-    quit(first, log);
+    quitWithKeys(first, log);
     EXPECT_NE(fileText(log).find("wrote the session before quitting"), npos) << fileText(log);
   }
 
@@ -84,7 +72,7 @@ TEST_F(LockedKeyringEndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCos
         spinUntil([&] { return fileText(log).find("storage: closed this launch: keyring error") != npos; }, 60s))
         << fileText(log);
     EXPECT_FALSE(prompter_.expecting()) << "the keyring never asked for its password";
-    quit(run, log);
+    quitWithKeys(run, log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
   }
   EXPECT_EQ(fileText(database), before);
@@ -102,7 +90,7 @@ TEST_F(LockedKeyringEndToEnd, AKeyringLockedAtStartAsksForItsPasswordAndNeverCos
     EXPECT_TRUE(spinUntil([&] { return server_.hits("/one") > hits; }, 60s)) << fileText(log);
     EXPECT_FALSE(prompter_.expecting()) << "the keyring never asked for its password";
     EXPECT_FALSE(windowShown(closedNotice));
-    quit(run, log);
+    quitWithKeys(run, log);
     EXPECT_EQ(fileText(log).find("storage: closed"), npos) << fileText(log);
     EXPECT_EQ(fileText(log).find("moved aside"), npos) << fileText(log);
   }

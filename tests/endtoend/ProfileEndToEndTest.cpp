@@ -10,7 +10,7 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/storage/tests/ReadOnlyMount.hpp"
 #include "tests/endtoend/Program.hpp"
-#include "tests/endtoend/QuitKeys.hpp"
+#include "tests/endtoend/QuitWithKeys.hpp"
 #include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/AccessibleTree.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -55,17 +55,9 @@ class ProfileEndToEnd : public ::testing::Test {
     Program program(home_.path(), keyring_.address(), log, {server_.url("/one")});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1; }, 60s)) << fileText(log);
-    quit(program, log);
+    quitWithKeys(program, log);
     EXPECT_TRUE(logHas(log, "wrote the session before quitting")) << fileText(log);
     EXPECT_FALSE(logHas(log, "storage: closed")) << fileText(log);
-  }
-
-  // Quits with Ctrl+Q and waits for the end.
-  static void quit(Program& program, const std::filesystem::path& log) {
-    spinUntil([] { return false; }, 1s);
-    ASSERT_TRUE(pressQuitKeys());
-    ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
-    EXPECT_EQ(program.status(), 0);
   }
 
   // A start with no addresses that brings the tab of "/one" back.
@@ -76,7 +68,7 @@ class ProfileEndToEnd : public ::testing::Test {
     ASSERT_TRUE(program.started());
     EXPECT_TRUE(spinUntil([&] { return logHas(log, "1 tabs to restore"); }, 60s)) << fileText(log);
     EXPECT_TRUE(spinUntil([&] { return server_.hits("/one") > hits; }, 60s)) << fileText(log);
-    quit(program, log);
+    quitWithKeys(program, log);
     EXPECT_FALSE(logHas(log, "storage: closed")) << fileText(log);
   }
 
@@ -160,7 +152,7 @@ TEST_F(ProfileEndToEnd, ASecondProgramOnTheSameProfileOpensNothingOfIt) {
   Program after(home_.path(), keyring_.address(), afterLog, {});
   ASSERT_TRUE(after.started());
   EXPECT_TRUE(spinUntil([&] { return logHas(afterLog, "tabs to restore"); }, 60s)) << fileText(afterLog);
-  quit(after, afterLog);
+  quitWithKeys(after, afterLog);
   EXPECT_FALSE(logHas(afterLog, "storage: closed")) << fileText(afterLog);
 }
 
