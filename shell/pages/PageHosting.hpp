@@ -32,6 +32,8 @@ class HostedPage {
   virtual base::Task<std::optional<browser::Bytes>> snapshot() = 0;
   // Before the page is dropped: full-screen media closed, loading stopped.
   virtual void stopForRemoval() = 0;
+  // The page went off the screen: an element it shows in full screen leaves full screen.
+  virtual void leaveFullScreen() {}
   // Content blockers of this one page: paused for a reload without them, resumed afterwards.
   virtual void pauseContentBlockers() = 0;
   virtual void resumeContentBlockers() = 0;

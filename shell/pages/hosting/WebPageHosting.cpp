@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <utility>
+
 #include "shell/pages/PageSessionState.hpp"
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/pages/WebPage.hpp"
@@ -9,6 +11,43 @@
 
 namespace velmora::pages {
 namespace {
+
+// Once a view has shown an element in full screen, the engine goes on reaching for it after it is
+// gone: such a view released while its web process still runs takes the program down seconds
+// later (WebKitGTK 2.50), even long after it left full screen. The view is therefore kept until
+// it is out of full screen (5 seconds at most), its web process is ended, and only then let go.
+void letGoAfterFullScreen(WebViewRef view, bool inFullScreen) {
+  struct Kept {
+    WebViewRef view;
+    unsigned long left = 0;
+    unsigned timeout = 0;
+  };
+  static constexpr auto finish = +[](gpointer data) -> gboolean {
+    auto* kept = static_cast<Kept*>(data);
+    if (kept->left != 0) g_signal_handler_disconnect(kept->view.get(), kept->left);
+    if (kept->timeout != 0) g_source_remove(kept->timeout);
+    kept->left = 0;
+    kept->timeout = 0;
+    webkit_web_view_terminate_web_process(kept->view.get());
+    // Let go a turn later, once the engine has told everyone the process ended.
+    g_idle_add_once([](gpointer data) { delete static_cast<Kept*>(data); }, kept);
+    return G_SOURCE_REMOVE;
+  };
+  auto* kept = new Kept{std::move(view)};
+  if (!inFullScreen) {
+    g_idle_add_once([](gpointer data) { finish(data); }, kept);
+    return;
+  }
+  kept->left = g_signal_connect_swapped(kept->view.get(), "leave-fullscreen", G_CALLBACK(+[](Kept* k) -> gboolean {
+                                          // The engine finishes leaving after the signal.
+                                          g_signal_handler_disconnect(k->view.get(), std::exchange(k->left, 0));
+                                          g_source_remove(std::exchange(k->timeout, 0));
+                                          k->timeout = g_timeout_add(500, finish, k);
+                                          return FALSE;
+                                        }),
+                                        kept);
+  kept->timeout = g_timeout_add_seconds(5, finish, kept);
+}
 
 class HostedWebPage final : public HostedPage {
  public:
@@ -37,6 +76,7 @@ class HostedWebPage final : public HostedPage {
   }
   ~HostedWebPage() override {
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
+    if (everFullScreen_) letGoAfterFullScreen(view_, fullScreen_);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
     if (WebPage* web = WebPage::of(page_.get())) {
       web->afterStop = nullptr;
@@ -113,19 +153,22 @@ class HostedWebPage final : public HostedPage {
       self->windowWasFullScreen_ = window != nullptr && gtk_window_is_fullscreen(window);
     }
     self->fullScreen_ = true;
+    self->everFullScreen_ = true;
+    self->leaveAsked_ = false;
     return FALSE;
   }
   static gboolean leftFullScreen(WebKitWebView*, HostedWebPage* self) {
     self->fullScreen_ = false;
+    self->leaveAsked_ = false;
     return FALSE;
   }
 
-  // A page dropped while it shows an element in full screen closes its media presentation first,
-  // and the window leaves the full screen the element put it in: once the view is out of the
-  // window the engine could no longer give it back.
-  void leaveFullScreen() {
-    if (!fullScreen_) return;
-    fullScreen_ = false;
+  // A page that leaves the screen (or is dropped) while it shows an element in full screen closes
+  // its media presentation, and the window leaves the full screen the element put it in: once the
+  // view is out of the window the engine could no longer give it back.
+  void leaveFullScreen() override {
+    if (!fullScreen_ || leaveAsked_) return;
+    leaveAsked_ = true;
     webkit_web_view_evaluate_javascript(view_.get(), kExitFullScreen, -1, kScriptWorld, nullptr, nullptr, nullptr,
                                         nullptr);
     GtkWindow* window = windowOf(view_.get());
@@ -157,7 +200,10 @@ class HostedWebPage final : public HostedPage {
   unsigned long menuHandlers_[2] = {0, 0};
   PageObserver observer_;
   unsigned long fullScreenHandlers_[2] = {0, 0};
+  // In full screen, from the engine's word that it enters until its word that it has left.
   bool fullScreen_ = false;
+  bool leaveAsked_ = false;
+  bool everFullScreen_ = false;
   bool windowWasFullScreen_ = false;
 };
 
