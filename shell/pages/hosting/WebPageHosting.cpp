@@ -75,6 +75,7 @@ class HostedWebPage final : public HostedPage {
     fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
   }
   ~HostedWebPage() override {
+    endPageDialog();
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
     if (everFullScreen_) letGoAfterFullScreen(view_, fullScreen_);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
@@ -98,6 +99,7 @@ class HostedWebPage final : public HostedPage {
   }
 
   void stopForRemoval() override {
+    endPageDialog();
     leaveFullScreen();
     webkit_web_view_stop_loading(view_.get());
     observer_.loadStopped();
@@ -120,14 +122,25 @@ class HostedWebPage final : public HostedPage {
     co_return result;
   }
 
-  base::Task<PrintResult> print(std::string title, Gtk::Window& parent,
-                                Glib::RefPtr<Gtk::PrintSettings> preset) override {
+  base::Task<PrintResult> print(std::string title, Gtk::Window& parent, Glib::RefPtr<Gtk::PrintSettings> preset,
+                                PrintHold hold, std::function<void(Gtk::Window&)> shown) override {
     WebViewRef view = view_;
     if (preset) {
       const PrintResult printed = co_await printPageWith(view, preset->gobj());
       co_return printed;
     }
-    const PrintResult result = co_await printPage(view, std::move(title), parent.gobj());
+    if (hold == PrintHold::window) {
+      const PrintResult result = co_await printPage(view, std::move(title), parent.gobj());
+      co_return result;
+    }
+    // The page's own dialog leaves the window free and goes with the page (see stopForRemoval).
+    auto dialog = std::make_shared<PrintDialog>();
+    pageDialog_ = dialog;
+    std::function<void(GtkWindow*)> opened = [shown = std::move(shown)](GtkWindow* window) {
+      gtk_window_set_modal(window, FALSE);
+      if (shown) shown(*Glib::wrap(window));
+    };
+    const PrintResult result = co_await printPage(view, std::move(title), parent.gobj(), dialog, std::move(opened));
     co_return result;
   }
 
@@ -174,6 +187,10 @@ class HostedWebPage final : public HostedPage {
     GtkWindow* window = windowOf(view_.get());
     if (window != nullptr && !windowWasFullScreen_) gtk_window_unfullscreen(window);
   }
+  // A print dialog the page asked for ends with the page.
+  void endPageDialog() {
+    if (auto dialog = pageDialog_.lock()) dialog->cancel();
+  }
   static constexpr std::chrono::seconds kLoadTimeout{60};
   static constexpr const char* kExitFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
   // Apart from the page's own scripts, which could replace the document's functions.
@@ -201,6 +218,7 @@ class HostedWebPage final : public HostedPage {
   PageObserver observer_;
   unsigned long fullScreenHandlers_[2] = {0, 0};
   // In full screen, from the engine's word that it enters until its word that it has left.
+  std::weak_ptr<PrintDialog> pageDialog_;
   bool fullScreen_ = false;
   bool leaveAsked_ = false;
   bool everFullScreen_ = false;
