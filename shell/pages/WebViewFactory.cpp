@@ -9,6 +9,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/pages/InternalPages.hpp"
+#include "shell/pages/PageFocus.hpp"
 #include "shell/pages/PageObserver.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
@@ -181,6 +182,7 @@ WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManage
   // would otherwise make from the view's class.
   gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
   followProcessReports(view);
+  keepPageChildrenUnfocusable(GTK_WIDGET(view));
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/pages/WebPage.hpp"
+#include "shell/window/tests/pages/PageScript.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -16,32 +17,6 @@ namespace velmora::window::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The script's answer as text; empty when it gave none in time.
-std::string evaluate(WebKitWebView* view, const std::string& script) {
-  struct Answer {
-    bool done = false;
-    std::string text;
-  };
-  auto answer = std::make_shared<Answer>();
-  auto* held = new std::shared_ptr<Answer>(answer);
-  webkit_web_view_evaluate_javascript(
-      view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Answer>> owner(static_cast<std::shared_ptr<Answer>*>(data));
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        if (value != nullptr) {
-          char* text = jsc_value_to_string(value);
-          (*owner)->text = text != nullptr ? text : "";
-          g_free(text);
-          g_object_unref(value);
-        }
-        (*owner)->done = true;
-      },
-      held);
-  testsupport::spinUntil([&] { return answer->done; }, 10s);
-  return answer->text;
-}
 
 class ElementFullScreenTest : public WindowFixture {
  protected:
@@ -74,7 +49,7 @@ class ElementFullScreenTest : public WindowFixture {
   bool enterFullScreen() {
     WebKitWebView* view = playerView();
     if (view == nullptr) return false;
-    evaluate(view, "document.getElementById('player').requestFullscreen(); 'asked'");
+    evaluateInPage(view, "document.getElementById('player').requestFullscreen(); 'asked'");
     return testsupport::spinUntil(
         [&] {
           auto tab = window_->model().tab(player_);
@@ -123,7 +98,7 @@ TEST_F(ElementFullScreenTest, CtrlTAsksForANewTabAndCtrlPageDownLeavesFullScreen
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() != player_; }, 3s));
   EXPECT_TRUE(pageLeftFullScreen());
   EXPECT_TRUE(testsupport::spinUntil(
-      [&] { return evaluate(playerView(), "String(!!document.fullscreenElement)") == "false"; }));
+      [&] { return evaluateInPage(playerView(), "String(!!document.fullscreenElement)") == "false"; }));
 
   // The window closes with the page that was in full screen; the program lives on.
   window_.reset();
