@@ -66,7 +66,17 @@ class PagePrintLoopTest : public WindowFixture {
     testsupport::clickAt(*page, 100, 100);
   }
 
+  // The window goes before the watch that cancels a dialog shown with no press, so a failing run ends.
+  void TearDown() override {
+    window_.reset();
+    testsupport::spinFor(200ms);
+    watch_.disconnect();
+  }
+
   browser::TabId printer_ = 0;
+  // Dialogs that showed with no press, each cancelled at once so that the test can end.
+  int unasked_ = 0;
+  sigc::connection watch_;
 };
 
 TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStillCloses) {
@@ -79,19 +89,18 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
 
   // Without a press the page asks again and again, and no dialog shows; the refusal is told once. (A
   // dialog that showed all the same is cancelled at once, so that the test goes on.)
-  int unasked = 0;
-  auto watch = Glib::signal_timeout().connect(
-      [&] {
+  watch_ = Glib::signal_timeout().connect(
+      [this] {
         if (Gtk::Window* dialog = printDialog()) {
-          ++unasked;
+          ++unasked_;
           gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
         }
         return true;
       },
       20);
   ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= 20; }, 20s)) << asked();
-  watch.disconnect();
-  EXPECT_EQ(unasked, 0);
+  ASSERT_EQ(unasked_, 0);
+  watch_.disconnect();
   EXPECT_EQ(printDialog(), nullptr);
   const auto refusals = [&] {
     const auto lines = logs.messages("pages");
