@@ -42,14 +42,16 @@ std::optional<std::optional<TabId>> BrowserModel::restOutcomeFor(TabId id) const
 
 bool BrowserModel::canRest(TabId id) const {
   if (capturing_.contains(id)) return false;
-  const TabRef found = tab(id);
-  if (!found || found->isFullScreen.get()) return false;
+  if (!tab(id)) return false;
   return restOutcomeFor(id).has_value();
 }
 
 base::Task<bool> BrowserModel::restTab(TabId id, RestWhen when) {
   TabRef resting = tab(id);
   if (!pages() || !resting || !canRest(id)) co_return false;
+  // A page that shows an element in full screen is in use: the memory engine leaves it be, while the
+  // user's own rest takes it off the screen, which ends its full screen.
+  if (when == RestWhen::unlessActive && resting->isFullScreen.peek()) co_return false;
 
   RestedPage taken = co_await takeRestState(resting);
   if (tab(id) != resting) co_return false;

@@ -5,6 +5,7 @@
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@
 #include "shell/pages/PageSaving.hpp"
 
 namespace velmora::pages {
+
+// What a print dialog holds: the whole window (the user's own Print command), or only the tab whose
+// page asked for it.
+enum class PrintHold { window, tab };
 
 // One tab's page as the window holds it once adopted: the page's widget for the page area, and what
 // the window asks of the web view behind it. Dropping it forgets the page's observer and request
@@ -32,6 +37,8 @@ class HostedPage {
   virtual base::Task<std::optional<browser::Bytes>> snapshot() = 0;
   // Before the page is dropped: full-screen media closed, loading stopped.
   virtual void stopForRemoval() = 0;
+  // The page went off the screen: an element it shows in full screen leaves full screen.
+  virtual void leaveFullScreen() {}
   // Content blockers of this one page: paused for a reload without them, resumed afterwards.
   virtual void pauseContentBlockers() = 0;
   virtual void resumeContentBlockers() = 0;
@@ -41,9 +48,11 @@ class HostedPage {
   // Saves the page as a web archive into the file; a page dropped meanwhile is still saved.
   virtual base::Task<SaveResult> save(std::filesystem::path file) = 0;
   // Prints the page: through the print dialog over `parent`, or at once with `preset` when given
-  // (printing to a file). `title` names the print job.
-  virtual base::Task<PrintResult> print(std::string title, Gtk::Window& parent,
-                                        Glib::RefPtr<Gtk::PrintSettings> preset) = 0;
+  // (printing to a file). `title` names the print job. A dialog the page itself asked for holds only
+  // its tab: it closes with the page, and `shown` gets it once it shows.
+  virtual base::Task<PrintResult> print(std::string title, Gtk::Window& parent, Glib::RefPtr<Gtk::PrintSettings> preset,
+                                        PrintHold hold = PrintHold::window,
+                                        std::function<void(Gtk::Window&)> shown = {}) = 0;
   // The find bar closed over this page: its matches are no longer marked.
   virtual void endFind() {}
   // The engine's inspector for the page, in a window of its own; nothing while the web views'

@@ -208,6 +208,12 @@ struct PageRequests::Signals {
     return TRUE;
   }
 
+  static gboolean print(WebKitWebView*, WebKitPrintOperation*, PageRequests* self) {
+    if (self->callbacks_.onPrint && allowedByGesture(self->gestures_, true, GestureUse::print))
+      self->callbacks_.onPrint();
+    return TRUE;
+  }
+
   static gboolean fileChooser(WebKitWebView*, WebKitFileChooserRequest* request, PageRequests* self) {
     // WebKitGTK's file chooser names no folder choice: a field always asks for files.
     browser::FileRequest::Wants wants{webkit_file_chooser_request_get_select_multiple(request) != FALSE, false};
@@ -301,6 +307,7 @@ PageRequests::PageRequests(WebViewRef view, PageRequestCallbacks callbacks, brow
   handlers_.push_back(g_signal_connect(v, "run-file-chooser", G_CALLBACK(&Signals::fileChooser), this));
   handlers_.push_back(g_signal_connect(v, "create", G_CALLBACK(&Signals::create), this));
   handlers_.push_back(g_signal_connect(v, "close", G_CALLBACK(&Signals::close), this));
+  handlers_.push_back(g_signal_connect(v, "print", G_CALLBACK(&Signals::print), this));
   if (madeFor_ == browser::PageMadeFor::pageRequest) {
     handlers_.push_back(g_signal_connect(v, "ready-to-show", G_CALLBACK(&Signals::readyToShow), this));
   }

@@ -48,6 +48,9 @@ struct PageRequestCallbacks {
   std::function<void(const browser::AppLinkRequest&)> onAppLink;
   // The page menu's new tab for a link.
   std::function<void(const browser::Url&)> onMenuOpen;
+  // The page asks to print on a press of the user's in it not yet used to print: the window shows
+  // the print dialog. The engine never shows its own; unset, the page prints nothing.
+  std::function<void()> onPrint;
 };
 
 // Turns what one hosted page asks of its window into request objects: camera and microphone,
@@ -55,9 +58,10 @@ struct PageRequestCallbacks {
 // can be decided on the spot (an internal page gets no camera, microphone or screen; a screen
 // capture is refused); everything else goes to the window through the callbacks.
 //
-// A new window, and a link to another program, count only on the user's own press (`gestures`),
-// one of each per press; without them the page gets neither. A web page never opens one of the
-// program's internal pages in a new window.
+// A new window, a link to another program and the print dialog count only on the user's own press
+// (`gestures`), one of each per press; without them the page gets none. So a page that prints on
+// load gets no dialog, and one that asks again after each Cancel none until the user acts in it. A web page never opens
+// one of the program's internal pages in a new window.
 //
 // WebKitGTK names no asking frame: the origin of the page's top-level document stands for it, and
 // for a blank document opened by another page, the opener's.

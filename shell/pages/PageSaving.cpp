@@ -105,12 +105,67 @@ base::Task<SaveResult> savePage(WebViewRef view, std::filesystem::path file) {
   co_return SaveResult::saved;
 }
 
-base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow* parent) {
+void PrintDialog::cancel() {
+  // As its Cancel button does: closing the window would have it destroyed twice, by the toolkit and
+  // by the engine's answer to the response.
+  if (window_ != nullptr) gtk_dialog_response(GTK_DIALOG(window_), GTK_RESPONSE_CANCEL);
+}
+
+namespace {
+
+// The engine shows its print dialog and waits in a main loop of its own until it ends, naming the
+// dialog nowhere: it is found among the toplevels once it shows, over its parent.
+struct DialogSearch {
+  std::shared_ptr<PrintDialog> dialog;
+  std::function<void(GtkWindow*)> shown;
+  GtkWindow* parent = nullptr;
+  GtkWindow** slot = nullptr;
+  unsigned source = 0;
+};
+
+GtkWindow* shownPrintDialog(GtkWindow* parent) {
+  const GType type = g_type_from_name("GtkPrintUnixDialog");
+  if (type == 0) return nullptr;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  const guint count = g_list_model_get_n_items(toplevels);
+  GtkWindow* found = nullptr;
+  for (guint i = 0; i < count && found == nullptr; ++i) {
+    auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    if (G_TYPE_CHECK_INSTANCE_TYPE(window, type) && gtk_window_get_transient_for(window) == parent &&
+        gtk_widget_get_visible(GTK_WIDGET(window)))
+      found = window;
+    g_object_unref(window);
+  }
+  return found;
+}
+
+}  // namespace
+
+base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow* parent,
+                                  std::shared_ptr<PrintDialog> dialog, std::function<void(GtkWindow*)> shown) {
   base::GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view.get()));
   base::GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
   if (!title.empty()) gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, title.c_str());
   webkit_print_operation_set_print_settings(operation.get(), settings.get());
-  if (webkit_print_operation_run_dialog(operation.get(), parent) != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+  DialogSearch search{dialog, std::move(shown), parent, dialog ? &dialog->window_ : nullptr};
+  if (dialog) {
+    search.source = g_timeout_add(
+        20,
+        +[](gpointer data) -> gboolean {
+          auto* s = static_cast<DialogSearch*>(data);
+          GtkWindow* found = shownPrintDialog(s->parent);
+          if (found == nullptr) return G_SOURCE_CONTINUE;
+          *s->slot = found;
+          s->source = 0;
+          if (s->shown) s->shown(found);
+          return G_SOURCE_REMOVE;
+        },
+        &search);
+  }
+  const WebKitPrintOperationResponse response = webkit_print_operation_run_dialog(operation.get(), parent);
+  if (search.source != 0) g_source_remove(search.source);
+  if (dialog) dialog->window_ = nullptr;
+  if (response != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
     logPrint(PrintResult::cancelled);
     co_return PrintResult::cancelled;
   }

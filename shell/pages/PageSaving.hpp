@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/base/Task.hpp"
@@ -28,9 +30,26 @@ base::Task<SaveResult> savePage(WebViewRef view, std::filesystem::path file);
 
 enum class PrintResult { printedOrSaved, cancelled, failed };
 
+// The dialog of one print while it shows, for whoever must be able to end it.
+class PrintDialog {
+ public:
+  // None before the dialog shows and after it ended.
+  GtkWindow* window() const { return window_; }
+  // Ends the dialog as cancelled; nothing when none shows.
+  void cancel();
+
+ private:
+  friend base::Task<PrintResult> printPage(WebViewRef, std::string, GtkWindow*, std::shared_ptr<PrintDialog>,
+                                           std::function<void(GtkWindow*)>);
+  GtkWindow* window_ = nullptr;
+};
+
 // Shows the print dialog over the window and prints the page; `title` names the file when printing
-// to a file. Logs how it ended.
-base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow* parent);
+// to a file. Logs how it ended. With `dialog`, the dialog shown is kept there while it shows and
+// handed to `shown` once.
+base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow* parent,
+                                  std::shared_ptr<PrintDialog> dialog = nullptr,
+                                  std::function<void(GtkWindow*)> shown = {});
 // Prints with the given settings and no dialog (printing to a file, for one).
 base::Task<PrintResult> printPageWith(WebViewRef view, GtkPrintSettings* settings);
 

@@ -23,14 +23,14 @@ UserGestures::~UserGestures() {
 }
 
 bool UserGestures::take(GestureUse use) {
-  std::uint64_t& used = used_[use == GestureUse::window ? 0 : 1];
+  std::uint64_t& used = used_[static_cast<std::size_t>(use)];
   if (presses_ == 0 || used == presses_) return false;
   used = presses_;
   return true;
 }
 
 bool UserGestures::firstRefusal(GestureUse use) {
-  std::uint64_t& refused = refused_[use == GestureUse::window ? 0 : 1];
+  std::uint64_t& refused = refused_[static_cast<std::size_t>(use)];
   if (refused == presses_ + 1) return false;
   refused = presses_ + 1;
   return true;
@@ -52,10 +52,16 @@ gboolean UserGestures::event(GtkEventControllerLegacy*, GdkEvent* event, UserGes
 bool allowedByGesture(UserGestures* gestures, bool engineGesture, GestureUse use) {
   if (engineGesture && gestures != nullptr && gestures->take(use)) return true;
   if (gestures != nullptr && !gestures->firstRefusal(use)) return false;
-  if (use == GestureUse::program) {
-    log::links.info("Refused a page's link to another program: each needs a click or key press of its own");
-  } else {
-    log::pages.info("Blocked a page's pop-up: one window per click or key press");
+  switch (use) {
+    case GestureUse::program:
+      log::links.info("Refused a page's link to another program: each needs a click or key press of its own");
+      break;
+    case GestureUse::window:
+      log::pages.info("Blocked a page's pop-up: one window per click or key press");
+      break;
+    case GestureUse::print:
+      log::pages.info("Refused a page's print dialog: each needs a click or key press in the page");
+      break;
   }
   return false;
 }

@@ -2,18 +2,21 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora::pages {
 
-// What a page may do once for each of the user's gestures.
-enum class GestureUse { window, program };
+// What a page may do once for each of the user's gestures: open a window, start another program,
+// open the print dialog.
+enum class GestureUse { window, program, print };
 
 // The user's own presses (keys, buttons, touches) on one web view. The engine marks everything a
 // page does while it handles a press as done on a user gesture, however often the page does it, and
-// marks scripts the program itself runs so too. A page therefore gets one new window and one start
-// of another program from each real press: one click cannot open hundreds of windows or start the
-// mail program hundreds of times. Main thread only.
+// marks scripts the program itself runs so too. A page therefore gets one new window, one start of
+// another program and one print dialog from each real press: one click cannot open hundreds of
+// windows, start the mail program hundreds of times or bring the print dialog back after each
+// Cancel. Main thread only.
 class UserGestures {
  public:
   // Counts the presses that reach `view` (none when null: presses are then told by hand).
@@ -36,9 +39,10 @@ class UserGestures {
   GtkWidget* view_ = nullptr;
   GtkEventController* controller_ = nullptr;
   std::uint64_t presses_ = 0;
-  std::uint64_t used_[2] = {0, 0};
+  static constexpr std::size_t kUses = 3;
+  std::uint64_t used_[kUses] = {};
   // The press count at the last logged refusal, plus one (0: none logged yet).
-  std::uint64_t refused_[2] = {0, 0};
+  std::uint64_t refused_[kUses] = {};
 };
 
 // Whether a request the engine marks as made on a user gesture or not (`engineGesture`) may go on

@@ -9,6 +9,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/pages/InternalPages.hpp"
+#include "shell/pages/PageFocus.hpp"
 #include "shell/pages/PageObserver.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
@@ -48,6 +49,21 @@ WebKitWebContext* contextWithoutProcessCache() {
   return context;
 }
 
+// The engine answers a page's print request that nobody handled with a print dialog of its own,
+// which runs until it ends, with no press asked for and over no window once the page has left it:
+// a page that prints again after each Cancel would never let the user go. A page's request is
+// handled by its page requests or refused; the engine never shows its own dialog.
+void refuseUnhandledPrints() {
+  static const bool done = [] {
+    g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);
+    g_signal_override_class_handler(
+        "print", WEBKIT_TYPE_WEB_VIEW,
+        G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*) -> gboolean { return TRUE; }));
+    return true;
+  }();
+  static_cast<void>(done);
+}
+
 }  // namespace
 
 WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path websiteData)
@@ -56,6 +72,7 @@ WebViewFactory::WebViewFactory(WebsiteStorage storage, std::filesystem::path web
       context_(contextWithoutProcessCache()),
       settings_(webkit_settings_new()) {
   installInternalPages(context_.get());
+  refuseUnhandledPrints();
   // The web processes tell their views who they are, so that each tab gets its own memory figure.
   // The module comes only from the program's own folders; without it pages work as before.
   if (const std::optional<std::filesystem::path> extensions = ownProcessExtensionFolder())
@@ -165,6 +182,7 @@ WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManage
   // would otherwise make from the view's class.
   gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
   followProcessReports(view);
+  keepPageChildrenUnfocusable(GTK_WIDGET(view));
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }
 

@@ -18,6 +18,7 @@ typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace velmora::downloads {
 class Downloads;
@@ -118,7 +119,7 @@ class WebViewFactory {
   // Every new view: content rules, process reports; the floating reference sunk. The views keep the
   // engine's white base: the only colour the engine offers for under the page is the base of every
   // page that sets no background, and such a page is meant to show on white in either appearance.
-  WebViewRef prepared(WebKitWebView* view, struct _WebKitUserContentManager* content);
+  WebViewRef prepared(WebKitWebView* view, WebKitUserContentManager* content);
 };
 
 }  // namespace velmora::pages

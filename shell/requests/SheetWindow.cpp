@@ -53,9 +53,11 @@ void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold h
   if (hold == SheetHold::window) {
     passChords(window, {quitAction});
   } else {
-    passChords(window, {quitAction, closeTabAction});
+    passTabChords(window);
   }
 }
+
+void passTabChords(Gtk::Window& window) { passChords(window, {quitAction, closeTabAction}); }
 
 std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent) {
   auto attachment = WindowSheets::of(parent).attach();

@@ -23,6 +23,10 @@ enum class SheetHold { window, tab };
 // holds the window. The application's Quit chord works in it as in its browser window.
 void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold hold = SheetHold::window);
 
+// A window over a browser window that holds only a tab (a print dialog a page asked for): Close
+// tab and Quit typed in it reach the browser window, as in a sheet that holds its tab.
+void passTabChords(Gtk::Window& window);
+
 // Shows the sheet's window over its browser window and marks that window as having a sheet while
 // the answer lives.
 std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent);

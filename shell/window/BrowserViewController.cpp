@@ -274,6 +274,13 @@ void BrowserViewController::showActivePage() {
   if (active) {
     if (auto found = hosted_.find(*active); found != hosted_.end()) page = &found->second->widget();
   }
+  // A page that goes off the screen while it shows an element in full screen leaves full screen:
+  // the window would otherwise stay full screen over another tab.
+  const std::optional<browser::TabId> shown = page != nullptr ? active : std::nullopt;
+  if (shownTab_ && shownTab_ != shown) {
+    if (auto left = hosted_.find(*shownTab_); left != hosted_.end()) left->second->leaveFullScreen();
+  }
+  shownTab_ = shown;
   const bool arrived = layers_->show(page);
   sheets_->refresh();
   // A page that arrives while nothing in the window holds the keyboard takes it: a window can show

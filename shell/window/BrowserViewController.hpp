@@ -221,6 +221,8 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<PopupNotice> popupNotice_;
 
   std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
+  // The tab whose web page the page area shows.
+  std::optional<browser::TabId> shownTab_;
   std::unique_ptr<TabResting> resting_;
   std::unique_ptr<TabMoves> moves_;
   std::unique_ptr<PageOpenedTabs> openedTabs_;

@@ -27,6 +27,9 @@ pages::PageCallbacks BrowserViewController::callbacksFor(browser::TabId tab) {
     self->overlay_->activate_action(action == pages::WelcomeAction::importArc ? "app.import-from-arc"
                                                                               : "app.make-default-browser");
   };
+  callbacks.requests.onPrint = [weak, tab] {
+    if (auto self = weak.lock()) self->saving().printForPage(tab);
+  };
   sheets_->addCallbacks(callbacks, tab);
   openedTabs_->addCallbacks(callbacks, tab);
   contextMenu_->addCallbacks(callbacks, tab);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/pages/PageFocus.hpp"
 #include "shell/window/CommandOfKey.hpp"
+#include "shell/window/HeldKeys.hpp"
 #include "shell/window/WakingCover.hpp"
 #include "shell/window/WindowChords.hpp"
 #include "shell/window/WindowGeometry.hpp"
@@ -69,6 +71,7 @@ bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
   if (auto* cover = dynamic_cast<WakingCover*>(get_focus());
       cover != nullptr && cover->holdKey(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()))))
     return true;
+  if (const auto handled = tabPressed(keyval, state)) return *handled;
   // GTK's windows also open the toolkit's own inspector with Ctrl+Shift+I and Ctrl+Shift+D where the
   // desktop leaves those keys on (Debian does), asking the user whether to risk breaking the program.
   // Here Ctrl+Shift+I is the page inspector's alone: while pages may not be inspected it does nothing.
@@ -80,6 +83,35 @@ bool BrowserWindow::keyPressed(guint keyval, guint, Gdk::ModifierType state) {
     return true;
   const auto action = routedChord(keyval, static_cast<GdkModifierType>(state));
   return action && routeAction(*action);
+}
+
+std::optional<bool> BrowserWindow::tabPressed(guint keyval, Gdk::ModifierType state) {
+  const bool tab = keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
+  const auto mods =
+      state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
+  GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys_->gobj()));
+  if (!tab || mods != Gdk::ModifierType{} || event == nullptr) return std::nullopt;
+  const std::pair press{gdk_event_get_time(event), keyval};
+  Gtk::Widget* focus = get_focus();
+  if (focus != nullptr && pages::pageHolding(focus->gobj()) != nullptr) {
+    tabInPage_ = press;
+    return false;
+  }
+  // The page already passed the keyboard on for this press.
+  if (tabInPage_ == press) {
+    tabInPage_.reset();
+    return true;
+  }
+  // The toolkit moves the focus; when that takes it into a page, the page is handed the same press,
+  // so that its first link (or its last) takes the keyboard rather than the page as a whole.
+  auto held = std::make_shared<HeldKeys>();
+  held->hold(event);
+  Glib::signal_idle().connect_once([this, held, alive = std::weak_ptr<char>(alive_)] {
+    if (alive.expired()) return;
+    Gtk::Widget* now = get_focus();
+    if (now != nullptr && pages::pageHolding(now->gobj()) != nullptr) HeldKeys::replay(std::move(*held), alive);
+  });
+  return false;
 }
 
 namespace {

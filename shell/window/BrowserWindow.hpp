@@ -4,7 +4,10 @@
 #include <gtkmm/eventcontrollerkey.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace velmora::window {
 
@@ -13,6 +16,10 @@ namespace velmora::window {
 // and Nest chords (Ctrl+Tab, Ctrl+Shift+Tab, Alt+1 to Alt+9, Alt+Page Up and Alt+Page Down) to the
 // window's actions before the focused widget sees them, so they work while a web page has focus.
 // A chord whose action the window does not have, or has disabled, goes its normal way.
+//
+// Tab and Shift+Tab go round page and window in both directions: past the page's last link (or
+// before its first) the keyboard goes to the window's controls, and from them into the page, where
+// it lands on the page's first link (or its last going back).
 class BrowserWindow : public Gtk::ApplicationWindow {
  public:
   BrowserWindow();
@@ -39,11 +46,18 @@ class BrowserWindow : public Gtk::ApplicationWindow {
 
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  // A Tab or Shift+Tab: whether it is handled here, none when it is no such key.
+  std::optional<bool> tabPressed(guint keyval, Gdk::ModifierType state);
 
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   bool handlingKeyPress_ = false;
   sigc::connection keyPressEnd_;
   std::function<void()> beforeChords_;
+  // The last Tab handed to a page (its time and key). When the page passes the keyboard on, the
+  // engine moves the focus into the window and then hands the same press back to the window, which
+  // would move the focus once more, past the control the page handed it to.
+  std::optional<std::pair<guint32, guint>> tabInPage_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // Gives the application the accelerators of every chord of its windows and menus, and keeps the

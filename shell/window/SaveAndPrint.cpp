@@ -4,7 +4,9 @@
 
 #include <utility>
 
+#include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/requests/SheetWindow.hpp"
 #include "shell/requests/WindowSheets.hpp"
 
 namespace velmora::window {
@@ -72,15 +74,31 @@ void SaveAndPrint::showFailure() {
 void SaveAndPrint::printPage() {
   const auto id = printableTab();
   if (!id) return;
-  base::spawn(printTab(*id, model_.tab(*id)->title()), lifetime_);
+  base::spawn(printTab(*id, model_.tab(*id)->title(), pages::PrintHold::window), lifetime_);
 }
 
-base::Task<void> SaveAndPrint::printTab(browser::TabId tab, std::string title) {
+void SaveAndPrint::printForPage(browser::TabId tab) {
+  if (printableTab() != tab) {
+    log::pages.info("Refused a page's print dialog: its tab is not in front, or the window shows a sheet");
+    return;
+  }
+  base::spawn(printTab(tab, model_.tab(tab)->title(), pages::PrintHold::tab), lifetime_);
+}
+
+base::Task<void> SaveAndPrint::printTab(browser::TabId tab, std::string title, pages::PrintHold hold) {
   if (printableTab() != tab) co_return;
   Gtk::Window& window = *host_.toplevel();
   // The print dialog counts as the window's sheet while the job runs.
   auto attachment = requests::WindowSheets::of(window).attach();
-  co_await host_.hostedPage(tab)->print(std::move(title), window, host_.savePanels().presetPrintSettings());
+  if (hold == pages::PrintHold::window) {
+    co_await host_.hostedPage(tab)->print(std::move(title), window, host_.savePanels().presetPrintSettings());
+    co_return;
+  }
+  // A page's own dialog leaves the window free, so the user can always close the tab or turn to
+  // another; the tab's close chord works in the dialog too.
+  std::function<void(Gtk::Window&)> shown = [](Gtk::Window& dialog) { requests::passTabChords(dialog); };
+  const Glib::RefPtr<Gtk::PrintSettings> noPreset;
+  co_await host_.hostedPage(tab)->print(std::move(title), window, noPreset, hold, std::move(shown));
 }
 
 }  // namespace velmora::window

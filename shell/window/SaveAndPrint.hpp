@@ -44,6 +44,9 @@ class SaveAndPrint {
   void savePageAs();
   // "Print…": the print dialog over the window, then the page printed.
   void printPage();
+  // The tab's page asked to print (on a press of the user's in it): the print dialog, holding only
+  // the tab, when that page is in front and the window shows no sheet; else nothing.
+  void printForPage(browser::TabId tab);
   // The alert of a failed save, while it shows.
   requests::AlertSheet* failureSheet() { return failure_ && failure_->isShown() ? failure_.get() : nullptr; }
 
@@ -51,7 +54,7 @@ class SaveAndPrint {
   // The active tab when its page can be saved or printed now.
   std::optional<browser::TabId> printableTab();
   base::Task<void> saveTab(browser::TabId tab, std::string proposedName);
-  base::Task<void> printTab(browser::TabId tab, std::string title);
+  base::Task<void> printTab(browser::TabId tab, std::string title, pages::PrintHold hold);
   void showFailure();
 
   browser::BrowserModel& model_;

@@ -3,7 +3,6 @@
 namespace velmora::window {
 
 CommandState validateWindowCommand(WindowCommand command, const WindowFacts& facts) {
-  if (facts.activeTabInFullScreen) return {false, std::nullopt};
   const auto enabled = [](bool value) { return CommandState{value, std::nullopt}; };
   switch (command) {
     case WindowCommand::copyAddress:
@@ -55,7 +54,9 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
       return enabled(facts.hasTarget && !facts.targetIsPinnedCopy && facts.nests > 1);
     case WindowCommand::savePageAs:
     case WindowCommand::printPage:
-      return enabled(facts.canPrintPage);
+      // Nothing of the page's own while it shows an element in full screen; the window's other
+      // commands work, and those that take the page off the screen end its full screen.
+      return enabled(facts.canPrintPage && !facts.activeTabInFullScreen);
     case WindowCommand::toggleSidebar:
       return {true, facts.sidebarHidden ? "Show sidebar" : "Hide sidebar"};
     case WindowCommand::showNextNest:

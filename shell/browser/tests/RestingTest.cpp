@@ -51,16 +51,23 @@ TEST(RestTab, BackgroundAndOtherNestTabsLeaveTheFrontAlone) {
   EXPECT_EQ(f.model.list("B")->activeTabID, other->id);
 }
 
-TEST(RestTab, RefusedInFullScreenOrOnTheStoppedPage) {
+// A page in full screen is left to the user: the memory engine's rest is refused, the user's own
+// rest goes ahead and ends the full screen. The stopped page never rests.
+TEST(RestTab, InFullScreenOnlyTheUsersRestAndNeverOnTheStoppedPage) {
   ModelFixture f;
   auto a = f.addLoaded("A", "https://a.example/");
   auto b = f.addLoaded("A", "https://b.example/");
+  auto c = f.addLoaded("A", "https://c.example/");
   f.model.setActiveTab(a->id);
   b->isFullScreen.set(true);
-  EXPECT_FALSE(f.model.canRest(b->id));
-  b->isFullScreen.set(false);
-  f.model.pageStopped(b->id);
-  EXPECT_FALSE(f.model.canRest(b->id));
+  EXPECT_TRUE(f.model.canRest(b->id));
+  EXPECT_FALSE(base::runUntilDone(f.model.restTab(b->id, RestWhen::unlessActive)));
+  EXPECT_EQ(b->restState.peek(), RestState::awake);
+  EXPECT_TRUE(base::runUntilDone(f.model.restTab(b->id, RestWhen::always)));
+  EXPECT_EQ(b->restState.peek(), RestState::resting);
+  EXPECT_FALSE(b->isFullScreen.peek());
+  f.model.pageStopped(c->id);
+  EXPECT_FALSE(f.model.canRest(c->id));
 }
 
 TEST(RestTab, WakingTabKeepsWhatItHeldWithoutAskingTheWindow) {

@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <utility>
+
 #include "shell/pages/PageSessionState.hpp"
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/pages/WebPage.hpp"
@@ -9,6 +11,43 @@
 
 namespace velmora::pages {
 namespace {
+
+// Once a view has shown an element in full screen, the engine goes on reaching for it after it is
+// gone: such a view released while its web process still runs takes the program down seconds
+// later (WebKitGTK 2.50), even long after it left full screen. The view is therefore kept until
+// it is out of full screen (5 seconds at most), its web process is ended, and only then let go.
+void letGoAfterFullScreen(WebViewRef view, bool inFullScreen) {
+  struct Kept {
+    WebViewRef view;
+    unsigned long left = 0;
+    unsigned timeout = 0;
+  };
+  static constexpr auto finish = +[](gpointer data) -> gboolean {
+    auto* kept = static_cast<Kept*>(data);
+    if (kept->left != 0) g_signal_handler_disconnect(kept->view.get(), kept->left);
+    if (kept->timeout != 0) g_source_remove(kept->timeout);
+    kept->left = 0;
+    kept->timeout = 0;
+    webkit_web_view_terminate_web_process(kept->view.get());
+    // Let go a turn later, once the engine has told everyone the process ended.
+    g_idle_add_once([](gpointer data) { delete static_cast<Kept*>(data); }, kept);
+    return G_SOURCE_REMOVE;
+  };
+  auto* kept = new Kept{std::move(view)};
+  if (!inFullScreen) {
+    g_idle_add_once([](gpointer data) { finish(data); }, kept);
+    return;
+  }
+  kept->left = g_signal_connect_swapped(kept->view.get(), "leave-fullscreen", G_CALLBACK(+[](Kept* k) -> gboolean {
+                                          // The engine finishes leaving after the signal.
+                                          g_signal_handler_disconnect(k->view.get(), std::exchange(k->left, 0));
+                                          g_source_remove(std::exchange(k->timeout, 0));
+                                          k->timeout = g_timeout_add(500, finish, k);
+                                          return FALSE;
+                                        }),
+                                        kept);
+  kept->timeout = g_timeout_add_seconds(5, finish, kept);
+}
 
 class HostedWebPage final : public HostedPage {
  public:
@@ -37,7 +76,9 @@ class HostedWebPage final : public HostedPage {
   }
   ~HostedWebPage() override {
     alive_.reset();
+    endPageDialog();
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
+    if (everFullScreen_) letGoAfterFullScreen(view_, fullScreen_);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
     if (WebPage* web = WebPage::of(page_.get())) {
       web->afterStop = nullptr;
@@ -59,6 +100,7 @@ class HostedWebPage final : public HostedPage {
   }
 
   void stopForRemoval() override {
+    endPageDialog();
     leaveFullScreen();
     webkit_web_view_stop_loading(view_.get());
     observer_.loadStopped();
@@ -81,14 +123,25 @@ class HostedWebPage final : public HostedPage {
     co_return result;
   }
 
-  base::Task<PrintResult> print(std::string title, Gtk::Window& parent,
-                                Glib::RefPtr<Gtk::PrintSettings> preset) override {
+  base::Task<PrintResult> print(std::string title, Gtk::Window& parent, Glib::RefPtr<Gtk::PrintSettings> preset,
+                                PrintHold hold, std::function<void(Gtk::Window&)> shown) override {
     WebViewRef view = view_;
     if (preset) {
       const PrintResult printed = co_await printPageWith(view, preset->gobj());
       co_return printed;
     }
-    const PrintResult result = co_await printPage(view, std::move(title), parent.gobj());
+    if (hold == PrintHold::window) {
+      const PrintResult result = co_await printPage(view, std::move(title), parent.gobj());
+      co_return result;
+    }
+    // The page's own dialog leaves the window free and goes with the page (see stopForRemoval).
+    auto dialog = std::make_shared<PrintDialog>();
+    pageDialog_ = dialog;
+    std::function<void(GtkWindow*)> opened = [shown = std::move(shown)](GtkWindow* window) {
+      gtk_window_set_modal(window, FALSE);
+      if (shown) shown(*Glib::wrap(window));
+    };
+    const PrintResult result = co_await printPage(view, std::move(title), parent.gobj(), dialog, std::move(opened));
     co_return result;
   }
 
@@ -114,19 +167,22 @@ class HostedWebPage final : public HostedPage {
       self->windowWasFullScreen_ = window != nullptr && gtk_window_is_fullscreen(window);
     }
     self->fullScreen_ = true;
+    self->everFullScreen_ = true;
+    self->leaveAsked_ = false;
     return FALSE;
   }
   static gboolean leftFullScreen(WebKitWebView*, HostedWebPage* self) {
     self->fullScreen_ = false;
+    self->leaveAsked_ = false;
     return FALSE;
   }
 
-  // A page dropped while it shows an element in full screen closes its media presentation first,
-  // and the window leaves the full screen the element put it in: once the view is out of the
-  // window the engine could no longer give it back.
-  void leaveFullScreen() {
-    if (!fullScreen_) return;
-    fullScreen_ = false;
+  // A page that leaves the screen (or is dropped) while it shows an element in full screen closes
+  // its media presentation, and the window leaves the full screen the element put it in: once the
+  // view is out of the window the engine could no longer give it back.
+  void leaveFullScreen() override {
+    if (!fullScreen_ || leaveAsked_) return;
+    leaveAsked_ = true;
     webkit_web_view_evaluate_javascript(view_.get(), kExitFullScreen, -1, kScriptWorld, nullptr, nullptr, nullptr,
                                         nullptr);
     GtkWindow* window = windowOf(view_.get());
@@ -143,6 +199,10 @@ class HostedWebPage final : public HostedPage {
       if (!alive.expired()) observer_.questionAnswered();
     };
     return callbacks;
+  }
+  // A print dialog the page asked for ends with the page.
+  void endPageDialog() {
+    if (auto dialog = pageDialog_.lock()) dialog->cancel();
   }
   static constexpr const char* kExitFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
   // Apart from the page's own scripts, which could replace the document's functions.
@@ -171,7 +231,11 @@ class HostedWebPage final : public HostedPage {
   unsigned long menuHandlers_[2] = {0, 0};
   PageObserver observer_;
   unsigned long fullScreenHandlers_[2] = {0, 0};
+  // In full screen, from the engine's word that it enters until its word that it has left.
+  std::weak_ptr<PrintDialog> pageDialog_;
   bool fullScreen_ = false;
+  bool leaveAsked_ = false;
+  bool everFullScreen_ = false;
   bool windowWasFullScreen_ = false;
 };
 

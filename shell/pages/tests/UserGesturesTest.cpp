@@ -21,6 +21,9 @@ TEST(UserGestures, EachPressAllowsOneWindowAndOneProgram) {
   EXPECT_TRUE(gestures.take(GestureUse::program));
   EXPECT_FALSE(gestures.take(GestureUse::program));
   EXPECT_TRUE(gestures.take(GestureUse::window));
+  // A print dialog too: one per press, whatever else the press was used for.
+  EXPECT_TRUE(gestures.take(GestureUse::print));
+  EXPECT_FALSE(gestures.take(GestureUse::print));
 }
 
 // A refusal is told once per press: a page repeating a refused request writes one line until the

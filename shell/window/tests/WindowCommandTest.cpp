@@ -25,10 +25,17 @@ TEST(WindowCommands, TheValidationTable) {
     f.targetHasAddress = true;
   };
   const std::vector<Case> cases{
-      {"full screen page disables even the sidebar toggle",
+      {"the sidebar toggle while a page fills the screen",
        WindowCommand::toggleSidebar,
        with([](auto& f) { f.activeTabInFullScreen = true; }),
-       {false, std::nullopt}},
+       {true, "Hide sidebar"}},
+      {"close a tab whose page fills the screen",
+       WindowCommand::closeTab,
+       with([&](auto& f) {
+         tab(f);
+         f.activeTabInFullScreen = true;
+       }),
+       {true, std::nullopt}},
       {"copy without a tab", WindowCommand::copyAddress, {}, {false, std::nullopt}},
       {"copy a tab without an address",
        WindowCommand::copyAddress,
@@ -127,7 +134,7 @@ TEST(WindowCommands, TheValidationTable) {
       {"new tab while a page fills the screen",
        WindowCommand::other,
        with([](auto& f) { f.activeTabInFullScreen = true; }),
-       {false, std::nullopt}},
+       {true, std::nullopt}},
       {"save without a page of its own", WindowCommand::savePageAs, with(tab), {false, std::nullopt}},
       {"save", WindowCommand::savePageAs, with([](auto& f) { f.canPrintPage = true; }), {true, std::nullopt}},
       {"print", WindowCommand::printPage, with([](auto& f) { f.canPrintPage = true; }), {true, std::nullopt}},

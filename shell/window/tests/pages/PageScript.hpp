@@ -1,0 +1,38 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "tests/support/MainLoop.hpp"
+
+namespace velmora::window::testing {
+
+// Runs a script in the page and answers its result as text; empty when it gave none in time.
+inline std::string evaluateInPage(WebKitWebView* view, const std::string& script) {
+  struct Answer {
+    bool done = false;
+    std::string text;
+  };
+  auto answer = std::make_shared<Answer>();
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Answer>> owner(static_cast<std::shared_ptr<Answer>*>(data));
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        if (value != nullptr) {
+          char* text = jsc_value_to_string(value);
+          (*owner)->text = text != nullptr ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        }
+        (*owner)->done = true;
+      },
+      new std::shared_ptr<Answer>(answer));
+  testsupport::spinUntil([&] { return answer->done; }, std::chrono::seconds(10));
+  return answer->text;
+}
+
+}  // namespace velmora::window::testing
