@@ -31,6 +31,13 @@ constexpr double kFadeMicroseconds = 120000;
 
 double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
 
+// Takes a panel off the overlay that still holds it. The window may have taken its overlay down
+// first (as it does when it closes with a panel fading out), and then there is nothing to remove.
+void takeOffItsOverlay(Gtk::Widget& panel) {
+  GtkWidget* parent = gtk_widget_get_parent(panel.gobj());
+  if (parent != nullptr && GTK_IS_OVERLAY(parent)) gtk_overlay_remove_overlay(GTK_OVERLAY(parent), panel.gobj());
+}
+
 bool isInside(GtkWidget* widget, GtkWidget* ancestor) {
   return widget != nullptr && (widget == ancestor || gtk_widget_is_ancestor(widget, ancestor));
 }
@@ -42,8 +49,8 @@ NestPanelHost::NestPanelHost(Gtk::Overlay& container) : container_(container) {}
 NestPanelHost::~NestPanelHost() {
   removeMonitor();
   openMark_.reset();
-  if (panel_) container_.remove_overlay(panel_->widget());
-  for (const auto& leaving : leaving_) container_.remove_overlay(leaving->widget());
+  if (panel_) takeOffItsOverlay(panel_->widget());
+  for (const auto& leaving : leaving_) takeOffItsOverlay(leaving->widget());
 }
 
 bool NestPanelHost::animates() const {
