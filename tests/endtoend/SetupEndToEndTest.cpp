@@ -10,6 +10,7 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
+#include "tests/endtoend/QuitWithKeys.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/TestServer.hpp"
@@ -120,10 +121,8 @@ TEST(SetupEndToEnd, AFreshHomeWithArcsSidebarImportsItOnTheFirstStartOnly) {
     // The window comes back with the imported Nest's two tabs.
     EXPECT_TRUE(spinUntil([&] { return std::regex_search(fileText(again), std::regex("[2-9] tabs to restore")); }, 60s))
         << fileText(again);
-    spinUntil([] { return false; }, 2s);
+    quitWithKeys(next, again);
     EXPECT_FALSE(logHas(again, "the first-run setup runs")) << fileText(again);
-    ASSERT_TRUE(pressQuitKeys());
-    EXPECT_TRUE(next.waitForExit(20s)) << fileText(again);
   }
 }
 
