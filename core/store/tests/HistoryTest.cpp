@@ -112,9 +112,7 @@ TEST_F(HistoryTest, APageOfManyKeptItemsListsWhatTheSameFilterLists) {
       "FROM history_items;"));
   std::vector<std::int64_t> kept;
   for (std::int64_t id = 2; id <= 5000; id += 2) kept.push_back(id);
-  history::PageFilter even = [](std::string_view title, std::string_view) {
-    return (title.back() - '0') % 2 == 0;
-  };
+  history::PageFilter even = [](std::string_view title, std::string_view) { return (title.back() - '0') % 2 == 0; };
   const std::vector<std::int64_t> days = {3 * kDay, 2 * kDay, kDay};
   for (const std::int64_t from : days) {
     auto listed = s.history_page_of(days, from, 0, 200, kept);
