@@ -76,6 +76,30 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
 
 // The settings file cannot grow (a full disk): a changed setting holds for the run, the user is told
 // once for the whole period, and the next change the file takes writes the refused ones with it.
+// The program itself tells a damaged database: a store call through its own gateway that meets a
+// damaged page brings the notice to the window once, however many calls meet it.
+TEST_F(AssembledSavingTest, AStoreCallThatMeetsADamagedPageIsToldOnceOnTheWindow) {
+  window::BrowserWindowController& window = *front();
+  ASSERT_TRUE(run().storage->isOpen());
+  int answered = 0;
+  auto damagedCall = [&] {
+    run().storage->submit<int>(
+        StoragePriority::unspecified,
+        [](core::Store&) -> StorageAnswer<int> { return std::unexpected(StorageFailure::failed("SQLITE_CORRUPT")); },
+        [&](StorageAnswer<int>) { ++answered; });
+  };
+  damagedCall();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(),
+            "Part of Velmora's saved data is damaged");
+  requests::FailureNotice::shownOn(window.window())->withdraw();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }, 5s));
+  damagedCall();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return answered == 2; }, 5s));
+  testsupport::spinFor(200ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told twice in one run";
+}
+
 TEST_F(AssembledSavingTest, SettingsTheFileRefusesAreToldOnceAndWrittenWithTheNextChange) {
   window::BrowserWindowController& window = *front();
   const std::filesystem::path file = run().settings.file();
