@@ -22,9 +22,11 @@
 
 namespace velmora::app {
 
-QuitPath::QuitPath(Gtk::Application& application, run::Run& run, const BrowserWindows& windows, const AppLaunch& launch)
+QuitPath::QuitPath(Gtk::Application& application, run::Run& run, const BrowserWindows& windows, AppLaunch& launch)
     : application_(application),
       run_(run),
+      windows_(windows),
+      launch_(launch),
       requests_(QuitRequests::Host{
           .runningDownloads = [&run] { return run.downloads->runningCount(); },
           .ask = [this](const velmora_interface::QuitQuestion& words,
@@ -162,6 +164,9 @@ base::Task<void> QuitPath::quitting() {
       run_.pinnedTabs->quitCancelled();
       run_.sessions->quitCancelled();
       requests_.cancelled();
+      // The quit came from the last window's close: a program without windows cannot be reached,
+      // so it opens one, as a new start would.
+      if (windows_.empty()) launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
       co_return;
     }
     log::app.error("quit: quitting anyway: {} weren't saved", fmt::join(unsaved, ", "));

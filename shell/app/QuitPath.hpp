@@ -24,15 +24,15 @@ namespace velmora::app {
 // and the settings the disk refused earlier: one more try), the store drained and closed, and the
 // application's main loop ends. When changes are still refused after that try, the user is asked
 // whether to quit without them; "Keep Velmora open" (or Escape) leaves the program running, saving
-// as before. A second request while one runs does nothing but bring an open question forward. A
-// run left without windows goes on only for its downloads, and ends once none runs. Main thread
-// only.
+// as before, and with a window to be reached in when the last window's close asked to quit. A
+// second request while one runs does nothing but bring an open question forward. A run left
+// without windows goes on only for its downloads, and ends once none runs. Main thread only.
 class QuitPath {
  public:
   // How long the storage gateway may take to finish its queue at quit.
   static constexpr std::chrono::milliseconds storageCloseLimit{2000};
 
-  QuitPath(Gtk::Application& application, run::Run& run, const BrowserWindows& windows, const AppLaunch& launch);
+  QuitPath(Gtk::Application& application, run::Run& run, const BrowserWindows& windows, AppLaunch& launch);
   ~QuitPath();
   QuitPath(const QuitPath&) = delete;
   QuitPath& operator=(const QuitPath&) = delete;
@@ -56,6 +56,8 @@ class QuitPath {
 
   Gtk::Application& application_;
   run::Run& run_;
+  const BrowserWindows& windows_;
+  AppLaunch& launch_;
   QuitRequests requests_;
   std::unique_ptr<requests::AlertSheet> question_;
   bool askingAboutUnsaved_ = false;

@@ -74,8 +74,6 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
   requests::FailureNotice::shownOn(window.window())->withdraw();
 }
 
-// The settings file cannot grow (a full disk): a changed setting holds for the run, the user is told
-// once for the whole period, and the next change the file takes writes the refused ones with it.
 // The program itself tells a damaged database: a store call through its own gateway that meets a
 // damaged page brings the notice to the window once, however many calls meet it.
 TEST_F(AssembledSavingTest, AStoreCallThatMeetsADamagedPageIsToldOnceOnTheWindow) {
@@ -100,6 +98,8 @@ TEST_F(AssembledSavingTest, AStoreCallThatMeetsADamagedPageIsToldOnceOnTheWindow
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told twice in one run";
 }
 
+// The settings file cannot grow (a full disk): a changed setting holds for the run, the user is told
+// once for the whole period, and the next change the file takes writes the refused ones with it.
 TEST_F(AssembledSavingTest, SettingsTheFileRefusesAreToldOnceAndWrittenWithTheNextChange) {
   window::BrowserWindowController& window = *front();
   const std::filesystem::path file = run().settings.file();
@@ -163,5 +163,34 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   browser_.reset();
 }
 
+// The last window closed while changes are still refused: the question comes on its own, and
+// "Keep Velmora open" leaves a window to keep it open in, not a program nobody can see or reach.
+TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsAWindow) {
+  Gtk::Window* question = nullptr;
+  {
+    velmora::testing::FullFileSystem full;
+    window::BrowserWindowController& window = *front();
+    run().settings.sidebarHidden.set(true);
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+    requests::FailureNotice::shownOn(window.window())->withdraw();
+
+    window.window().close();
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
+        << "no question before quitting";
+    EXPECT_TRUE(run().windows.inOpeningOrder().empty());
+  }
+  // The disk's limit ends here only because it would keep the engine from starting a page at all.
+  auto* keep = dynamic_cast<Gtk::Button*>(findWidget(*question, [](Gtk::Widget& widget) {
+    auto* each = dynamic_cast<Gtk::Button*>(&widget);
+    return each != nullptr && each->get_label() == "Keep Velmora open";
+  }));
+  ASSERT_NE(keep, nullptr);
+  keep->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return front() != nullptr && front()->window().get_visible(); }, 10s))
+      << "Velmora stayed open without a window";
+}
 }  // namespace
 }  // namespace velmora::app::testing
