@@ -52,6 +52,7 @@ void CommandBarHost::open(CommandBarModel::Purpose purpose) {
       focusBefore_ = focus->gobj();
       g_object_add_weak_pointer(G_OBJECT(focusBefore_), reinterpret_cast<gpointer*>(&focusBefore_));
     }
+    openMark_ = requests::WindowSheets::of(*window).attachPanel();
   }
   model_.open(purpose);
   view_ = std::make_unique<CommandBarView>(model_, services_.shape());
@@ -77,6 +78,7 @@ void CommandBarHost::open(CommandBarModel::Purpose purpose) {
 void CommandBarHost::close(FocusAfterClose focus) {
   uninstall();
   if (!view_) return;
+  openMark_.reset();
   Gtk::Widget* focused = nullptr;
   if (auto* window = dynamic_cast<Gtk::Window*>(overlay_.get_root())) focused = window->get_focus();
   const bool hadFocus = focused && (focused == view_.get() || focused->is_ancestor(*view_));

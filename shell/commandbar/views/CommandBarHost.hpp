@@ -10,6 +10,7 @@
 #include "shell/commandbar/CommandBarModel.hpp"
 #include "shell/commandbar/views/CommandBarView.hpp"
 #include "shell/kit/WindowCapture.hpp"
+#include "shell/requests/WindowSheets.hpp"
 
 namespace velmora::commandbar {
 
@@ -65,6 +66,10 @@ class CommandBarHost {
   // Whether an input method composes in the field.
   gulong preeditWatch_ = 0;
   GtkText* preeditField_ = nullptr;
+  // Marks the window as having a panel being typed into while the bar is open, so that a notice
+  // nobody asked for waits for it: the notice would take the keys and, as the window loses the
+  // focus, close the bar with what was typed.
+  std::unique_ptr<requests::WindowSheets::Attachment> openMark_;
 };
 
 }  // namespace velmora::commandbar

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "shell/app/tests/assembled/AssembledAppFixture.hpp"
+#include "shell/commandbar/views/CommandBarHost.hpp"
+#include "shell/commandbar/views/WindowCommandBar.hpp"
 #include "shell/nests/views/NewNestPanel.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/requests/FailureNotice.hpp"
@@ -70,6 +72,36 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
       << "Return did not reach the panel";
   ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
       << "the notice never came after the panel closed";
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(), "Velmora can't save your changes");
+  requests::FailureNotice::shownOn(window.window())->withdraw();
+}
+
+// Writes start failing while an address is typed into the command bar: the notice waits for the
+// bar, which stays open with every key typed, and comes once the bar has closed.
+TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheCommandBarAndLeavesItItsKeys) {
+  window::BrowserWindowController& window = *front();
+  auto* bar = run().windows.face<commandbar::WindowCommandBar>(window);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  window.browser().openCommandBar(window::CommandBarPurpose::thisTab);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }, 5s));
+  const auto typed = [&] { return bar->host().view()->field().get_text().raw(); };
+  testsupport::typeKey(GDK_KEY_w);
+  testsupport::typeKey(GDK_KEY_o);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typed() == "wo"; }, 5s)) << typed();
+
+  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the bar's place";
+  ASSERT_TRUE(bar->isOpen()) << "the command bar closed under the notice";
+  testsupport::typeKey(GDK_KEY_r);
+  testsupport::typeKey(GDK_KEY_k);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return typed() == "work"; }, 5s)) << typed();
+
+  testsupport::typeKey(GDK_KEY_Escape);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar->isOpen(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
+      << "the notice never came after the bar closed";
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(), "Velmora can't save your changes");
   requests::FailureNotice::shownOn(window.window())->withdraw();
 }
