@@ -1,11 +1,14 @@
 #include "shell/storage/StorageOpening.hpp"
 
 #include <glib.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <variant>
 
@@ -62,6 +65,23 @@ StorageClosedReason reasonFor(const OpeningError& error) {
     if (failure->kind() == StorageFailure::Kind::badKey) return StorageClosedReason::keyring;
   }
   return StorageClosedReason::database;
+}
+
+// Less room than this on the disk counts as none: the database needs more to start its log and
+// the index beside it.
+constexpr std::uint64_t fullDiskRoom = std::uint64_t{1} << 20;
+
+// Why the database did not open. On a disk left with no room, the log and the index beside the
+// database cannot be made, which SQLite answers as an I/O error: the cause is the full disk, which
+// the user can do something about, not a database they would take for unreadable.
+OpeningError causeOfFailedOpening(const std::string& databasePath, const StorageFailure& failure) {
+  if (failure.kind() != StorageFailure::Kind::failed) return failure;
+  struct statvfs disk {};
+  const std::string folder = std::filesystem::path(databasePath).parent_path();
+  if (::statvfs(folder.c_str(), &disk) == 0 &&
+      static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize) < fullDiskRoom)
+    return FileError::fromErrno(ENOSPC);
+  return failure;
 }
 
 void closeForLaunch(StoreSlot& storage, const OpeningError& error) {
@@ -174,13 +194,13 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   auto opened = storage.openFile(*path, key, plan.now);
   if (!opened) {
     if (opened.error().kind() != StorageFailure::Kind::notOpenable || moved) {
-      return closeForLaunch(storage, opened.error());
+      return closeForLaunch(storage, causeOfFailedOpening(*path, opened.error()));
     }
     auto name = moveAside(*path, movedName);
     if (!name) return closeForLaunch(storage, name.error());
     moved = MovedAside{MovedAside::Because::keyDidNotOpen, std::move(*name)};
     opened = storage.openFile(*path, key, plan.now);
-    if (!opened) return closeForLaunch(storage, opened.error());
+    if (!opened) return closeForLaunch(storage, causeOfFailedOpening(*path, opened.error()));
   }
   // The first window tells the user, as the start would otherwise look like a first start.
   if (moved) storage.noteMovedAside(*moved);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/storage/tests/FullMount.hpp"
 #include "shell/storage/tests/ReadOnlyMount.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitWithKeys.hpp"
@@ -165,6 +166,25 @@ TEST_F(ProfileEndToEnd, AReadOnlyDataHomeIsToldAsNotWritable) {
   if (!readOnly.mounted()) GTEST_SKIP() << "no read-only mount here: " << readOnly.why();
 
   const auto log = home_ / "read-only.log";
+  Program program(home_.path(), keyring_.address(), log, {});
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);
+  EXPECT_TRUE(showsText(program, keyring_.address(),
+                        "The disk or folder that holds your saved data, “data/velmora” in your Home folder, can't be "
+                        "written."))
+      << fileText(log);
+  EXPECT_EQ(fileText(folder() / "velmora.db"), database);
+}
+
+// The data home's disk filled up while the program was away: the user is told the disk or folder
+// can't be written, not that the database can't be read, and the database stays as it was.
+TEST_F(ProfileEndToEnd, AFullDiskAtTheStartIsToldAsNotWritable) {
+  startOpenAndQuit("first");
+  const std::string database = fileText(folder() / "velmora.db");
+  testing::FullMount full(home_ / "data");
+  if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
+
+  const auto log = home_ / "full.log";
   Program program(home_.path(), keyring_.address(), log, {});
   ASSERT_TRUE(program.started());
   EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);

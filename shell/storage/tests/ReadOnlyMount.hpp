@@ -1,12 +1,13 @@
 #pragma once
 
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "shell/storage/tests/OwnMountNamespace.hpp"
 
 namespace velmora::testing {
 
@@ -17,14 +18,7 @@ namespace velmora::testing {
 class ReadOnlyMount {
  public:
   explicit ReadOnlyMount(const std::filesystem::path& folder) : folder_(folder) {
-    if (::unshare(CLONE_NEWNS) != 0) {
-      fail("unshare");
-      return;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      fail("private mounts");
-      return;
-    }
+    if (!enterOwnMountNamespace(why_)) return;
     if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
       fail("bind");
       return;

@@ -13,6 +13,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
 #include "shell/storage/tests/FileContents.hpp"
+#include "shell/storage/tests/FullMount.hpp"
 #include "shell/storage/tests/ReadOnlyMount.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
 
@@ -329,6 +330,23 @@ TEST_F(StorageOpeningTest, AReadOnlyDataHomeIsToldAsNotWritable) {
   auto storage = launch();
   EXPECT_FALSE(storage->isOpen());
   EXPECT_EQ(storage->closedBecause(), StorageClosedReason::notWritable);
+  EXPECT_FALSE(std::filesystem::exists(moved()));
+  EXPECT_EQ(readFile(database()), before);
+}
+
+// A disk that filled up while the program was away: the database cannot start its log, and the
+// cause told is the disk, not the database; the database stays as it was, and nothing is moved.
+TEST_F(StorageOpeningTest, AFullDiskAtTheStartIsToldAsNotWritable) {
+  launchAndClose();
+  const std::string before = readFile(database());
+  testing::FullMount full(data_.path());
+  if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_FALSE(storage->isOpen());
+  EXPECT_EQ(storage->closedBecause(), StorageClosedReason::notWritable);
+  EXPECT_EQ(testing::storageLines(recorder),
+            (std::vector<std::string>{"storage: closed this launch: " + FileError::fromErrno(ENOSPC).text()}));
   EXPECT_FALSE(std::filesystem::exists(moved()));
   EXPECT_EQ(readFile(database()), before);
 }
