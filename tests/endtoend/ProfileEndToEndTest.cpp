@@ -73,6 +73,20 @@ class ProfileEndToEnd : public ::testing::Test {
     EXPECT_FALSE(logHas(log, "storage: closed")) << fileText(log);
   }
 
+  // A start on a data home that cannot be written: the first window says the disk or folder
+  // can't be written, and the database stays as it was.
+  void startToldNotWritable(const std::string& name, const std::string& database) {
+    const auto log = home_ / (name + ".log");
+    Program program(home_.path(), keyring_.address(), log, {});
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);
+    EXPECT_TRUE(showsText(program, keyring_.address(),
+                          "The disk or folder that holds your saved data, “data/velmora” in your Home folder, can't "
+                          "be written."))
+        << fileText(log);
+    EXPECT_EQ(fileText(folder() / "velmora.db"), database);
+  }
+
   PrivateSecretService keyring_;
   base::testing::TemporaryFolder home_;
   testsupport::TestServer server_;
@@ -164,35 +178,17 @@ TEST_F(ProfileEndToEnd, AReadOnlyDataHomeIsToldAsNotWritable) {
   const std::string database = fileText(folder() / "velmora.db");
   testing::ReadOnlyMount readOnly(home_ / "data");
   if (!readOnly.mounted()) GTEST_SKIP() << "no read-only mount here: " << readOnly.why();
-
-  const auto log = home_ / "read-only.log";
-  Program program(home_.path(), keyring_.address(), log, {});
-  ASSERT_TRUE(program.started());
-  EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);
-  EXPECT_TRUE(showsText(program, keyring_.address(),
-                        "The disk or folder that holds your saved data, “data/velmora” in your Home folder, can't be "
-                        "written."))
-      << fileText(log);
-  EXPECT_EQ(fileText(folder() / "velmora.db"), database);
+  startToldNotWritable("read-only", database);
 }
 
-// The data home's disk filled up while the program was away: the user is told the disk or folder
-// can't be written, not that the database can't be read, and the database stays as it was.
+// The data home's disk filled up while the program was away: told the same way, never as a
+// database that can't be read.
 TEST_F(ProfileEndToEnd, AFullDiskAtTheStartIsToldAsNotWritable) {
   startOpenAndQuit("first");
   const std::string database = fileText(folder() / "velmora.db");
   testing::FullMount full(home_ / "data");
   if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
-
-  const auto log = home_ / "full.log";
-  Program program(home_.path(), keyring_.address(), log, {});
-  ASSERT_TRUE(program.started());
-  EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);
-  EXPECT_TRUE(showsText(program, keyring_.address(),
-                        "The disk or folder that holds your saved data, “data/velmora” in your Home folder, can't be "
-                        "written."))
-      << fileText(log);
-  EXPECT_EQ(fileText(folder() / "velmora.db"), database);
+  startToldNotWritable("full", database);
 }
 
 }  // namespace

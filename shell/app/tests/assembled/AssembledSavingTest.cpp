@@ -37,6 +37,14 @@ Gtk::Window* shownWindowTitled(const std::string& title) {
   return nullptr;
 }
 
+// The button of a window with this label; none without one.
+Gtk::Button* buttonLabelled(Gtk::Window& window, const std::string& label) {
+  return dynamic_cast<Gtk::Button*>(findWidget(window, [&](Gtk::Widget& widget) {
+    auto* each = dynamic_cast<Gtk::Button*>(&widget);
+    return each != nullptr && each->get_label().raw() == label;
+  }));
+}
+
 bool logged(const log::LogRecorder& log, const std::string& part) {
   return std::ranges::any_of(log.messages("app"), [&](const std::string& line) { return line.contains(part); });
 }
@@ -183,10 +191,7 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   browser_->quit();
   ASSERT_TRUE(testsupport::spinUntil(
       [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s));
-  auto* button = dynamic_cast<Gtk::Button*>(findWidget(*question, [](Gtk::Widget& widget) {
-    auto* each = dynamic_cast<Gtk::Button*>(&widget);
-    return each != nullptr && each->get_label() == "Quit anyway";
-  }));
+  Gtk::Button* button = buttonLabelled(*question, "Quit anyway");
   ASSERT_NE(button, nullptr);
   button->activate();
   ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "the store is closed"); }, 10s));
@@ -214,10 +219,7 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsAWind
     EXPECT_TRUE(run().windows.inOpeningOrder().empty());
   }
   // The disk's limit ends here only because it would keep the engine from starting a page at all.
-  auto* keep = dynamic_cast<Gtk::Button*>(findWidget(*question, [](Gtk::Widget& widget) {
-    auto* each = dynamic_cast<Gtk::Button*>(&widget);
-    return each != nullptr && each->get_label() == "Keep Velmora open";
-  }));
+  Gtk::Button* keep = buttonLabelled(*question, "Keep Velmora open");
   ASSERT_NE(keep, nullptr);
   keep->activate();
   ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
