@@ -1,5 +1,6 @@
 #include "shell/commandbar/views/CommandBarHost.hpp"
 
+#include <glibmm/main.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
