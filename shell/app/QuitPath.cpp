@@ -84,8 +84,10 @@ void QuitPath::ask(requests::AlertSheet::Texts texts, std::function<void(std::op
 void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, std::function<void(QuitAnswer)> done) {
   // Only the first button stops; the second, Escape and a close keep downloading.
   ask({words.title, words.detail, {"Stop and quit", "Keep downloading"}},
-      [done = std::move(done)](std::optional<std::size_t> button) {
-        done(button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading);
+      [this, done = std::move(done)](std::optional<std::size_t> button) {
+        const QuitAnswer answer = button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading;
+        if (answer == QuitAnswer::keepDownloading) run_.updates->quitCancelled();
+        done(answer);
       });
 }
 
@@ -164,6 +166,7 @@ base::Task<void> QuitPath::quitting() {
       run_.pinnedTabs->quitCancelled();
       run_.sessions->quitCancelled();
       requests_.cancelled();
+      run_.updates->quitCancelled();
       // The quit came from the last window's close: a program without windows cannot be reached,
       // so it opens one, as a new start would.
       if (windows_.empty()) launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());

@@ -12,29 +12,32 @@ UpdatesRun::UpdatesRun(ConnectionStorage& storage, settings::Settings& settings,
     : build_(UpdateBuildSettings::fromBuild(version)),
       log_(storage, core::connectionInventory(), {}, connections::LogContents::real, clock),
       model_(build_.displayVersion, clock, history::HistoryCalendar::current()),
-      preferences_(settings) {
+      preferences_(settings),
+      quit_(std::move(quit)) {
   if (mode == base::RunMode::testHost) return;
   place_ = InstallPlace::ofRunningProgram();
   const InstallPlace place = place_;
   updater_ = std::make_unique<Updater>(
       log_, model_, place,
-      [this, place, &clock, quit = std::move(quit)](UpdateFrameworkDelegate& delegate) {
+      [this, place, &clock](UpdateFrameworkDelegate& delegate) {
         return std::make_unique<UpdateEngine>(UpdateEngine::Setup{.build = build_,
                                                                   .place = place,
                                                                   .preferences = preferences_,
                                                                   .driver = windows_,
                                                                   .delegate = delegate,
                                                                   .clock = clock,
-                                                                  .quit = [this, quit] {
-                                                                    installNow_ = true;
-                                                                    quit();
-                                                                  }});
+                                                                  .quit = [this] { installAndQuit(); }});
       },
       clock);
   updater_->start();
 }
 
 UpdatesRun::~UpdatesRun() = default;
+
+void UpdatesRun::installAndQuit() {
+  installNow_ = true;
+  quit_();
+}
 
 void UpdatesRun::quitting() {
   if (!updater_ || !updater_->quitting() || !installNow_) return;

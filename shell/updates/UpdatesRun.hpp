@@ -41,6 +41,13 @@ class UpdatesRun {
   // The updater's windows; the program's own attach to it once the run is made.
   UpdateWindowsSlot& windows() { return windows_; }
 
+  // The user chose to install the downloaded update now: the program quits, and the new version
+  // starts once it has ended (the engine's answer to "Install and restart").
+  void installAndQuit();
+  // The quit stopped short (the user kept Velmora open): a later quit installs the update without
+  // starting anything after it, as any quit does.
+  void quitCancelled() { installNow_ = false; }
+  bool installsAndRestarts() const { return installNow_; }
   // The program quits: a downloaded update goes in place.
   void quitting();
   // After the quit: the program of the version just put in place, when the user asked to install
@@ -55,6 +62,7 @@ class UpdatesRun {
   UpdateWindowsSlot windows_;
   std::unique_ptr<Updater> updater_;
   InstallPlace place_;
+  std::function<void()> quit_;
   bool installNow_ = false;
   std::optional<std::filesystem::path> programToStart_;
 };

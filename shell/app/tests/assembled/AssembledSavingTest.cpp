@@ -12,6 +12,7 @@
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/requests/FailureNotice.hpp"
 #include "shell/storage/tests/FullFileSystem.hpp"
+#include "shell/updates/UpdatesRun.hpp"
 #include "tests/support/RealInput.hpp"
 
 // What the program tells about changes it cannot keep, and when: over an open panel, for settings
@@ -167,7 +168,8 @@ TEST_F(AssembledSavingTest, SettingsTheFileRefusesAreToldOnceAndWrittenWithTheNe
 
 // Quitting while changes are still refused after the quit's one more try asks first, on the front
 // window: Escape keeps Velmora open and saving as before; "Quit anyway" quits without claiming that
-// anything was written.
+// anything was written. The first quit is the updater's "Install and restart": kept open, Velmora
+// no longer restarts at a later quit the user made for its own sake.
 TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   velmora::testing::FullFileSystem full;
   window::BrowserWindowController& window = *front();
@@ -175,7 +177,8 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
   requests::FailureNotice::shownOn(window.window())->withdraw();
 
-  browser_->quit();
+  run().updates->installAndQuit();
+  EXPECT_TRUE(run().updates->installsAndRestarts());
   Gtk::Window* question = nullptr;
   ASSERT_TRUE(testsupport::spinUntil(
       [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
@@ -186,6 +189,7 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
   testsupport::spinFor(300ms);
   EXPECT_EQ(front(), &window) << "the window closed although Velmora stays open";
+  EXPECT_FALSE(run().updates->installsAndRestarts()) << "a later quit would restart Velmora";
 
   // The next quit asks again; "Quit anyway" ends the run, and the log says what was lost.
   browser_->quit();
