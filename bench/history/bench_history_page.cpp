@@ -4,6 +4,8 @@
 // laid out, no drawing). The figures that count are the median keystroke ("median_ms", against one
 // frame: 16 ms) and the store's part of it ("store_ms": from the question to the gateway's answer),
 // and the first keystroke one second after the store opened at a start ("first_ms", one frame too).
+// The view's part is split in two: "follow_ms" from the answer until the view shows the new rows,
+// and "layout_ms" laying them out.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -102,6 +104,8 @@ struct ShownPage {
   void press() { type("w"); }
   void report(benchmark::State& state) {
     state.counters["store_ms"] = reading.lastMs;
+    state.counters["follow_ms"] = followMs;
+    state.counters["layout_ms"] = layoutMs;
     if (view.shownRows() != model->rows.peek()) state.SkipWithError("the view does not show the model's rows");
   }
   // One keystroke: the words asked for, the answer shown and laid out.
@@ -110,9 +114,15 @@ struct ShownPage {
     base::spawn(model->search(words));
     turnUntil([&] { return reading.answered > asked; });
     // The view follows the model one turn later, then lays out the rows in view.
+    const auto answered = Clock::now();
     runMainContext();
+    const auto followed = Clock::now();
     layOut(view);
+    followMs = std::chrono::duration<double, std::milli>(followed - answered).count();
+    layoutMs = std::chrono::duration<double, std::milli>(Clock::now() - followed).count();
   }
+  double followMs = 0;
+  double layoutMs = 0;
 
   TimedReading reading;
   base::ManualClock clock;
@@ -143,12 +153,16 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
 
   std::vector<double> times;
   std::vector<double> storeTimes;
+  std::vector<double> followTimes;
+  std::vector<double> layoutTimes;
   std::size_t next = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     page.type(texts[next++ % texts.size()]);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     storeTimes.push_back(page.reading.lastMs);
+    followTimes.push_back(page.followMs);
+    layoutTimes.push_back(page.layoutMs);
     benchmark::DoNotOptimize(page.view.table().madeRows());
     if (page.view.shownRows() != page.model->rows.peek())
       state.SkipWithError("the view does not show the model's rows");
@@ -158,6 +172,10 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["p90_ms"] = times[times.size() * 9 / 10];
   state.counters["store_ms"] = storeTimes[storeTimes.size() / 2];
+  std::sort(followTimes.begin(), followTimes.end());
+  std::sort(layoutTimes.begin(), layoutTimes.end());
+  state.counters["follow_ms"] = followTimes[followTimes.size() / 2];
+  state.counters["layout_ms"] = layoutTimes[layoutTimes.size() / 2];
   state.counters["rows"] = static_cast<double>(page.model->rows.peek().size());
 }
 BENCHMARK(BM_HistorySearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(96);

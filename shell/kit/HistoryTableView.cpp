@@ -142,8 +142,11 @@ void HistoryTableView::size_allocate_vfunc(int width, int height, int) {
 
 void HistoryTableView::fillView() {
   const double height = visibleHeight();
+  // Rows are made for what shows, none ahead: a scroll makes the rows that come into view in the
+  // same turn, before they are drawn, and rows made ahead would only add to what a new list (a
+  // search's keystroke) shapes before its first frame.
   // Before the first allocation nothing is in view and nothing is made.
-  const RowRange range = height > 0 ? rowsInView(tops_, visibleTop() - height, 3 * height) : RowRange{};
+  const RowRange range = height > 0 ? rowsInView(tops_, visibleTop(), height) : RowRange{};
   for (auto it = made_.begin(); it != made_.end();) {
     if (it->first >= range.first && it->first < range.end) {
       ++it;

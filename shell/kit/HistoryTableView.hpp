@@ -12,7 +12,7 @@
 namespace velmora::kit {
 
 // A one-column scrolling table of rows whose heights the source knows (history, site data). Row
-// widgets are made only for the rows in view and one screen around them; a widget whose row scrolls
+// widgets are made only for the rows in view; a widget whose row scrolls
 // away is kept for reuse by a row of the same kind. The table never takes keyboard focus and never
 // selects: its owner draws a chosen row through the row widgets and keeps focus in a field of its
 // own. Rows lie one under another from the top, then an empty stretch of `bottomInset` points.

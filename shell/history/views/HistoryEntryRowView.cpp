@@ -7,9 +7,7 @@
 
 #include "shell/kit/CardSegment.hpp"
 #include "shell/kit/ChildPlacement.hpp"
-#include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Painting.hpp"
-#include "shell/kit/TableRowLabel.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::history {
@@ -20,12 +18,15 @@ const kit::KitClassInit::Data kEntryRowClass{GTK_ACCESSIBLE_ROLE_BUTTON, "histor
 }  // namespace
 
 HistoryEntryRowView::HistoryEntryRowView(kit::Shape shape)
-    : Glib::ObjectBase("VelmoraHistoryEntryRow"), kit::KitClassInit(kEntryRowClass), shape_(shape), tile_(shape) {
+    : Glib::ObjectBase("VelmoraHistoryEntryRow"),
+      kit::KitClassInit(kEntryRowClass),
+      shape_(shape),
+      timeLabel_(kit::kBodyStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular),
+      tile_(shape),
+      titleLabel_(kit::kBodyStyle, 400, kit::ColorToken::ink),
+      hostLabel_(kit::kBodyStyle, 400, kit::ColorToken::inkMuted) {
   set_name("history.entry");
   set_overflow(Gtk::Overflow::HIDDEN);
-  kit::styleTableRowLabel(timeLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
-  kit::styleTableRowLabel(titleLabel_, kit::kBodyStyle, 400, kit::ColorToken::ink);
-  kit::styleTableRowLabel(hostLabel_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   tile_.set_can_target(false);
   timeLabel_.set_parent(*this);
   titleLabel_.set_parent(*this);
@@ -70,9 +71,9 @@ HistoryEntryRowView::~HistoryEntryRowView() {
 void HistoryEntryRowView::setText(const HistoryModel::RowText& text) {
   if (text == text_) return;
   text_ = text;
-  timeLabel_.set_text(text.time);
-  titleLabel_.set_text(text.title);
-  hostLabel_.set_text(text.host);
+  timeLabel_.setText(text.time);
+  titleLabel_.setText(text.title);
+  hostLabel_.setText(text.host);
   tile_.update(browser::TabTile::letter(text.letter), false);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.label.c_str(), -1);
   queue_allocate();
@@ -133,9 +134,9 @@ void HistoryEntryRowView::size_allocate_vfunc(int width, int height, int) {
   EntryRowInput in{{static_cast<double>(width), static_cast<double>(height), kit::deviceScaleOf(*this),
                     kit::cardRadius(shape_), isFirst_, isLast_}};
   in.timeWidth = timeWidth_;
-  const kit::Size time = kit::tableRowLabelSize(timeLabel_);
-  const kit::Size title = kit::tableRowLabelSize(titleLabel_);
-  const kit::Size host = kit::tableRowLabelSize(hostLabel_);
+  const kit::Size time = timeLabel_.textSize();
+  const kit::Size title = titleLabel_.textSize();
+  const kit::Size host = hostLabel_.textSize();
   in.timeHeight = time.height;
   in.titleWidth = title.width;
   in.titleHeight = title.height;

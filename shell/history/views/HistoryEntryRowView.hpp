@@ -2,7 +2,6 @@
 
 #include <giomm/menumodel.h>
 #include <gtkmm/gestureclick.h>
-#include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 #include <gtkmm/widget.h>
 
@@ -13,6 +12,7 @@
 #include "shell/history/views/HistoryLayout.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
+#include "shell/kit/TableRowText.hpp"
 #include "shell/sidebar/TabTileView.hpp"
 
 namespace velmora::history {
@@ -51,9 +51,9 @@ class HistoryEntryRowView : private kit::KitClassInit, public Gtk::Widget, publi
   bool isHovered() const { return isHovered_; }
   kit::Shape shape() const { return shape_; }
   const EntryRowFrames& frames() const { return frames_; }
-  const Gtk::Label& timeLabel() const { return timeLabel_; }
-  const Gtk::Label& titleLabel() const { return titleLabel_; }
-  const Gtk::Label& hostLabel() const { return hostLabel_; }
+  const kit::TableRowText& timeLabel() const { return timeLabel_; }
+  const kit::TableRowText& titleLabel() const { return titleLabel_; }
+  const kit::TableRowText& hostLabel() const { return hostLabel_; }
   const sidebar::TabTileView& tile() const { return tile_; }
   Gtk::PopoverMenu* menu() { return menu_.get(); }
 
@@ -65,10 +65,10 @@ class HistoryEntryRowView : private kit::KitClassInit, public Gtk::Widget, publi
   void released(int button, double x, double y);
 
   kit::Shape shape_;
-  Gtk::Label timeLabel_;
+  kit::TableRowText timeLabel_;
   sidebar::TabTileView tile_;
-  Gtk::Label titleLabel_;
-  Gtk::Label hostLabel_;
+  kit::TableRowText titleLabel_;
+  kit::TableRowText hostLabel_;
   Glib::RefPtr<Gtk::GestureClick> clicks_;
   std::unique_ptr<Gtk::PopoverMenu> menu_;
   HistoryModel::RowText text_;

@@ -92,7 +92,7 @@ TEST_F(HistoryViewTest, StoredTitlesAreShownCleanedAndABlankOneShowsTheAddress) 
   for (const Shown& c : cases) {
     auto* row = rowOf(c.stored);
     ASSERT_NE(row, nullptr) << c.title;
-    EXPECT_EQ(row->titleLabel().get_text().raw(), c.title);
+    EXPECT_EQ(row->titleLabel().text(), c.title);
     EXPECT_EQ(row->text().letter, c.letter) << c.title;
     EXPECT_TRUE(row->text().label.starts_with(c.title + ", ")) << row->text().label;
   }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <pangomm/layout.h>
+
+#include <optional>
+#include <string>
+
+#include "shell/kit/ControlGeometry.hpp"
+#include "shell/kit/KitClassInit.hpp"
+#include "shell/kit/TextLine.hpp"
+#include "shell/kit/Tokens.hpp"
+#include "shell/kit/TypeStyle.hpp"
+
+namespace velmora::kit {
+
+// One line of plain text inside a table's row, cut at the end with an ellipsis when its frame is
+// narrower than the text; its frame is 2 points wider than its text on each side. Clicks fall through
+// to the row, and assistive technologies do not see it: the row speaks for its texts.
+//
+// A table shows a page of new rows at every keystroke of a search, so a new text is shaped once, for
+// its natural size, and once more only when its frame cuts it. A label shapes a new text several
+// times over while it is measured and placed, and that made a search's first page miss its frame.
+class TableRowText : private KitClassInit, public Gtk::Widget {
+ public:
+  TableRowText(const TypeStyle& style, int weight, ColorToken color,
+               TextLine::Digits digits = TextLine::Digits::proportional);
+  ~TableRowText() override;
+
+  // Shows the text when it differs from the shown one; answers whether it did.
+  bool setText(const std::string& text);
+  const std::string& text() const { return text_; }
+  // The text's width rounded up (0 for no text) and its line's height rounded up.
+  Size textSize() const;
+  // Whether the frame it was given cuts the text.
+  bool isCut() const { return cut_; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+  void on_direction_changed(Gtk::TextDirection previous) override;
+
+ private:
+  // The text's logical extents in Pango units at its natural width.
+  PangoRectangle naturalExtents() const;
+  void applyDirection();
+
+  std::string text_;
+  Glib::RefPtr<Pango::Layout> layout_;
+  // The natural extents, kept for the text until the Pango context changes (fonts, display).
+  mutable std::optional<PangoRectangle> natural_;
+  mutable guint naturalSerial_ = 0;
+  bool cut_ = false;
+};
+
+}  // namespace velmora::kit
