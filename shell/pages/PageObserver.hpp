@@ -140,8 +140,8 @@ class PageObserver {
   // A load was asked of the view: unless one has begun, its time limit starts now.
   void loadAsked();
   // The user is asked a question that holds up the load in flight ("leave this page?", sending a
-  // form again): its time limit waits for the answer and starts afresh once every such question
-  // is answered.
+  // form again, signing in to the site): its time limit waits for the answer and starts afresh once
+  // every such question is answered.
   void questionAsked();
   void questionAnswered();
 

@@ -161,5 +161,27 @@ TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheResendSheetAndTheLeaveQuestion) {
   EXPECT_EQ(server.hits("/next"), 1);
 }
 
+// A site that asks the user to sign in holds its load until the name and password are typed,
+// which may take longer than the limit: the load is not failed behind the sign-in sheet, and the
+// answer goes on to the page.
+TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheSignInSheet) {
+  server.page("/", "<title>first</title>");
+  server.signIn("/private", {.realm = "Test", .user = "ann", .password = "secret"}, "<title>inside</title>");
+  openAndWait(server.url("/"));
+  reports.events.clear();
+  page->open(*browser::Url::parse(server.url("/private")));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.signIns.size() == 1; }, 10s));
+  testsupport::spinFor(kLimit + 1500ms);
+  EXPECT_FALSE(reports.ended()) << "failed behind the sign-in sheet: " << ::testing::PrintToString(reports.events);
+  reports.signIns[0]->answer(browser::PageDialog::SignInAnswer{"ann", "secret"});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 20s)) << ::testing::PrintToString(reports.events);
+  EXPECT_EQ(reports.count("end:finished"), 1) << ::testing::PrintToString(reports.events);
+  EXPECT_TRUE(reports.failures.empty());
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    const char* title = webkit_web_view_get_title(view());
+    return title != nullptr && std::string(title) == "inside";
+  }));
+}
+
 }  // namespace
 }  // namespace velmora::pages::testing
