@@ -1,5 +1,6 @@
 #include <webkit/webkit.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,11 +19,23 @@ namespace vi = velmora_interface;
 
 namespace {
 
+bool isWebAddress(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
 // WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
-// empty page in its place. That is the engine's restricted-port failure, reported as such.
-bool refusedForItsPort(const std::optional<std::string>& asked, const char* committed) {
-  if (!asked || committed == nullptr || std::string_view(committed) != "about:blank") return false;
-  return asked->starts_with("http://") || asked->starts_with("https://");
+// empty page in its place. That is the engine's restricted-port failure, reported as such, for the
+// address asked for; or, when the user comes back to that empty page through the history (Forward
+// after Back), for the address its history entry was first opened for.
+std::optional<std::string> refusedForItsPort(const std::optional<std::string>& asked, WebKitWebView* view) {
+  const char* committed = webkit_web_view_get_uri(view);
+  if (committed == nullptr || std::string_view(committed) != "about:blank") return std::nullopt;
+  if (asked && isWebAddress(*asked)) return asked;
+  WebKitBackForwardListItem* entry =
+      webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view));
+  const char* opened = entry != nullptr ? webkit_back_forward_list_item_get_original_uri(entry) : nullptr;
+  if (opened != nullptr && isWebAddress(opened)) return std::string(opened);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -97,12 +110,12 @@ void PageObserver::onLoadChanged(int event) {
       loadCommitted_ = true;
       stopTimer();
       insecureContent_ = false;
-      if (refusedForItsPort(provisionalUri_, webkit_web_view_get_uri(view))) {
+      if (std::optional<std::string> refused = refusedForItsPort(provisionalUri_, view)) {
         loadFailed_ = true;
-        refusedPortUri_ = provisionalUri_;
+        refusedPortUri_ = refused;
         failProvisional(
             translateLoadError(g_quark_to_string(WEBKIT_POLICY_ERROR), WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT),
-            provisionalUri_, std::nullopt);
+            refused, std::nullopt);
         return;
       }
       commit();

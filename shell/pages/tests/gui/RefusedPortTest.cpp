@@ -82,5 +82,29 @@ TEST_F(RefusedPortTest, BackFromARefusedPortShowsThePageBefore) {
   EXPECT_TRUE(backAtA());
 }
 
+// Forward again from that page comes back to the refused address and its error page, not to the
+// empty page the engine keeps in the history in its place.
+TEST_F(RefusedPortTest, ForwardToARefusedPortShowsItsErrorPageAgain) {
+  server.page("/a", "<title>a</title>");
+  openAndWait(server.url("/a"));
+  openAndWait(kRefused);
+  const auto onA = [&] { return !tab->error.peek() && tab->page.peek().url == browser::Url::parse(server.url("/a")); };
+  EXPECT_FALSE(model.goBack());
+  ASSERT_TRUE(testsupport::spinUntil(onA, 20s));
+  ASSERT_TRUE(tab->page.peek().canGoForward);
+
+  const int before = ends;
+  model.goForward();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return ends > before; }, 20s));
+  testsupport::spinFor(200ms);
+  ASSERT_TRUE(tab->error.peek().has_value()) << tab->addressString().value_or("none");
+  EXPECT_EQ(tab->error.peek()->page.kind, vi::ErrorKind::failed);
+  EXPECT_EQ(tab->addressString(), std::optional<std::string>(kRefused));
+  EXPECT_EQ(model.pageURL(tab->id), browser::Url::parse(kRefused));
+  ASSERT_TRUE(model.canGoBack());
+  EXPECT_FALSE(model.goBack());
+  EXPECT_TRUE(testsupport::spinUntil(onA, 20s)) << tab->addressString().value_or("none");
+}
+
 }  // namespace
 }  // namespace velmora::pages::testing
