@@ -55,6 +55,9 @@ struct PageCallbacks {
   std::function<void(const browser::Url&, OpenBehind)> onOpenLink;
   // A sign-in question to show; the load waits until it is answered.
   std::function<void(std::shared_ptr<browser::PageDialog>)> onSignIn;
+  // The load in flight waits for the user's answer to a question (signing in, sending a form
+  // again, leaving the page): however long the user takes, the page is no longer starting.
+  std::function<void()> onWaitsForUser;
   // The user clicked one of the welcome page's actions.
   std::function<void(WelcomeAction)> onWelcomeAction;
   // A link for another application.

@@ -305,6 +305,7 @@ void PageObserver::limitAskedLoad() {
 
 void PageObserver::questionAsked() {
   ++openQuestions_;
+  if (callbacks_.onWaitsForUser && (loadBegun_ || webkit_web_view_is_loading(view_.get()))) callbacks_.onWaitsForUser();
   if (timer_ != 0 && !timedOut_) {
     stopTimer();
     limitWaits_ = true;
