@@ -221,6 +221,8 @@ class PageObserver {
   // that page is no document of the tab's, and the address asked for stands in its place.
   std::optional<std::string> refusedPortUri_;
   bool processEnded_ = false;
+  // The page shows an element in full screen.
+  bool fullScreen_ = false;
   bool insecureContent_ = false;
   // The last navigation decided, and whether it may be asked again as it was (a GET that is no
   // step in history).
