@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/browser/AppLinkRequest.hpp"
@@ -25,6 +26,7 @@
 
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitAuthenticationRequest WebKitAuthenticationRequest;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 
 namespace velmora::pages {
 
@@ -140,8 +142,9 @@ class PageObserver {
   // dropped without any failure or "finished" while the view still says it is loading; such a
   // load is ended here as stopped.
   void loadStopped();
-  // A load was asked of the view: unless one has begun, its time limit starts now.
-  void loadAsked();
+  // A load was asked of the view, to a history entry (Back, Forward) or to an address (none): unless
+  // one has begun, its time limit starts now.
+  void loadAsked(WebKitBackForwardListItem* entry = nullptr);
   // The user is asked a question that holds up the load in flight ("leave this page?", sending a
   // form again, signing in to the site): its time limit waits for the answer and starts afresh once
   // every such question is answered.
@@ -214,6 +217,9 @@ class PageObserver {
   // never began.
   bool neverBegan_ = false;
   bool askedAgain_ = false;
+  // The history entry the load asked for goes to, until it begins: asked once more, the load takes
+  // the same step through the history rather than adding the address to it.
+  base::GObjectPtr<WebKitBackForwardListItem> askedEntry_;
   // Questions to the user the load waits on, and whether its time limit waits for their answers.
   int openQuestions_ = 0;
   bool limitWaits_ = false;

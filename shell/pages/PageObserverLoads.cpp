@@ -89,6 +89,7 @@ void PageObserver::onLoadChanged(int event) {
       cancelDropCheck();
       loadBegun_ = true;
       neverBegan_ = false;
+      askedEntry_.reset();
       loadFailed_ = false;
       stoppedAfterStart_ = false;
       loadCommitted_ = false;
@@ -145,6 +146,7 @@ void PageObserver::loadStopped() {
   stoppedBeforeStart_ = true;
   stopTimer();
   provisionalUri_.reset();
+  askedEntry_.reset();
   pageState();
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
 }
@@ -283,8 +285,9 @@ void PageObserver::failAfterCommit(const LoadError& error) {
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(shown ? LoadEnd::failed : LoadEnd::stopped);
 }
 
-void PageObserver::loadAsked() {
+void PageObserver::loadAsked(WebKitBackForwardListItem* entry) {
   askedAgain_ = false;
+  askedEntry_.reset(entry != nullptr ? WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)) : nullptr);
   noteAskedAddress();
   limitAskedLoad();
 }
@@ -292,7 +295,9 @@ void PageObserver::loadAsked() {
 void PageObserver::noteAskedAddress() {
   if (loadBegun_) return;
   // Until the engine begins the load, the address asked for is the one in flight.
-  if (const char* uri = webkit_web_view_get_uri(view_.get())) provisionalUri_ = std::string(uri);
+  const char* uri =
+      askedEntry_ ? webkit_back_forward_list_item_get_uri(askedEntry_.get()) : webkit_web_view_get_uri(view_.get());
+  if (uri != nullptr) provisionalUri_ = std::string(uri);
 }
 
 void PageObserver::limitAskedLoad() {
@@ -361,7 +366,11 @@ void PageObserver::endUnansweredLoad() {
     // The load reached no site; a web process that was only busy begins it now.
     askedAgain_ = true;
     log::pages.info("Asking once more for a load its web process never began");
-    webkit_web_view_load_uri(view_.get(), address->c_str());
+    if (askedEntry_) {
+      webkit_web_view_go_to_back_forward_list_item(view_.get(), askedEntry_.get());
+    } else {
+      webkit_web_view_load_uri(view_.get(), address->c_str());
+    }
     limitAskedLoad();
     return;
   }

@@ -28,7 +28,7 @@ class RefusedPortTest : public PagesGuiTest {
     reportToModel(callbacks, model, tab->id);
     callbacks.onLoadEnd = [this](LoadEnd) { ++ends; };
     observer = std::make_unique<PageObserver>(page->view(), std::move(callbacks));
-    page->afterAsk = [this] { observer->loadAsked(); };
+    page->afterAsk = [this](WebKitBackForwardListItem* entry) { observer->loadAsked(entry); };
   }
   void TearDown() override {
     page->afterAsk = nullptr;
