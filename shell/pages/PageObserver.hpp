@@ -175,6 +175,10 @@ class PageObserver {
   void limitAskedLoad();
   void noteAskedAddress();
   void timeLimitReached();
+  // WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
+  // empty page in its place. The address refused when the committed page is such a page: the
+  // address asked for, or on a return to that page through the history, the one it was refused.
+  std::optional<std::string> refusedForItsPort();
   void endUnansweredLoad();
   bool hasOnlySecureContent() const;
   // Whether a provisional failure is the engine's dropped connection (see the class comment), and

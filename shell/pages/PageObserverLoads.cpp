@@ -23,21 +23,6 @@ bool isWebAddress(std::string_view address) {
   return address.starts_with("http://") || address.starts_with("https://");
 }
 
-// WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
-// empty page in its place. That is the engine's restricted-port failure, reported as such, for the
-// address asked for; or, when the user comes back to that empty page through the history (Forward
-// after Back), for the address its history entry was first opened for.
-std::optional<std::string> refusedForItsPort(const std::optional<std::string>& asked, WebKitWebView* view) {
-  const char* committed = webkit_web_view_get_uri(view);
-  if (committed == nullptr || std::string_view(committed) != "about:blank") return std::nullopt;
-  if (asked && isWebAddress(*asked)) return asked;
-  WebKitBackForwardListItem* entry =
-      webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view));
-  const char* opened = entry != nullptr ? webkit_back_forward_list_item_get_original_uri(entry) : nullptr;
-  if (opened != nullptr && isWebAddress(opened)) return std::string(opened);
-  return std::nullopt;
-}
-
 }  // namespace
 
 void PageObserver::loadFailed(int event, const char* uri, const GError* error) {
@@ -111,7 +96,7 @@ void PageObserver::onLoadChanged(int event) {
       loadCommitted_ = true;
       stopTimer();
       insecureContent_ = false;
-      if (std::optional<std::string> refused = refusedForItsPort(provisionalUri_, view)) {
+      if (std::optional<std::string> refused = refusedForItsPort()) {
         loadFailed_ = true;
         refusedPortUri_ = refused;
         failProvisional(
@@ -131,6 +116,26 @@ void PageObserver::onLoadChanged(int event) {
       if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::finished);
       return;
   }
+}
+
+std::optional<std::string> PageObserver::refusedForItsPort() {
+  WebKitWebView* view = view_.get();
+  const char* committed = webkit_web_view_get_uri(view);
+  if (committed == nullptr || std::string_view(committed) != "about:blank") return std::nullopt;
+  // The refused page's history entry is the empty page's and keeps the web address it was opened
+  // for. A page that replaced itself with an empty page (`location.replace("about:blank")`) still
+  // has its own entry when that commits.
+  WebKitBackForwardListItem* entry =
+      webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view));
+  if (entry == nullptr) return std::nullopt;
+  const char* shown = webkit_back_forward_list_item_get_uri(entry);
+  const char* opened = webkit_back_forward_list_item_get_original_uri(entry);
+  if (shown == nullptr || std::string_view(shown) != "about:blank" || opened == nullptr || !isWebAddress(opened))
+    return std::nullopt;
+  // The address in flight is the one refused, also after a redirect; on a return to the page
+  // through the history, none is in flight.
+  if (provisionalUri_ && isWebAddress(*provisionalUri_)) return provisionalUri_;
+  return std::string(opened);
 }
 
 void PageObserver::loadStopped() {

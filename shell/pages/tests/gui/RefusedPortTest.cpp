@@ -106,5 +106,17 @@ TEST_F(RefusedPortTest, ForwardToARefusedPortShowsItsErrorPageAgain) {
   EXPECT_TRUE(testsupport::spinUntil(onA, 20s)) << tab->addressString().value_or("none");
 }
 
+// A page that puts an empty page in its own place refused nothing: that empty page shows as itself.
+TEST_F(RefusedPortTest, APageThatReplacesItselfWithAnEmptyPageIsNoRefusal) {
+  server.page("/a", "<title>a</title>");
+  openAndWait(server.url("/a"));
+  const int before = ends;
+  evaluate(page->view().get(), "location.replace('about:blank'); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return ends > before; }, 20s));
+  testsupport::spinFor(200ms);
+  EXPECT_FALSE(tab->error.peek().has_value());
+  EXPECT_EQ(tab->addressString(), std::optional<std::string>("about:blank"));
+}
+
 }  // namespace
 }  // namespace velmora::pages::testing
