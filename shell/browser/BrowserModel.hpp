@@ -289,6 +289,9 @@ class BrowserModel {
   // A navigation committed: the page's requests end, its address is recorded as a visit, and the
   // window hears of it last.
   void pageCommitted(TabId id);
+  // The page's load waits for the user's answer to a question (signing in to its site): it no
+  // longer holds a turn to start.
+  void pageWaitsForUser(TabId id);
   // Memory figures of a sample, by tab id; empty maps clear every figure.
   void applyMemoryFigures(const std::unordered_map<TabId, std::string>& figures,
                           const std::unordered_map<TabId, std::uint64_t>& bytes);

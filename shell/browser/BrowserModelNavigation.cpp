@@ -219,6 +219,8 @@ void BrowserModel::pageFailed(const PageFailure& failure, TabId id) {
   }
 }
 
+void BrowserModel::pageWaitsForUser(TabId id) { startEnded(id); }
+
 void BrowserModel::pageCommitted(TabId id) {
   TabRef committed = tab(id);
   if (!committed) {

@@ -16,6 +16,9 @@ void reportToModel(PageCallbacks& callbacks, browser::BrowserModel& model, brows
   callbacks.onProcessEnd = [&model, alive, tab] {
     if (!alive.expired()) model.pageStopped(tab);
   };
+  callbacks.onWaitsForUser = [&model, alive, tab] {
+    if (!alive.expired()) model.pageWaitsForUser(tab);
+  };
   callbacks.onFullScreen = [&model, alive, tab](bool full) {
     if (alive.expired()) return;
     if (auto found = model.tab(tab)) found->isFullScreen.set(full);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shell/pages/PageAddressText.hpp"
 
@@ -55,13 +56,18 @@ struct PageObserver::Signals {
     PageObserver* observer = self(data);
     observer->processEnded_ = true;
     observer->stopTimer();
+    // The engine never says that a page whose web process ended left full screen: it has.
+    if (std::exchange(observer->fullScreen_, false) && observer->callbacks_.onFullScreen)
+      observer->callbacks_.onFullScreen(false);
     if (observer->callbacks_.onProcessEnd) observer->callbacks_.onProcessEnd();
   }
   static gboolean enterFullScreen(WebKitWebView*, gpointer data) {
+    self(data)->fullScreen_ = true;
     if (self(data)->callbacks_.onFullScreen) self(data)->callbacks_.onFullScreen(true);
     return FALSE;
   }
   static gboolean leaveFullScreen(WebKitWebView*, gpointer data) {
+    self(data)->fullScreen_ = false;
     if (self(data)->callbacks_.onFullScreen) self(data)->callbacks_.onFullScreen(false);
     return FALSE;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Task.hpp"
 #include "shell/browser/AppLinkRequest.hpp"
@@ -25,6 +26,7 @@
 
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitAuthenticationRequest WebKitAuthenticationRequest;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 
 namespace velmora::pages {
 
@@ -55,6 +57,9 @@ struct PageCallbacks {
   std::function<void(const browser::Url&, OpenBehind)> onOpenLink;
   // A sign-in question to show; the load waits until it is answered.
   std::function<void(std::shared_ptr<browser::PageDialog>)> onSignIn;
+  // The load in flight waits for the user's answer to a question (signing in, sending a form
+  // again, leaving the page): however long the user takes, the page is no longer starting.
+  std::function<void()> onWaitsForUser;
   // The user clicked one of the welcome page's actions.
   std::function<void(WelcomeAction)> onWelcomeAction;
   // A link for another application.
@@ -137,11 +142,12 @@ class PageObserver {
   // dropped without any failure or "finished" while the view still says it is loading; such a
   // load is ended here as stopped.
   void loadStopped();
-  // A load was asked of the view: unless one has begun, its time limit starts now.
-  void loadAsked();
+  // A load was asked of the view, to a history entry (Back, Forward) or to an address (none): unless
+  // one has begun, its time limit starts now.
+  void loadAsked(WebKitBackForwardListItem* entry = nullptr);
   // The user is asked a question that holds up the load in flight ("leave this page?", sending a
-  // form again): its time limit waits for the answer and starts afresh once every such question
-  // is answered.
+  // form again, signing in to the site): its time limit waits for the answer and starts afresh once
+  // every such question is answered.
   void questionAsked();
   void questionAnswered();
 
@@ -169,6 +175,10 @@ class PageObserver {
   void limitAskedLoad();
   void noteAskedAddress();
   void timeLimitReached();
+  // WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
+  // empty page in its place. The address refused when the committed page is such a page: the
+  // address asked for, or on a return to that page through the history, the one it was refused.
+  std::optional<std::string> refusedForItsPort();
   void endUnansweredLoad();
   bool hasOnlySecureContent() const;
   // Whether a provisional failure is the engine's dropped connection (see the class comment), and
@@ -211,6 +221,9 @@ class PageObserver {
   // never began.
   bool neverBegan_ = false;
   bool askedAgain_ = false;
+  // The history entry the load asked for goes to, until it begins: asked once more, the load takes
+  // the same step through the history rather than adding the address to it.
+  base::GObjectPtr<WebKitBackForwardListItem> askedEntry_;
   // Questions to the user the load waits on, and whether its time limit waits for their answers.
   int openQuestions_ = 0;
   bool limitWaits_ = false;
@@ -218,6 +231,8 @@ class PageObserver {
   // that page is no document of the tab's, and the address asked for stands in its place.
   std::optional<std::string> refusedPortUri_;
   bool processEnded_ = false;
+  // The page shows an element in full screen.
+  bool fullScreen_ = false;
   bool insecureContent_ = false;
   // The last navigation decided, and whether it may be asked again as it was (a GET that is no
   // step in history).

@@ -1,5 +1,6 @@
 #include <webkit/webkit.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,11 +19,8 @@ namespace vi = velmora_interface;
 
 namespace {
 
-// WebKitGTK refuses a web address on a restricted port without a failure: the load commits an
-// empty page in its place. That is the engine's restricted-port failure, reported as such.
-bool refusedForItsPort(const std::optional<std::string>& asked, const char* committed) {
-  if (!asked || committed == nullptr || std::string_view(committed) != "about:blank") return false;
-  return asked->starts_with("http://") || asked->starts_with("https://");
+bool isWebAddress(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
 }
 
 }  // namespace
@@ -76,6 +74,7 @@ void PageObserver::onLoadChanged(int event) {
       cancelDropCheck();
       loadBegun_ = true;
       neverBegan_ = false;
+      askedEntry_.reset();
       loadFailed_ = false;
       stoppedAfterStart_ = false;
       loadCommitted_ = false;
@@ -97,12 +96,12 @@ void PageObserver::onLoadChanged(int event) {
       loadCommitted_ = true;
       stopTimer();
       insecureContent_ = false;
-      if (refusedForItsPort(provisionalUri_, webkit_web_view_get_uri(view))) {
+      if (std::optional<std::string> refused = refusedForItsPort()) {
         loadFailed_ = true;
-        refusedPortUri_ = provisionalUri_;
+        refusedPortUri_ = refused;
         failProvisional(
             translateLoadError(g_quark_to_string(WEBKIT_POLICY_ERROR), WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT),
-            provisionalUri_, std::nullopt);
+            refused, std::nullopt);
         return;
       }
       commit();
@@ -119,6 +118,26 @@ void PageObserver::onLoadChanged(int event) {
   }
 }
 
+std::optional<std::string> PageObserver::refusedForItsPort() {
+  WebKitWebView* view = view_.get();
+  const char* committed = webkit_web_view_get_uri(view);
+  if (committed == nullptr || std::string_view(committed) != "about:blank") return std::nullopt;
+  // The refused page's history entry is the empty page's and keeps the web address it was opened
+  // for. A page that replaced itself with an empty page (`location.replace("about:blank")`) still
+  // has its own entry when that commits.
+  WebKitBackForwardListItem* entry =
+      webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view));
+  if (entry == nullptr) return std::nullopt;
+  const char* shown = webkit_back_forward_list_item_get_uri(entry);
+  const char* opened = webkit_back_forward_list_item_get_original_uri(entry);
+  if (shown == nullptr || std::string_view(shown) != "about:blank" || opened == nullptr || !isWebAddress(opened))
+    return std::nullopt;
+  // The address in flight is the one refused, also after a redirect; on a return to the page
+  // through the history, none is in flight.
+  if (provisionalUri_ && isWebAddress(*provisionalUri_)) return provisionalUri_;
+  return std::string(opened);
+}
+
 void PageObserver::loadStopped() {
   if (reopenSource_ != 0) {
     // Stopped while its address waited to be opened again: the load ends here, stopped.
@@ -132,6 +151,7 @@ void PageObserver::loadStopped() {
   stoppedBeforeStart_ = true;
   stopTimer();
   provisionalUri_.reset();
+  askedEntry_.reset();
   pageState();
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(LoadEnd::stopped);
 }
@@ -270,8 +290,9 @@ void PageObserver::failAfterCommit(const LoadError& error) {
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(shown ? LoadEnd::failed : LoadEnd::stopped);
 }
 
-void PageObserver::loadAsked() {
+void PageObserver::loadAsked(WebKitBackForwardListItem* entry) {
   askedAgain_ = false;
+  askedEntry_.reset(entry != nullptr ? WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)) : nullptr);
   noteAskedAddress();
   limitAskedLoad();
 }
@@ -279,7 +300,9 @@ void PageObserver::loadAsked() {
 void PageObserver::noteAskedAddress() {
   if (loadBegun_) return;
   // Until the engine begins the load, the address asked for is the one in flight.
-  if (const char* uri = webkit_web_view_get_uri(view_.get())) provisionalUri_ = std::string(uri);
+  const char* uri =
+      askedEntry_ ? webkit_back_forward_list_item_get_uri(askedEntry_.get()) : webkit_web_view_get_uri(view_.get());
+  if (uri != nullptr) provisionalUri_ = std::string(uri);
 }
 
 void PageObserver::limitAskedLoad() {
@@ -292,6 +315,7 @@ void PageObserver::limitAskedLoad() {
 
 void PageObserver::questionAsked() {
   ++openQuestions_;
+  if (callbacks_.onWaitsForUser && (loadBegun_ || webkit_web_view_is_loading(view_.get()))) callbacks_.onWaitsForUser();
   if (timer_ != 0 && !timedOut_) {
     stopTimer();
     limitWaits_ = true;
@@ -347,7 +371,11 @@ void PageObserver::endUnansweredLoad() {
     // The load reached no site; a web process that was only busy begins it now.
     askedAgain_ = true;
     log::pages.info("Asking once more for a load its web process never began");
-    webkit_web_view_load_uri(view_.get(), address->c_str());
+    if (askedEntry_) {
+      webkit_web_view_go_to_back_forward_list_item(view_.get(), askedEntry_.get());
+    } else {
+      webkit_web_view_load_uri(view_.get(), address->c_str());
+    }
     limitAskedLoad();
     return;
   }

@@ -1,7 +1,9 @@
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/base/Log.hpp"
@@ -29,7 +31,7 @@ class HeldChallenge {
   explicit HeldChallenge(WebKitAuthenticationRequest* request)
       : request_(WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request))) {
     cancelled_ = g_signal_connect(request_, "cancelled", G_CALLBACK(+[](WebKitAuthenticationRequest*, gpointer self) {
-                                    static_cast<HeldChallenge*>(self)->answered_ = true;
+                                    static_cast<HeldChallenge*>(self)->ended();
                                   }),
                                   this);
   }
@@ -42,11 +44,18 @@ class HeldChallenge {
   }
   void answer(WebKitCredential* credential) {
     if (answered_) return;
-    answered_ = true;
     webkit_authentication_request_authenticate(request_, credential);
+    ended();
   }
+  // Runs once the challenge is answered, let go or cancelled with its load.
+  std::function<void()> afterAnswer;
 
  private:
+  void ended() {
+    answered_ = true;
+    if (auto answered = std::exchange(afterAnswer, nullptr)) answered();
+  }
+
   WebKitAuthenticationRequest* request_;
   gulong cancelled_ = 0;
   bool answered_ = false;
@@ -121,6 +130,11 @@ bool PageObserver::authenticate(WebKitAuthenticationRequest* request) {
     if (auto it = signInNames_->find(challenge); it != signInNames_->end()) kind.user = it->second;
   }
   auto held = std::make_shared<HeldChallenge>(request);
+  // The load waits for the user's name and password: so does its time limit.
+  questionAsked();
+  held->afterAnswer = [this, alive = lifetime_.token()] {
+    if (!alive.expired()) questionAnswered();
+  };
   std::shared_ptr<std::map<std::string, std::string>> names = signInNames_;
   auto dialog = std::make_shared<browser::PageDialog>(
       kind, browser::SecurityOrigin{scheme, host, static_cast<std::int64_t>(port)}, std::string(),

@@ -72,17 +72,23 @@ WebPage::~WebPage() {
 
 void WebPage::open(const browser::Url& url) {
   webkit_web_view_load_uri(view_.get(), url.text().c_str());
-  if (afterAsk) afterAsk();
+  if (afterAsk) afterAsk(nullptr);
 }
 
 void WebPage::back() {
-  webkit_web_view_go_back(view_.get());
-  if (afterAsk) afterAsk();
+  WebKitWebView* view = view_.get();
+  WebKitBackForwardListItem* entry =
+      webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view));
+  webkit_web_view_go_back(view);
+  if (afterAsk) afterAsk(entry);
 }
 
 void WebPage::forward() {
-  webkit_web_view_go_forward(view_.get());
-  if (afterAsk) afterAsk();
+  WebKitWebView* view = view_.get();
+  WebKitBackForwardListItem* entry =
+      webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view));
+  webkit_web_view_go_forward(view);
+  if (afterAsk) afterAsk(entry);
 }
 
 void WebPage::reload() {
@@ -91,12 +97,12 @@ void WebPage::reload() {
     if (WebKitBackForwardListItem* item =
             webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view))) {
       webkit_web_view_go_to_back_forward_list_item(view, item);
-      if (afterAsk) afterAsk();
+      if (afterAsk) afterAsk(item);
       return;
     }
   }
   webkit_web_view_reload(view);
-  if (afterAsk) afterAsk();
+  if (afterAsk) afterAsk(nullptr);
 }
 
 void WebPage::stop() {

@@ -10,6 +10,8 @@
 #include "shell/pages/WebViewFactory.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
+
 namespace velmora::pages {
 
 // A tab's page over one web view: how the browser model drives it (open, history, reload, zoom,
@@ -38,9 +40,10 @@ class WebPage : public browser::PageNavigator {
   void stop() override;
   // Runs after every stop, once the view was told to stop (the hosting's page observer).
   std::function<void()> afterStop;
-  // Runs after every load this page asks of its view (open, reload, back, forward): the hosting's
-  // page observer starts the load's time limit, also when the view already says it is loading.
-  std::function<void()> afterAsk;
+  // Runs after every load this page asks of its view (open, reload, back, forward), with the
+  // history entry it goes to (none for an address opened or reloaded): the hosting's page observer
+  // starts the load's time limit, also when the view already says it is loading.
+  std::function<void(WebKitBackForwardListItem*)> afterAsk;
   base::Task<bool> find(std::string words, browser::FindDirection direction) override;
   base::Task<std::optional<browser::MatchCount>> countMatches(std::string words, int limit) override;
   // The find bar closed: the engine stops marking the matches, and the next find starts afresh.

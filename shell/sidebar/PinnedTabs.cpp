@@ -182,14 +182,7 @@ base::Task<void> PinnedTabs::writeQueued() {
   while (!queue_.empty() && !storageClosed_ && !quitting_) {
     std::vector<velmora_interface::PinnedTabRecord> records = std::move(queue_.front());
     queue_.pop_front();
-    StorageAnswer<void> answer = co_await storage_->savePinnedTabs(std::move(records));
-    if (answer) {
-      // Each save is the whole list: one taken leaves nothing owed from a refused one before it.
-      unsaved_ = false;
-      trouble_.succeeded();
-    } else {
-      saveFailed(answer.error());
-    }
+    saveAnswered(co_await storage_->savePinnedTabs(std::move(records)));
   }
   queue_.clear();
   saving_ = false;
@@ -217,14 +210,18 @@ void PinnedTabs::saveBeforeQuitting() {
 
 base::Task<void> PinnedTabs::writeBeforeQuitting(std::vector<velmora_interface::PinnedTabRecord> records) {
   auto saving = storage_->savePinnedTabs(std::move(records));
-  StorageAnswer<void> answer = co_await std::move(saving);
-  if (answer) {
-    unsaved_ = false;
-    trouble_.succeeded();
-  } else {
-    saveFailed(answer.error());
-  }
+  saveAnswered(co_await std::move(saving));
   quitWrite_.finish();
+}
+
+void PinnedTabs::saveAnswered(const StorageAnswer<void>& answer) {
+  if (!answer) {
+    saveFailed(answer.error());
+    return;
+  }
+  // Each save is the whole list: one taken leaves nothing owed from a refused one before it.
+  unsaved_ = false;
+  trouble_.succeeded();
 }
 
 void PinnedTabs::quitCancelled() {

@@ -72,6 +72,8 @@ class PinnedTabs {
   std::vector<velmora_interface::PinnedTabRecord> records() const;
   base::Task<void> writeQueued();
   base::Task<void> writeBeforeQuitting(std::vector<velmora_interface::PinnedTabRecord> records);
+  // The store's answer to a write of the whole list.
+  void saveAnswered(const StorageAnswer<void>& answer);
 
   PinnedTabStoring* storage_;
   WriteTrouble& trouble_;

@@ -56,6 +56,8 @@ TEST(StartQueue, EveryWayAStartingPageStopsStartingGivesItsTurnOn) {
       // The user's Stop, and a link the engine handed to another program, end the load without a
       // commit or a failure: the page just no longer loads.
       {"its load stops without a page", [](QueueFixture& q) { q.report(q.starting(), false); }},
+      // Its site asks the user to sign in: the load now waits for the user, not for its start.
+      {"it waits for the user to sign in", [](QueueFixture& q) { q.f.model.pageWaitsForUser(q.starting()->id); }},
       {"it is rested by hand",
        [](QueueFixture& q) { EXPECT_TRUE(base::runUntilDone(q.f.model.restTab(q.starting()->id, RestWhen::always))); }},
       {"the memory offer rests it",

@@ -69,10 +69,11 @@ class HostedWebPage final : public HostedPage {
         g_signal_connect(view_.get(), "context-menu-dismissed", G_CALLBACK(&HostedWebPage::menuClosed), this);
     if (WebPage* web = WebPage::of(page_.get())) {
       web->afterStop = [this] { observer_.loadStopped(); };
-      web->afterAsk = [this] { observer_.loadAsked(); };
+      web->afterAsk = [this](WebKitBackForwardListItem* entry) { observer_.loadAsked(entry); };
     }
     fullScreenHandlers_[0] = g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(&enteredFullScreen), this);
     fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
+    fullScreenHandlers_[2] = g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(&processEnded), this);
   }
   ~HostedWebPage() override {
     alive_.reset();
@@ -176,6 +177,14 @@ class HostedWebPage final : public HostedPage {
     self->leaveAsked_ = false;
     return FALSE;
   }
+  // The engine does not take the window out of the full screen an element put it in when the
+  // element's web process ends, nor says the page left it.
+  static void processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason, HostedWebPage* self) {
+    if (!std::exchange(self->fullScreen_, false)) return;
+    self->leaveAsked_ = false;
+    GtkWindow* window = windowOf(view);
+    if (window != nullptr && !self->windowWasFullScreen_) gtk_window_unfullscreen(window);
+  }
 
   // A page that leaves the screen (or is dropped) while it shows an element in full screen closes
   // its media presentation, and the window leaves the full screen the element put it in: once the
@@ -230,9 +239,11 @@ class HostedWebPage final : public HostedPage {
   decltype(PageCallbacks::onMenuClose) onMenuClose_;
   unsigned long menuHandlers_[2] = {0, 0};
   PageObserver observer_;
-  unsigned long fullScreenHandlers_[2] = {0, 0};
-  // In full screen, from the engine's word that it enters until its word that it has left.
+  unsigned long fullScreenHandlers_[3] = {0, 0, 0};
+  // The print dialog the page asked for, while it shows.
   std::weak_ptr<PrintDialog> pageDialog_;
+  // In full screen, from the engine's word that it enters until its word that it has left (or the
+  // end of its web process).
   bool fullScreen_ = false;
   bool leaveAsked_ = false;
   bool everFullScreen_ = false;

@@ -120,6 +120,37 @@ TEST_F(LoadTimeLimitTest, ALoadAskedAgainLoadsWhenItsWebProcessAnswersInTime) {
   EXPECT_STREQ(webkit_web_view_get_uri(view()), server.url("/second").c_str());
 }
 
+// Back in a tab whose web process never begins it is asked again as the same step back, and when
+// that never begins either, it fails on the page Back went to: "Try again" loads that page, not
+// the one the tab showed.
+TEST_F(LoadTimeLimitTest, ABackThatNeverBeginsIsAskedAgainAsABackAndFailsOnThePageItGoesTo) {
+  server.page("/first", "<title>first</title>");
+  server.page("/second", "<title>second</title>");
+  openAndWait(server.url("/first"));
+  openAndWait(server.url("/second"));
+  {
+    StoppedProcesses stopped(webProcesses());
+    reports.events.clear();
+    page->back();
+    testsupport::spinFor(kLimit + 1000ms + kLimit / 2);
+    EXPECT_TRUE(reports.events.empty()) << ::testing::PrintToString(reports.events);
+    stopped.goOn();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
+        << ::testing::PrintToString(reports.events);
+    EXPECT_STREQ(webkit_web_view_get_uri(view()), server.url("/first").c_str());
+    EXPECT_TRUE(webkit_web_view_can_go_forward(view())) << "asked again as a new load, not as Back";
+  }
+
+  openAndWait(server.url("/second"));
+  StoppedProcesses stopped(webProcesses());
+  reports.events.clear();
+  page->back();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 20s)) << "the tab stays loading";
+  ASSERT_EQ(reports.failures.size(), 1u);
+  ASSERT_TRUE(reports.failures[0].url.has_value());
+  EXPECT_EQ(reports.failures[0].url->text(), server.url("/first"));
+}
+
 // A reload that waits on the resend-form sheet, and a typed address that waits on the page's
 // "leave this page?" question, are not failed while the user is asked: the limit starts with
 // the answer.
@@ -159,6 +190,28 @@ TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheResendSheetAndTheLeaveQuestion) {
       << ::testing::PrintToString(reports.events);
   EXPECT_TRUE(reports.failures.empty());
   EXPECT_EQ(server.hits("/next"), 1);
+}
+
+// A site that asks the user to sign in holds its load until the name and password are typed,
+// which may take longer than the limit: the load is not failed behind the sign-in sheet, and the
+// answer goes on to the page.
+TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheSignInSheet) {
+  server.page("/", "<title>first</title>");
+  server.signIn("/private", {.realm = "Test", .user = "ann", .password = "secret"}, "<title>inside</title>");
+  openAndWait(server.url("/"));
+  reports.events.clear();
+  page->open(*browser::Url::parse(server.url("/private")));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.signIns.size() == 1; }, 10s));
+  testsupport::spinFor(kLimit + 1500ms);
+  EXPECT_FALSE(reports.ended()) << "failed behind the sign-in sheet: " << ::testing::PrintToString(reports.events);
+  reports.signIns[0]->answer(browser::PageDialog::SignInAnswer{"ann", "secret"});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.ended(); }, 20s)) << ::testing::PrintToString(reports.events);
+  EXPECT_EQ(reports.count("end:finished"), 1) << ::testing::PrintToString(reports.events);
+  EXPECT_TRUE(reports.failures.empty());
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    const char* title = webkit_web_view_get_title(view());
+    return title != nullptr && std::string(title) == "inside";
+  }));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class RefusedPortTest : public PagesGuiTest {
     reportToModel(callbacks, model, tab->id);
     callbacks.onLoadEnd = [this](LoadEnd) { ++ends; };
     observer = std::make_unique<PageObserver>(page->view(), std::move(callbacks));
-    page->afterAsk = [this] { observer->loadAsked(); };
+    page->afterAsk = [this](WebKitBackForwardListItem* entry) { observer->loadAsked(entry); };
   }
   void TearDown() override {
     page->afterAsk = nullptr;
@@ -80,6 +80,42 @@ TEST_F(RefusedPortTest, BackFromARefusedPortShowsThePageBefore) {
   ASSERT_TRUE(testsupport::spinUntil(backAtA, 20s)) << tab->addressString().value_or("none");
   testsupport::spinFor(200ms);
   EXPECT_TRUE(backAtA());
+}
+
+// Forward again from that page comes back to the refused address and its error page, not to the
+// empty page the engine keeps in the history in its place.
+TEST_F(RefusedPortTest, ForwardToARefusedPortShowsItsErrorPageAgain) {
+  server.page("/a", "<title>a</title>");
+  openAndWait(server.url("/a"));
+  openAndWait(kRefused);
+  const auto onA = [&] { return !tab->error.peek() && tab->page.peek().url == browser::Url::parse(server.url("/a")); };
+  EXPECT_FALSE(model.goBack());
+  ASSERT_TRUE(testsupport::spinUntil(onA, 20s));
+  ASSERT_TRUE(tab->page.peek().canGoForward);
+
+  const int before = ends;
+  model.goForward();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return ends > before; }, 20s));
+  testsupport::spinFor(200ms);
+  ASSERT_TRUE(tab->error.peek().has_value()) << tab->addressString().value_or("none");
+  EXPECT_EQ(tab->error.peek()->page.kind, vi::ErrorKind::failed);
+  EXPECT_EQ(tab->addressString(), std::optional<std::string>(kRefused));
+  EXPECT_EQ(model.pageURL(tab->id), browser::Url::parse(kRefused));
+  ASSERT_TRUE(model.canGoBack());
+  EXPECT_FALSE(model.goBack());
+  EXPECT_TRUE(testsupport::spinUntil(onA, 20s)) << tab->addressString().value_or("none");
+}
+
+// A page that puts an empty page in its own place refused nothing: that empty page shows as itself.
+TEST_F(RefusedPortTest, APageThatReplacesItselfWithAnEmptyPageIsNoRefusal) {
+  server.page("/a", "<title>a</title>");
+  openAndWait(server.url("/a"));
+  const int before = ends;
+  evaluate(page->view().get(), "location.replace('about:blank'); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return ends > before; }, 20s));
+  testsupport::spinFor(200ms);
+  EXPECT_FALSE(tab->error.peek().has_value());
+  EXPECT_EQ(tab->addressString(), std::optional<std::string>("about:blank"));
 }
 
 }  // namespace

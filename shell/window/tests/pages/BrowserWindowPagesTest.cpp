@@ -270,6 +270,31 @@ TEST_F(BrowserWindowPagesTest, TheMemoryEnginesRestPassesOverTheFrontTabAndRests
   EXPECT_FALSE(base::runUntilDone(window.browser().resting().restUnlessActive(background->id)));
 }
 
+// Handed-over tabs whose site asks the user to sign in wait for the user however long that takes,
+// and the tabs behind them start meanwhile.
+TEST_F(BrowserWindowPagesTest, HandedOverTabsWaitingForASignInLetTheTabsBehindThemStart) {
+  server_.page("/one", "<title>One</title>");
+  server_.signIn("/private", {.realm = "Test", .user = "ann", .password = "secret"}, "<title>inside</title>");
+  server_.page("/last", "<title>Last</title>");
+  auto& window = open(WindowOpening::addresses({urlOf(server_, "/one")}));
+  ASSERT_TRUE(waitForLoad("/one"));
+  const auto front = window.model().activeTabID();
+  std::vector<browser::Url> urls(browser::BrowserModel::kStartingPages, urlOf(server_, "/private"));
+  urls.push_back(urlOf(server_, "/last"));
+  const auto opened = window.model().openTabs(urls, browser::Activation::keepsActive);
+  ASSERT_EQ(opened.size(), urls.size());
+  const browser::TabRef last = opened.back();
+  ASSERT_FALSE(last->hasPage()) << "the last tab waits for its turn";
+  EXPECT_TRUE(testsupport::spinUntil(
+      [&] {
+        const browser::PageState page = last->page.peek();
+        return page.hasCommittedPage && page.title == std::optional<std::string>("Last");
+      },
+      20s));
+  EXPECT_EQ(server_.hits("/last"), 1);
+  EXPECT_EQ(window.model().activeTabID(), front);
+}
+
 // Content rule lists that settle when the test says so.
 class PendingRules final : public browser::ContentRules {
  public:

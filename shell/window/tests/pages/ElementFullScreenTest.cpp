@@ -121,5 +121,30 @@ TEST_F(ElementFullScreenTest, RestingTheTabLeavesFullScreen) {
   EXPECT_TRUE(window.window().get_visible());
 }
 
+// A page whose web process ends while it shows an element in full screen has nothing in full
+// screen any more: the window leaves the full screen the element put it in, and once the page is
+// loaded again its Print works.
+TEST_F(ElementFullScreenTest, APageWhoseWebProcessEndsInFullScreenLeavesIt) {
+  auto& window = openPlayer();
+  const bool windowFullBefore = window.window().is_fullscreen();
+  ASSERT_TRUE(enterFullScreen());
+  const bool windowFollowsTheElement = window.window().is_fullscreen() != windowFullBefore;
+  webkit_web_view_terminate_web_process(playerView());
+  auto tab = window.model().tab(player_);
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return tab->error.peek().has_value(); }, 10s));
+  EXPECT_TRUE(pageLeftFullScreen());
+  if (windowFollowsTheElement) {
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().is_fullscreen() == windowFullBefore; }, 5s));
+  }
+
+  window.model().reload();
+  ASSERT_TRUE(waitForLoad("/player"));
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    const auto print = window.window().lookup_action("print-page");
+    return print && print->get_enabled();
+  }));
+}
+
 }  // namespace
 }  // namespace velmora::window::testing

@@ -33,13 +33,23 @@ class PageTabCycleTest : public WindowFixture {
   }
 
   // Presses the key until the keyboard is in the page again (at most 30 times); every place the
-  // keyboard went, in order.
+  // keyboard went, in order. Each press is waited for until the keyboard has moved, to another
+  // control of the window or element of the page. A page that let its last link go shows its body
+  // as focused only until the keyboard moves on, unless the keyboard is lost there.
   std::vector<std::string> pressUntilBackInThePage(std::vector<unsigned> keys) {
     std::vector<std::string> places;
     for (int i = 0; i < 30; ++i) {
+      const Gtk::Widget* before = window_->window().get_focus();
+      const std::string was = keyboard();
       testsupport::typeChord(keys);
-      testsupport::spinFor(150ms);
-      places.push_back(keyboard());
+      std::string now;
+      testsupport::spinUntil(
+          [&] {
+            now = keyboard();
+            return (window_->window().get_focus() != before || now != was) && now != "page:BODY";
+          },
+          3s);
+      places.push_back(now);
       if (places.size() > 1 && places.back().starts_with("page:")) break;
     }
     return places;
