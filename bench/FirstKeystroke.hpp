@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <atomic>
@@ -18,7 +19,9 @@
 // as soon as it opens, as the launch asks it once its first windows are open; with 0 the first
 // search reads what it needs itself, as every start did before. The figure that counts is
 // "first_ms", against one frame (16 ms); "first_cpu_ms" is the CPU time of every thread meanwhile
-// and "ready_ms" when the storage queue had done with the opening and the preparing.
+// and "ready_ms" when the storage queue had done with the opening and the preparing. "first_faults"
+// counts the memory pages the process touched for the first time meanwhile: on a virtual machine
+// each costs tens of microseconds, so a hundred of them take a frame's share.
 namespace velmora_bench {
 
 // The CPU time of the whole process so far, every thread counted, in milliseconds.
@@ -26,6 +29,13 @@ inline double processCpuMs() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The minor page faults of the whole process so far.
+inline long processMinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 // Turns the main context until `done` holds.
@@ -70,12 +80,14 @@ void timeFirstKeystroke(benchmark::State& state, Open open) {
     turnUntilTime(opened + std::chrono::seconds(1));
 
     const double cpu = processCpuMs();
+    const long faults = processMinorFaults();
     const auto start = std::chrono::steady_clock::now();
     view->press();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(ms / 1e3);
     state.counters["first_ms"] = ms;
     state.counters["first_cpu_ms"] = processCpuMs() - cpu;
+    state.counters["first_faults"] = static_cast<double>(processMinorFaults() - faults);
     state.counters["ready_ms"] = ready->load();
     view->report(state);
   }

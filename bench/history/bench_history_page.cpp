@@ -4,8 +4,11 @@
 // laid out, no drawing). The figures that count are the median keystroke ("median_ms", against one
 // frame: 16 ms) and the store's part of it ("store_ms": from the question to the gateway's answer),
 // and the first keystroke one second after the store opened at a start ("first_ms", one frame too).
-// The view's part is split in two: "follow_ms" from the answer until the view shows the new rows,
-// and "layout_ms" laying them out.
+// The rest is split in three: "apply_ms" from the answer until the model holds the new rows,
+// "follow_ms" until the view shows them, and "layout_ms" laying them out. Most steady keystrokes
+// narrow the words without changing what is listed, so the view has nothing new to show; the
+// steady keystrokes that did change the list are measured apart ("changed_median_ms"), as the
+// like-for-like figure for a first keystroke, which always shows a new list.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -38,13 +41,15 @@ class TimedReading final : public HistoryReading {
   explicit TimedReading(Storage& storage) : storage_(storage) {}
   double lastMs = 0;
   int answered = 0;
+  Clock::time_point answeredAt;
 
   bool isOpen() const override { return storage_.isOpen(); }
   base::Task<StorageAnswer<storage::HistoryPage>> historyPage(std::string words, std::vector<StorageDate> dayStarts,
                                                               StorageDate fromDay, StorageDate oldest) override {
     const auto start = Clock::now();
     auto page = co_await storage_.historyPage(std::move(words), std::move(dayStarts), fromDay, oldest);
-    lastMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    answeredAt = Clock::now();
+    lastMs = std::chrono::duration<double, std::milli>(answeredAt - start).count();
     ++answered;
     co_return page;
   }
@@ -104,6 +109,7 @@ struct ShownPage {
   void press() { type("w"); }
   void report(benchmark::State& state) {
     state.counters["store_ms"] = reading.lastMs;
+    state.counters["apply_ms"] = applyMs;
     state.counters["follow_ms"] = followMs;
     state.counters["layout_ms"] = layoutMs;
     if (view.shownRows() != model->rows.peek()) state.SkipWithError("the view does not show the model's rows");
@@ -115,12 +121,14 @@ struct ShownPage {
     turnUntil([&] { return reading.answered > asked; });
     // The view follows the model one turn later, then lays out the rows in view.
     const auto answered = Clock::now();
+    applyMs = std::chrono::duration<double, std::milli>(answered - reading.answeredAt).count();
     runMainContext();
     const auto followed = Clock::now();
     layOut(view);
     followMs = std::chrono::duration<double, std::milli>(followed - answered).count();
     layoutMs = std::chrono::duration<double, std::milli>(Clock::now() - followed).count();
   }
+  double applyMs = 0;
   double followMs = 0;
   double layoutMs = 0;
 
@@ -155,11 +163,17 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
   std::vector<double> storeTimes;
   std::vector<double> followTimes;
   std::vector<double> layoutTimes;
+  std::vector<double> applyTimes;
+  std::vector<double> changedTimes;
   std::size_t next = 0;
   for (auto _ : state) {
+    const auto before = page.model->rows.peek();
     const auto start = Clock::now();
     page.type(texts[next++ % texts.size()]);
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    times.push_back(ms);
+    if (page.model->rows.peek() != before) changedTimes.push_back(ms);
+    applyTimes.push_back(page.applyMs);
     storeTimes.push_back(page.reading.lastMs);
     followTimes.push_back(page.followMs);
     layoutTimes.push_back(page.layoutMs);
@@ -174,9 +188,14 @@ void BM_HistorySearchKeystroke(benchmark::State& state) {
   state.counters["store_ms"] = storeTimes[storeTimes.size() / 2];
   std::sort(followTimes.begin(), followTimes.end());
   std::sort(layoutTimes.begin(), layoutTimes.end());
+  std::sort(applyTimes.begin(), applyTimes.end());
+  state.counters["apply_ms"] = applyTimes[applyTimes.size() / 2];
   state.counters["follow_ms"] = followTimes[followTimes.size() / 2];
   state.counters["layout_ms"] = layoutTimes[layoutTimes.size() / 2];
   state.counters["rows"] = static_cast<double>(page.model->rows.peek().size());
+  std::sort(changedTimes.begin(), changedTimes.end());
+  if (!changedTimes.empty()) state.counters["changed_median_ms"] = changedTimes[changedTimes.size() / 2];
+  state.counters["changed"] = static_cast<double>(changedTimes.size());
 }
 BENCHMARK(BM_HistorySearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(96);
 

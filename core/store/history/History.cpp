@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -114,12 +115,13 @@ std::vector<std::pair<std::int64_t, std::uint8_t>> rankedItems(sql::Connection& 
 }
 
 // The best `limit` candidates in the given order, as pages.
-std::vector<history::RankedPage> bestPages(sql::Connection& db, std::vector<history::HistoryCandidate> candidates,
+// The candidates are reordered in place.
+std::vector<history::RankedPage> bestPages(sql::Connection& db, std::span<history::HistoryCandidate> candidates,
                                            const history::CandidateOrder& order, std::uint32_t limit) {
   auto less = [&](const history::HistoryCandidate& a, const history::HistoryCandidate& b) { return order(a, b) < 0; };
   if (candidates.size() > limit) {
     std::nth_element(candidates.begin(), candidates.begin() + (limit - 1), candidates.end(), less);
-    candidates.resize(limit);
+    candidates = candidates.first(limit);
   }
   std::stable_sort(candidates.begin(), candidates.end(), less);
 
@@ -370,7 +372,7 @@ StoreResult<std::vector<history::RankedPage>> Store::best_history(const history:
             }
           }
 
-          return bestPages(*db_, std::move(candidates), order, limit);
+          return bestPages(*db_, candidates, order, limit);
         },
         TransactionEnd::rollback);
   });
@@ -406,13 +408,13 @@ StoreResult<std::optional<std::string>> Store::history_url(std::int64_t itemId) 
   });
 }
 
-StoreResult<std::vector<history::RankedPage>> Store::ranked_pages(std::vector<history::HistoryCandidate> candidates,
+StoreResult<std::vector<history::RankedPage>> Store::ranked_pages(std::span<history::HistoryCandidate> candidates,
                                                                   const history::CandidateOrder& order,
                                                                   std::uint32_t limit) {
   return attempt([&] {
     if (limit == 0 || candidates.empty()) return std::vector<history::RankedPage>();
     return transact(
-        *db_, [&] { return bestPages(*db_, std::move(candidates), order, limit); }, TransactionEnd::rollback);
+        *db_, [&] { return bestPages(*db_, candidates, order, limit); }, TransactionEnd::rollback);
   });
 }
 

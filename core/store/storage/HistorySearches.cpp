@@ -60,8 +60,18 @@ velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> S
 
 StorageResult<void> Store::prepare_history_search() {
   return locked([&](Engine& e) -> velmora_store::store::StoreResult<void> {
-    if (auto pages = loweredPages(e); !pages) return std::unexpected(std::move(pages.error()));
+    auto pages = loweredPages(e);
+    if (!pages) return std::unexpected(std::move(pages.error()));
     if (auto totals = visitTotals(e); !totals) return std::unexpected(std::move(totals.error()));
+    // A search that matches many pages would otherwise write its candidates into memory the
+    // process has never touched, and the first touch of each memory page is a fault that costs
+    // far more than the search itself (a first key press took three times a steady one).
+    // Filling the list once here, for as many candidates as there are pages, leaves memory that
+    // every later search reuses.
+    if (candidates_.capacity() < (*pages)->all().size()) {
+      candidates_.resize((*pages)->all().size());
+      candidates_.clear();
+    }
     return e.prepare_history_page_search();
   });
 }
@@ -102,7 +112,8 @@ velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> Store::rankedHist
   auto pages = loweredPages(engine);
   if (!pages) return std::unexpected(std::move(pages.error()));
 
-  std::vector<HistoryCandidate> candidates;
+  std::vector<HistoryCandidate>& candidates = candidates_;
+  candidates.clear();
   for (const auto& page : (*pages)->all()) {
     const std::optional<command_bar::Rank> rank = rankOf(page);
     if (!rank) continue;
@@ -116,7 +127,7 @@ velmora_store::store::StoreResult<std::vector<vi::HistoryHit>> Store::rankedHist
     }
     candidates.push_back(HistoryCandidate{page.item_id, counted->last_visit_ms, counted->visits, *rank});
   }
-  return hitsOf(engine.ranked_pages(std::move(candidates), order, limit));
+  return hitsOf(engine.ranked_pages(candidates, order, limit));
 }
 
 StorageResult<std::vector<vi::HistoryHit>> Store::command_bar_history(std::string_view query,

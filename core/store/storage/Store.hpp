@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/store/history/HistoryTypes.hpp"
 #include "core/store/store/Store.hpp"
 #include "interface/types/ConnectionRecords.hpp"
 #include "interface/types/HistoryRecords.hpp"
@@ -132,6 +133,9 @@ class Store {
   velmora_store::store::StoreResult<const velmora_store::history::LoweredPages*> loweredPages(
       velmora_store::store::Store& engine);
   std::optional<velmora_store::history::LoweredPages> pages_;
+  // The candidates of the last ranked history search; kept so that the next search writes into
+  // memory already touched (see prepare_history_search).
+  std::vector<velmora_store::history::HistoryCandidate> candidates_;
 
   // The history pages that rankOf ranks (none passes a page over) and that have visits, best first
   // by order; a page whose address key mayLeaveOut names is left out when leavesOut takes its stored

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +80,9 @@ class Store {
   StoreResult<void> refresh_lowered_page(std::string_view url, history::LoweredPages& pages);
   // The address of the page with this id, if history holds it.
   StoreResult<std::optional<std::string>> history_url(std::int64_t itemId);
-  // The best `limit` of candidates that were ranked elsewhere, in the given order, as pages.
-  StoreResult<std::vector<history::RankedPage>> ranked_pages(std::vector<history::HistoryCandidate> candidates,
+  // The best `limit` of candidates that were ranked elsewhere, in the given order, as pages. The
+  // candidates are reordered in place, so that the caller can keep their memory for the next search.
+  StoreResult<std::vector<history::RankedPage>> ranked_pages(std::span<history::HistoryCandidate> candidates,
                                                              const history::CandidateOrder& order, std::uint32_t limit);
 
   // Saved session.

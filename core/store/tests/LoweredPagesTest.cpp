@@ -167,6 +167,37 @@ TEST(LoweredPages, AnswerAsReadingEveryPageAfterEveryKindOfWrite) {
   }
 }
 
+// The prepared store keeps the memory of one search's candidates for the next: a search that
+// matches fewer pages than the one before, and one over more pages than were prepared for, must
+// still answer from their own candidates only.
+TEST(LoweredPages, SearchesAfterPreparingAnswerAsReadingEveryPage) {
+  auto facade = std::move(*Facade::open_in_memory(1));
+  std::int64_t at = 10;
+  auto addPages = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      const std::string url = "https://site" + std::to_string(i % 7) + ".example/page/" + std::to_string(i);
+      ASSERT_TRUE(facade->record_visit(url, at += 1000, std::nullopt));
+      ASSERT_TRUE(facade->set_title(url, (i % 3 == 0 ? "News " : "Garden ") + std::to_string(i)));
+    }
+  };
+  addPages(0, 20);
+  ASSERT_TRUE(facade->prepare_history_search());
+  ASSERT_TRUE(facade->history_search_prepared());
+  const std::vector<std::string> queries = {"n", "news", "garden 1", "news 1", "nothing such", "site3", "e"};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& query : queries) {
+      SCOPED_TRACE(query + " in round " + std::to_string(round));
+      auto kept = facade->command_bar_history(query, {}, 4);
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(*kept, readEveryPage(*facade, query, {}));
+      auto site = facade->site_history("https://site3.example/", 4);
+      ASSERT_TRUE(site);
+      EXPECT_EQ(*site, siteReadingEveryPage(*facade, "https://site3.example/"));
+    }
+    addPages(20, 90);
+  }
+}
+
 TEST(LoweredPages, ErasingKeepsTheOtherPagesFindable) {
   history::LoweredPages pages;
   pages.put(1, "One", "https://ONE.example/");
