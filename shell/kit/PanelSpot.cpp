@@ -64,7 +64,7 @@ HadFocus PanelSpot::close(Animated animated) {
   FloatingPanel* going = panel_.get();
   leaving_.push_back(std::move(panel_));
   // The panel may be the one whose button is handling a click right now: it goes a turn later.
-  going->onGone = [this, going, alive = std::weak_ptr<char>(alive_)] {
+  going->onGone = [this, going, alive = lifetime_.token()] {
     Glib::signal_idle().connect_once([this, going, alive] {
       if (alive.expired()) return;
       const auto found = std::find_if(leaving_.begin(), leaving_.end(), [&](auto& p) { return p.get() == going; });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/kit/FloatingPanel.hpp"
 #include "shell/kit/WindowCapture.hpp"
 
@@ -56,7 +57,7 @@ class PanelSpot {
   sigc::connection placing_;
   std::optional<Closing> closing_;
   WindowCapture capture_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::kit

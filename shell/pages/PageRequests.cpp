@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/base/Lifetime.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/pages/InternalPages.hpp"
@@ -59,11 +60,9 @@ class HeldScriptDialog {
   // Sets the answer on the dialog; the dialog is closed afterwards.
   using Reply = std::function<void(WebKitScriptDialog*)>;
 
-  explicit HeldScriptDialog(WebKitScriptDialog* dialog)
-      : dialog_(webkit_script_dialog_ref(dialog)), asking_(std::make_shared<bool>(true)) {
-    std::weak_ptr<bool> asking = asking_;
-    Glib::signal_idle().connect_once([asking] {
-      if (auto flag = asking.lock()) *flag = false;
+  explicit HeldScriptDialog(WebKitScriptDialog* dialog) : dialog_(webkit_script_dialog_ref(dialog)) {
+    Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
+      if (!alive.expired()) asking_ = false;
     });
   }
   HeldScriptDialog(const HeldScriptDialog&) = delete;
@@ -75,7 +74,7 @@ class HeldScriptDialog {
   void finish(Reply reply) {
     if (dialog_ == nullptr) return;
     WebKitScriptDialog* dialog = std::exchange(dialog_, nullptr);
-    if (*asking_) {
+    if (asking_) {
       Glib::signal_idle().connect_once([dialog, reply = std::move(reply)] { settle(dialog, reply); });
     } else {
       settle(dialog, reply);
@@ -93,7 +92,8 @@ class HeldScriptDialog {
   }
 
   WebKitScriptDialog* dialog_;
-  std::shared_ptr<bool> asking_;
+  bool asking_ = true;
+  base::Lifetime lifetime_;
 };
 
 // The origin a blank page inherited from the page that opened it, kept on its web view.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/requests/WindowSheets.hpp"
 
 namespace velmora::requests {
@@ -60,7 +61,7 @@ class WindowNotices {
     shownWords_ = std::move(waiting_.front());
     waiting_.pop_front();
     alert_ = std::make_unique<AlertSheet>(AlertSheet::Texts{shownWords_.message, shownWords_.information, {"OK"}});
-    alert_->show(window_, [this, alive = std::weak_ptr<const void>(token_)](std::optional<std::size_t>) {
+    alert_->show(window_, [this, alive = lifetime_.token()](std::optional<std::size_t>) {
       // The ended alert is let go a turn later, after its completion has returned.
       Glib::signal_idle().connect_once([this, alive] {
         if (alive.expired()) return;
@@ -75,7 +76,7 @@ class WindowNotices {
   FailureNotice::Words shownWords_;
   std::deque<FailureNotice::Words> waiting_;
   sigc::connection sheetsEnded_;
-  std::shared_ptr<const int> token_ = std::make_shared<const int>(0);
+  base::Lifetime lifetime_;
 };
 
 }  // namespace

@@ -119,7 +119,7 @@ void FolderRowView::beginRename(OnNamed onNamed) {
   // Losing focus in any other way keeps the typed name.
   auto focus = Gtk::EventControllerFocus::create();
   focus->signal_leave().connect([this] {
-    Glib::signal_idle().connect_once([this, alive = std::weak_ptr<char>(alive_)] {
+    Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
       if (alive.expired() || !field_) return;
       GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(field_->gobj()));
       GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/sidebar/SidebarRowView.hpp"
 
 namespace velmora::sidebar {
@@ -74,7 +75,7 @@ class FolderRowView : public SidebarRowView {
   // The press that ended a rename on this row: the row neither opens nor closes the folder for it.
   bool pressEndedRename_ = false;
   // Lets a deferred check see whether the row still exists.
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::sidebar

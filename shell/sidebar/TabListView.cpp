@@ -396,7 +396,7 @@ void TabListView::cancelTracking() {
   Drag* current = drag_.get();
   // Ends the drag from the main loop, never from inside the update that asked for it.
   Glib::signal_idle().connect_once(
-      [this, current, alive = std::weak_ptr<char>(alive_)] {
+      [this, current, alive = lifetime_.token()] {
         if (alive.expired() || drag_.get() != current || !drag_->isTracking) return;
         drag_->session.cancel();
         stopTracking();
@@ -585,7 +585,7 @@ void TabListView::refreshDrag() {
 void TabListView::queueHoverRefresh() {
   if (hoverRefreshQueued_) return;
   hoverRefreshQueued_ = true;
-  Glib::signal_idle().connect_once([this, alive = std::weak_ptr<char>(alive_)] {
+  Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
     if (alive.expired()) return;
     hoverRefreshQueued_ = false;
     refreshHover();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/kit/ShapeFollowing.hpp"
 #include "shell/sidebar/DropPlaceholderView.hpp"
 #include "shell/sidebar/FolderRowView.hpp"
@@ -143,7 +144,7 @@ class TabListView : public Gtk::Widget, public kit::ShapeFollowing {
   std::unique_ptr<Drag> drag_;
   bool hoverRefreshQueued_ = false;
   sigc::connection activeWatch_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::sidebar

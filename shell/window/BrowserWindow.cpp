@@ -106,7 +106,7 @@ std::optional<bool> BrowserWindow::tabPressed(guint keyval, Gdk::ModifierType st
   // so that its first link (or its last) takes the keyboard rather than the page as a whole.
   auto held = std::make_shared<HeldKeys>();
   held->hold(event);
-  Glib::signal_idle().connect_once([this, held, alive = std::weak_ptr<char>(alive_)] {
+  Glib::signal_idle().connect_once([this, held, alive = lifetime_.token()] {
     if (alive.expired()) return;
     Gtk::Widget* now = get_focus();
     if (now != nullptr && pages::pageHolding(now->gobj()) != nullptr) HeldKeys::replay(std::move(*held), alive);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/base/Lifetime.hpp"
+
 namespace velmora::window {
 
 // The toplevel of one browser window: 1440 x 900 points when made, never smaller than 800 x 500,
@@ -57,7 +59,7 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // engine moves the focus into the window and then hands the same press back to the window, which
   // would move the focus once more, past the control the page handed it to.
   std::optional<std::pair<guint32, guint>> tabInPage_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  base::Lifetime lifetime_;
 };
 
 // Gives the application the accelerators of every chord of its windows and menus, and keeps the

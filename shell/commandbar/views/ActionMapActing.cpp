@@ -50,7 +50,7 @@ void ActionMapActing::follow(std::string_view detailed, const Glib::RefPtr<Gio::
   if (followed_.contains(detailed)) return;
   followed_.emplace(std::string(detailed), command->property_enabled().signal_changed().connect([this] {
     if (std::exchange(changeQueued_, true)) return;
-    Glib::signal_idle().connect_once([this, alive = std::weak_ptr<char>(alive_)] {
+    Glib::signal_idle().connect_once([this, alive = lifetime_.token()] {
       if (alive.expired()) return;
       changeQueued_ = false;
       services_.changed();

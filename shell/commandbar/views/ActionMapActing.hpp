@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/commandbar/CommandBarActing.hpp"
 #include "shell/commandbar/WindowActionRows.hpp"
 
@@ -59,7 +60,7 @@ class ActionMapActing : public CommandBarActing {
   Services services_;
   std::map<std::string, sigc::connection, std::less<>> followed_;
   bool changeQueued_ = false;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::commandbar

@@ -66,7 +66,7 @@ void NestPanelHost::fadeOut(std::unique_ptr<NestPanelView> panel) {
   const gint64 start = g_get_monotonic_time();
   NestPanelView* fading = panel.get();
   leaving_.push_back(std::move(panel));
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<const void> alive = lifetime_.token();
   widget.add_tick_callback([this, &widget, from, start, fading, alive](const Glib::RefPtr<Gdk::FrameClock>&) {
     const double t = std::min(1.0, static_cast<double>(g_get_monotonic_time() - start) / kFadeMicroseconds);
     widget.set_opacity(from * (1 - easeOut(t)));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/nests/views/NestPanelView.hpp"
 #include "shell/requests/WindowSheets.hpp"
 
@@ -56,7 +57,7 @@ class NestPanelHost {
   std::unique_ptr<NestPanelView> panel_;
   // Panels that fade out; each goes when its fade ends.
   std::vector<std::unique_ptr<NestPanelView>> leaving_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  base::Lifetime lifetime_;
   std::unique_ptr<FocusMemory> focusBefore_;
   std::unique_ptr<requests::WindowSheets::Attachment> openMark_;
   std::function<bool(double, double)> keepsOpen_ = [](double, double) { return false; };

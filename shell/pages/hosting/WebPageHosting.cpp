@@ -2,8 +2,10 @@
 
 #include <webkit/webkit.h>
 
+#include <optional>
 #include <utility>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/pages/PageSessionState.hpp"
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/pages/WebPage.hpp"
@@ -76,7 +78,7 @@ class HostedWebPage final : public HostedPage {
     fullScreenHandlers_[2] = g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(&processEnded), this);
   }
   ~HostedWebPage() override {
-    alive_.reset();
+    lifetime_.reset();
     endPageDialog();
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
     if (everFullScreen_) letGoAfterFullScreen(view_, fullScreen_);
@@ -200,7 +202,7 @@ class HostedWebPage final : public HostedPage {
   // The page's "leave this page?" question holds up the load it is about, and its time limit.
   // The question may be answered after the page is gone.
   PageRequestCallbacks withLeaveQuestions(PageRequestCallbacks callbacks) {
-    std::weak_ptr<const void> alive = alive_;
+    std::weak_ptr<const void> alive = lifetime_->token();
     callbacks.onLeaveAsked = [this, alive] {
       if (!alive.expired()) observer_.questionAsked();
     };
@@ -229,7 +231,7 @@ class HostedWebPage final : public HostedPage {
   // The model's navigator keeps the web view; the hosted page keeps the navigator while it shows.
   std::shared_ptr<browser::PageNavigator> page_;
   // Let go first when the page goes, so that no late answer reaches the observer.
-  std::shared_ptr<const void> alive_ = std::make_shared<bool>(true);
+  std::optional<base::Lifetime> lifetime_{std::in_place};
   WebViewRef view_;
   Gtk::Widget* widget_;
   // The user's presses on the page, which its new windows and links to other programs need.

@@ -72,7 +72,7 @@ SetupPanelHost::SetupPanelHost(Gtk::Overlay& container, Gtk::Widget& pageArea, S
 }
 
 SetupPanelHost::~SetupPanelHost() {
-  *self_ = nullptr;
+  lifetime_.reset();
   placement_.disconnect();
   tracker_.reset();
   removeMonitor();
@@ -101,8 +101,8 @@ void SetupPanelHost::show(SetupModel& model, kit::Shape shape) {
 
   scrim_ = std::make_unique<SetupScrim>();
   panel_ = std::make_unique<SetupPanelView>(model, shape);
-  panel_->onChooseFile = [self = std::weak_ptr(self_)] {
-    if (auto host = self.lock(); host && *host) (*host)->chooseFile();
+  panel_->onChooseFile = [this, alive = lifetime_->token()] {
+    if (!alive.expired()) chooseFile();
   };
   container_.add_overlay(*scrim_);
   container_.add_overlay(*panel_);
@@ -134,11 +134,9 @@ void SetupPanelHost::track() {
       panel_->refresh();
     } else {
       // Not from inside the tracker's own run: hiding ends the tracker.
-      Glib::signal_idle().connect_once([self = std::weak_ptr(self_), shown] {
-        auto host = self.lock();
-        if (!host || !*host) return;
-        SetupPanelHost& me = **host;
-        if (me.model() == shown && me.panel_ && !hasCard(shown->state())) me.hide(RestoreFocus::yes);
+      Glib::signal_idle().connect_once([this, alive = lifetime_->token(), shown] {
+        if (alive.expired()) return;
+        if (model() == shown && panel_ && !hasCard(shown->state())) hide(RestoreFocus::yes);
       });
     }
   });
@@ -149,16 +147,14 @@ void SetupPanelHost::fadeOut(std::unique_ptr<Gtk::Widget> widget) {
   // What leaves takes no more presses.
   raw->set_can_target(false);
   leaving_.push_back(std::move(widget));
-  fade(*raw, 0, [self = std::weak_ptr(self_), raw] {
+  fade(*raw, 0, [this, alive = lifetime_->token(), raw] {
     // The widget goes in a later turn: it is not destroyed from inside its own tick.
-    Glib::signal_idle().connect_once([self, raw] {
-      auto host = self.lock();
-      if (!host || !*host) return;
-      SetupPanelHost& me = **host;
-      auto it = std::find_if(me.leaving_.begin(), me.leaving_.end(), [&](const auto& w) { return w.get() == raw; });
-      if (it == me.leaving_.end()) return;
-      me.container_.remove_overlay(**it);
-      me.leaving_.erase(it);
+    Glib::signal_idle().connect_once([this, alive, raw] {
+      if (alive.expired()) return;
+      auto it = std::find_if(leaving_.begin(), leaving_.end(), [&](const auto& w) { return w.get() == raw; });
+      if (it == leaving_.end()) return;
+      container_.remove_overlay(**it);
+      leaving_.erase(it);
     });
   });
 }
@@ -200,16 +196,14 @@ void SetupPanelHost::chooseFile() {
   if (shown == nullptr || !panel_ || win == nullptr || choosing_) return;
   choosing_ = true;
   const SetupWords::FilePanel& words = SetupWords::of(shown->browser()).filePanel;
-  chooseImportFile(*win, words, [self = std::weak_ptr(self_), shown](std::optional<std::filesystem::path> file) {
-    auto host = self.lock();
-    if (!host || !*host) return;
-    SetupPanelHost& me = **host;
-    me.choosing_ = false;
-    if (file && me.model() == shown) {
+  chooseImportFile(*win, words, [this, alive = lifetime_->token(), shown](std::optional<std::filesystem::path> file) {
+    if (alive.expired()) return;
+    choosing_ = false;
+    if (file && model() == shown) {
       base::spawn(shown->readChosenFile(*file), shown->lifetime());
       return;
     }
-    if (me.panel_) me.panel_->grab_focus();
+    if (panel_) panel_->grab_focus();
   });
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/kit/Shape.hpp"
 #include "shell/kit/WeakWidget.hpp"
@@ -81,7 +82,7 @@ class SetupPanelHost {
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   sigc::connection keysConnection_;
   sigc::connection placement_;
-  std::shared_ptr<SetupPanelHost*> self_ = std::make_shared<SetupPanelHost*>(this);
+  std::optional<base::Lifetime> lifetime_{std::in_place};
 };
 
 }  // namespace velmora::setup

@@ -95,7 +95,7 @@ SetupPanelView::SetupPanelView(SetupModel& model, kit::Shape shape)
   refresh();
 }
 
-SetupPanelView::~SetupPanelView() { *self_ = nullptr; }
+SetupPanelView::~SetupPanelView() { lifetime_.reset(); }
 
 Gtk::Window* SetupPanelView::window() const {
   return dynamic_cast<Gtk::Window*>(const_cast<SetupPanelView*>(this)->get_root());
@@ -187,8 +187,8 @@ void SetupPanelView::rebuild() {
         const std::string title = model_.rowTitle(row);
         const std::string detail = model_.rowDetail(row);
         box->setSpokenLabel(layout::tickSpokenLabel(title, detail));
-        box->onPress = [self = std::weak_ptr(self_), box] {
-          if (auto panel = self.lock(); panel && *panel) (*panel)->tickClicked(box);
+        box->onPress = [this, alive = lifetime_->token(), box] {
+          if (!alive.expired()) tickClicked(box);
         };
         card->add(*Gtk::make_managed<SetupTickRow>(*box, title, detail));
         checkboxes_.emplace_back(row, box);
@@ -225,8 +225,8 @@ void SetupPanelView::rebuild() {
           auto* radio =
               Gtk::make_managed<kit::PromptCheckbox>(shape_, "setup.budget", kit::PromptCheckbox::Kind::radio);
           radio->setSpokenLabel(rows[index].figure + ", " + rows[index].words);
-          radio->onPress = [self = std::weak_ptr(self_), radio] {
-            if (auto panel = self.lock(); panel && *panel) (*panel)->radioClicked(radio);
+          radio->onPress = [this, alive = lifetime_->token(), radio] {
+            if (!alive.expired()) radioClicked(radio);
           };
           auto* row = Gtk::make_managed<SetupChoiceRow>(*radio, rows[index].figure, rows[index].words, shape_,
                                                         index == 0, index + 1 == rows.size());
@@ -248,10 +248,9 @@ void SetupPanelView::rebuild() {
   addButtons(layout::cardButtons(kind, outcome, model_.importButtonTitle()));
 
   for (std::size_t index = 0; index < controls_.size(); ++index) {
-    auto onTab = [self = std::weak_ptr(self_), index](bool shift) {
-      if (auto panel = self.lock(); panel && *panel)
-        (*panel)->moveFocus(static_cast<int>(index),
-                            shift ? layout::Direction::backwards : layout::Direction::forwards);
+    auto onTab = [this, alive = lifetime_->token(), index](bool shift) {
+      if (!alive.expired())
+        moveFocus(static_cast<int>(index), shift ? layout::Direction::backwards : layout::Direction::forwards);
     };
     if (auto* button = dynamic_cast<kit::TextButton*>(controls_[index])) button->onTab = onTab;
     if (auto* box = dynamic_cast<kit::PromptCheckbox*>(controls_[index])) box->onTab = onTab;
@@ -312,8 +311,8 @@ kit::TextButton& SetupPanelView::makeButton(const layout::ButtonSpec& plan) {
   kit::TextButton::Options options = nests::panelButtonOptions(plan.style, shape_, plan.identifier);
   options.alwaysFocusable = true;
   auto* button = Gtk::make_managed<kit::TextButton>(plan.title, options);
-  button->onPress = [self = std::weak_ptr(self_), button, action = plan.action] {
-    if (auto panel = self.lock(); panel && *panel) (*panel)->press(action, *button);
+  button->onPress = [this, alive = lifetime_->token(), button, action = plan.action] {
+    if (!alive.expired()) press(action, *button);
   };
   if (plan.primary) primary_ = button;
   if (plan.action == layout::ButtonAction::notNow) skip_ = button;

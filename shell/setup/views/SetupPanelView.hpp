@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/kit/ChildRelease.hpp"
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/KitClassInit.hpp"
@@ -92,8 +93,8 @@ class SetupPanelView : private kit::KitClassInit, public Gtk::Widget, public kit
   std::optional<Step> builtStep_;
   unsigned rebuilds_ = 0;
   bool focusKeptForImport_ = false;
-  // Tab handlers and tasks hold the panel through this.
-  std::shared_ptr<SetupPanelView*> self_ = std::make_shared<SetupPanelView*>(this);
+  // Tab handlers and presses reach the panel only while this lasts; let go first when the panel goes.
+  std::optional<base::Lifetime> lifetime_{std::in_place};
   // Last: the children go before the member widgets do.
   kit::ChildRelease release_{*this};
 };
