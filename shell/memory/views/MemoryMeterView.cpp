@@ -10,7 +10,6 @@
 #include "shell/kit/MarkImage.hpp"
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/TwoToneText.hpp"
-#include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/MemoryPanelModel.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
 #include "shell/memory/views/MeterColors.hpp"
@@ -83,7 +82,7 @@ void MemoryMeterView::showReading() {
   const bool shown = reading_.has_value();
   for (Gtk::Label* label : {&figure_, &state_, &resting_}) label->set_visible(shown);
   if (!reading_) return;
-  FigureText figure{reading_->used, reading_->budget, kit::appearanceOf(*this)};
+  FigureText figure{reading_->used, reading_->budget, look_};
   if (figure != figureText_) {
     kit::setTwoToneText(figure_, figure.used, " / " + figure.budget, kit::kFigureStyle, 500, figure.look);
     figureText_ = std::move(figure);
