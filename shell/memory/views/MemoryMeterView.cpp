@@ -74,7 +74,7 @@ void MemoryMeterView::update(const std::optional<MemoryMeterModel::Reading>& rea
   const bool animate = reading_ && reading;
   reading_ = reading;
   showReading();
-  const bool moved = placeFill(animate ? kit::animatedFor(*this) : kit::Animated::no);
+  const bool moved = placeFill(animate ? kit::Animated::yes : kit::Animated::no);
   if (repaint || moved) queue_draw();
 }
 
@@ -96,7 +96,8 @@ void MemoryMeterView::showReading() {
   }
 }
 
-// Moves the shown fill towards the reading's; answers whether that changes any pixel.
+// Moves the shown fill towards the reading's, easing when `animated` allows it and the desktop animates;
+// answers whether that changes any pixel.
 bool MemoryMeterView::placeFill(kit::Animated animated) {
   const double previousTarget = fill_.target();
   const double target = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
@@ -113,7 +114,9 @@ bool MemoryMeterView::placeFill(kit::Animated animated) {
     return false;
   }
   const bool moves = layout::meterFillMoves(frames->track, fill_.shown(), target, scale);
-  if (!moves || animated == kit::Animated::no) {
+  // The desktop's animation setting is asked only for a fill that moves: asking costs more than the
+  // rest of a reading that moves nothing.
+  if (!moves || animated == kit::Animated::no || kit::animatedFor(*this) == kit::Animated::no) {
     fill_.jumpTo(target);
     return moves;
   }
