@@ -24,15 +24,16 @@ void MemorySampler::setVisible(bool visible) {
   if (visible) {
     tick();
   } else {
-    timer_.disarm();
+    disarmNext();
+    pendingLoop_ = false;
   }
 }
 
 void MemorySampler::tick() {
   if (reading_) {
-    // A tick during a read turns into one more read at its end, and the timer goes on.
+    // The read under way is followed by one more, and the timed reads go on after it.
     readsAgain_ = true;
-    timer_.arm(interval, [this] { tick(); });
+    pendingLoop_ = true;
     return;
   }
   reading_ = true;
@@ -51,12 +52,18 @@ void MemorySampler::requestRead() {
     readsAgain_ = true;
     return;
   }
+  // The timed read waiting for its moment gives way, and is armed again when this read ends.
+  if (armed_) {
+    disarmNext();
+    pendingLoop_ = true;
+  }
   reading_ = true;
   readsAgain_ = false;
   read(ReadKind::asked, std::nullopt);
 }
 
-void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGeneration) {
+MemorySampler::Prepared MemorySampler::prepare(ReadKind kind, std::optional<std::uint64_t> loopGeneration,
+                                               std::optional<std::uint64_t> armed) {
   const bool perTab = settings_.perTabMemory.peek();
   budget_.refresh();
   const BudgetSetting setting = budget_.setting.peek();
@@ -75,16 +82,51 @@ void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGenerat
     result->processCount = read.processes.size();
   };
   std::weak_ptr<MemorySampler*> weak = self_;
-  auto done = [weak, result, kind, loopGeneration] {
+  auto done = [weak, result, kind, loopGeneration, armed] {
     auto self = weak.lock();
     if (!self) return;
+    if (armed) {
+      // An armed read's answer starts its delivery only while it is still the one awaited.
+      if (!(*self)->armed_ || *armed != (*self)->armings_) return;
+      (*self)->armedReadEnded();
+    }
     SampleMethod method = !result->figures              ? SampleMethod::none
                           : result->figures->isEstimate ? SampleMethod::estimate
                                                         : SampleMethod::exact;
     (*self)->readEnded(std::move(result->figures), method, std::move(result->failure), result->processCount, kind,
                        loopGeneration);
   };
+  return {std::move(work), std::move(done)};
+}
+
+void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGeneration) {
+  auto [work, done] = prepare(kind, loopGeneration);
   runInBackground_(std::move(work), std::move(done));
+}
+
+void MemorySampler::armNext() {
+  const auto delay = untilNextTick();
+  armedDue_ = timer_.now() + delay;
+  armed_ = true;
+  auto [work, done] = prepare(ReadKind::timed, generation_, ++armings_);
+  // The timer hands the work on from wherever it keeps the pace; nothing of the sampler is touched
+  // before the answer comes back to the main thread.
+  timer_.arm(delay, [run = runInBackground_, work = std::move(work), done = std::move(done)]() mutable {
+    run(std::move(work), std::move(done));
+  });
+}
+
+void MemorySampler::disarmNext() {
+  if (!armed_) return;
+  timer_.disarm();
+  armed_ = false;
+}
+
+void MemorySampler::armedReadEnded() {
+  armed_ = false;
+  tickStarted_ = armedDue_;
+  reading_ = true;
+  readsAgain_ = false;
 }
 
 void MemorySampler::readEnded(std::optional<MemoryFigures> figures, SampleMethod method,
@@ -108,13 +150,13 @@ void MemorySampler::afterDelivery(std::optional<std::uint64_t> loopGeneration, b
   if (readsAgain_) {
     readsAgain_ = false;
     read(ReadKind::asked, std::nullopt);
-    // The timer waits for the repeat; its end re-arms it below.
+    // The timed reads wait for the repeat; its end arms the next one below.
     if (loopGeneration && !stale) pendingLoop_ = true;
     return;
   }
   reading_ = false;
   if ((loopGeneration && !stale) || std::exchange(pendingLoop_, false)) {
-    if (sampling_) timer_.arm(untilNextTick(), [this] { tick(); });
+    if (sampling_) armNext();
   }
 }
 

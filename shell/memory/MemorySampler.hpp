@@ -29,11 +29,17 @@ enum class SampleMethod { exact, estimate, none };
 // Measures the browser's memory once a second while a browser window is shown, and hands each
 // sample on. Everything here lives on the main thread; only the measuring runs elsewhere. A read
 // is never run beside another: requests that arrive during one coalesce into one more read.
+//
+// The timer keeps the pace away from the main thread: when a sample has been handed on, the next
+// timed read is prepared at once (its named processes and budget) and armed, and the timer hands it
+// straight to the background when it is due. The main thread so wakes once per reading, to take its
+// answer.
 class MemorySampler {
  public:
   using Measure = std::function<std::pair<MemoryRead, std::optional<ReadError>>(NamedProcesses)>;
   using Work = std::function<void()>;
-  // Runs `work` off the main thread, then `done` on the main thread.
+  // Runs `work` off the main thread, then `done` on the main thread. Called on the main thread, or
+  // on the timer's thread for a timed read.
   using RunInBackground = std::function<void(Work work, Work done)>;
   // Hands a sample on and calls `delivered` once that is done, perhaps later (the rest offers ask
   // the pages first). The read counts as under way until then.
@@ -62,17 +68,32 @@ class MemorySampler {
   // second after the one before began (or a short pause after it ended, when it ran late); off stops the
   // timed samples and drops a timed read still under way.
   void setVisible(bool visible);
-  // Asks for a fresh sample: at once, or once more after the read under way.
+  // Asks for a fresh sample: at once (a timed read still waiting for its moment waits again after
+  // it), or once more after the read under way.
   void requestRead();
 
   const std::optional<MemoryFigures>& latest() const { return latest_; }
   bool isReading() const { return reading_; }
 
  private:
+  struct Prepared {
+    Work work;
+    Work done;
+  };
+
   void tick();
   // The wait from now until the next timed read: a second after the last one began.
   std::chrono::milliseconds untilNextTick() const;
+  // Takes what a read needs from the main thread and makes its work and its answer. A timed read
+  // armed ahead carries its arming's number, so that an answer of one disarmed meanwhile is known.
+  Prepared prepare(ReadKind kind, std::optional<std::uint64_t> loopGeneration,
+                   std::optional<std::uint64_t> armed = std::nullopt);
   void read(ReadKind kind, std::optional<std::uint64_t> loopGeneration);
+  // Prepares the next timed read and leaves its start to the timer.
+  void armNext();
+  // Drops the timed read waiting for the timer, if any.
+  void disarmNext();
+  void armedReadEnded();
   void readEnded(std::optional<MemoryFigures> figures, SampleMethod method, std::optional<ReadError> failure,
                  std::size_t processCount, ReadKind kind, std::optional<std::uint64_t> loopGeneration);
   void afterDelivery(std::optional<std::uint64_t> loopGeneration, bool stale);
@@ -91,8 +112,13 @@ class MemorySampler {
   bool readsAgain_ = false;
   // A timed read's repeat is under way: the timer is re-armed when it ends.
   bool pendingLoop_ = false;
-  // When the last timed read began.
+  // When the last timed read began (for one armed ahead: when it was due to begin).
   std::chrono::nanoseconds tickStarted_{};
+  // The number of the last timed read armed ahead, whether it still waits for the timer or its
+  // answer, and when it is due.
+  std::uint64_t armings_ = 0;
+  bool armed_ = false;
+  std::chrono::nanoseconds armedDue_{};
   std::optional<SampleMethod> lastMethod_;
   std::optional<MemoryFigures> latest_;
   // Answers from the background that arrive after the sampler is gone find this expired.

@@ -38,8 +38,10 @@ struct ProportionalPolicy {
   std::uint64_t shmemTolerance = 1ull << 20;
   double shmemFraction = 1.0 / 16;
   // Between whole listings of the machine's processes, which find processes that started, only the
-  // browser's own are read again (a new one the web views name is found at once).
-  std::chrono::milliseconds wholeListingEvery{5000};
+  // browser's own are read again (a new one the web views name is found at once, and one that ended
+  // lists them all at once). A whole listing reads every process of the machine, hundreds on a
+  // desktop: it was half of an idle browser's reading, once every five seconds.
+  std::chrono::milliseconds wholeListingEvery{15000};
   // How long the full readings of one reading may take together. The sampler reads once a second:
   // a reading that would read more in full than fits (two hundred tabs whose figures all grew old
   // at once, or a process starting among them) reads the longest unread first and moves the others

@@ -5,13 +5,16 @@
 
 namespace velmora::memory {
 
-// A one-shot timer on the main thread, so that the sampler can be driven by a fake clock in tests.
+// A one-shot timer that keeps the sampler's pace, so that the sampler can be driven by a fake clock
+// in tests. It may fire on another thread than the one that armed it: the sampler hands it only work
+// that touches no main-thread state (the measuring, whose answer comes back to the main thread).
 class SampleTimer {
  public:
   virtual ~SampleTimer() = default;
-  // Calls `fire` once, on the main thread, after `delay`; replaces a timer already armed.
+  // Calls `fire` once after `delay`; replaces a timer already armed.
   virtual void arm(std::chrono::milliseconds delay, std::function<void()> fire) = 0;
-  // Disarms the timer; nothing fires.
+  // Disarms the timer: once this returns nothing fires, though a `fire` that began before may have
+  // handed on its work.
   virtual void disarm() = 0;
   // The time on a monotonic clock, so that the sampler can keep to its rhythm.
   virtual std::chrono::nanoseconds now() const = 0;

@@ -23,6 +23,7 @@
 #include "shell/memory/PhysicalMemory.hpp"
 #include "shell/memory/RestOffers.hpp"
 #include "shell/memory/SystemSampling.hpp"
+#include "shell/memory/WorkerSampleTimer.hpp"
 #include "shell/memory/offers/OfferWindow.hpp"
 #include "shell/memory/offers/WindowOffers.hpp"
 #include "shell/nests/FolderLoginStores.hpp"
@@ -193,7 +194,8 @@ void Run::readMemoryNow() {
 void Run::startSampler(bool shown) {
   if (sampler_) return;
   memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
-  sampleTimer_ = std::make_unique<memory::GLibSampleTimer>();
+  // The timer waits on the worker, so that a timed reading wakes the main thread only with its answer.
+  sampleTimer_ = std::make_unique<memory::WorkerSampleTimer>(*memoryWorker_);
   sampler_ = std::make_unique<memory::MemorySampler>(settings, *memoryBudget, *sampleTimer_,
                                                      memory::onWorker(*memoryWorker_), memory::systemMeasure());
   // Each tab's own figure comes from its page's web process, as that process reported itself.

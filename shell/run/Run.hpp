@@ -51,7 +51,7 @@ namespace velmora::kit {
 class ApplicationAppearance;
 }
 namespace velmora::memory {
-class GLibSampleTimer;
+class SampleTimer;
 class MemoryBudget;
 class MemorySampler;
 class RestOffers;
@@ -225,7 +225,7 @@ struct Run {
   std::vector<velmora_interface::PinnedTabRecord> pinnedRecords() const;
 
   std::unique_ptr<base::WorkerThread> memoryWorker_;
-  std::unique_ptr<memory::GLibSampleTimer> sampleTimer_;
+  std::unique_ptr<memory::SampleTimer> sampleTimer_;
   std::unique_ptr<memory::MemorySampler> sampler_;
   std::size_t samples_ = 0;
   base::Kept kept_;

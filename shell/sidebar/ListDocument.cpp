@@ -43,6 +43,10 @@ void ListDocument::setPinnedRows(std::vector<Row<TabRowView>> rows) {
 }
 
 void ListDocument::setRows(std::vector<Row<SidebarRowView>> rows) {
+  // The list is shown again whenever a row's content changes (a tab's figure, every second); the
+  // same rows in the same places need no new layout.
+  const auto placed = [this](const Row<SidebarRowView>& row) { return row.view->get_parent() == this; };
+  if (rows == rows_ && std::all_of(rows_.begin(), rows_.end(), placed)) return;
   rows_ = std::move(rows);
   for (const auto& row : rows_) {
     if (row.view->get_parent() != this) {

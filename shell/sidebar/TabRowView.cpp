@@ -56,8 +56,17 @@ void TabRowView::show(const TabRowContent& content, bool isActive) {
   tile_.update(content.tile, content.isResting);
   const std::string figureText = content.figure.value_or("");
   if (figure_.get_text().raw() != figureText) figure_.set_text(figureText);
-  setAccessibleLabel(rowLabel(content.title, content.figure));
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, isActive ? TRUE : FALSE, -1);
+  // Each change of an accessible property is sent to assistive technologies; the row is shown again
+  // whenever any tab's figure changes, so only what changed is set.
+  std::string label = rowLabel(content.title, content.figure);
+  if (label != spokenLabel_) {
+    setAccessibleLabel(label);
+    spokenLabel_ = std::move(label);
+  }
+  if (spokenSelected_ != isActive) {
+    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, isActive ? TRUE : FALSE, -1);
+    spokenSelected_ = isActive;
+  }
   const bool hasFigure = content.figure.has_value();
   if (isActive == isActive_ && hasFigure == hasFigure_) return;
   if (isActive != isActive_) {

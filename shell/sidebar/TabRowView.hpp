@@ -63,6 +63,9 @@ class TabRowView : public SidebarRowView {
   kit::IconButton closeButton_;
   bool isActive_ = false;
   bool hasFigure_ = false;
+  // What assistive technologies were last told.
+  std::string spokenLabel_;
+  std::optional<bool> spokenSelected_;
   bool isResting_ = false;
   RestFade fade_;
 };

@@ -155,16 +155,81 @@ TEST_F(MemorySamplerTest, RequestsDuringAReadGiveExactlyOneMoreRead) {
 }
 
 TEST_F(MemorySamplerTest, ATickDuringAReadBecomesOneMoreReadAndTheTimerGoesOn) {
+  sampler->requestRead();
+  sampler->setVisible(true);  // its first tick finds the asked read under way
+  EXPECT_EQ(reads.size(), 1u);
+  EXPECT_FALSE(timer.armed());
+  finishRead();
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::asked, ReadKind::asked}));
+  EXPECT_TRUE(reads.empty());
+  EXPECT_TRUE(timer.armed());
+}
+
+TEST_F(MemorySamplerTest, ARequestWhileTheTimedReadWaitsReadsAtOnceAndTheTimedReadsGoOnAfterIt) {
   sampler->setVisible(true);
   finishRead();
+  ASSERT_TRUE(timer.armed());
+  timer.pass(std::chrono::milliseconds(600));
   sampler->requestRead();
-  timer.fire();  // finds the asked read under way
-  EXPECT_EQ(reads.size(), 1u);
+  EXPECT_FALSE(timer.armed());
+  ASSERT_EQ(reads.size(), 1u);
+  timer.pass(std::chrono::milliseconds(100));
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked}));
+  // The rhythm holds: the next timed read comes a second after the last timed one began.
+  ASSERT_TRUE(timer.armed());
+  EXPECT_EQ(timer.delay(), std::chrono::milliseconds(300));
+  timer.fire();
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked, ReadKind::timed}));
+}
+
+// The main thread is woken once per timed reading: what the read needs from it is taken when the
+// sample before is handed on, and the timer hands the work to the background on its own.
+TEST_F(MemorySamplerTest, TheTimerHandsATimedReadToTheBackgroundWithoutTheMainThread) {
+  int named = 0;
+  sampler->nameProcesses = [&named] {
+    ++named;
+    return NamedProcesses{{}, {{5, 2}}};
+  };
+  sampler->setVisible(true);
+  finishRead();
+  EXPECT_EQ(named, 2);
+  EXPECT_FALSE(sampler->isReading());
+  timer.fire();
+  EXPECT_EQ(named, 2);
+  ASSERT_EQ(reads.size(), 1u);
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::timed}));
+  EXPECT_EQ(named, 3);
+}
+
+// A timed read the timer had already handed on when the window hid, or when a read was asked for,
+// is dropped when it ends: it neither delivers nor disturbs the reads that follow.
+TEST_F(MemorySamplerTest, ATimedReadAlreadyHandedOnWhenItsTimerIsDisarmedIsDropped) {
+  sampler->setVisible(true);
+  finishRead();
+  timer.fire();
+  sampler->setVisible(false);
+  finishRead();
+  EXPECT_EQ(delivered, std::vector{ReadKind::timed});
+  EXPECT_FALSE(sampler->isReading());
+  EXPECT_FALSE(timer.armed());
+
+  sampler->setVisible(true);
+  finishRead();
+  timer.fire();
+  sampler->requestRead();
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_TRUE(sampler->isReading());
+  finishRead();  // the timed read handed on before the request
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::timed}));
+  EXPECT_TRUE(sampler->isReading());
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::timed, ReadKind::asked}));
+  EXPECT_FALSE(sampler->isReading());
   EXPECT_TRUE(timer.armed());
-  finishRead();
-  finishRead();
-  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked, ReadKind::asked}));
-  EXPECT_TRUE(reads.empty());
 }
 
 TEST_F(MemorySamplerTest, AReadLastsUntilItsSampleIsHandedOnAndRequestsMeanwhileGiveOneMoreRead) {

@@ -10,7 +10,6 @@
 #include "shell/kit/MarkImage.hpp"
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/TwoToneText.hpp"
-#include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/MemoryPanelModel.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
 #include "shell/memory/views/MeterColors.hpp"
@@ -75,7 +74,7 @@ void MemoryMeterView::update(const std::optional<MemoryMeterModel::Reading>& rea
   const bool animate = reading_ && reading;
   reading_ = reading;
   showReading();
-  const bool moved = placeFill(animate ? kit::animatedFor(*this) : kit::Animated::no);
+  const bool moved = placeFill(animate ? kit::Animated::yes : kit::Animated::no);
   if (repaint || moved) queue_draw();
 }
 
@@ -83,7 +82,7 @@ void MemoryMeterView::showReading() {
   const bool shown = reading_.has_value();
   for (Gtk::Label* label : {&figure_, &state_, &resting_}) label->set_visible(shown);
   if (!reading_) return;
-  FigureText figure{reading_->used, reading_->budget, kit::appearanceOf(*this)};
+  FigureText figure{reading_->used, reading_->budget, look_};
   if (figure != figureText_) {
     kit::setTwoToneText(figure_, figure.used, " / " + figure.budget, kit::kFigureStyle, 500, figure.look);
     figureText_ = std::move(figure);
@@ -97,7 +96,8 @@ void MemoryMeterView::showReading() {
   }
 }
 
-// Moves the shown fill towards the reading's; answers whether that changes any pixel.
+// Moves the shown fill towards the reading's, easing when `animated` allows it and the desktop animates;
+// answers whether that changes any pixel.
 bool MemoryMeterView::placeFill(kit::Animated animated) {
   const double previousTarget = fill_.target();
   const double target = reading_ ? std::clamp(reading_->fill, 0.0, 1.0) : 0;
@@ -114,7 +114,9 @@ bool MemoryMeterView::placeFill(kit::Animated animated) {
     return false;
   }
   const bool moves = layout::meterFillMoves(frames->track, fill_.shown(), target, scale);
-  if (!moves || animated == kit::Animated::no) {
+  // The desktop's animation setting is asked only for a fill that moves: asking costs more than the
+  // rest of a reading that moves nothing.
+  if (!moves || animated == kit::Animated::no || kit::animatedFor(*this) == kit::Animated::no) {
     fill_.jumpTo(target);
     return moves;
   }

@@ -47,6 +47,7 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
   void onHoverChanged() override { queue_draw(); }
   void onAppearanceChanged() override {
+    look_ = appearance();
     showReading();
     queue_draw();
   }
@@ -70,6 +71,9 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   Gtk::Label state_;
   Gtk::Label resting_;
   std::optional<FigureText> figureText_;
+  // The appearance, kept as it changes: asking the settings for it on every reading costs more than
+  // the rest of the reading's update.
+  kit::Appearance look_ = appearance();
   EasedFill fill_{*this};
   kit::SceneArtPicture treeline_;
 };

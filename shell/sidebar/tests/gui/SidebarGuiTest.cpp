@@ -4,6 +4,7 @@
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/sidebar/SidebarMenus.hpp"
+#include "shell/sidebar/SidebarRows.hpp"
 #include "shell/sidebar/tests/gui/SidebarFixture.hpp"
 
 namespace velmora::sidebar {
@@ -278,6 +279,32 @@ TEST_F(SidebarGuiTest, OneRedrawPerBurstAndTheEmptyState) {
   const ListLayout layout = list().document().currentLayout();
   EXPECT_TRUE(layout.showsEmptyState);
   EXPECT_EQ(sidebar->drawnNest(), "B");
+}
+
+// The list is shown again whenever any tab's figure changes, which an open page's does every few
+// seconds: rows whose content stayed the same must cost no layout and no frame.
+TEST_F(SidebarGuiTest, ShowingTheSameRowsAgainLaysNothingOutAndDrawsNoFrame) {
+  const auto a = add("alpha");
+  add("beta");
+  model.newFolder(std::nullopt);
+  model.setActiveTab(a->id);
+  open();
+  auto clock = window->get_frame_clock();
+  ASSERT_TRUE(clock);
+  int laidOut = 0, painted = 0;
+  auto layouts = clock->signal_layout().connect([&] { ++laidOut; });
+  auto paints = clock->signal_paint().connect([&] { ++painted; });
+  settle();
+  laidOut = painted = 0;
+  for (int again = 0; again < 5; ++again) {
+    list().show(listRowInputs(model.rows(), browser::MemoryFigures::hidden), model.activeTabID(), "No tabs in Home");
+    testsupport::spinFor(40ms);
+  }
+  settle();
+  EXPECT_EQ(laidOut, 0);
+  EXPECT_EQ(painted, 0);
+  layouts.disconnect();
+  paints.disconnect();
 }
 
 TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {
