@@ -26,6 +26,11 @@ class ProgramStarts {
   // it changes every figure).
   ProgramStarts(std::string bus, bool noCompositing) : bus_(std::move(bus)), noCompositing_(noCompositing) {}
 
+  // Whether a program's standard output goes to its log beside its standard error (where GLib
+  // writes its debug and info lines) instead of being dropped.
+  enum class Output { dropped, logged };
+  void setOutput(Output output) { output_ = output; }
+
   // Starts the program with the arguments in an environment rooted at `home` (its data, settings,
   // caches and runtime folder there), its standard error in `home/log`. None when it did not start.
   GSubprocess* spawn(const std::string& path, const std::filesystem::path& home, const std::string& log,
@@ -44,6 +49,7 @@ class ProgramStarts {
  private:
   std::string bus_;
   bool noCompositing_;
+  Output output_ = Output::dropped;
 };
 
 }  // namespace velmora_bench
