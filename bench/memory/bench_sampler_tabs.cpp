@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/launch/LaunchOptions.hpp"
@@ -88,14 +89,15 @@ struct Answer {
   double mainMs = 0;
 };
 
-// "HH:MM:SS.mmm" after the level in a GLib line, in seconds since midnight.
+// "HH:MM:SS.mmm" after the level of a GLib debug line, in seconds since midnight.
 std::optional<double> lineTime(const std::string& line) {
-  const auto colon = line.find(": ");
-  if (colon == std::string::npos) return std::nullopt;
+  constexpr std::string_view level = "-DEBUG: ";
+  const auto at = line.find(level);
+  if (at == std::string::npos) return std::nullopt;
   int hours = 0;
   int minutes = 0;
   double seconds = 0;
-  if (std::sscanf(line.c_str() + colon + 2, "%d:%d:%lf", &hours, &minutes, &seconds) != 3) return std::nullopt;
+  if (std::sscanf(line.c_str() + at + level.size(), "%d:%d:%lf", &hours, &minutes, &seconds) != 3) return std::nullopt;
   return hours * 3600.0 + minutes * 60.0 + seconds;
 }
 
