@@ -6,10 +6,11 @@
 // sampler's worker (processes, how many were read in full, the wall and processor time there) and one
 // from the main thread (how long the answer waited for the main loop, and what handing it on took
 // there); the main thread's and the whole process's processor time come from /proc. Printed per
-// program and tab count: readings a second, the gaps between readings (median and longest), the
-// worker's time per reading (median), the main thread's part per reading (the answer's median, and
-// the main thread's whole processor time divided by the readings: an upper bound, as it also holds
-// what the idle program does between readings) and the process's processor time a second.
+// program and tab count: readings a second while the pages loaded and once they had, the gaps
+// between readings (median and longest), the worker's time per reading (median), the main thread's
+// part per reading (the answer's median, and the main thread's whole processor time divided by the
+// readings: an upper bound, as it also holds what the idle program does between readings) and the
+// process's processor time a second.
 // Run it on a display of its own, on two cores; it starts its own session bus and keyring:
 //   taskset -c 4,5 scripts/with-display build/release/bench/memory/bench_sampler_tabs --tabs 20,200
 // Options: --tabs LIST (20,200), --seconds N (60), --settle N (10), --load-limit N (600 s for the
@@ -137,9 +138,10 @@ class Runner {
     const auto loadStarted = Clock::now();
     spinUntil([&] { return loadedOf(tag) >= tabs; }, std::chrono::seconds(options_.loadLimit));
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStarted).count();
+    const std::filesystem::path log = std::filesystem::path(home) / "main.log";
+    const auto loadedAt = std::filesystem::file_size(log);
     spinFor(std::chrono::seconds(options_.settle));
 
-    const std::filesystem::path log = std::filesystem::path(home) / "main.log";
     const auto offset = std::filesystem::file_size(log);
     const std::filesystem::path proc = "/proc/" + std::to_string(pid);
     const auto mainBefore = processorSeconds(proc / "task" / std::to_string(pid) / "stat");
@@ -150,9 +152,17 @@ class Runner {
     const auto mainAfter = processorSeconds(proc / "task" / std::to_string(pid) / "stat");
     const auto allAfter = processorSeconds(proc / "stat");
 
+    std::vector<Reading> loading;
+    std::vector<Answer> loadingAnswers;
+    readLog(log, 0, loadedAt, loading, loadingAnswers);
     std::vector<Reading> readings;
     std::vector<Answer> answers;
-    readLog(log, offset, readings, answers);
+    readLog(log, offset, std::filesystem::file_size(log), readings, answers);
+    if (loading.size() >= 2) {
+      const double span = loading.back().at - loading.front().at;
+      std::printf("%-9s %3d tabs while the pages loaded: %.2f readings/s (%zu in %.0f s)\n", program.name.c_str(), tabs,
+                  static_cast<double>(loading.size() - 1) / span, loading.size(), span);
+    }
     report(program, tabs, loadedOf(tag), loadSeconds, watched, readings, answers,
            mainBefore && mainAfter ? *mainAfter - *mainBefore : 0, allBefore && allAfter ? *allAfter - *allBefore : 0);
     leave(home);
@@ -197,12 +207,13 @@ class Runner {
     g_object_unref(opener);
   }
 
-  static void readLog(const std::filesystem::path& log, std::uintmax_t offset, std::vector<Reading>& readings,
-                      std::vector<Answer>& answers) {
+  // The readings and answers the log holds between two of its sizes.
+  static void readLog(const std::filesystem::path& log, std::uintmax_t from, std::uintmax_t to,
+                      std::vector<Reading>& readings, std::vector<Answer>& answers) {
     std::ifstream file(log);
-    file.seekg(static_cast<std::streamoff>(offset));
+    file.seekg(static_cast<std::streamoff>(from));
     std::string line;
-    while (std::getline(file, line)) {
+    while (static_cast<std::uintmax_t>(file.tellg()) < to && std::getline(file, line)) {
       const auto time = lineTime(line);
       if (const auto at = line.find("memory: reading of "); at != std::string::npos && time) {
         Reading reading{.at = *time};
