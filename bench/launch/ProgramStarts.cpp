@@ -64,6 +64,14 @@ GSubprocess* ProgramStarts::spawn(const std::string& path, const std::filesystem
   return process;
 }
 
+void ProgramStarts::handOver(const std::string& path, const std::filesystem::path& home, const std::string& log,
+                             const std::vector<std::string>& urls) const {
+  GSubprocess* opener = spawn(path, home, log, urls);
+  if (opener == nullptr) return;
+  velmora::testsupport::spinUntil([&] { return g_subprocess_get_identifier(opener) == nullptr; }, 30s);
+  g_object_unref(opener);
+}
+
 bool ProgramStarts::activate(ProgramKind kind, const std::string& action, const std::string& windowPath) const {
   if (kind == ProgramKind::peer) return false;
   GDBusConnection* bus =

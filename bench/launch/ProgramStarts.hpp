@@ -35,6 +35,10 @@ class ProgramStarts {
   // caches and runtime folder there), its standard error in `home/log`. None when it did not start.
   GSubprocess* spawn(const std::string& path, const std::filesystem::path& home, const std::string& log,
                      const std::vector<std::string>& args) const;
+  // Hands the addresses to the running program by a start of its own, as a launcher does, and waits
+  // up to 30 s for that start to end.
+  void handOver(const std::string& path, const std::filesystem::path& home, const std::string& log,
+                const std::vector<std::string>& urls) const;
   // Asks the program to quit through its "quit" action on the bus (the peer by a signal), forces it
   // after 20 s, and waits for it; `process` is none afterwards.
   void quit(GSubprocess*& process, ProgramKind kind) const;

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/launch/BeaconPages.hpp"
 #include "bench/launch/LaunchOptions.hpp"
 #include "bench/launch/ProgramStarts.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -113,15 +114,11 @@ class Runner {
   Runner(const Options& options, TestServer& server, const std::string& bus)
       : options_(options), server_(server), programs_(bus, options.noCompositing) {
     programs_.setOutput(velmora_bench::ProgramStarts::Output::logged);
-    server_.handle("/page", [](const velmora::testsupport::Request& request) {
-      return velmora::testsupport::Response{
-          .body = "<title>page</title><p>A paragraph of a page.<script>addEventListener('load',()=>fetch('/beacon?" +
-                  request.query + "'))</script>"};
-    });
+    velmora_bench::serveBeaconPages(server_);
   }
 
   void run(const Program& program, int tabs, int round) {
-    const std::string home = makeHome();
+    const std::string home = velmora_bench::freshHome("velmora-sampler-tabs").string();
     const std::string tag = program.name + "-" + std::to_string(tabs) + "-" + std::to_string(round) + "-";
     std::vector<std::string> urls;
     for (int i = 0; i < tabs; ++i) urls.push_back(server_.url("/page?" + tag + std::to_string(i)));
@@ -171,17 +168,6 @@ class Runner {
  private:
   static constexpr std::size_t batch = 20;
 
-  std::string makeHome() const {
-    char* made = g_dir_make_tmp("velmora-sampler-tabs-XXXXXX", nullptr);
-    std::string path = made;
-    g_free(made);
-    std::filesystem::create_directories(std::filesystem::path(path) / "config" / "velmora");
-    // No first-run card over the window.
-    std::ofstream(std::filesystem::path(path) / "config" / "velmora" / "settings.ini")
-        << "[settings]\nsetupShown=true\n";
-    return path;
-  }
-
   void leave(const std::string& home) {
     programs_.quit(main_, velmora_bench::ProgramKind::velmora);
     std::error_code ignored;
@@ -193,18 +179,12 @@ class Runner {
   }
 
   long loadedOf(const std::string& tag) const {
-    std::set<std::string> queries;
-    for (const auto& request : server_.requests("/beacon"))
-      if (request.query.starts_with(tag)) queries.insert(request.query);
-    return static_cast<long>(queries.size());
+    const auto queries = velmora_bench::beacons(server_);
+    return std::ranges::count_if(queries, [&](const std::string& query) { return query.starts_with(tag); });
   }
 
-  // Hands the addresses to the running program by a start of its own, and waits for that start.
   void handOver(const Program& program, const std::string& home, const std::vector<std::string>& urls) {
-    GSubprocess* opener = programs_.spawn(program.path, home, "opener-" + std::to_string(++starts_) + ".log", urls);
-    if (opener == nullptr) return;
-    spinUntil([&] { return g_subprocess_get_identifier(opener) == nullptr; }, 30s);
-    g_object_unref(opener);
+    programs_.handOver(program.path, home, "opener-" + std::to_string(++starts_) + ".log", urls);
   }
 
   // The readings and answers the log holds between two of its sizes.
