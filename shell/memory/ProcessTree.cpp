@@ -126,6 +126,10 @@ std::optional<std::uint64_t> sharedFromRollup(std::string_view text) {
 }
 
 bool ProcessTree::readsStatusAgain(std::int32_t pid, const Listed& listed) const {
+  // The sandbox's launchers and bus proxies, five of every six processes with many tabs, neither
+  // start other programs nor move: once placed under the browser they are not read again, as a
+  // whole listing would otherwise read a thousand status files with two hundred tabs.
+  if (isQuietHelper(listed.member.name) && lastMembers_.contains(pid)) return false;
   return lastMembers_.contains(pid) || lastMembers_.contains(listed.parent);
 }
 

@@ -106,8 +106,9 @@ class ProcessTree {
   std::vector<Member> treeFrom(std::int32_t appPID, Children children);
   // What the web views name that is not among the members.
   NamedProcesses unplaced(const std::vector<Member>& members, const NamedProcesses& named);
-  // Whether the status of a listed process must be read again: it is one of the browser's own or
-  // a child of one (whose name may have changed since, when it started another program).
+  // Whether the status of a listed process must be read again: it is one of the browser's own but
+  // for the sandbox's quiet helpers, or a child of one (whose name may have changed since, when it
+  // started another program).
   bool readsStatusAgain(std::int32_t pid, const Listed& listed) const;
   using Deadline = std::optional<std::chrono::steady_clock::time_point>;
   std::vector<MemoryRead::Process> figuresOf(const std::vector<Member>& members, Deadline deadline,

@@ -345,6 +345,30 @@ TEST(ProcessTreeTest, AProcessWithoutCountersIsReadInFullEvenOutOfTime) {
   EXPECT_FALSE(failure.has_value());
 }
 
+// With two hundred tabs five of every six processes are the sandbox's launchers and bus proxies: a
+// whole listing reads their status once, when it finds them, and not at every listing after.
+TEST(ProcessTreeTest, AWholeListingReadsTheSandboxHelpersItPlacedOnlyOnce) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.add(300, "bwrap", app, us);
+  proc.add(301, "bwrap", 300, us);
+  proc.add(302, "WebKitWebProces", 301, us);
+  proc.add(303, "xdg-dbus-proxy", 300, us);
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::milliseconds(0);
+  ProcessTree tree = proc.incremental(policy);
+  EXPECT_THAT(tree.measure(app, {}, {}).first.coalition.value(), ElementsAre(app, 300, 301, 303, 302));
+  // Their status files are not read again (a status a listing read would now place them elsewhere),
+  // while the web process and a new tab's processes are.
+  for (std::int32_t helper : {300, 301, 303}) proc.writeStatus(helper, "bwrap", 1, us, std::nullopt);
+  proc.writeStatus(302, "WebKitWebProces", 301, us, std::array{5000, 0, 0});
+  proc.add(310, "bwrap", app, us);
+  proc.add(311, "WebKitWebProces", 310, us);
+  auto [read, failure] = tree.measure(app, {}, {});
+  EXPECT_THAT(read.coalition.value(), ElementsAre(app, 300, 310, 301, 303, 311, 302));
+  EXPECT_FALSE(failure.has_value());
+}
+
 TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {
   FakeProc proc;
   proc.add(1, "systemd", 0, 0);
