@@ -109,6 +109,40 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double medianOf(const std::vector<Reading>& readings, double Reading::*field) {
+  std::vector<double> values;
+  for (const Reading& reading : readings) values.push_back(reading.*field);
+  return median(values);
+}
+
+// The gaps between readings: their median and longest, the share that kept the second (within a
+// quarter second), and the pauses over 5 s, counted apart: on a machine short of memory and disk the
+// whole program stood still that long at times, whatever a reading cost.
+struct Rhythm {
+  double median = 0;
+  double longest = 0;
+  double onTime = 0;
+  int pauses = 0;
+  double paused = 0;
+};
+
+Rhythm rhythmOf(const std::vector<Reading>& readings) {
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < readings.size(); ++i) gaps.push_back(readings[i].at - readings[i - 1].at);
+  Rhythm rhythm;
+  if (gaps.empty()) return rhythm;
+  rhythm.median = median(gaps);
+  rhythm.longest = *std::ranges::max_element(gaps);
+  rhythm.onTime = static_cast<double>(std::ranges::count_if(gaps, [](double gap) { return gap <= 1.25; })) /
+                  static_cast<double>(gaps.size());
+  for (const double gap : gaps) {
+    if (gap <= 5) continue;
+    ++rhythm.pauses;
+    rhythm.paused += gap;
+  }
+  return rhythm;
+}
+
 class Runner {
  public:
   Runner(const Options& options, TestServer& server, const std::string& bus)
@@ -157,8 +191,13 @@ class Runner {
     readLog(log, offset, std::filesystem::file_size(log), readings, answers);
     if (loading.size() >= 2) {
       const double span = loading.back().at - loading.front().at;
-      std::printf("%-9s %3d tabs while the pages loaded: %.2f readings/s (%zu in %.0f s)\n", program.name.c_str(), tabs,
-                  static_cast<double>(loading.size() - 1) / span, loading.size(), span);
+      const Rhythm rhythm = rhythmOf(loading);
+      std::printf(
+          "%-9s %3d tabs while the pages loaded: %.2f readings/s (%zu in %.0f s), gap median %.2f s, %.0f%% of gaps "
+          "within 1.25 s, %d pauses over 5 s (%.0f s); worker %.1f ms wall, %.0f read in full (medians)\n",
+          program.name.c_str(), tabs, static_cast<double>(loading.size() - 1) / span, loading.size(), span,
+          rhythm.median, rhythm.onTime * 100, rhythm.pauses, rhythm.paused, medianOf(loading, &Reading::workerMs),
+          medianOf(loading, &Reading::full));
     }
     report(program, tabs, loadedOf(tag), loadSeconds, watched, readings, answers,
            mainBefore && mainAfter ? *mainAfter - *mainBefore : 0, allBefore && allAfter ? *allAfter - *allBefore : 0);
@@ -213,13 +252,8 @@ class Runner {
   static void report(const Program& program, int tabs, long loaded, double loadSeconds, double watched,
                      const std::vector<Reading>& readings, const std::vector<Answer>& answers, double mainSeconds,
                      double allSeconds) {
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < readings.size(); ++i) gaps.push_back(readings[i].at - readings[i - 1].at);
-    const auto pick = [&](auto field) {
-      std::vector<double> values;
-      for (const Reading& reading : readings) values.push_back(reading.*field);
-      return median(values);
-    };
+    const Rhythm rhythm = rhythmOf(readings);
+    const auto pick = [&](double Reading::*field) { return medianOf(readings, field); };
     std::vector<double> queue;
     std::vector<double> handing;
     for (const Answer& answer : answers) {
@@ -229,14 +263,14 @@ class Runner {
     const double count = static_cast<double>(readings.size());
     std::printf(
         "%-9s %3d tabs (%ld loaded in %.0f s, %.0f processes): %.2f readings/s over %.0f s, gap median %.2f s, "
-        "longest %.2f s\n"
+        "longest %.2f s, %.0f%% of gaps within 1.25 s\n"
         "          worker per reading: %.1f ms wall, %.1f ms CPU, %.0f read in full (medians)\n"
         "          main thread per reading: answer %.2f ms (median, after %.1f ms in the queue), all of its CPU "
         "%.1f ms; process CPU %.1f%% of a core\n",
         program.name.c_str(), tabs, loaded, loadSeconds, pick(&Reading::processes), count / watched, watched,
-        median(gaps), gaps.empty() ? 0.0 : *std::ranges::max_element(gaps), pick(&Reading::workerMs),
-        pick(&Reading::workerCpuMs), pick(&Reading::full), median(handing), median(queue),
-        count > 0 ? mainSeconds * 1000 / count : 0.0, allSeconds * 100 / watched);
+        rhythm.median, rhythm.longest, rhythm.onTime * 100, pick(&Reading::workerMs), pick(&Reading::workerCpuMs),
+        pick(&Reading::full), median(handing), median(queue), count > 0 ? mainSeconds * 1000 / count : 0.0,
+        allSeconds * 100 / watched);
     std::fflush(stdout);
   }
 
