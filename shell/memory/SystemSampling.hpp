@@ -32,8 +32,9 @@ class GLibSampleTimer final : public SampleTimer {
 MemorySampler::RunInBackground onWorker(base::WorkerThread& worker);
 
 // Measures this process's tree under /proc, reading each process's proportional figures in full
-// only when a process came or went, its own shared memory moved or its figure is 15 seconds old;
-// in between each figure follows the process's own memory counters every second.
+// only when a process came or went, its own shared memory moved or its figure is a minute old, and
+// only as many as fit a quarter of a second; in between each figure follows the process's own memory
+// counters every second. Each reading's cost goes to the debug log.
 MemorySampler::Measure systemMeasure();
 
 }  // namespace velmora::memory
