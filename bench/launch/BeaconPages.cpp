@@ -22,13 +22,13 @@ std::set<std::string> beacons(const velmora::testsupport::TestServer& server) {
   return queries;
 }
 
-std::filesystem::path freshHome(std::string_view prefix) {
+std::filesystem::path freshHome(std::string_view prefix, std::string_view settings) {
   const std::string pattern = std::string(prefix) + "-XXXXXX";
   char* made = g_dir_make_tmp(pattern.c_str(), nullptr);
   const std::filesystem::path home = made;
   g_free(made);
   std::filesystem::create_directories(home / "config" / "velmora");
-  std::ofstream(home / "config" / "velmora" / "settings.ini") << "[settings]\nsetupShown=true\n";
+  std::ofstream(home / "config" / "velmora" / "settings.ini") << "[settings]\nsetupShown=true\n" << settings;
   return home;
 }
 

@@ -19,7 +19,8 @@ void serveBeaconPages(velmora::testsupport::TestServer& server);
 std::set<std::string> beacons(const velmora::testsupport::TestServer& server);
 
 // A brand-new home for one run of Velmora, its name starting with `prefix`, whose settings say the
-// first-run setup was shown (its card would cover the window).
-std::filesystem::path freshHome(std::string_view prefix);
+// first-run setup was shown (its card would cover the window), followed by `settings` (lines of
+// the settings file's one group).
+std::filesystem::path freshHome(std::string_view prefix, std::string_view settings = {});
 
 }  // namespace velmora_bench

@@ -14,8 +14,9 @@
 // Run it on a display of its own, on two cores; it starts its own session bus and keyring:
 //   taskset -c 4,5 scripts/with-display build/release/bench/memory/bench_sampler_tabs --tabs 20,200
 // Options: --tabs LIST (20,200), --seconds N (60), --settle N (10), --load-limit N (600 s for the
-// pages to load), and those of every launch bench (--rounds 1, --velmora, --also NAME=PATH,
-// --no-compositing, --keep-homes).
+// pages to load), --budget-mb N (the memory budget; one above what the tabs hold keeps the rest
+// offers from asking every background page at each reading), and those of every launch bench
+// (--rounds 1, --velmora, --also NAME=PATH, --no-compositing, --keep-homes).
 #include <gio/gio.h>
 #include <glib.h>
 #include <unistd.h>
@@ -53,6 +54,7 @@ struct Options : velmora_bench::LaunchOptions {
   int seconds = 60;
   int settle = 10;
   int loadLimit = 600;
+  int budgetMegabytes = 0;
 };
 
 struct Program {
@@ -152,7 +154,9 @@ class Runner {
   }
 
   void run(const Program& program, int tabs, int round) {
-    const std::string home = velmora_bench::freshHome("velmora-sampler-tabs").string();
+    const std::string settings =
+        options_.budgetMegabytes > 0 ? "memoryBudgetMB=" + std::to_string(options_.budgetMegabytes) + "\n" : "";
+    const std::string home = velmora_bench::freshHome("velmora-sampler-tabs", settings).string();
     const std::string tag = program.name + "-" + std::to_string(tabs) + "-" + std::to_string(round) + "-";
     std::vector<std::string> urls;
     for (int i = 0; i < tabs; ++i) urls.push_back(server_.url("/page?" + tag + std::to_string(i)));
@@ -308,6 +312,8 @@ int main(int argc, char** argv) {
       options.settle = std::max(0, std::atoi(next().c_str()));
     } else if (arg == "--load-limit") {
       options.loadLimit = std::max(10, std::atoi(next().c_str()));
+    } else if (arg == "--budget-mb") {
+      options.budgetMegabytes = std::max(0, std::atoi(next().c_str()));
     } else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;
