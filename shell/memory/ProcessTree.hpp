@@ -78,6 +78,10 @@ class ProcessTree {
 
   // How many processes the last reading read in full; for benchmarks and tests.
   std::size_t lastFullReadings() const { return lastFullReadings_; }
+  // How long the next readings may take before they start no further full reading (the policy's
+  // reading budget until set).
+  void setReadingBudget(std::chrono::milliseconds budget) { readingBudget_ = budget; }
+  std::chrono::milliseconds readingBudget() const { return readingBudget_; }
 
  private:
   struct Member {

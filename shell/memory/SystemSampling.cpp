@@ -5,7 +5,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "shell/base/Log.hpp"
 #include "shell/base/WorkerThread.hpp"
@@ -74,20 +77,39 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
   };
 }
 
+std::chrono::milliseconds nextReadingBudget(std::chrono::milliseconds current, std::chrono::milliseconds sinceLastStart,
+                                            std::chrono::milliseconds floor, std::chrono::milliseconds ceiling) {
+  constexpr std::chrono::milliseconds lateBy{50};
+  constexpr std::chrono::seconds standstill{5};
+  if (sinceLastStart > standstill) return current;
+  if (sinceLastStart > MemorySampler::interval + lateBy) return std::max(floor, current / 2);
+  return std::min(ceiling, current + floor);
+}
+
 MemorySampler::Measure systemMeasure() {
   // One tree for the run, so that each reading reads in full only what moved since the last one.
   // The sampler never runs two reads at once, and every read runs on its one worker.
   auto tree =
       std::make_shared<ProcessTree>("/proc", ::geteuid(), ProcessTree::defaultReaders(), FigureReading::incremental);
-  return [tree](NamedProcesses named) {
+  // When the last reading began; the next reading's time follows from it.
+  auto lastStart = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+  return [tree, lastStart, ceiling = tree->readingBudget()](NamedProcesses named) {
+    constexpr std::chrono::milliseconds least{50};
     const auto started = std::chrono::steady_clock::now();
+    if (*lastStart)
+      tree->setReadingBudget(nextReadingBudget(
+          tree->readingBudget(), std::chrono::duration_cast<std::chrono::milliseconds>(started - **lastStart), least,
+          ceiling));
+    *lastStart = started;
     const auto cpu = threadTime();
     auto measured = tree->measure(::getpid(), std::move(named));
     if (log::enabled(log::Level::debug))
-      log::memory.debug("memory: reading of {} processes, {} in full, took {:.1f} ms on its worker ({:.1f} ms of CPU)",
-                        measured.first.processes.size(), tree->lastFullReadings(),
-                        Milliseconds(std::chrono::steady_clock::now() - started).count(),
-                        Milliseconds(threadTime() - cpu).count());
+      log::memory.debug(
+          "memory: reading of {} processes, {} in full, took {:.1f} ms on its worker ({:.1f} ms of CPU), "
+          "{} ms allowed",
+          measured.first.processes.size(), tree->lastFullReadings(),
+          Milliseconds(std::chrono::steady_clock::now() - started).count(), Milliseconds(threadTime() - cpu).count(),
+          tree->readingBudget().count());
     return measured;
   };
 }
