@@ -30,7 +30,8 @@ const char* ProgramStarts::objectPath(ProgramKind kind) {
 
 GSubprocess* ProgramStarts::spawn(const std::string& path, const std::filesystem::path& home, const std::string& log,
                                   const std::vector<std::string>& args) const {
-  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(
+      output_ == Output::logged ? G_SUBPROCESS_FLAGS_STDERR_MERGE : G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
   g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (home / "config").c_str(), TRUE);
@@ -46,7 +47,10 @@ GSubprocess* ProgramStarts::spawn(const std::string& path, const std::filesystem
     g_subprocess_launcher_setenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
   else
     g_subprocess_launcher_unsetenv(launcher, "WEBKIT_DISABLE_COMPOSITING_MODE");
-  g_subprocess_launcher_set_stderr_file_path(launcher, (home / log).c_str());
+  if (output_ == Output::logged)
+    g_subprocess_launcher_set_stdout_file_path(launcher, (home / log).c_str());
+  else
+    g_subprocess_launcher_set_stderr_file_path(launcher, (home / log).c_str());
   std::vector<const char*> argv{path.c_str()};
   for (const auto& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
@@ -58,6 +62,14 @@ GSubprocess* ProgramStarts::spawn(const std::string& path, const std::filesystem
     g_clear_error(&error);
   }
   return process;
+}
+
+void ProgramStarts::handOver(const std::string& path, const std::filesystem::path& home, const std::string& log,
+                             const std::vector<std::string>& urls) const {
+  GSubprocess* opener = spawn(path, home, log, urls);
+  if (opener == nullptr) return;
+  velmora::testsupport::spinUntil([&] { return g_subprocess_get_identifier(opener) == nullptr; }, 30s);
+  g_object_unref(opener);
 }
 
 bool ProgramStarts::activate(ProgramKind kind, const std::string& action, const std::string& windowPath) const {

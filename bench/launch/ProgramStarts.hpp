@@ -26,10 +26,19 @@ class ProgramStarts {
   // it changes every figure).
   ProgramStarts(std::string bus, bool noCompositing) : bus_(std::move(bus)), noCompositing_(noCompositing) {}
 
+  // Whether a program's standard output goes to its log beside its standard error (where GLib
+  // writes its debug and info lines) instead of being dropped.
+  enum class Output { dropped, logged };
+  void setOutput(Output output) { output_ = output; }
+
   // Starts the program with the arguments in an environment rooted at `home` (its data, settings,
   // caches and runtime folder there), its standard error in `home/log`. None when it did not start.
   GSubprocess* spawn(const std::string& path, const std::filesystem::path& home, const std::string& log,
                      const std::vector<std::string>& args) const;
+  // Hands the addresses to the running program by a start of its own, as a launcher does, and waits
+  // up to 30 s for that start to end.
+  void handOver(const std::string& path, const std::filesystem::path& home, const std::string& log,
+                const std::vector<std::string>& urls) const;
   // Asks the program to quit through its "quit" action on the bus (the peer by a signal), forces it
   // after 20 s, and waits for it; `process` is none afterwards.
   void quit(GSubprocess*& process, ProgramKind kind) const;
@@ -44,6 +53,7 @@ class ProgramStarts {
  private:
   std::string bus_;
   bool noCompositing_;
+  Output output_ = Output::dropped;
 };
 
 }  // namespace velmora_bench

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/launch/BeaconPages.hpp"
 #include "bench/launch/LaunchOptions.hpp"
 #include "bench/launch/ProgramStarts.hpp"
 #include "bench/launch/ProgramWindow.hpp"
@@ -101,11 +102,7 @@ class Runner {
  public:
   Runner(const Options& options, TestServer& server, const std::string& bus)
       : options_(options), server_(server), programs_(bus, options.noCompositing) {
-    server_.handle("/page", [](const velmora::testsupport::Request& request) {
-      return velmora::testsupport::Response{
-          .body = "<title>page</title><p>A paragraph of a page.<script>addEventListener('load',()=>fetch('/beacon?" +
-                  request.query + "'))</script>"};
-    });
+    velmora_bench::serveBeaconPages(server_);
     // Its beacon is sent once the page holds its memory.
     server_.handle("/heavy", [this](const velmora::testsupport::Request& request) {
       return velmora::testsupport::Response{
@@ -123,16 +120,7 @@ class Runner {
   }
 
  private:
-  std::string home() {
-    char* made = g_dir_make_tmp("velmora-tab-processes-XXXXXX", nullptr);
-    std::string path = made;
-    g_free(made);
-    std::filesystem::create_directories(std::filesystem::path(path) / "config" / "velmora");
-    // No first-run card over the window: the keys typed here go to the tabs.
-    std::ofstream(std::filesystem::path(path) / "config" / "velmora" / "settings.ini")
-        << "[settings]\nsetupShown=true\n";
-    return path;
-  }
+  std::string home() const { return velmora_bench::freshHome("velmora-tab-processes").string(); }
   void leave(const Program& program, const std::string& folder) {
     programs_.quit(main_, program.kind);
     std::error_code ignored;
@@ -141,19 +129,11 @@ class Runner {
     else
       std::filesystem::remove_all(folder, ignored);
   }
-  std::set<std::string> beacons() const {
-    std::set<std::string> queries;
-    for (const auto& request : server_.requests("/beacon")) queries.insert(request.query);
-    return queries;
-  }
+  std::set<std::string> beacons() const { return velmora_bench::beacons(server_); }
   bool loaded(const std::string& query) const { return beacons().contains(query); }
   // Hands the addresses to the running program by a start of its own, and waits for that start.
   void handOver(const Program& program, const std::string& folder, const std::vector<std::string>& urls) {
-    GSubprocess* opener =
-        programs_.spawn(program.path, folder, program.name + "-" + std::to_string(++starts_) + ".log", urls);
-    if (opener == nullptr) return;
-    spinUntil([&] { return g_subprocess_get_identifier(opener) == nullptr; }, 30s);
-    g_object_unref(opener);
+    programs_.handOver(program.path, folder, program.name + "-" + std::to_string(++starts_) + ".log", urls);
   }
   std::int32_t mainPid() const {
     const char* id = main_ != nullptr ? g_subprocess_get_identifier(main_) : nullptr;

@@ -1,6 +1,7 @@
 #include "shell/memory/ProcessTree.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,6 +126,10 @@ std::optional<std::uint64_t> sharedFromRollup(std::string_view text) {
 }
 
 bool ProcessTree::readsStatusAgain(std::int32_t pid, const Listed& listed) const {
+  // The sandbox's launchers and bus proxies, five of every six processes with many tabs, neither
+  // start other programs nor move: once placed under the browser they are not read again, as a
+  // whole listing would otherwise read a thousand status files with two hundred tabs.
+  if (isQuietHelper(listed.member.name) && lastMembers_.contains(pid)) return false;
   return lastMembers_.contains(pid) || lastMembers_.contains(listed.parent);
 }
 
@@ -272,11 +277,24 @@ std::vector<ProcessPlace> ProcessTree::webProcessPlaces(const std::vector<Member
   return places;
 }
 
-unsigned ProcessTree::defaultReaders() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+unsigned ProcessTree::defaultReaders() {
+  // The machine's count of cores overstates what a program held to a few of them can use: readers
+  // beyond those only take turns with the main thread.
+  unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+  return std::clamp(cores, 1u, 4u);
+}
 
-std::vector<std::expected<std::string, int>> ProcessTree::readRollups(const std::vector<std::int32_t>& pids) const {
-  std::vector<std::expected<std::string, int>> texts(pids.size(), std::unexpected(0));
-  auto readOne = [&](std::size_t i) { texts[i] = readSmallFile(root_ / std::to_string(pids[i]) / "smaps_rollup"); };
+std::vector<std::optional<std::expected<std::string, int>>> ProcessTree::readRollups(
+    const std::vector<std::int32_t>& pids, const std::vector<bool>& mustRead, Deadline deadline) const {
+  std::vector<std::optional<std::expected<std::string, int>>> texts(pids.size());
+  auto readOne = [&](std::size_t i) {
+    // The first is read whatever the time, so that every reading moves the owed ones on.
+    if (deadline && i > 0 && !mustRead[i] && std::chrono::steady_clock::now() >= *deadline) return;
+    texts[i] = readSmallFile(root_ / std::to_string(pids[i]) / "smaps_rollup");
+  };
   // The kernel works out each proportional figure page by page, which takes a millisecond or two for
   // a large web process: several readers share the processes when there are enough of them.
   const std::size_t readers = std::min<std::size_t>(readers_, pids.size() / minimumPerReader);
@@ -308,7 +326,7 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
   return measure(appPID, NamedProcesses{std::move(webKitNamed), std::move(tabs), {}});
 }
 
-std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member>& members,
+std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member>& members, Deadline deadline,
                                                         std::optional<ReadError>& failure) {
   const auto now = std::chrono::steady_clock::now();
   std::vector<std::int32_t> measured;
@@ -317,40 +335,45 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
   std::ranges::sort(measured);
   const bool everyone = reading_ == FigureReading::full || measured != lastMeasured_;
   std::vector<DueProcess> candidates;
+  std::unordered_set<std::int32_t> uncounted;
   for (const Member& member : members) {
     if (member.pid < 1) continue;
     if (everyone || owed_.contains(member.pid) || figures_.isDue(member.pid, member.counters, now)) {
       const auto readAt = figures_.readAt(member.pid);
       candidates.push_back({member.pid, !readAt || !member.counters, readAt.value_or(now)});
+      if (!member.counters) uncounted.insert(member.pid);
     }
   }
-  // An incremental reading reads in full what fits its time; what is left over stays owed and goes
-  // first in a later reading, moved by its counters meanwhile.
-  std::unordered_set<std::int32_t> chosen;
-  owed_.clear();
-  if (reading_ == FigureReading::incremental) {
-    const auto allowed = fullReadingsAllowed(readingBudget_, fullReadingCost_);
-    for (const std::int32_t pid : fullReadingsWithin(candidates, allowed)) chosen.insert(pid);
-    for (const DueProcess& candidate : candidates)
-      if (!chosen.contains(candidate.pid)) owed_.insert(candidate.pid);
-  }
+  // An incremental reading reads in full, most pressing first, what fits its time; what is left over
+  // stays owed and goes first in a later reading, its figure moved by its counters meanwhile (or,
+  // for a new process, taken from them). Only a process without counters has to be read whatever
+  // the time: nothing else would give it a figure.
   std::vector<std::int32_t> due;
-  for (const DueProcess& candidate : candidates)
-    if (reading_ == FigureReading::full || chosen.contains(candidate.pid)) due.push_back(candidate.pid);
-  const auto started = std::chrono::steady_clock::now();
-  const std::vector<std::expected<std::string, int>> rollups = readRollups(due);
-  if (!due.empty()) {
-    const auto each = (std::chrono::steady_clock::now() - started) / static_cast<std::int64_t>(due.size());
-    fullReadingCost_ = fullReadingCost_ ? (*fullReadingCost_ * 3 + each) / 4 : each;
+  if (reading_ == FigureReading::incremental) {
+    due = fullReadingOrder(std::move(candidates));
+  } else {
+    for (const DueProcess& candidate : candidates) due.push_back(candidate.pid);
+    deadline.reset();
   }
-  lastFullReadings_ = due.size();
+  std::vector<bool> mustRead;
+  mustRead.reserve(due.size());
+  for (const std::int32_t pid : due) mustRead.push_back(uncounted.contains(pid));
+  const auto rollups = readRollups(due, mustRead, deadline);
+  std::unordered_map<std::int32_t, std::size_t> readIndex;
+  owed_.clear();
+  for (std::size_t i = 0; i < due.size(); ++i) {
+    if (rollups[i])
+      readIndex.emplace(due[i], i);
+    else
+      owed_.insert(due[i]);
+  }
+  lastFullReadings_ = readIndex.size();
 
   std::vector<MemoryRead::Process> processes;
-  std::size_t next = 0;
   for (const Member& member : members) {
     if (member.pid < 1) continue;
-    if (next < due.size() && due[next] == member.pid) {
-      const auto& text = rollups[next++];
+    if (const auto read = readIndex.find(member.pid); read != readIndex.end()) {
+      const auto& text = *rollups[read->second];
       if (!text) {
         // A process that ended between listing and measuring is neither counted nor reported.
         if (text.error() == ENOENT || text.error() == ESRCH) continue;
@@ -366,7 +389,8 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
       processes.push_back({member.pid, footprint});
       continue;
     }
-    processes.push_back({member.pid, figures_.footprint(member.pid, *member.counters)});
+    const auto moved = figures_.footprint(member.pid, *member.counters);
+    processes.push_back({member.pid, moved ? *moved : footprintFromCounters(*member.counters)});
   }
   if (reading_ == FigureReading::incremental) {
     std::vector<std::int32_t> alive;
@@ -378,6 +402,7 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
 }
 
 std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID, NamedProcesses named) {
+  const auto deadline = std::chrono::steady_clock::now() + readingBudget_;
   MemoryRead read;
   read.appPID = appPID;
   std::optional<ReadError> failure;
@@ -411,7 +436,7 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
       if (!contains(pids, pid)) pids.push_back(pid);
     for (std::int32_t pid : pids) toMeasure.push_back(Member{pid, {}, {}, {}});
   }
-  read.processes = figuresOf(toMeasure, failure);
+  read.processes = figuresOf(toMeasure, deadline, failure);
   read.webKitNamed = std::move(named.helpers);
   read.tabs = std::move(named.tabs);
   return {std::move(read), std::move(failure)};

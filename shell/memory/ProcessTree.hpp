@@ -57,7 +57,7 @@ class ProcessTree {
         wholeListingEvery_(policy.wholeListingEvery),
         readingBudget_(policy.readingBudget) {}
 
-  // Up to four, as far as the machine has cores.
+  // Up to four, as far as the cores this program may run on go.
   static unsigned defaultReaders();
 
   // The application and its descendants of the same user, walking through the web engine's
@@ -78,6 +78,10 @@ class ProcessTree {
 
   // How many processes the last reading read in full; for benchmarks and tests.
   std::size_t lastFullReadings() const { return lastFullReadings_; }
+  // How long the next readings may take before they start no further full reading (the policy's
+  // reading budget until set).
+  void setReadingBudget(std::chrono::milliseconds budget) { readingBudget_ = budget; }
+  std::chrono::milliseconds readingBudget() const { return readingBudget_; }
 
  private:
   struct Member {
@@ -106,13 +110,19 @@ class ProcessTree {
   std::vector<Member> treeFrom(std::int32_t appPID, Children children);
   // What the web views name that is not among the members.
   NamedProcesses unplaced(const std::vector<Member>& members, const NamedProcesses& named);
-  // Whether the status of a listed process must be read again: it is one of the browser's own or
-  // a child of one (whose name may have changed since, when it started another program).
+  // Whether the status of a listed process must be read again: it is one of the browser's own but
+  // for the sandbox's quiet helpers, or a child of one (whose name may have changed since, when it
+  // started another program).
   bool readsStatusAgain(std::int32_t pid, const Listed& listed) const;
-  std::vector<MemoryRead::Process> figuresOf(const std::vector<Member>& members, std::optional<ReadError>& failure);
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+  std::vector<MemoryRead::Process> figuresOf(const std::vector<Member>& members, Deadline deadline,
+                                             std::optional<ReadError>& failure);
   std::vector<ProcessPlace> webProcessPlaces(const std::vector<Member>& members);
-  // Each process's smaps_rollup text or the errno of its failure, in the order given.
-  std::vector<std::expected<std::string, int>> readRollups(const std::vector<std::int32_t>& pids) const;
+  // Each process's smaps_rollup text or the errno of its failure, in the order given. After the
+  // deadline no further one is read, but for the first and those that must be read (none: not read).
+  std::vector<std::optional<std::expected<std::string, int>>> readRollups(const std::vector<std::int32_t>& pids,
+                                                                          const std::vector<bool>& mustRead,
+                                                                          Deadline deadline) const;
 
   static constexpr std::size_t minimumPerReader = 8;
 
@@ -142,9 +152,6 @@ class ProcessTree {
   // what it mapped move in every other, and every process is read in full.
   std::vector<std::int32_t> lastMeasured_;
   std::chrono::milliseconds readingBudget_;
-  // What one full reading took of late, on the wall clock with the readers there are; none before
-  // the first.
-  std::optional<std::chrono::nanoseconds> fullReadingCost_;
   // Processes an earlier reading found due but had no time left for.
   std::unordered_set<std::int32_t> owed_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_set>
 
 namespace velmora::memory {
@@ -35,23 +34,19 @@ double shmemShareOf(std::optional<std::uint64_t> proportionalShmem, const Proces
   return std::min(1.0, static_cast<double>(*proportionalShmem) / static_cast<double>(counters.shmem));
 }
 
-std::vector<std::int32_t> fullReadingsWithin(std::vector<DueProcess> due, std::size_t allowed) {
+std::vector<std::int32_t> fullReadingOrder(std::vector<DueProcess> due) {
   std::ranges::stable_sort(due, [](const DueProcess& a, const DueProcess& b) {
     if (a.unknown != b.unknown) return a.unknown;
     return a.readAt < b.readAt;
   });
-  std::vector<std::int32_t> chosen;
-  for (const DueProcess& process : due) {
-    if (!process.unknown && chosen.size() >= allowed) break;
-    chosen.push_back(process.pid);
-  }
-  return chosen;
+  std::vector<std::int32_t> order;
+  order.reserve(due.size());
+  for (const DueProcess& process : due) order.push_back(process.pid);
+  return order;
 }
 
-std::size_t fullReadingsAllowed(std::chrono::milliseconds budget, std::optional<std::chrono::nanoseconds> cost) {
-  if (!cost || cost->count() <= 0) return std::numeric_limits<std::size_t>::max();
-  // At least one a reading, so that every process is read in full again in the end.
-  return std::max<std::size_t>(1, static_cast<std::size_t>(std::chrono::nanoseconds(budget) / *cost));
+std::uint64_t footprintFromCounters(const ProcessCounters& counters) {
+  return counters.anon + counters.swap + counters.shmem;
 }
 
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,

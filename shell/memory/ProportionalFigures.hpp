@@ -42,10 +42,12 @@ struct ProportionalPolicy {
   // lists them all at once). A whole listing reads every process of the machine, hundreds on a
   // desktop: it was half of an idle browser's reading, once every five seconds.
   std::chrono::milliseconds wholeListingEvery{15000};
-  // How long the full readings of one reading may take together. The sampler reads once a second:
-  // a reading that would read more in full than fits (two hundred tabs whose figures all grew old
-  // at once, or a process starting among them) reads the longest unread first and moves the others
-  // by their counters until a later reading gets to them, rather than start the next one late.
+  // How long one reading may take before it starts no further full reading. The sampler reads once
+  // a second: a reading that would read more in full than fits (two hundred tabs whose figures all
+  // grew old at once, or many processes starting among them on a loaded machine) reads the most
+  // pressing first, gives the rest a figure from their counters and owes them to a later reading,
+  // rather than start the next one late. The time counts from the reading's start, so that listing
+  // the processes, which grows with them, is paid from it too.
   std::chrono::milliseconds readingBudget{250};
 };
 
@@ -57,12 +59,13 @@ struct DueProcess {
   std::chrono::steady_clock::time_point readAt;
 };
 
-// The processes to read in full when `allowed` readings fit the time: every unknown one, whatever
-// the time, then the longest unread, up to `allowed` in all. In no particular order.
-std::vector<std::int32_t> fullReadingsWithin(std::vector<DueProcess> due, std::size_t allowed);
+// The order in which a reading reads its due processes in full while it has time: every unknown
+// one first (its figure from the counters alone is the roughest), then the longest unread.
+std::vector<std::int32_t> fullReadingOrder(std::vector<DueProcess> due);
 
-// How many full readings fit the budget at `cost` each; no limit while the cost is not known yet.
-std::size_t fullReadingsAllowed(std::chrono::milliseconds budget, std::optional<std::chrono::nanoseconds> cost);
+// A footprint from a process's counters alone, for a process not yet read in full: its own memory
+// and all of the shared memory it maps, as if it held every share (never less than its figure).
+std::uint64_t footprintFromCounters(const ProcessCounters& counters);
 
 // Whether a process needs its proportional figure read again now: it has none, the figure is too
 // old, its counters are unknown, or its shared memory moved.

@@ -2,12 +2,31 @@
 
 #include <glib.h>
 #include <glibmm/main.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "shell/base/Log.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/memory/ProcessTree.hpp"
 
 namespace velmora::memory {
+namespace {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// The processor time the calling thread has used.
+std::chrono::nanoseconds threadTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
 
 GLibSampleTimer::~GLibSampleTimer() { disarm(); }
 
@@ -29,10 +48,20 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
   return [&worker](MemorySampler::Work work, MemorySampler::Work done) {
     worker.post(base::WorkerThread::Job([work = std::move(work), done = std::move(done)]() mutable {
       work();
+      const auto worked = std::chrono::steady_clock::now();
       // Back to the main thread through the default context; the closure owns itself until it ran.
       // Always queued there: invoking the context directly would run it here, on the worker, whenever
       // the main thread is not inside a main-loop turn at that moment.
-      auto* reply = new MemorySampler::Work(std::move(done));
+      // What each reading costs the main thread, and how long its answer waited there, goes to the
+      // debug log, where the memory benches read it.
+      auto* reply = new MemorySampler::Work([done = std::move(done), worked] {
+        const auto started = std::chrono::steady_clock::now();
+        const auto cpu = threadTime();
+        done();
+        if (log::enabled(log::Level::debug))
+          log::memory.debug("memory: reading handed on after {:.1f} ms in the queue, {:.2f} ms on the main thread",
+                            Milliseconds(started - worked).count(), Milliseconds(threadTime() - cpu).count());
+      });
       GSource* source = g_idle_source_new();
       g_source_set_priority(source, G_PRIORITY_DEFAULT);
       g_source_set_callback(
@@ -48,12 +77,41 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
   };
 }
 
+std::chrono::milliseconds nextReadingBudget(std::chrono::milliseconds current, std::chrono::milliseconds sinceLastStart,
+                                            std::chrono::milliseconds floor, std::chrono::milliseconds ceiling) {
+  constexpr std::chrono::milliseconds lateBy{50};
+  constexpr std::chrono::seconds standstill{5};
+  if (sinceLastStart > standstill) return current;
+  if (sinceLastStart > MemorySampler::interval + lateBy) return std::max(floor, current / 2);
+  return std::min(ceiling, current + floor);
+}
+
 MemorySampler::Measure systemMeasure() {
   // One tree for the run, so that each reading reads in full only what moved since the last one.
   // The sampler never runs two reads at once, and every read runs on its one worker.
   auto tree =
       std::make_shared<ProcessTree>("/proc", ::geteuid(), ProcessTree::defaultReaders(), FigureReading::incremental);
-  return [tree](NamedProcesses named) { return tree->measure(::getpid(), std::move(named)); };
+  // When the last reading began; the next reading's time follows from it.
+  auto lastStart = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+  return [tree, lastStart, ceiling = tree->readingBudget()](NamedProcesses named) {
+    constexpr std::chrono::milliseconds least{50};
+    const auto started = std::chrono::steady_clock::now();
+    if (*lastStart)
+      tree->setReadingBudget(nextReadingBudget(
+          tree->readingBudget(), std::chrono::duration_cast<std::chrono::milliseconds>(started - **lastStart), least,
+          ceiling));
+    *lastStart = started;
+    const auto cpu = threadTime();
+    auto measured = tree->measure(::getpid(), std::move(named));
+    if (log::enabled(log::Level::debug))
+      log::memory.debug(
+          "memory: reading of {} processes, {} in full, took {:.1f} ms on its worker ({:.1f} ms of CPU), "
+          "{} ms allowed",
+          measured.first.processes.size(), tree->lastFullReadings(),
+          Milliseconds(std::chrono::steady_clock::now() - started).count(), Milliseconds(threadTime() - cpu).count(),
+          tree->readingBudget().count());
+    return measured;
+  };
 }
 
 }  // namespace velmora::memory

@@ -280,33 +280,43 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   EXPECT_EQ(always.lastFullReadings(), 3u);
 }
 
-TEST(ProcessTreeTest, AReadingShortOfTimeReadsTheRestInFullInLaterReadings) {
+TEST(ProcessTreeTest, AReadingOutOfTimeReadsOneInFullAndOwesTheRestToLaterReadings) {
   FakeProc proc;
-  proc.add(app, "velmora", 1, us);
-  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.writeRollup(app, 1000, 0);
-  for (std::int32_t pid : {201, 202, 203}) {
-    proc.add(pid, "WebKitWebProces", app, us);
-    proc.writeStatus(pid, "WebKitWebProces", app, us, std::array{5000, 0, 0});
-    proc.writeRollup(pid, 5000, 0);
-  }
-  // No time at all: once the cost of a full reading is known, each reading reads one in full.
+  // Each process's counters say 5000 kB of its own memory; its proportional figure is 4000 kB.
+  const auto start = [&](std::int32_t pid, std::string_view name, std::int32_t parent) {
+    proc.add(pid, name, parent, us);
+    proc.writeStatus(pid, name, parent, us, std::array{5000, 0, 0});
+    proc.writeRollup(pid, 4000, 0);
+  };
+  start(app, "velmora", 1);
+  for (std::int32_t pid : {201, 202, 203}) start(pid, "WebKitWebProces", app);
+  // No time at all, as when two hundred tabs start on a loaded machine: each reading reads one
+  // process in full, the new ones first, and the others take their figure from their counters.
   ProportionalPolicy policy;
   policy.readingBudget = std::chrono::milliseconds(0);
   ProcessTree tree = proc.incremental(policy);
-  (void)tree.measure(app, {}, {});
-  EXPECT_EQ(tree.lastFullReadings(), 4u);
+  auto [first, firstFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 1u);
+  EXPECT_FALSE(firstFailure.has_value());
+  ASSERT_EQ(first.processes.size(), 4u);
+  EXPECT_EQ(footprintOf(first, app), 4000u * 1024);
+  for (std::int32_t pid : {201, 202, 203}) EXPECT_EQ(footprintOf(first, pid), 5000u * 1024) << pid;
+  for (int reading = 0; reading < 3; ++reading) {
+    (void)tree.measure(app, {}, {});
+    EXPECT_EQ(tree.lastFullReadings(), 1u) << "reading " << reading;
+  }
+  auto [settled, settledFailure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 0u) << "every process owed was read";
+  for (std::int32_t pid : {app, 201, 202, 203}) EXPECT_EQ(footprintOf(settled, pid), 4000u * 1024) << pid;
 
-  // A new process shifts the shares in every other: it is read in full at once, the others one a
+  // A new process shifts the shares in every other: it is read in full first, the others one a
   // reading, each moved by its own counters until its turn.
-  proc.add(204, "WebKitWebProces", app, us);
-  proc.writeStatus(204, "WebKitWebProces", app, us, std::array{700, 0, 0});
-  proc.writeRollup(204, 700, 0);
+  start(204, "WebKitWebProces", app);
   proc.writeStatus(202, "WebKitWebProces", app, us, std::array{6000, 0, 0});
   auto [started, startedFailure] = tree.measure(app, {}, {{7, 204}});
   EXPECT_EQ(tree.lastFullReadings(), 1u);
-  EXPECT_EQ(footprintOf(started, 204), 700u * 1024);
-  EXPECT_EQ(footprintOf(started, 202), 6000u * 1024);
+  EXPECT_EQ(footprintOf(started, 204), 4000u * 1024);
+  EXPECT_EQ(footprintOf(started, 202), 5000u * 1024);
   EXPECT_FALSE(startedFailure.has_value());
   for (int reading = 0; reading < 4; ++reading) {
     (void)tree.measure(app, {}, {});
@@ -314,6 +324,49 @@ TEST(ProcessTreeTest, AReadingShortOfTimeReadsTheRestInFullInLaterReadings) {
   }
   (void)tree.measure(app, {}, {});
   EXPECT_EQ(tree.lastFullReadings(), 0u) << "every process owed was read";
+}
+
+// A process whose counters cannot be read has no figure but the full one: it is read in full
+// whatever the time.
+TEST(ProcessTreeTest, AProcessWithoutCountersIsReadInFullEvenOutOfTime) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.writeRollup(app, 1000, 0);
+  proc.add(201, "WebKitWebProces", app, us, 3000);
+  proc.add(202, "WebKitWebProces", app, us, 4000);
+  ProportionalPolicy policy;
+  policy.readingBudget = std::chrono::milliseconds(0);
+  ProcessTree tree = proc.incremental(policy);
+  auto [read, failure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 3u);
+  EXPECT_EQ(footprintOf(read, 201), (3000u + 2 + 3) * 1024);
+  EXPECT_EQ(footprintOf(read, 202), (4000u + 2 + 3) * 1024);
+  EXPECT_FALSE(failure.has_value());
+}
+
+// With two hundred tabs five of every six processes are the sandbox's launchers and bus proxies: a
+// whole listing reads their status once, when it finds them, and not at every listing after.
+TEST(ProcessTreeTest, AWholeListingReadsTheSandboxHelpersItPlacedOnlyOnce) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.add(300, "bwrap", app, us);
+  proc.add(301, "bwrap", 300, us);
+  proc.add(302, "WebKitWebProces", 301, us);
+  proc.add(303, "xdg-dbus-proxy", 300, us);
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::milliseconds(0);
+  ProcessTree tree = proc.incremental(policy);
+  EXPECT_THAT(tree.measure(app, {}, {}).first.coalition.value(), ElementsAre(app, 300, 301, 303, 302));
+  // Their status files are not read again (a status a listing read would now place them elsewhere),
+  // while the web process and a new tab's processes are.
+  for (std::int32_t helper : {300, 301, 303}) proc.writeStatus(helper, "bwrap", 1, us, std::nullopt);
+  proc.writeStatus(302, "WebKitWebProces", 301, us, std::array{5000, 0, 0});
+  proc.add(310, "bwrap", app, us);
+  proc.add(311, "WebKitWebProces", 310, us);
+  auto [read, failure] = tree.measure(app, {}, {});
+  EXPECT_THAT(read.coalition.value(), ElementsAre(app, 300, 310, 301, 303, 311, 302));
+  EXPECT_FALSE(failure.has_value());
 }
 
 TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {

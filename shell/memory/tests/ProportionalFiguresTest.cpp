@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <vector>
 
 #include "shell/memory/ProcessCounters.hpp"
@@ -95,30 +94,19 @@ TEST(ProportionalFiguresTest, RemembersOnlyTheProcessesStillThere) {
   EXPECT_EQ(figures.footprint(2, {5 * MiB, 0, 0}), 20 * MiB);
 }
 
-TEST(ProportionalFiguresTest, AReadingShortOfTimeReadsTheUnknownAndThenTheLongestUnread) {
+TEST(ProportionalFiguresTest, AReadingReadsTheUnknownFirstAndThenTheLongestUnread) {
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   const auto at = [t0](int seconds) { return t0 + std::chrono::seconds(seconds); };
-  const std::vector<DueProcess> due = {
-      {1, false, at(30)}, {2, true, at(0)}, {3, false, at(10)}, {4, false, at(20)}, {5, true, at(0)}};
-  struct Case {
-    const char* what;
-    std::size_t allowed;
-    std::vector<std::int32_t> chosen;
-  };
-  const Case cases[] = {
-      {"time for all", 10, {2, 5, 3, 4, 1}},
-      {"time for three", 3, {2, 5, 3}},
-      {"time for one: the unknown are read all the same", 1, {2, 5}},
-      {"no time", 0, {2, 5}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fullReadingsWithin(due, c.allowed), c.chosen) << c.what;
-  EXPECT_EQ(fullReadingsWithin({}, 5), std::vector<std::int32_t>{});
+  EXPECT_EQ(fullReadingOrder(
+                {{1, false, at(30)}, {2, true, at(0)}, {3, false, at(10)}, {4, false, at(20)}, {5, true, at(0)}}),
+            (std::vector<std::int32_t>{2, 5, 3, 4, 1}));
+  EXPECT_EQ(fullReadingOrder({}), std::vector<std::int32_t>{});
+}
 
-  using std::chrono::microseconds;
-  EXPECT_EQ(fullReadingsAllowed(milliseconds(250), std::nullopt), std::numeric_limits<std::size_t>::max());
-  EXPECT_EQ(fullReadingsAllowed(milliseconds(250), microseconds(2000)), 125u);
-  EXPECT_EQ(fullReadingsAllowed(milliseconds(250), microseconds(300000)), 1u);
-  EXPECT_EQ(fullReadingsAllowed(milliseconds(0), microseconds(10)), 1u);
+TEST(ProportionalFiguresTest, ANewProcessTakesItsFigureFromItsCountersUntilItIsRead) {
+  // Its own memory, what it swapped out and every page of shared memory it maps.
+  EXPECT_EQ(footprintFromCounters({3 * MiB, 2 * MiB, 1 * MiB}), 6 * MiB);
+  EXPECT_EQ(footprintFromCounters({}), 0u);
 }
 
 TEST(ProportionalFiguresTest, ReadsTheCountersOfAStatusText) {

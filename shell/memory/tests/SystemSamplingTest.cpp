@@ -13,6 +13,26 @@
 namespace velmora::memory {
 namespace {
 
+TEST(SystemSamplingTest, AReadingAfterOneThatBeganLateReadsFewerInFull) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    milliseconds current;
+    milliseconds sinceLastStart;
+    milliseconds next;
+  };
+  const Case cases[] = {
+      {"on time: grows back by the least", milliseconds(100), milliseconds(1000), milliseconds(150)},
+      {"on time at the ceiling stays there", milliseconds(250), milliseconds(1030), milliseconds(250)},
+      {"an asked reading in between counts as on time", milliseconds(200), milliseconds(300), milliseconds(250)},
+      {"late: halved", milliseconds(250), milliseconds(1200), milliseconds(125)},
+      {"late again: halved, not below the least", milliseconds(80), milliseconds(1400), milliseconds(50)},
+      {"a standstill of seconds changes nothing", milliseconds(250), milliseconds(30000), milliseconds(250)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nextReadingBudget(c.current, c.sinceLastStart, milliseconds(50), milliseconds(250)), c.next) << c.what;
+}
+
 TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   base::testing::TemporaryFolder folder;
   settings::Settings defaults(folder / "settings.ini");
