@@ -57,8 +57,11 @@ void askMediaPlayback(std::vector<std::shared_ptr<browser::PageNavigator>> pages
   gather->left = pages.size();
   gather->done = std::move(done);
   const base::Lifetime& tasks = *gather->tasks;
-  base::spawn(timeLimit(gather, limit), tasks);
   for (std::size_t i = 0; i < pages.size(); ++i) base::spawn(askOne(gather, pages[i], i), tasks);
+  // The limit runs from the last question sent: sending one to each of hundreds of pages takes the
+  // main thread longer than the limit, and a limit running meanwhile would leave no page its time.
+  // Pages that answered at once have ended the ask already, and its tasks with it.
+  if (gather->done) base::spawn(timeLimit(gather, limit), *gather->tasks);
 }
 
 }  // namespace velmora::memory

@@ -18,7 +18,8 @@ inline constexpr std::chrono::milliseconds mediaLimit{250};
 using MediaAnswers = std::vector<std::optional<browser::MediaPlayback>>;
 
 // Asks the pages together whether they play media and answers once, on the main thread: when the
-// last page has answered or when `limit` has passed, whichever comes first; a page that has not
+// last page has answered or when `limit` has passed since the last page was asked, whichever comes
+// first; a page that has not
 // answered by then has no answer, and its later answer is ignored. No pages: answers at once.
 void askMediaPlayback(std::vector<std::shared_ptr<browser::PageNavigator>> pages, std::chrono::milliseconds limit,
                       std::function<void(MediaAnswers)> done);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "shell/base/Completion.hpp"
+#include "shell/base/Sleep.hpp"
 #include "shell/base/tests/MainLoopTurns.hpp"
 #include "shell/memory/offers/MediaQuestion.hpp"
 #include "shell/memory/offers/tests/FakeOfferWindow.hpp"
@@ -20,6 +23,18 @@ class SlowPage : public browser::testing::FakeNavigator {
     co_return MediaPlayback::playing;
   }
   base::Completion answered;
+};
+
+// A page whose asking keeps the main thread busy a while, as sending a question to a web process
+// does with hundreds of them, and whose answer comes a moment later.
+class BusyPage : public browser::testing::FakeNavigator {
+ public:
+  BusyPage() : FakeNavigator(nullptr) {}
+  base::Task<std::optional<MediaPlayback>> mediaPlayback() override {
+    std::this_thread::sleep_for(20ms);
+    co_await base::sleepFor(1ms);
+    co_return MediaPlayback::paused;
+  }
 };
 
 struct Asked {
@@ -55,6 +70,17 @@ TEST(MediaQuestion, APageSilentPastTheLimitHasNoAnswerAndItsLateAnswerIsIgnored)
   slow->answered.finish();
   base::testing::runPendingTurns();
   EXPECT_EQ(asked.calls, 1);
+}
+
+// The limit is the pages' time to answer: asking so many pages that the asking alone outlasts the
+// limit still leaves each page its time, rather than dropping every answer.
+TEST(MediaQuestion, TheLimitCountsFromTheLastQuestionSent) {
+  Asked asked;
+  std::vector<std::shared_ptr<browser::PageNavigator>> pages;
+  for (int i = 0; i < 5; ++i) pages.push_back(std::make_shared<BusyPage>());
+  ask(std::move(pages), 50ms, asked);
+  ASSERT_TRUE(base::testing::turnUntil([&] { return asked.calls > 0; }));
+  EXPECT_EQ(asked.answers, MediaAnswers(5, MediaPlayback::paused));
 }
 
 TEST(MediaQuestion, NoPagesAnswerAtOnce) {
