@@ -1,7 +1,6 @@
 #include "shell/memory/SystemSampling.hpp"
 
 #include <glib.h>
-#include <glibmm/main.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,22 +26,6 @@ std::chrono::nanoseconds threadTime() {
 }
 
 }  // namespace
-
-GLibSampleTimer::~GLibSampleTimer() { disarm(); }
-
-void GLibSampleTimer::arm(std::chrono::milliseconds delay, std::function<void()> fire) {
-  disarm();
-  connection_ = Glib::signal_timeout().connect(
-      [fire = std::move(fire)] {
-        fire();
-        return false;
-      },
-      static_cast<unsigned>(delay.count()));
-}
-
-void GLibSampleTimer::disarm() { connection_.disconnect(); }
-
-std::chrono::nanoseconds GLibSampleTimer::now() const { return std::chrono::microseconds(g_get_monotonic_time()); }
 
 MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
   return [&worker](MemorySampler::Work work, MemorySampler::Work done) {

@@ -1,33 +1,14 @@
 #pragma once
 
-#include <sigc++/connection.h>
-
 #include <chrono>
 
 #include "shell/memory/MemorySampler.hpp"
-#include "shell/memory/SampleTimer.hpp"
 
 namespace velmora::base {
 class WorkerThread;
 }
 
 namespace velmora::memory {
-
-// The sampler's timer on the GLib main loop of the main thread.
-class GLibSampleTimer final : public SampleTimer {
- public:
-  GLibSampleTimer() = default;
-  ~GLibSampleTimer() override;
-  GLibSampleTimer(const GLibSampleTimer&) = delete;
-  GLibSampleTimer& operator=(const GLibSampleTimer&) = delete;
-
-  void arm(std::chrono::milliseconds delay, std::function<void()> fire) override;
-  void disarm() override;
-  std::chrono::nanoseconds now() const override;
-
- private:
-  sigc::connection connection_;
-};
 
 // Runs the measuring on `worker` and hands the answer back to the default main context. The
 // worker must outlive the sampler's reads or be shut down first (a dropped job answers nothing).

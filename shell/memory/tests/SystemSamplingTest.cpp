@@ -8,6 +8,7 @@
 #include "shell/base/WorkerThread.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/SystemSampling.hpp"
+#include "shell/memory/WorkerSampleTimer.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
@@ -37,8 +38,8 @@ TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   base::testing::TemporaryFolder folder;
   settings::Settings defaults(folder / "settings.ini");
   MemoryBudget budget(defaults, 1ull << 34);
-  GLibSampleTimer timer;
   base::WorkerThread worker("memory-test");
+  WorkerSampleTimer timer(worker);
   MemorySampler sampler(defaults, budget, timer, onWorker(worker), systemMeasure());
   auto loop = Glib::MainLoop::create();
   int samples = 0;

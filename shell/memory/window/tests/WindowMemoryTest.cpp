@@ -5,6 +5,7 @@
 #include "shell/memory/MemorySampler.hpp"
 #include "shell/memory/PhysicalMemory.hpp"
 #include "shell/memory/SystemSampling.hpp"
+#include "shell/memory/WorkerSampleTimer.hpp"
 #include "shell/memory/window/WindowMemory.hpp"
 #include "shell/pages/memory/PageProcessNamer.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
@@ -96,7 +97,7 @@ class WindowMemoryTest : public window::testing::WindowFixture {
   std::unique_ptr<RestOffers> offers;
   std::unique_ptr<WindowMemory> side;
   base::WorkerThread worker{"memory"};
-  GLibSampleTimer timer;
+  WorkerSampleTimer timer{worker};
   std::unique_ptr<MemorySampler> sampler;
 };
 
