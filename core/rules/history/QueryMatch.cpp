@@ -57,6 +57,29 @@ bool at_word_start(std::string_view title, std::string_view word) {
   return false;
 }
 
+SingleCharacters single_character_matches(std::string_view title, std::string_view address) {
+  SingleCharacters found;
+  // The word starts as at_word_start finds them.
+  char32_t previous = U' ';
+  for (std::size_t at = 0; at < title.size();) {
+    const auto byte = static_cast<unsigned char>(title[at]);
+    if (byte < 0x80) {
+      if (!text::isLetterOrDigit(previous)) found.set(byte);
+      previous = byte;
+      ++at;
+    } else {
+      const text::ScalarAt next = text::scalarAt(title, at);
+      previous = next.value;
+      at += next.length;
+    }
+  }
+  for (const char c : reduced_address(address)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) found.set(byte);
+  }
+  return found;
+}
+
 MatchQuality query_match(const Words& words, std::string_view title, std::string_view address) {
   return query_match_with(words, title, [address] { return address; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ bool at_word_start(std::string_view title, std::string_view word);
 
 // The part of an address that words are looked for in: no scheme, no leading "www.", no fragment.
 std::string_view reduced_address(std::string_view address);
+
+// The ASCII characters that, typed as a word of their own, match a page: those at a word start of
+// its title and those anywhere in its address's searched part. Indexed by the character; for such a
+// one-character word it answers as query_match does (which compares byte for byte, so the caller
+// lower-cases title and address as it would for query_match).
+using SingleCharacters = std::bitset<128>;
+SingleCharacters single_character_matches(std::string_view title, std::string_view address);
 
 // query_match with the address asked for only when some word is missing from the title, for
 // callers that must prepare it first (the command bar lower-cases it). `addressOf` returns a

@@ -69,3 +69,27 @@ TEST(QueryMatch, ReducedAddress) {
   EXPECT_EQ(history::reduced_address("WWW.news.test"), "WWW.news.test");
   EXPECT_EQ(history::reduced_address("a://b://www.c"), "b://www.c");
 }
+
+// Every ASCII character typed alone, over titles and addresses with word starts after letters,
+// digits, marks beyond ASCII and ill-formed bytes, finds the page exactly when query_match does.
+TEST(QueryMatch, SingleCharactersAnswerAsQueryMatch) {
+  const std::pair<std::string, std::string> pages[] = {
+      {"times of new york", "https://x.test/"},
+      {"daily-news 24/7", "https://www.times.test/a_b?q=1#frag"},
+      {"a1b a\u00A0b \u00E9c \u00BDd \u2014e \xE2"
+       "f",
+       "about:blank"},
+      {"", "www.plain.test"},
+      {"\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2 x", "a://b://www.c"},
+      {"Mixed CASE\t(tab) [brackets]", ""},
+  };
+  for (const auto& [title, address] : pages) {
+    const history::SingleCharacters found = history::single_character_matches(title, address);
+    for (int c = 0; c < 128; ++c) {
+      const Words word{std::string(1, static_cast<char>(c))};
+      EXPECT_EQ(found.test(static_cast<std::size_t>(c)),
+                history::query_match(word, title, address) != MatchQuality::noMatch)
+          << "character " << c << " in " << title << " at " << address;
+    }
+  }
+}

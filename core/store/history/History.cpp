@@ -22,6 +22,9 @@ constexpr std::size_t kPerItemQueryLimit = 2000;
 // Beyond this many visits of the kept pages, walking the time range is cheaper.
 constexpr std::size_t kPerItemVisitLimit = 100000;
 constexpr std::int64_t kFlatLookupLimit = std::int64_t{1} << 24;
+// The newest visits the history page's search walks ahead of its first keystroke: enough for the
+// first page of a search whose words match one visit in a hundred.
+constexpr std::size_t kWarmedVisits = 20000;
 
 // The statements of the history page's search, prepared ahead of its first keystroke.
 const std::string kVisitIdsByTime =
@@ -190,12 +193,30 @@ void takeKeptVisits(sql::Connection& db, const KeptPages& kept, std::int64_t low
 // rest of the search together, the more so while the table was not yet in the page cache.
 void takeWantedVisits(sql::Connection& db, const std::vector<std::int64_t>& wantedIds, std::int64_t lower,
                       std::int64_t upper, PageBuilder& builder) {
-  const std::unordered_set<std::int64_t> wanted(wantedIds.begin(), wantedIds.end());
+  // Row ids stay close to the row count, so a flag per id is asked instead of a hash set of
+  // thousands of nodes, which a search built anew at every keystroke. Ids far beyond it (only
+  // written by hand) fall back to the set.
+  std::int64_t largest = 0;
+  for (const std::int64_t id : wantedIds) largest = std::max(largest, id);
+  const bool flat = largest < kFlatLookupLimit;
+  std::vector<bool> flagged(flat ? static_cast<std::size_t>(largest) + 1 : 0);
+  std::unordered_set<std::int64_t> wantedSet;
+  for (const std::int64_t id : wantedIds) {
+    if (flat && id >= 0) {
+      flagged[static_cast<std::size_t>(id)] = true;
+    } else {
+      wantedSet.insert(id);
+    }
+  }
+  const auto isWanted = [&](std::int64_t id) {
+    if (flat && id >= 0) return id <= largest && flagged[static_cast<std::size_t>(id)];
+    return wantedSet.contains(id);
+  };
   KeptPages looked;
   auto visits = prepared(db, kPagesByTime, lower, upper);
   while (must(visits->step())) {
     const std::int64_t id = must(visits->int64(0));
-    if (!wanted.contains(id)) continue;
+    if (!isWanted(id)) continue;
     auto page = looked.find(id);
     if (page == looked.end()) {
       auto st = prepared(db, kPageById, id);
@@ -280,6 +301,14 @@ StoreResult<void> Store::prepare_history_page_search() {
   return attempt([&] {
     for (const std::string* text : {&kVisitIdsByTime, &kPagesByTime, &kPageById, &kVisitsOfPage})
       (void)must(db_->prepare(*text));
+    // A search walks the newest visits by time until its page is full, and with an encrypted
+    // database each page of the time index that is not yet in the page cache is read and
+    // decrypted on the way. Walking the newest visits here once puts those pages in the cache
+    // before the first keystroke, which would otherwise pay for them.
+    auto visits = prepared(*db_, kPagesByTime, std::numeric_limits<std::int64_t>::min(),
+                           std::numeric_limits<std::int64_t>::max());
+    for (std::size_t walked = 0; walked < kWarmedVisits && must(visits->step()); ++walked) {
+    }
   });
 }
 

@@ -14,6 +14,7 @@ std::size_t LoweredPages::key_of(std::string_view url) {
 void LoweredPages::put(std::int64_t itemId, std::string_view title, std::string_view url) {
   LoweredPage page{itemId, velmora_core::text::toLower(title), velmora_core::text::toLower(url), key_of(url),
                    velmora_core::command_bar::site_of(url)};
+  page.single_characters = velmora_core::history::single_character_matches(page.title, page.url);
   const auto [slot, added] = slotOf_.try_emplace(itemId, pages_.size());
   if (added) {
     pages_.push_back(std::move(page));

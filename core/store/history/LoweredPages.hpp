@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/rules/history/QueryMatch.hpp"
+
 // Every stored page's title and address, lower-cased once, so that ranking history against typed
 // words neither reads nor lower-cases every page on each key press. Whoever keeps one must bring it
 // up to date on every write that adds, renames or removes pages, or drop it and read it afresh.
@@ -22,6 +24,9 @@ struct LoweredPage {
   // The site of the stored address (its host without "www.", lower-cased in ASCII); none when the
   // address is not a web address with a host.
   std::optional<std::string> site;
+  // The ASCII characters that alone match the page on the history page, from the lowered texts:
+  // every search begins with one character, which then needs no pass over the texts.
+  velmora_core::history::SingleCharacters single_characters;
 };
 
 class LoweredPages {

@@ -91,9 +91,18 @@ StorageResult<vi::HistoryPageRecord> Store::history_page(std::string_view words,
       auto pages = loweredPages(e);
       if (!pages) return std::unexpected(std::move(pages.error()));
       std::vector<std::int64_t> kept;
-      for (const auto& lowered : (*pages)->all()) {
-        if (history::query_match(*split, lowered.title, lowered.url) != history::MatchQuality::noMatch) {
-          kept.push_back(lowered.item_id);
+      const auto& all = (*pages)->all();
+      if (split->size() == 1 && split->front().size() == 1 && static_cast<unsigned char>(split->front()[0]) < 0x80) {
+        // A search's first keystroke: each page already knows which single characters match it.
+        const auto character = static_cast<unsigned char>(split->front()[0]);
+        for (const auto& lowered : all) {
+          if (lowered.single_characters.test(character)) kept.push_back(lowered.item_id);
+        }
+      } else {
+        for (const auto& lowered : all) {
+          if (history::query_match(*split, lowered.title, lowered.url) != history::MatchQuality::noMatch) {
+            kept.push_back(lowered.item_id);
+          }
         }
       }
       return e.history_page_of(dayStartsMs, fromDayMs, cutoffMs, kHistoryPageLimit, kept);

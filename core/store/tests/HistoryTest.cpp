@@ -114,14 +114,19 @@ TEST_F(HistoryTest, APageOfManyKeptItemsListsWhatTheSameFilterLists) {
   for (std::int64_t id = 2; id <= 5000; id += 2) kept.push_back(id);
   history::PageFilter even = [](std::string_view title, std::string_view) { return (title.back() - '0') % 2 == 0; };
   const std::vector<std::int64_t> days = {3 * kDay, 2 * kDay, kDay};
-  for (const std::int64_t from : days) {
-    auto listed = s.history_page_of(days, from, 0, 200, kept);
-    auto filtered = s.history_page(days, from, 0, 200, even);
-    ASSERT_TRUE(listed);
-    ASSERT_TRUE(filtered);
-    EXPECT_EQ(*listed, *filtered) << from;
-    ASSERT_FALSE(listed->days.empty());
-    EXPECT_EQ(listed->days[0].entries[0].title.back() % 2, 0);
+  // A kept id far beyond the row count (no such page) takes the lookup off its flat table.
+  std::vector<std::int64_t> keptWithFarId = kept;
+  keptWithFarId.push_back(std::int64_t{1} << 40);
+  for (const auto* ids : {&kept, &keptWithFarId}) {
+    for (const std::int64_t from : days) {
+      auto listed = s.history_page_of(days, from, 0, 200, *ids);
+      auto filtered = s.history_page(days, from, 0, 200, even);
+      ASSERT_TRUE(listed);
+      ASSERT_TRUE(filtered);
+      EXPECT_EQ(*listed, *filtered) << from << " of " << ids->size();
+      ASSERT_FALSE(listed->days.empty());
+      EXPECT_EQ(listed->days[0].entries[0].title.back() % 2, 0);
+    }
   }
 }
 

@@ -95,8 +95,11 @@ history::DayPage asRecord(const vi::HistoryPageRecord& record) {
   return page;
 }
 
+// The one-character words are what every search begins with; the history page answers them from
+// what each kept page knows of single characters.
 const std::vector<std::string> kQueries = {"ne",      "news", "NEWS paris", "σίσυφος",    "ΣΊΣΥΦΟΣ",     "über",
-                                           "example", "www",  "page 3",     "  garden  ", "a.example/x", "frag"};
+                                           "example", "www",  "page 3",     "  garden  ", "a.example/x", "frag",
+                                           "n",       " E ",  "x",          "/",          "3",           "σ"};
 
 void expectSameAnswers(Facade& facade) {
   const std::vector<std::vector<std::string>> leaveOuts = {
