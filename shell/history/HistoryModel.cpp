@@ -105,16 +105,22 @@ base::Task<void> HistoryModel::load() {
   const std::int64_t number = ++serial_;
   const StorageDate now = now_();
   cutoff_ = dateFromMilliseconds(core::historyPruneBefore(millisecondsSince1970(now), keep_()));
-  dayStarts_ = history::dayStarts(now, cutoff_, calendar_);
+  // The day starts depend only on the first and the last day; working out a year of them with the
+  // calendar took a fair share of every keystroke, so they are kept until a day changes.
+  const DaySpan span{calendar_.startOfDay(now), calendar_.startOfDay(cutoff_)};
+  if (span != daySpan_) {
+    dayStarts_ = history::dayStarts(now, cutoff_, calendar_);
+    daySpan_ = span;
+  }
   loadedAt_ = now;
   next_.reset();
   isLoading.set(true);
   const StorageDate from = dayStarts_.empty() ? now : dayStarts_.front();
-  const auto page = co_await fetchPage(words.peek(), from);
+  auto page = co_await fetchPage(words.peek(), from);
   if (number != serial_) co_return;
   isLoading.set(false);
   if (page) {
-    applyPage(*page, Apply::replacing);
+    applyPage(std::move(*page), Apply::replacing);
     co_return;
   }
   days.set({});
@@ -134,11 +140,11 @@ base::Task<void> HistoryModel::loadMore() {
   if (!canLoadMore()) co_return;
   const std::int64_t number = serial_;
   isLoading.set(true);
-  const auto page = co_await fetchPage(words.peek(), *next_);
+  auto page = co_await fetchPage(words.peek(), *next_);
   if (number != serial_) co_return;
   isLoading.set(false);
   if (page) {
-    applyPage(*page, Apply::appending);
+    applyPage(std::move(*page), Apply::appending);
     co_return;
   }
   next_.reset();
@@ -150,15 +156,16 @@ base::Task<StorageAnswer<storage::HistoryPage>> HistoryModel::fetchPage(std::str
   co_return co_await edits_.reader().historyPage(std::move(pageWords), dayStarts_, from, cutoff_);
 }
 
-void HistoryModel::applyPage(const storage::HistoryPage& page, Apply mode) {
+void HistoryModel::applyPage(storage::HistoryPage page, Apply mode) {
   std::vector<Row> pageRows = makeRows(page.days);
   if (mode == Apply::replacing) {
-    days.set(page.days);
+    // The page's days are taken over, not copied: a first page holds a few hundred entries.
+    days.set(std::move(page.days));
     rows.set(std::move(pageRows));
     selection.set(std::nullopt);
   } else {
     auto allDays = days.peek();
-    allDays.insert(allDays.end(), page.days.begin(), page.days.end());
+    allDays.insert(allDays.end(), std::make_move_iterator(page.days.begin()), std::make_move_iterator(page.days.end()));
     days.set(std::move(allDays));
     auto allRows = rows.peek();
     allRows.insert(allRows.end(), std::make_move_iterator(pageRows.begin()), std::make_move_iterator(pageRows.end()));

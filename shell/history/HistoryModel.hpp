@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -91,7 +92,7 @@ class HistoryModel {
   enum class Apply : std::uint8_t { replacing, appending };
 
   base::Task<StorageAnswer<storage::HistoryPage>> fetchPage(std::string pageWords, StorageDate from);
-  void applyPage(const storage::HistoryPage& page, Apply mode);
+  void applyPage(storage::HistoryPage page, Apply mode);
   std::vector<Row> makeRows(const std::vector<storage::HistoryDay>& pageDays) const;
 
   HistoryEdits& edits_;
@@ -102,6 +103,9 @@ class HistoryModel {
   HistoryDayNamer dayNamer_;
   std::optional<StorageDate> next_;
   std::vector<StorageDate> dayStarts_;
+  // The first and the last day `dayStarts_` was worked out for.
+  using DaySpan = std::pair<StorageDate, StorageDate>;
+  std::optional<DaySpan> daySpan_;
   StorageDate cutoff_{};
   std::optional<StorageDate> loadedAt_;
   std::int64_t serial_ = 0;
