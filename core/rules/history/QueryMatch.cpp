@@ -36,14 +36,15 @@ std::string_view reduced_address(std::string_view address) {
   return address;
 }
 
-bool at_word_start(std::string_view title, std::string_view word) {
-  if (word.empty()) return !title.empty();
-  // The character before a place is only classified when the word is found there.
+namespace {
+
+// Calls `visit(at, previous)` at the start of each character of the title, with the character
+// before it (a space at the start), until the visitor answers true; answers whether one did.
+template <class Visit>
+bool any_title_character(std::string_view title, Visit visit) {
   char32_t previous = U' ';
   for (std::size_t at = 0; at < title.size();) {
-    if (title[at] == word.front() && title.substr(at).starts_with(word) && !text::isLetterOrDigit(previous)) {
-      return true;
-    }
+    if (visit(at, previous)) return true;
     const auto byte = static_cast<unsigned char>(title[at]);
     if (byte < 0x80) {
       previous = byte;
@@ -57,22 +58,24 @@ bool at_word_start(std::string_view title, std::string_view word) {
   return false;
 }
 
+}  // namespace
+
+bool at_word_start(std::string_view title, std::string_view word) {
+  if (word.empty()) return !title.empty();
+  // The character before a place is only classified when the word is found there.
+  return any_title_character(title, [&](std::size_t at, char32_t previous) {
+    return title[at] == word.front() && title.substr(at).starts_with(word) && !text::isLetterOrDigit(previous);
+  });
+}
+
 SingleCharacters single_character_matches(std::string_view title, std::string_view address) {
   SingleCharacters found;
   // The word starts as at_word_start finds them.
-  char32_t previous = U' ';
-  for (std::size_t at = 0; at < title.size();) {
+  any_title_character(title, [&](std::size_t at, char32_t previous) {
     const auto byte = static_cast<unsigned char>(title[at]);
-    if (byte < 0x80) {
-      if (!text::isLetterOrDigit(previous)) found.set(byte);
-      previous = byte;
-      ++at;
-    } else {
-      const text::ScalarAt next = text::scalarAt(title, at);
-      previous = next.value;
-      at += next.length;
-    }
-  }
+    if (byte < 0x80 && !text::isLetterOrDigit(previous)) found.set(byte);
+    return false;
+  });
   for (const char c : reduced_address(address)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) found.set(byte);
