@@ -10,13 +10,23 @@ namespace {
 std::uint64_t difference(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
 }  // namespace
 
+std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounters& now) {
+  // The figure holds its share s of the shared memory S; the true share lies anywhere above nothing
+  // and up to the whole, so the figure is off by at most S times the larger of s and 1 - s.
+  const double share = std::clamp(last.shmemShare, 0.0, 1.0);
+  const double shared = static_cast<double>(now.shmem) * std::max(share, 1.0 - share);
+  return static_cast<std::uint64_t>(std::llround(shared)) + last.sharedPrivate;
+}
+
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy) {
   if (!last || !now) return true;
-  if (at - last->readAt >= policy.maxAge) return true;
   const auto tolerance = std::max(
       policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
-  return difference(now->shmem, last->counters.shmem) > tolerance;
+  if (difference(now->shmem, last->counters.shmem) > tolerance) return true;
+  const auto age = at - last->readAt;
+  if (age >= policy.boundedMaxAge) return true;
+  return age >= policy.maxAge && possibleDrift(*last, *now) > tolerance;
 }
 
 std::uint64_t movedFootprint(const ProportionalFigure& last, const ProcessCounters& now) {
@@ -55,8 +65,9 @@ bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCou
 }
 
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
-                                 std::chrono::steady_clock::time_point at, double shmemShare) {
-  figures_[pid] = ProportionalFigure{footprint, counters, at, shmemShare};
+                                 std::chrono::steady_clock::time_point at, double shmemShare,
+                                 std::uint64_t sharedPrivate) {
+  figures_[pid] = ProportionalFigure{footprint, counters, at, shmemShare, sharedPrivate};
 }
 
 std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, const ProcessCounters& now) const {
