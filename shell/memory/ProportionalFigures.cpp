@@ -59,9 +59,20 @@ std::uint64_t footprintFromCounters(const ProcessCounters& counters) {
   return counters.anon + counters.swap + counters.shmem;
 }
 
+std::chrono::milliseconds boundedAgeOf(std::int32_t pid, const ProportionalPolicy& policy) {
+  // Processes read together (every process is, when one starts or ends) would otherwise all come of
+  // age in the same reading; spread over a tenth of the age by process id, they come a few at a time.
+  const std::int64_t spread = policy.boundedMaxAge.count() / 10;
+  if (spread <= 0) return policy.boundedMaxAge;
+  const auto offset = (static_cast<std::int64_t>(pid) * 7919) % spread;
+  return policy.boundedMaxAge + std::chrono::milliseconds(offset < 0 ? offset + spread : offset);
+}
+
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
                                 std::chrono::steady_clock::time_point at) const {
-  return needsFullReading(find(pid), now, at, policy_);
+  ProportionalPolicy policy = policy_;
+  policy.boundedMaxAge = boundedAgeOf(pid, policy_);
+  return needsFullReading(find(pid), now, at, policy);
 }
 
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,

@@ -86,6 +86,10 @@ std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounter
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy);
 
+// The age at which a process whose possible drift is within the tolerance is read again: the
+// policy's `boundedMaxAge`, plus up to a tenth of it that follows from its process id.
+std::chrono::milliseconds boundedAgeOf(std::int32_t pid, const ProportionalPolicy& policy);
+
 // The footprint now of a process not read in full: its last proportional figure moved by what its
 // own private memory (resident anonymous plus swapped out) grew or shrank since, and by its last
 // share of what its shared memory did. Anonymous memory of a program that was started afresh

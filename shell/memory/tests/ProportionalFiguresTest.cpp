@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "shell/memory/ProcessCounters.hpp"
@@ -101,6 +102,30 @@ TEST(ProportionalFiguresTest, BoundsHowFarOtherProcessesCouldMoveAFigure) {
     const ProportionalFigure last{100 * MiB, {90 * MiB, 2 * MiB, 0}, {}, c.share, c.sharedPrivate};
     EXPECT_EQ(possibleDrift(last, {90 * MiB, c.shmemNow, 0}), c.drift) << c.what;
   }
+}
+
+TEST(ProportionalFiguresTest, ProcessesReadTogetherComeOfAgeApart) {
+  const ProportionalPolicy policy{.boundedMaxAge = milliseconds(600000)};
+  std::vector<milliseconds> ages;
+  for (std::int32_t pid = 1000; pid < 1020; ++pid) {
+    const auto age = boundedAgeOf(pid, policy);
+    EXPECT_GE(age, policy.boundedMaxAge);
+    EXPECT_LT(age, policy.boundedMaxAge + milliseconds(60000));
+    ages.push_back(age);
+  }
+  std::ranges::sort(ages);
+  EXPECT_EQ(std::ranges::adjacent_find(ages), ages.end()) << "two processes come of age in the same moment";
+  // Twenty figures read in one reading, all past the plain age: only those whose own age has come.
+  ProportionalFigures figures(policy);
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  const ProcessCounters counters{90 * MiB, 0, 0};
+  for (std::int32_t pid = 1000; pid < 1020; ++pid) figures.record(pid, 90 * MiB, counters, t0);
+  int due = 0;
+  for (std::int32_t pid = 1000; pid < 1020; ++pid)
+    due += figures.isDue(pid, counters, t0 + milliseconds(600000) + milliseconds(5000)) ? 1 : 0;
+  EXPECT_LE(due, 4);
+  for (std::int32_t pid = 1000; pid < 1020; ++pid)
+    EXPECT_TRUE(figures.isDue(pid, counters, t0 + milliseconds(660000))) << pid;
 }
 
 TEST(ProportionalFiguresTest, TakesTheShareOfSharedMemoryFromTheReading) {
