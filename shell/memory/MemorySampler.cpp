@@ -12,8 +12,7 @@ MemorySampler::MemorySampler(settings::Settings& settings, MemoryBudget& budget,
       budget_(budget),
       timer_(timer),
       runInBackground_(std::move(runInBackground)),
-      measure_(std::move(measure)),
-      self_(std::make_shared<MemorySampler*>(this)) {}
+      measure_(std::move(measure)) {}
 
 MemorySampler::~MemorySampler() { timer_.disarm(); }
 
@@ -81,20 +80,18 @@ MemorySampler::Prepared MemorySampler::prepare(ReadKind kind, std::optional<std:
     result->failure = std::move(failure);
     result->processCount = read.processes.size();
   };
-  std::weak_ptr<MemorySampler*> weak = self_;
-  auto done = [weak, result, kind, loopGeneration, armed] {
-    auto self = weak.lock();
-    if (!self) return;
+  auto done = [this, alive = lifetime_.token(), result, kind, loopGeneration, armed] {
+    if (alive.expired()) return;
     if (armed) {
       // An armed read's answer starts its delivery only while it is still the one awaited.
-      if (!(*self)->armed_ || *armed != (*self)->armings_) return;
-      (*self)->armedReadEnded();
+      if (!armed_ || *armed != armings_) return;
+      armedReadEnded();
     }
     SampleMethod method = !result->figures              ? SampleMethod::none
                           : result->figures->isEstimate ? SampleMethod::estimate
                                                         : SampleMethod::exact;
-    (*self)->readEnded(std::move(result->figures), method, std::move(result->failure), result->processCount, kind,
-                       loopGeneration);
+    readEnded(std::move(result->figures), method, std::move(result->failure), result->processCount, kind,
+              loopGeneration);
   };
   return {std::move(work), std::move(done)};
 }
@@ -140,9 +137,8 @@ void MemorySampler::readEnded(std::optional<MemoryFigures> figures, SampleMethod
   }
   logMethod(method, failure, processCount);
   latest_ = std::move(figures);
-  std::weak_ptr<MemorySampler*> weak = self_;
-  onSample(latest_, kind, [weak, loopGeneration] {
-    if (auto self = weak.lock()) (*self)->afterDelivery(loopGeneration, false);
+  onSample(latest_, kind, [this, alive = lifetime_.token(), loopGeneration] {
+    if (!alive.expired()) afterDelivery(loopGeneration, false);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/memory/MemoryFigures.hpp"
 #include "shell/memory/NamedProcesses.hpp"
@@ -121,8 +122,8 @@ class MemorySampler {
   std::chrono::nanoseconds armedDue_{};
   std::optional<SampleMethod> lastMethod_;
   std::optional<MemoryFigures> latest_;
-  // Answers from the background that arrive after the sampler is gone find this expired.
-  std::shared_ptr<MemorySampler*> self_;
+  // Answers from the background that arrive after the sampler is gone find its token expired.
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::memory

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <deque>
+#include <initializer_list>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -93,19 +94,11 @@ bool isQuietHelper(std::string_view name) { return name == "bwrap" || name == "x
 constexpr std::string_view listCall = "opendir(/proc)";
 constexpr std::string_view measureCall = "read(smaps_rollup)";
 
-}  // namespace
-
-ChildKind childKind(std::string_view name) {
-  // WebKitGTK's helpers are WebKitWebProcess, WebKitNetworkProcess and WebKitGPUProcess; the
-  // sandbox runs them inside bwrap, with xdg-dbus-proxy beside them.
-  if (name.starts_with("WebKit") || name == "bwrap" || name == "xdg-dbus-proxy") return ChildKind::browserHelper;
-  return ChildKind::userProgram;
-}
-
-std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
+// The sum of the kilobyte lines named, in bytes; none when none of them is present.
+std::optional<std::uint64_t> sumOfRollupLines(std::string_view text, std::initializer_list<std::string_view> keys) {
   bool found = false;
   std::uint64_t kilobytes = 0;
-  for (std::string_view key : {"Pss_Anon", "Pss_Shmem", "SwapPss"}) {
+  for (std::string_view key : keys) {
     auto value = procField(text, key);
     if (!value) continue;
     auto number = leadingNumber<std::uint64_t>(*value);
@@ -117,13 +110,24 @@ std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
   return kilobytes * 1024;
 }
 
-std::optional<std::uint64_t> sharedFromRollup(std::string_view text) {
-  auto value = procField(text, "Pss_Shmem");
-  if (!value) return std::nullopt;
-  auto kilobytes = leadingNumber<std::uint64_t>(*value);
-  if (!kilobytes) return std::nullopt;
-  return *kilobytes * 1024;
+}  // namespace
+
+ChildKind childKind(std::string_view name) {
+  // WebKitGTK's helpers are WebKitWebProcess, WebKitNetworkProcess and WebKitGPUProcess; the
+  // sandbox runs them inside bwrap, with xdg-dbus-proxy beside them.
+  if (name.starts_with("WebKit") || name == "bwrap" || name == "xdg-dbus-proxy") return ChildKind::browserHelper;
+  return ChildKind::userProgram;
 }
+
+std::optional<std::uint64_t> footprintFromRollup(std::string_view text) {
+  return sumOfRollupLines(text, {"Pss_Anon", "Pss_Shmem", "SwapPss"});
+}
+
+std::optional<std::uint64_t> privateFromRollup(std::string_view text) {
+  return sumOfRollupLines(text, {"Pss_Anon", "SwapPss"});
+}
+
+std::optional<std::uint64_t> sharedFromRollup(std::string_view text) { return sumOfRollupLines(text, {"Pss_Shmem"}); }
 
 bool ProcessTree::readsStatusAgain(std::int32_t pid, const Listed& listed) const {
   // The sandbox's launchers and bus proxies, five of every six processes with many tabs, neither
@@ -383,9 +387,15 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
       }
       auto footprint = footprintFromRollup(*text);
       if (!footprint) failure = ReadError{std::string(measureCall), "no Pss lines"};
-      if (footprint && member.counters && reading_ == FigureReading::incremental)
+      if (footprint && member.counters && reading_ == FigureReading::incremental) {
+        // Private memory the counters hold beyond its proportional figure is shared with another
+        // process for now (after a fork), and may become all its own without its counters moving.
+        const std::uint64_t ownPrivate = member.counters->anon + member.counters->swap;
+        const std::uint64_t proportionalPrivate = privateFromRollup(*text).value_or(0);
         figures_.record(member.pid, *footprint, *member.counters, now,
-                        shmemShareOf(sharedFromRollup(*text), *member.counters));
+                        shmemShareOf(sharedFromRollup(*text), *member.counters),
+                        ownPrivate > proportionalPrivate ? ownPrivate - proportionalPrivate : 0);
+      }
       processes.push_back({member.pid, footprint});
       continue;
     }

@@ -35,6 +35,8 @@ ChildKind childKind(std::string_view name);
 std::optional<std::uint64_t> footprintFromRollup(std::string_view text);
 // The proportional shared memory of an smaps_rollup text ("Pss_Shmem"), in bytes.
 std::optional<std::uint64_t> sharedFromRollup(std::string_view text);
+// The proportional private memory of an smaps_rollup text (Pss_Anon + SwapPss), in bytes.
+std::optional<std::uint64_t> privateFromRollup(std::string_view text);
 
 // How a reading gets each process's proportional figure: read in full every time, or read in full
 // only when the process is new, its shared memory moved or its figure grew old, and otherwise moved

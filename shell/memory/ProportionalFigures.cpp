@@ -10,13 +10,23 @@ namespace {
 std::uint64_t difference(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
 }  // namespace
 
+std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounters& now) {
+  // The figure holds its share s of the shared memory S; the true share lies anywhere above nothing
+  // and up to the whole, so the figure is off by at most S times the larger of s and 1 - s.
+  const double share = std::clamp(last.shmemShare, 0.0, 1.0);
+  const double shared = static_cast<double>(now.shmem) * std::max(share, 1.0 - share);
+  return static_cast<std::uint64_t>(std::llround(shared)) + last.sharedPrivate;
+}
+
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy) {
   if (!last || !now) return true;
-  if (at - last->readAt >= policy.maxAge) return true;
   const auto tolerance = std::max(
       policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
-  return difference(now->shmem, last->counters.shmem) > tolerance;
+  if (difference(now->shmem, last->counters.shmem) > tolerance) return true;
+  const auto age = at - last->readAt;
+  if (age >= policy.boundedMaxAge) return true;
+  return age >= policy.maxAge && possibleDrift(*last, *now) > tolerance;
 }
 
 std::uint64_t movedFootprint(const ProportionalFigure& last, const ProcessCounters& now) {
@@ -49,14 +59,26 @@ std::uint64_t footprintFromCounters(const ProcessCounters& counters) {
   return counters.anon + counters.swap + counters.shmem;
 }
 
+std::chrono::milliseconds boundedAgeOf(std::int32_t pid, const ProportionalPolicy& policy) {
+  // Processes read together (every process is, when one starts or ends) would otherwise all come of
+  // age in the same reading; spread over a tenth of the age by process id, they come a few at a time.
+  const std::int64_t spread = policy.boundedMaxAge.count() / 10;
+  if (spread <= 0) return policy.boundedMaxAge;
+  const auto offset = (static_cast<std::int64_t>(pid) * 7919) % spread;
+  return policy.boundedMaxAge + std::chrono::milliseconds(offset < 0 ? offset + spread : offset);
+}
+
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
                                 std::chrono::steady_clock::time_point at) const {
-  return needsFullReading(find(pid), now, at, policy_);
+  ProportionalPolicy policy = policy_;
+  policy.boundedMaxAge = boundedAgeOf(pid, policy_);
+  return needsFullReading(find(pid), now, at, policy);
 }
 
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
-                                 std::chrono::steady_clock::time_point at, double shmemShare) {
-  figures_[pid] = ProportionalFigure{footprint, counters, at, shmemShare};
+                                 std::chrono::steady_clock::time_point at, double shmemShare,
+                                 std::uint64_t sharedPrivate) {
+  figures_[pid] = ProportionalFigure{footprint, counters, at, shmemShare, sharedPrivate};
 }
 
 std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, const ProcessCounters& now) const {

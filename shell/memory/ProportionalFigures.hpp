@@ -18,6 +18,9 @@ struct ProportionalFigure {
   std::chrono::steady_clock::time_point readAt;
   // The part of its resident shared memory that was its own share then (Pss_Shmem over RssShmem).
   double shmemShare = 1.0;
+  // The part of its private memory (anonymous and swapped out) it shared with other processes then,
+  // as a process does with a child it forked until either writes to a page.
+  std::uint64_t sharedPrivate = 0;
 };
 
 // How much an incremental reading may leave unread: how stale a remembered proportional figure may
@@ -49,6 +52,11 @@ struct ProportionalPolicy {
   // rather than start the next one late. The time counts from the reading's start, so that listing
   // the processes, which grows with them, is paid from it too.
   std::chrono::milliseconds readingBudget{250};
+  // A process whose figure could not stray beyond the tolerance above even if every share of its
+  // memory moved (a web process holds a few megabytes of buffers shared with the browser, against a
+  // figure of a hundred) is read again only this often, not every `maxAge`: twenty idle tabs would
+  // otherwise all be read in full, at once, every minute, for nothing.
+  std::chrono::milliseconds boundedMaxAge{600000};
 };
 
 // A process a reading would read in full: whether it has no remembered figure to move (a new
@@ -67,10 +75,20 @@ std::vector<std::int32_t> fullReadingOrder(std::vector<DueProcess> due);
 // and all of the shared memory it maps, as if it held every share (never less than its figure).
 std::uint64_t footprintFromCounters(const ProcessCounters& counters);
 
-// Whether a process needs its proportional figure read again now: it has none, the figure is too
-// old, its counters are unknown, or its shared memory moved.
+// How far a remembered figure could be from the truth, with these counters, through other processes
+// alone: the shares of its shared memory moving anywhere between nothing and all of it, and the
+// private memory it shared at its reading becoming all its own.
+std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounters& now);
+
+// Whether a process needs its proportional figure read again now: it has none, its counters are
+// unknown, its shared memory moved, or the figure is too old (for one whose possible drift is within
+// the tolerance, only after `boundedMaxAge`).
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy);
+
+// The age at which a process whose possible drift is within the tolerance is read again: the
+// policy's `boundedMaxAge`, plus up to a tenth of it that follows from its process id.
+std::chrono::milliseconds boundedAgeOf(std::int32_t pid, const ProportionalPolicy& policy);
 
 // The footprint now of a process not read in full: its last proportional figure moved by what its
 // own private memory (resident anonymous plus swapped out) grew or shrank since, and by its last
@@ -90,7 +108,7 @@ class ProportionalFigures {
   bool isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
              std::chrono::steady_clock::time_point at) const;
   void record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
-              std::chrono::steady_clock::time_point at, double shmemShare = 1.0);
+              std::chrono::steady_clock::time_point at, double shmemShare = 1.0, std::uint64_t sharedPrivate = 0);
   // The footprint of a remembered process with its counters now; none when it is not remembered.
   std::optional<std::uint64_t> footprint(std::int32_t pid, const ProcessCounters& now) const;
   // When the process was last read in full; none when it is not remembered.

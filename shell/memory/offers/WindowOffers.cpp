@@ -32,7 +32,7 @@ RestOffers::FindRest WindowOffers::findRest() {
   return [this](std::uint64_t tab) -> std::optional<RestOffers::Work> {
     if (holder(tab) == nullptr) return std::nullopt;
     // The window is looked up again when the work starts: it may have gone in between.
-    return [this, tab, alive = std::weak_ptr<char>(alive_)](std::function<void(std::size_t)> done) {
+    return [this, tab, alive = lifetime_.token()](std::function<void(std::size_t)> done) {
       OfferWindow* window = alive.expired() ? nullptr : holder(tab);
       if (window == nullptr) {
         done(0);
@@ -62,7 +62,7 @@ void WindowOffers::restNext(std::shared_ptr<Run> run) {
     const auto id = run->tabs[run->next++];
     OfferWindow* window = holder(id);
     if (window == nullptr) continue;
-    window->rest(id, browser::RestWhen::unlessActive, [this, run, alive = std::weak_ptr<char>(alive_)](bool rested) {
+    window->rest(id, browser::RestWhen::unlessActive, [this, run, alive = lifetime_.token()](bool rested) {
       if (alive.expired()) return;
       if (rested) ++run->rested;
       restNext(run);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/browser/Tab.hpp"
 #include "shell/memory/RestOffers.hpp"
 #include "shell/memory/offers/OfferWindow.hpp"
@@ -40,7 +41,7 @@ class WindowOffers {
   void restNext(std::shared_ptr<Run> run);
 
   Windows windows_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora::memory

@@ -194,6 +194,7 @@ TEST(ProcessTreeTest, TabsReportedFromInsideTheSandboxGetTheMatchingWebProcess) 
 
 TEST(ProcessTreeTest, ReadsTheProportionalSharedMemory) {
   EXPECT_EQ(sharedFromRollup(rollup(10, 20, 30)), 20u * 1024);
+  EXPECT_EQ(privateFromRollup(rollup(10, 20, 30)), 40u * 1024);
   EXPECT_EQ(sharedFromRollup("Pss_Anon:  7 kB\n"), std::nullopt);
   EXPECT_EQ(sharedFromRollup("Pss_Shmem: x kB\n"), std::nullopt);
 }
@@ -274,10 +275,40 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   EXPECT_EQ(footprintOf(fourth, 202), (700u + 2 + 3) * 1024);
 
   // With no age allowed every process is read in full every time.
-  ProcessTree always = proc.incremental(ProportionalPolicy{std::chrono::milliseconds(0), 1u << 20});
+  ProcessTree always = proc.incremental(ProportionalPolicy{.maxAge = std::chrono::milliseconds(0),
+                                                           .shmemTolerance = 1u << 20,
+                                                           .boundedMaxAge = std::chrono::milliseconds(0)});
   (void)always.measure(app, {}, {});
   (void)always.measure(app, {}, {});
   EXPECT_EQ(always.lastFullReadings(), 3u);
+}
+
+TEST(ProcessTreeTest, AnOldFigureIsReadAgainOnlyWhenOtherProcessesCouldHaveMovedItBeyondTheTolerance) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.writeRollup(app, 1000, 0);
+  // Half of 40000 kB of shared memory is its share: others could move its figure by 20000 kB.
+  proc.add(201, "WebKitWebProces", app, us);
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 40000, 0});
+  proc.writeRollup(201, 5000, 20000);
+  // A few hundred kilobytes of shared memory against a figure of 5000 kB.
+  proc.add(202, "WebKitWebProces", app, us);
+  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 400, 0});
+  proc.writeRollup(202, 5000, 200);
+  // Half of its own memory is shared with a process it forked, and may become its own alone.
+  proc.add(203, "WebKitNetworkPr", app, us);
+  proc.writeStatus(203, "WebKitNetworkPr", app, us, std::array{8000, 0, 0});
+  proc.writeRollup(203, 4000, 0);
+  // Every figure is old at once; none but those that could have drifted is read again.
+  ProcessTree tree = proc.incremental(ProportionalPolicy{.maxAge = std::chrono::milliseconds(0)});
+
+  (void)tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 4u);
+  auto [again, failure] = tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 2u);
+  EXPECT_EQ(footprintOf(again, 202), 5200u * 1024);
+  EXPECT_EQ(footprintOf(again, app), 1000u * 1024);
 }
 
 TEST(ProcessTreeTest, AReadingOutOfTimeReadsOneInFullAndOwesTheRestToLaterReadings) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "shell/memory/ProcessCounters.hpp"
@@ -13,8 +14,16 @@ constexpr std::uint64_t MiB = 1ull << 20;
 
 TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-  const ProportionalPolicy policy{milliseconds(5000), MiB, 1.0 / 16};
+  const ProportionalPolicy policy{.maxAge = milliseconds(5000),
+                                  .shmemTolerance = MiB,
+                                  .shmemFraction = 1.0 / 16,
+                                  .boundedMaxAge = milliseconds(50000)};
   const ProportionalFigure last{100 * MiB, {80 * MiB, 10 * MiB, 0}, t0};
+  // A web process: half of 8 MiB of buffers shared with the browser is its share, so other
+  // processes could move its figure by 4 MiB at most, within a sixteenth of it.
+  const ProportionalFigure bounded{100 * MiB, {90 * MiB, 8 * MiB, 0}, t0, 0.5};
+  // The same, but 3 MiB of its own memory was shared with a process it forked.
+  const ProportionalFigure forked{100 * MiB, {90 * MiB, 8 * MiB, 0}, t0, 0.5, 3 * MiB};
   // A small process: a sixteenth of its figure is less than the least tolerance.
   const ProportionalFigure small{8 * MiB, {6 * MiB, 2 * MiB, 0}, t0};
   struct Case {
@@ -40,6 +49,10 @@ TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
        milliseconds(1000), true},
       {"just under the age", last, last.counters, milliseconds(4999), false},
       {"old", last, last.counters, milliseconds(5000), true},
+      {"old, but others could not move it beyond the tolerance", bounded, bounded.counters, milliseconds(5000), false},
+      {"old, with more shared memory since", bounded, ProcessCounters{90 * MiB, 14 * MiB, 0}, milliseconds(5000), true},
+      {"old, and sharing its own memory with a child", forked, forked.counters, milliseconds(5000), true},
+      {"past the age of every figure", bounded, bounded.counters, milliseconds(50000), true},
   };
   for (const Case& c : cases) EXPECT_EQ(needsFullReading(c.last, c.now, t0 + c.later, policy), c.due) << c.what;
 }
@@ -68,6 +81,51 @@ TEST(ProportionalFiguresTest, MovesTheLastFigureByThePrivateMemoryAndItsShareOfT
   // Never below nothing.
   const ProportionalFigure small{MiB, {80 * MiB, 0, 0}, {}};
   EXPECT_EQ(movedFootprint(small, {0, 0, 0}), 0u);
+}
+
+TEST(ProportionalFiguresTest, BoundsHowFarOtherProcessesCouldMoveAFigure) {
+  struct Case {
+    const char* what;
+    double share;
+    std::uint64_t sharedPrivate;
+    std::uint64_t shmemNow;
+    std::uint64_t drift;
+  };
+  const Case cases[] = {
+      {"nothing shared", 1.0, 0, 0, 0},
+      {"half its share: the rest could become its own, or its share go", 0.5, 0, 8 * MiB, 4 * MiB},
+      {"a quarter: the other three quarters could become its own", 0.25, 0, 8 * MiB, 6 * MiB},
+      {"all its own: others could come to share nearly all of it", 1.0, 0, 8 * MiB, 8 * MiB},
+      {"private memory shared with a child adds whole", 0.5, 3 * MiB, 8 * MiB, 7 * MiB},
+  };
+  for (const Case& c : cases) {
+    const ProportionalFigure last{100 * MiB, {90 * MiB, 2 * MiB, 0}, {}, c.share, c.sharedPrivate};
+    EXPECT_EQ(possibleDrift(last, {90 * MiB, c.shmemNow, 0}), c.drift) << c.what;
+  }
+}
+
+TEST(ProportionalFiguresTest, ProcessesReadTogetherComeOfAgeApart) {
+  const ProportionalPolicy policy{.boundedMaxAge = milliseconds(600000)};
+  std::vector<milliseconds> ages;
+  for (std::int32_t pid = 1000; pid < 1020; ++pid) {
+    const auto age = boundedAgeOf(pid, policy);
+    EXPECT_GE(age, policy.boundedMaxAge);
+    EXPECT_LT(age, policy.boundedMaxAge + milliseconds(60000));
+    ages.push_back(age);
+  }
+  std::ranges::sort(ages);
+  EXPECT_EQ(std::ranges::adjacent_find(ages), ages.end()) << "two processes come of age in the same moment";
+  // Twenty figures read in one reading, all past the plain age: only those whose own age has come.
+  ProportionalFigures figures(policy);
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  const ProcessCounters counters{90 * MiB, 0, 0};
+  for (std::int32_t pid = 1000; pid < 1020; ++pid) figures.record(pid, 90 * MiB, counters, t0);
+  int due = 0;
+  for (std::int32_t pid = 1000; pid < 1020; ++pid)
+    due += figures.isDue(pid, counters, t0 + milliseconds(600000) + milliseconds(5000)) ? 1 : 0;
+  EXPECT_LE(due, 4);
+  for (std::int32_t pid = 1000; pid < 1020; ++pid)
+    EXPECT_TRUE(figures.isDue(pid, counters, t0 + milliseconds(660000))) << pid;
 }
 
 TEST(ProportionalFiguresTest, TakesTheShareOfSharedMemoryFromTheReading) {
