@@ -1,5 +1,7 @@
 #include "shell/memory/RestOffers.hpp"
 
+#include <algorithm>
+
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/settings/Settings.hpp"
@@ -35,6 +37,21 @@ std::vector<velmora_interface::TabUse> tabUses(const std::vector<OfferCandidate>
   return uses;
 }
 
+std::vector<std::size_t> pagesToAsk(const std::vector<OfferCandidate>& candidates,
+                                    const std::vector<std::size_t>& unasked, const MemoryFigures* figures,
+                                    PanelsOpen panels) {
+  if (panels == PanelsOpen::some) return unasked;
+  if (figures == nullptr || unasked.empty()) return {};
+  const auto chosen = core::selectTabsToRest(tabUses(candidates, figures->bytes.tabs), figures->bytes.unassigned,
+                                             figures->bytes.total, figures->bytes.budget);
+  if (!chosen) return {};
+  std::vector<std::size_t> ask;
+  for (const std::size_t index : unasked) {
+    if (std::ranges::find(chosen->tabs, candidates[index].id) != chosen->tabs.end()) ask.push_back(index);
+  }
+  return ask;
+}
+
 RestOffers::RestOffers(settings::Settings& settings, Gather gather, RestTabs restTabs, Show show)
     : settings_(settings), gather_(std::move(gather)), restTabs_(std::move(restTabs)), show_(std::move(show)) {}
 
@@ -48,8 +65,14 @@ void RestOffers::update(const std::optional<MemoryFigures>& figures, ReadKind ki
     finishUpdate(figures, false, answerMark, std::nullopt, done);
     return;
   }
-  gather_([this, alive = lifetime_.token(), figures, wanted, answerMark,
-           done = std::move(done)](std::vector<OfferCandidate> candidates) {
+  auto which = [this, alive = lifetime_.token(), figures, wanted](const std::vector<OfferCandidate>& candidates,
+                                                                  const std::vector<std::size_t>& unasked) {
+    if (alive.expired()) return std::vector<std::size_t>{};
+    return pagesToAsk(candidates, unasked, wanted ? &*figures : nullptr,
+                      openPanels_.empty() ? PanelsOpen::none : PanelsOpen::some);
+  };
+  gather_(std::move(which), [this, alive = lifetime_.token(), figures, wanted, answerMark,
+                             done = std::move(done)](std::vector<OfferCandidate> candidates) {
     if (alive.expired()) return;
     finishUpdate(figures, wanted, answerMark, std::move(candidates), done);
   });

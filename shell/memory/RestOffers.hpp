@@ -51,6 +51,18 @@ bool mediaInUse(std::optional<MediaPlayback> answer);
 std::vector<velmora_interface::TabUse> tabUses(const std::vector<OfferCandidate>& candidates,
                                                const std::map<std::uint64_t, std::uint64_t>& bytes);
 
+// Whether the memory panel is open in some window: it shows every tab's use.
+enum class PanelsOpen { none, some };
+
+// The pages whose media answer can change what is offered: every page still unasked while a
+// memory panel is open; otherwise, when an offer is wanted (`figures`), those of the tabs the core
+// would take if none of the unasked pages played media. The core takes tabs least recently in
+// front first and stops once enough would be freed, so a page beyond that point is never offered
+// whatever it answers, and asking it would only wake its web process.
+std::vector<std::size_t> pagesToAsk(const std::vector<OfferCandidate>& candidates,
+                                    const std::vector<std::size_t>& unasked, const MemoryFigures* figures,
+                                    PanelsOpen panels);
+
 // Decides after each sample whether to offer resting background tabs and whether the near-budget
 // notice may show, and carries out the rests the user accepts. Main thread only.
 class RestOffers {
@@ -61,9 +73,13 @@ class RestOffers {
     std::optional<std::vector<OfferCandidate>> candidates;
     bool operator==(const Display&) const = default;
   };
-  // Every open window's tabs as candidates, handed on once the pages answered the media question
-  // (at most 0.25 s later).
-  using Gather = std::function<void(std::function<void(std::vector<OfferCandidate>)> done)>;
+  // Picks, among the candidates whose pages are still to be asked the media question (their
+  // indexes), the ones to ask now; a pick of none ends the asking.
+  using AskWhich = std::function<std::vector<std::size_t>(const std::vector<OfferCandidate>& candidates,
+                                                          const std::vector<std::size_t>& unasked)>;
+  // Every open window's tabs as candidates, handed on once the pages picked answered the media
+  // question (at most 0.25 s a round); a page never picked counts as not in use.
+  using Gather = std::function<void(AskWhich which, std::function<void(std::vector<OfferCandidate>)> done)>;
   using Updated = std::function<void(const Display&)>;
   // Rests the tabs one at a time, each only when it may rest in the background, and answers how
   // many rested.

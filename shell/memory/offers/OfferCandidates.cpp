@@ -1,5 +1,6 @@
 #include "shell/memory/offers/OfferCandidates.hpp"
 
+#include <map>
 #include <memory>
 
 #include "shell/memory/offers/MediaQuestion.hpp"
@@ -16,11 +17,53 @@ PageUse pageUseAtOnce(const browser::Tab& tab) {
   return PageUse::ask;
 }
 
-void gatherCandidates(const std::vector<OfferWindow*>& windows, std::function<void(std::vector<OfferCandidate>)> done) {
+namespace {
+
+// One gathering: the candidates, the pages not asked yet by the index of their candidate, and who
+// picks and who waits.
+struct Gathering {
   std::vector<OfferCandidate> candidates;
-  // The pages to ask, each with the index of its candidate.
+  std::map<std::size_t, std::shared_ptr<browser::PageNavigator>> unasked;
+  RestOffers::AskWhich which;
+  std::function<void(std::vector<OfferCandidate>)> done;
+};
+
+void askRound(std::shared_ptr<Gathering> gathering) {
+  std::vector<std::size_t> unasked;
+  for (const auto& entry : gathering->unasked) unasked.push_back(entry.first);
+  std::vector<std::size_t> picked;
   std::vector<std::shared_ptr<browser::PageNavigator>> pages;
-  std::vector<std::size_t> asked;
+  // Only pages not asked yet are asked, so the rounds end.
+  for (const std::size_t index : gathering->which(gathering->candidates, unasked)) {
+    const auto page = gathering->unasked.find(index);
+    if (page == gathering->unasked.end()) continue;
+    picked.push_back(index);
+    pages.push_back(std::move(page->second));
+    gathering->unasked.erase(page);
+  }
+  if (pages.empty()) {
+    auto done = std::move(gathering->done);
+    done(std::move(gathering->candidates));
+    return;
+  }
+  askMediaPlayback(std::move(pages), mediaLimit, [gathering, picked = std::move(picked)](MediaAnswers answers) mutable {
+    for (std::size_t i = 0; i < picked.size(); ++i) gathering->candidates[picked[i]].isInUse = mediaInUse(answers[i]);
+    askRound(std::move(gathering));
+  });
+}
+
+}  // namespace
+
+std::vector<std::size_t> askEveryPage(const std::vector<OfferCandidate>&, const std::vector<std::size_t>& unasked) {
+  return unasked;
+}
+
+void gatherCandidates(const std::vector<OfferWindow*>& windows, RestOffers::AskWhich which,
+                      std::function<void(std::vector<OfferCandidate>)> done) {
+  auto gathering = std::make_shared<Gathering>();
+  gathering->which = std::move(which);
+  gathering->done = std::move(done);
+  std::vector<OfferCandidate>& candidates = gathering->candidates;
   for (OfferWindow* window : windows) {
     const browser::BrowserModel& model = window->model();
     // The active tabs of the Nests not on screen are background tabs.
@@ -32,26 +75,19 @@ void gatherCandidates(const std::vector<OfferWindow*>& windows, std::function<vo
       candidate.rest = browser::coreRest(tab->restState.peek());
       candidate.isActive = active == tab->id;
       candidate.lastFront = tab->lastFront;
-      // Only the pages that could be offered are asked.
+      // Only the pages that could be offered may be asked.
       if (candidate.hasPage && !candidate.isActive && tab->restState.peek() == browser::RestState::awake &&
           tab->navigator() != nullptr) {
         if (pageUseAtOnce(*tab) == PageUse::inUse) {
           candidate.isInUse = true;
         } else {
-          pages.push_back(tab->navigator());
-          asked.push_back(candidates.size());
+          gathering->unasked.emplace(candidates.size(), tab->navigator());
         }
       }
       candidates.push_back(candidate);
     }
   }
-  askMediaPlayback(std::move(pages), mediaLimit,
-                   [candidates = std::move(candidates), asked = std::move(asked),
-                    done = std::move(done)](MediaAnswers answers) mutable {
-                     for (std::size_t i = 0; i < asked.size(); ++i)
-                       candidates[asked[i]].isInUse = mediaInUse(answers[i]);
-                     done(std::move(candidates));
-                   });
+  askRound(std::move(gathering));
 }
 
 int restingTabCount(const std::vector<OfferWindow*>& windows) {

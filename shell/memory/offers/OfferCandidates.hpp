@@ -15,10 +15,16 @@ enum class PageUse { inUse, ask };
 PageUse pageUseAtOnce(const browser::Tab& tab);
 
 // Every window's tabs as candidates for a rest, in window order. The pages of awake background
-// tabs that are not in use at once are asked together whether they play media (silent and muted
-// video too) and count as in use when they do, or when they have not answered within `mediaLimit`.
-// Answers on the main thread, at once when no page needs asking.
-void gatherCandidates(const std::vector<OfferWindow*>& windows, std::function<void(std::vector<OfferCandidate>)> done);
+// tabs that are not in use at once may be asked whether they play media (silent and muted video
+// too): in rounds, each asking together the pages `which` picks, until it picks none. An asked
+// page counts as in use when it plays, or when it has not answered within `mediaLimit`. Answers
+// on the main thread, at once when no page is picked.
+void gatherCandidates(const std::vector<OfferWindow*>& windows, RestOffers::AskWhich which,
+                      std::function<void(std::vector<OfferCandidate>)> done);
+
+// A pick of every page still unasked.
+std::vector<std::size_t> askEveryPage(const std::vector<OfferCandidate>& candidates,
+                                      const std::vector<std::size_t>& unasked);
 
 // The resting tabs of every window.
 int restingTabCount(const std::vector<OfferWindow*>& windows);

@@ -12,8 +12,9 @@ struct WindowOffers::Run {
 };
 
 RestOffers::Gather WindowOffers::gather() {
-  return
-      [this](std::function<void(std::vector<OfferCandidate>)> done) { gatherCandidates(windows_(), std::move(done)); };
+  return [this](RestOffers::AskWhich which, std::function<void(std::vector<OfferCandidate>)> done) {
+    gatherCandidates(windows_(), std::move(which), std::move(done));
+  };
 }
 
 RestOffers::RestTabs WindowOffers::restTabs() {

@@ -63,6 +63,14 @@ class FakeProc {
   void writeRollup(std::int32_t pid, int anonKb, int shmemKb) {
     std::ofstream(folder_.path() / std::to_string(pid) / "smaps_rollup") << rollup(anonKb, shmemKb, 0);
   }
+  // A member of the tree with its counters (kB: anon, shmem, swap) and its proportional figure
+  // (kB: anon, shmem).
+  void start(std::int32_t pid, std::string_view name, std::int32_t parent, std::array<int, 3> countersKb,
+             int rollupAnonKb, int rollupShmemKb) {
+    add(pid, name, parent, us);
+    writeStatus(pid, name, parent, us, countersKb);
+    writeRollup(pid, rollupAnonKb, rollupShmemKb);
+  }
   void remove(std::int32_t pid) { std::filesystem::remove_all(folder_.path() / std::to_string(pid)); }
   void addOther(std::string_view name) { std::filesystem::create_directories(folder_.path() / name); }
 
@@ -231,12 +239,8 @@ std::optional<std::uint64_t> footprintOf(const MemoryRead& read, std::int32_t pi
 
 TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedMemoryMoved) {
   FakeProc proc;
-  proc.add(app, "velmora", 1, us);
-  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.writeRollup(app, 1000, 0);
-  proc.add(201, "WebKitWebProces", app, us);
-  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 4000, 0});
-  proc.writeRollup(201, 5000, 2000);
+  proc.start(app, "velmora", 1, std::array{1000, 0, 0}, 1000, 0);
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 4000, 0}, 5000, 2000);
   ProcessTree tree = proc.incremental();
 
   auto [first, firstFailure] = tree.measure(app, {}, {});
@@ -285,21 +289,13 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
 
 TEST(ProcessTreeTest, AnOldFigureIsReadAgainOnlyWhenOtherProcessesCouldHaveMovedItBeyondTheTolerance) {
   FakeProc proc;
-  proc.add(app, "velmora", 1, us);
-  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.writeRollup(app, 1000, 0);
+  proc.start(app, "velmora", 1, std::array{1000, 0, 0}, 1000, 0);
   // Half of 40000 kB of shared memory is its share: others could move its figure by 20000 kB.
-  proc.add(201, "WebKitWebProces", app, us);
-  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 40000, 0});
-  proc.writeRollup(201, 5000, 20000);
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 40000, 0}, 5000, 20000);
   // A few hundred kilobytes of shared memory against a figure of 5000 kB.
-  proc.add(202, "WebKitWebProces", app, us);
-  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 400, 0});
-  proc.writeRollup(202, 5000, 200);
+  proc.start(202, "WebKitWebProces", app, std::array{5000, 400, 0}, 5000, 200);
   // Half of its own memory is shared with a process it forked, and may become its own alone.
-  proc.add(203, "WebKitNetworkPr", app, us);
-  proc.writeStatus(203, "WebKitNetworkPr", app, us, std::array{8000, 0, 0});
-  proc.writeRollup(203, 4000, 0);
+  proc.start(203, "WebKitNetworkPr", app, std::array{8000, 0, 0}, 4000, 0);
   // Every figure is old at once; none but those that could have drifted is read again.
   ProcessTree tree = proc.incremental(ProportionalPolicy{.maxAge = std::chrono::milliseconds(0)});
 
@@ -315,9 +311,7 @@ TEST(ProcessTreeTest, AReadingOutOfTimeReadsOneInFullAndOwesTheRestToLaterReadin
   FakeProc proc;
   // Each process's counters say 5000 kB of its own memory; its proportional figure is 4000 kB.
   const auto start = [&](std::int32_t pid, std::string_view name, std::int32_t parent) {
-    proc.add(pid, name, parent, us);
-    proc.writeStatus(pid, name, parent, us, std::array{5000, 0, 0});
-    proc.writeRollup(pid, 4000, 0);
+    proc.start(pid, name, parent, std::array{5000, 0, 0}, 4000, 0);
   };
   start(app, "velmora", 1);
   for (std::int32_t pid : {201, 202, 203}) start(pid, "WebKitWebProces", app);
@@ -361,9 +355,7 @@ TEST(ProcessTreeTest, AReadingOutOfTimeReadsOneInFullAndOwesTheRestToLaterReadin
 // whatever the time.
 TEST(ProcessTreeTest, AProcessWithoutCountersIsReadInFullEvenOutOfTime) {
   FakeProc proc;
-  proc.add(app, "velmora", 1, us);
-  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.writeRollup(app, 1000, 0);
+  proc.start(app, "velmora", 1, std::array{1000, 0, 0}, 1000, 0);
   proc.add(201, "WebKitWebProces", app, us, 3000);
   proc.add(202, "WebKitWebProces", app, us, 4000);
   ProportionalPolicy policy;
@@ -405,9 +397,7 @@ TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {
   proc.add(1, "systemd", 0, 0);
   proc.add(app, "velmora", 1, us);
   proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.add(201, "WebKitWebProces", app, us);
-  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 0, 0});
-  proc.writeRollup(201, 5000, 0);
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
   ProportionalPolicy policy;
   policy.wholeListingEvery = std::chrono::hours(1);
   ProcessTree tree = proc.incremental(policy);

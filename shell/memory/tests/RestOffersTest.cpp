@@ -32,7 +32,7 @@ class RestOffersTest : public ::testing::Test {
   bool holdGathering = false;
   std::function<void(std::vector<OfferCandidate>)> heldGathering;
   RestOffers offers{settings,
-                    [this](std::function<void(std::vector<OfferCandidate>)> done) {
+                    [this](RestOffers::AskWhich, std::function<void(std::vector<OfferCandidate>)> done) {
                       if (holdGathering)
                         heldGathering = std::move(done);
                       else
@@ -191,7 +191,10 @@ TEST_F(RestOffersTest, AnUpdateWaitsForThePagesAndDropsAnOfferTheUserAnsweredMea
 
   // The pages answering after the offers are gone reach nothing.
   auto gone = std::make_unique<RestOffers>(
-      settings, [this](std::function<void(std::vector<OfferCandidate>)> done) { heldGathering = std::move(done); },
+      settings,
+      [this](RestOffers::AskWhich, std::function<void(std::vector<OfferCandidate>)> done) {
+        heldGathering = std::move(done);
+      },
       [](std::vector<std::uint64_t>, std::function<void(std::size_t)>) {}, [](const RestOffers::Display&) {});
   bool handedOn = false;
   gone->update(nearBudget(), ReadKind::timed, [&](const RestOffers::Display&) { handedOn = true; });

@@ -50,7 +50,8 @@ inline std::shared_ptr<MediaPage> answerMedia(browser::Tab& tab, std::optional<b
 // The candidates of the windows, the main loop turned until they are handed on.
 inline std::vector<OfferCandidate> gatheredCandidates(const std::vector<OfferWindow*>& windows) {
   std::optional<std::vector<OfferCandidate>> gathered;
-  gatherCandidates(windows, [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
+  gatherCandidates(windows, askEveryPage,
+                   [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
   base::testing::turnUntil([&] { return gathered.has_value(); });
   return gathered.value_or(std::vector<OfferCandidate>{});
 }

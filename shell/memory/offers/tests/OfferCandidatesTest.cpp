@@ -59,7 +59,8 @@ TEST(OfferCandidates, WithNoPageToAskTheCandidatesComeAtOnce) {
   auto resting = window.f.addResting("A", "https://r.example/");
   window.f.model.setActiveTab(front->id);
   std::optional<std::vector<OfferCandidate>> gathered;
-  gatherCandidates({&window}, [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
+  gatherCandidates({&window}, askEveryPage,
+                   [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
   ASSERT_TRUE(gathered.has_value());
   ASSERT_EQ(gathered->size(), 2u);
   EXPECT_EQ((*gathered)[1].id, resting->id);

@@ -6,6 +6,8 @@
 #include "shell/memory/offers/ModelOfferWindow.hpp"
 #include "shell/memory/offers/WindowOffers.hpp"
 #include "shell/memory/offers/tests/FakeOfferWindow.hpp"
+#include "shell/memory/tests/Mebibytes.hpp"
+#include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
 namespace {
@@ -24,6 +26,56 @@ class WindowOffersTest : public ::testing::Test {
     return *windows.emplace_back(std::make_unique<FakeOfferWindow>(static_cast<int>(windows.size()) * 100));
   }
 };
+
+TEST_F(WindowOffersTest, AnOfferAsksOnlyThePagesItCouldTakeWhileAnOpenPanelAsksThemAll) {
+  base::testing::TemporaryFolder folder;
+  settings::Settings settings{folder / "settings.ini"};
+  RestOffers rests{settings, offers.gather(), offers.restTabs(), offers.show()};
+  auto& window = addWindow();
+  auto front = window.f.addLoaded("A", "https://front.example/");
+  auto oldest = window.f.addLoaded("A", "https://oldest.example/");
+  auto older = window.f.addLoaded("A", "https://older.example/");
+  auto newer = window.f.addLoaded("A", "https://newer.example/");
+  window.f.model.setActiveTab(front->id);
+  oldest->lastFront = 1;
+  older->lastFront = 2;
+  newer->lastFront = 3;
+  auto oldestPage = answerMedia(*oldest, browser::PageMedia{}, {browser::MediaPlayback::playing});
+  auto olderPage = answerMedia(*older, browser::PageMedia{});
+  auto newerPage = answerMedia(*newer, browser::PageMedia{});
+  // Resting any one of the three background tabs brings the total under three quarters of the budget.
+  MemoryFigures figures;
+  figures.meter.state = MeterState::near;
+  figures.bytes = {
+      900 * testing::mib,
+      1000 * testing::mib,
+      0,
+      {{oldest->id, 300 * testing::mib}, {older->id, 300 * testing::mib}, {newer->id, 300 * testing::mib}}};
+  auto update = [&] {
+    std::optional<RestOffers::Display> display;
+    rests.update(figures, ReadKind::timed, [&](const RestOffers::Display& made) { display = made; });
+    base::testing::turnUntil([&] { return display.has_value(); });
+    return *display;
+  };
+
+  // The least recently shown tab plays, so the next one is asked in a second round and offered;
+  // the newest is never asked: whatever it answered, it would not be offered.
+  const auto offered = update();
+  ASSERT_TRUE(offered.offer.has_value());
+  EXPECT_EQ(offered.offer->tabs, std::vector<std::uint64_t>{older->id});
+  EXPECT_EQ(oldestPage->asked, 1);
+  EXPECT_EQ(olderPage->asked, 1);
+  EXPECT_EQ(newerPage->asked, 0);
+
+  // The memory panel shows every tab's use, so while it is open every page is asked.
+  rests.panelOpened(&window);
+  const auto shown = update();
+  ASSERT_TRUE(shown.candidates.has_value());
+  EXPECT_EQ(oldestPage->asked, 2);
+  EXPECT_EQ(olderPage->asked, 2);
+  EXPECT_EQ(newerPage->asked, 1);
+  EXPECT_EQ(shown.offer, offered.offer);
+}
 
 TEST_F(WindowOffersTest, RestsOneTabAtATimeInTheWindowHoldingItWhenItsTurnComes) {
   auto& first = addWindow();
