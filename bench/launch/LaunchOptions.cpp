@@ -1,6 +1,7 @@
 #include "bench/launch/LaunchOptions.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "bench/launch/ProgramStarts.hpp"
@@ -26,6 +27,19 @@ OptionRead readLaunchOption(const std::string& arg, const std::function<std::str
     return OptionRead::notShared;
   }
   return OptionRead::taken;
+}
+
+bool readLaunchOptions(int argc, char** argv, LaunchOptions& options, const OwnOption& own) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::function<std::string()> next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    const OptionRead shared = readLaunchOption(arg, next, options);
+    if (shared == OptionRead::refused) return false;
+    if (shared == OptionRead::taken || own(arg, next)) continue;
+    std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace velmora_bench

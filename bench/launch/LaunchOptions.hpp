@@ -32,4 +32,11 @@ enum class OptionRead { taken, notShared, refused };
 // option has already been told on standard error.
 OptionRead readLaunchOption(const std::string& arg, const std::function<std::string()>& next, LaunchOptions& options);
 
+// A bench's own options: takes `arg` (with `next` giving its value) and answers whether it is one.
+using OwnOption = std::function<bool(const std::string& arg, const std::function<std::string()>& next)>;
+
+// Reads the whole command line: the shared options, and the bench's own through `own`. Answers
+// false, having told standard error why, when an option is refused or unknown.
+bool readLaunchOptions(int argc, char** argv, LaunchOptions& options, const OwnOption& own);
+
 }  // namespace velmora_bench

@@ -292,21 +292,18 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    const auto shared = velmora_bench::readLaunchOption(arg, next, options);
-    if (shared == velmora_bench::OptionRead::refused) return 2;
-    if (shared == velmora_bench::OptionRead::taken) continue;
-    if (arg == "--repeats") {
-      options.repeats = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--trace") {
-      options.trace = true;
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-      return 2;
-    }
-  }
+  const bool read =
+      velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
+        if (arg == "--repeats") {
+          options.repeats = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--trace") {
+          options.trace = true;
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!read) return 2;
   if (g_getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no X display: run it under scripts/with-display\n");
     return 2;

@@ -266,29 +266,26 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   Options options;
   bool noPeer = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    const auto shared = velmora_bench::readLaunchOption(arg, next, options);
-    if (shared == velmora_bench::OptionRead::refused) return 2;
-    if (shared == velmora_bench::OptionRead::taken) continue;
-    if (arg == "--tabs") {
-      options.tabs = std::max(2, std::atoi(next().c_str()));
-    } else if (arg == "--idle-seconds") {
-      options.idleSeconds = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--peer") {
-      options.peer = next();
-    } else if (arg == "--no-peer") {
-      noPeer = true;
-    } else if (arg == "--skip-tabs") {
-      options.measureTabs = false;
-    } else if (arg == "--unblocked") {
-      options.unblocked = true;
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-      return 2;
-    }
-  }
+  const bool read =
+      velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
+        if (arg == "--tabs") {
+          options.tabs = std::max(2, std::atoi(next().c_str()));
+        } else if (arg == "--idle-seconds") {
+          options.idleSeconds = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--peer") {
+          options.peer = next();
+        } else if (arg == "--no-peer") {
+          noPeer = true;
+        } else if (arg == "--skip-tabs") {
+          options.measureTabs = false;
+        } else if (arg == "--unblocked") {
+          options.unblocked = true;
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!read) return 2;
   if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
     options.peer = "/usr/bin/epiphany";
   if (noPeer) options.peer.clear();

@@ -245,35 +245,32 @@ class Runner {
 int main(int argc, char** argv) {
   Options options;
   bool noPeer = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    const auto shared = velmora_bench::readLaunchOption(arg, next, options);
-    if (shared == velmora_bench::OptionRead::refused) return 2;
-    if (shared == velmora_bench::OptionRead::taken) continue;
-    if (arg == "--peer") {
-      options.peer = next();
-    } else if (arg == "--no-peer") {
-      noPeer = true;
-    } else if (arg == "--heavy-mb") {
-      options.heavyMegabytes = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--wait") {
-      options.waitSeconds = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--skip-close") {
-      options.close = false;
-    } else if (arg == "--many") {
-      options.many = std::max(0, std::atoi(next().c_str()));
-    } else if (arg == "--batch") {
-      options.batch = std::max(1, std::atoi(next().c_str()));
-    } else if (arg == "--seconds") {
-      options.seconds = std::max(10, std::atoi(next().c_str()));
-    } else if (arg == "--only") {
-      options.only = next();
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-      return 2;
-    }
-  }
+  const bool read =
+      velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
+        if (arg == "--peer") {
+          options.peer = next();
+        } else if (arg == "--no-peer") {
+          noPeer = true;
+        } else if (arg == "--heavy-mb") {
+          options.heavyMegabytes = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--wait") {
+          options.waitSeconds = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--skip-close") {
+          options.close = false;
+        } else if (arg == "--many") {
+          options.many = std::max(0, std::atoi(next().c_str()));
+        } else if (arg == "--batch") {
+          options.batch = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--seconds") {
+          options.seconds = std::max(10, std::atoi(next().c_str()));
+        } else if (arg == "--only") {
+          options.only = next();
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!read) return 2;
   if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
     options.peer = "/usr/bin/epiphany";
   if (noPeer) options.peer.clear();

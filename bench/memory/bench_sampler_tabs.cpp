@@ -298,27 +298,24 @@ std::vector<int> tabCounts(const std::string& list) {
 
 int main(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    const auto shared = velmora_bench::readLaunchOption(arg, next, options);
-    if (shared == velmora_bench::OptionRead::refused) return 2;
-    if (shared == velmora_bench::OptionRead::taken) continue;
-    if (arg == "--tabs") {
-      options.tabs = tabCounts(next());
-    } else if (arg == "--seconds") {
-      options.seconds = std::max(5, std::atoi(next().c_str()));
-    } else if (arg == "--settle") {
-      options.settle = std::max(0, std::atoi(next().c_str()));
-    } else if (arg == "--load-limit") {
-      options.loadLimit = std::max(10, std::atoi(next().c_str()));
-    } else if (arg == "--budget-mb") {
-      options.budgetMegabytes = std::max(0, std::atoi(next().c_str()));
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-      return 2;
-    }
-  }
+  const bool read =
+      velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
+        if (arg == "--tabs") {
+          options.tabs = tabCounts(next());
+        } else if (arg == "--seconds") {
+          options.seconds = std::max(5, std::atoi(next().c_str()));
+        } else if (arg == "--settle") {
+          options.settle = std::max(0, std::atoi(next().c_str()));
+        } else if (arg == "--load-limit") {
+          options.loadLimit = std::max(10, std::atoi(next().c_str()));
+        } else if (arg == "--budget-mb") {
+          options.budgetMegabytes = std::max(0, std::atoi(next().c_str()));
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!read) return 2;
   if (g_getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run it under scripts/with-display\n");
     return 2;
