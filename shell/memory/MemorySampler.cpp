@@ -97,6 +97,8 @@ MemorySampler::Prepared MemorySampler::prepare(ReadKind kind, std::optional<std:
 }
 
 void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGeneration) {
+  // The timer may keep a job on the worker between its firings: this read must not wait behind it.
+  if (!armed_) timer_.disarm();
   auto [work, done] = prepare(kind, loopGeneration);
   runInBackground_(std::move(work), std::move(done));
 }

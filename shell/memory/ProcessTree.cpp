@@ -1,7 +1,7 @@
 #include "shell/memory/ProcessTree.hpp"
 
-#include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,31 +15,11 @@
 #include <thread>
 #include <unordered_map>
 
+#include "shell/memory/ProcFile.hpp"
 #include "shell/memory/ProcText.hpp"
 
 namespace velmora::memory {
 namespace {
-
-// The whole of a small /proc file, or the errno of the failure.
-std::expected<std::string, int> readSmallFile(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(errno);
-  std::string text;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      ::close(fd);
-      return std::unexpected(code);
-    }
-    if (got == 0) break;
-    text.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return text;
-}
 
 struct Status {
   std::string name;
@@ -145,6 +125,7 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
   if (!listedAt_ || now - *listedAt_ > listingLifetime) {
     listed_.clear();
     lastMembers_.clear();
+    statm_.clear();
     wholeListedAt_.reset();
   }
   listedAt_ = now;
@@ -176,7 +157,7 @@ std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() 
     if (!pid || std::to_string(*pid) != entryName) continue;
     auto known = listed_.find(*pid);
     if (known == listed_.end() || readsStatusAgain(*pid, known->second)) {
-      auto text = readSmallFile(entries->path() / "status");
+      auto text = readProcFile(entries->path() / "status");
       auto status = text ? parseStatus(*text) : std::nullopt;
       if (!status) {
         if (known != listed_.end()) listed_.erase(known);
@@ -203,7 +184,13 @@ std::optional<ProcessTree::Children> ProcessTree::rereadMembers() {
     // The sandbox's launchers and bus proxies hold a few hundred kilobytes that do not move: their
     // counters wait for the next whole listing.
     if (!isQuietHelper(listed.member.name)) {
-      auto text = readSmallFile(root_ / std::to_string(pid) / "status");
+      // An idle process's statm mostly reads as it did a second ago, and then the counters its status
+      // gave still hold: the kernel writes the long status text only for a process that moved.
+      if (statmUnchanged(pid) && listed.member.counters) {
+        children[listed.parent].push_back(listed.member);
+        continue;
+      }
+      auto text = readProcFile(root_ / std::to_string(pid) / "status");
       auto status = text ? parseStatus(*text) : std::nullopt;
       // One ended or became another program: what it leaves or starts is found by listing all.
       if (!status || status->parent != listed.parent || status->effectiveUser != listed.user ||
@@ -215,6 +202,45 @@ std::optional<ProcessTree::Children> ProcessTree::rereadMembers() {
     children[listed.parent].push_back(listed.member);
   }
   return children;
+}
+
+bool ProcessTree::statmUnchanged(std::int32_t pid) {
+  StatmWatch& watch = statm_[pid];
+  std::expected<std::string, int> text = std::unexpected(EBADF);
+  if (watch.file.isOpen()) {
+    text = watch.file.read();
+  } else if (keptStatmFiles() < keptFilesAtMost_) {
+    auto file = ProcFile::open(root_ / std::to_string(pid) / "statm");
+    if (file) {
+      text = file->read();
+      if (text) watch.file = std::move(*file);
+    }
+  } else {
+    text = readProcFile(root_ / std::to_string(pid) / "statm");
+  }
+  // Without a statm (the process ended, or a tree that has none) the status read decides.
+  if (!text) {
+    statm_.erase(pid);
+    return false;
+  }
+  const bool same = !watch.text.empty() && *text == watch.text;
+  watch.text = std::move(*text);
+  return same;
+}
+
+std::size_t ProcessTree::keptStatmFiles() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(statm_, [](const auto& entry) { return entry.second.file.isOpen(); }));
+}
+
+std::size_t ProcessTree::keptFilesAllowed() {
+  // Each kept file holds a descriptor for the whole run; the web engine needs several for each of
+  // its processes, so the kept ones stay a small part of what the program may open.
+  constexpr std::size_t most = 256;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return most;
+  return std::min<std::size_t>(most, static_cast<std::size_t>(limit.rlim_cur / 8));
 }
 
 std::vector<ProcessTree::Member> ProcessTree::treeFrom(std::int32_t appPID, Children children) {
@@ -239,6 +265,7 @@ std::vector<ProcessTree::Member> ProcessTree::treeFrom(std::int32_t appPID, Chil
   }
   lastMembers_ = std::unordered_set<std::int32_t>(seen.begin(), seen.end());
   std::erase_if(namespaces_, [&](const auto& entry) { return !lastMembers_.contains(entry.first); });
+  std::erase_if(statm_, [&](const auto& entry) { return !lastMembers_.contains(entry.first); });
   return found;
 }
 
@@ -297,7 +324,7 @@ std::vector<std::optional<std::expected<std::string, int>>> ProcessTree::readRol
   auto readOne = [&](std::size_t i) {
     // The first is read whatever the time, so that every reading moves the owed ones on.
     if (deadline && i > 0 && !mustRead[i] && std::chrono::steady_clock::now() >= *deadline) return;
-    texts[i] = readSmallFile(root_ / std::to_string(pids[i]) / "smaps_rollup");
+    texts[i] = readProcFile(root_ / std::to_string(pids[i]) / "smaps_rollup");
   };
   // The kernel works out each proportional figure page by page, which takes a millisecond or two for
   // a large web process: several readers share the processes when there are enough of them.

@@ -16,6 +16,7 @@
 
 #include "shell/memory/MemoryRead.hpp"
 #include "shell/memory/NamedProcesses.hpp"
+#include "shell/memory/ProcFile.hpp"
 #include "shell/memory/ProcessCounters.hpp"
 #include "shell/memory/ProportionalFigures.hpp"
 #include "shell/memory/ReadError.hpp"
@@ -57,7 +58,8 @@ class ProcessTree {
         reading_(reading),
         figures_(policy),
         wholeListingEvery_(policy.wholeListingEvery),
-        readingBudget_(policy.readingBudget) {}
+        readingBudget_(policy.readingBudget),
+        keptFilesAtMost_(keptFilesAllowed()) {}
 
   // Up to four, as far as the cores this program may run on go.
   static unsigned defaultReaders();
@@ -108,6 +110,12 @@ class ProcessTree {
   // The last members' status read again; none when one ended or changed, which a whole listing
   // must then place.
   std::optional<Children> rereadMembers();
+  // Whether a member's statm reads as it did at the last reading; false when it cannot be read or
+  // was not read before. Remembers what it read for the next time.
+  bool statmUnchanged(std::int32_t pid);
+  std::size_t keptStatmFiles() const;
+  // How many statm files may be kept open, from the limit on the program's open files.
+  static std::size_t keptFilesAllowed();
   // The application and its helpers under it, which become the last members.
   std::vector<Member> treeFrom(std::int32_t appPID, Children children);
   // What the web views name that is not among the members.
@@ -156,6 +164,15 @@ class ProcessTree {
   std::chrono::milliseconds readingBudget_;
   // Processes an earlier reading found due but had no time left for.
   std::unordered_set<std::int32_t> owed_;
+  // Each member's statm as the last reading read it, kept open while few enough are. Whenever it
+  // differed from the time before, the member's status was read after it, so the counters the
+  // status gave are never older than the statm text kept.
+  struct StatmWatch {
+    ProcFile file;
+    std::string text;
+  };
+  std::unordered_map<std::int32_t, StatmWatch> statm_;
+  std::size_t keptFilesAtMost_;
 };
 
 }  // namespace velmora::memory

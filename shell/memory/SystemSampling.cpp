@@ -29,7 +29,7 @@ std::chrono::nanoseconds threadTime() {
 
 MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
   return [&worker](MemorySampler::Work work, MemorySampler::Work done) {
-    worker.post(base::WorkerThread::Job([work = std::move(work), done = std::move(done)]() mutable {
+    auto job = [work = std::move(work), done = std::move(done)]() mutable {
       work();
       const auto worked = std::chrono::steady_clock::now();
       // Back to the main thread through the default context; the closure owns itself until it ran.
@@ -56,7 +56,13 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
           reply, [](gpointer data) { delete static_cast<MemorySampler::Work*>(data); });
       g_source_attach(source, nullptr);
       g_source_unref(source);
-    }));
+    };
+    // A timed read is handed on by the timer's job on the worker itself, which may stay there for
+    // the next firing: it runs there and then, rather than queue behind that job.
+    if (worker.isWorkerThread())
+      job();
+    else
+      worker.post(base::WorkerThread::Job(std::move(job)));
   };
 }
 

@@ -2,46 +2,94 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "shell/base/WorkerThread.hpp"
 
 namespace velmora::memory {
 
-// One arming's wait, shared by the timer and the job that waits on the worker.
+using Clock = std::chrono::steady_clock;
+
+// What the timer and its job on the worker share.
 struct WorkerSampleTimer::Wait {
   std::mutex mutex;
   std::condition_variable wake;
-  bool disarmed = false;
+  // The armed firing and when it is due; none once it fired or was disarmed.
+  std::function<void()> fire;
+  Clock::time_point due;
+  // Whether a job is on the worker, waiting or firing.
+  bool onWorker = false;
+  // How long the job stays when nothing is armed; none: it leaves at once.
+  std::optional<Clock::time_point> stayUntil;
+  // When the job wakes by itself; none while it is not asleep.
+  std::optional<Clock::time_point> sleepsUntil;
 };
 
-WorkerSampleTimer::WorkerSampleTimer(base::WorkerThread& worker) : worker_(worker) {}
+WorkerSampleTimer::WorkerSampleTimer(base::WorkerThread& worker, std::chrono::milliseconds expectedPeriod)
+    : worker_(worker), expectedPeriod_(expectedPeriod), wait_(std::make_shared<Wait>()) {}
 
 WorkerSampleTimer::~WorkerSampleTimer() { disarm(); }
 
 void WorkerSampleTimer::arm(std::chrono::milliseconds delay, std::function<void()> fire) {
-  disarm();
-  auto wait = std::make_shared<Wait>();
-  armed_ = wait;
-  const auto due = std::chrono::steady_clock::now() + delay;
-  worker_.post(base::WorkerThread::Job([wait, due, fire = std::move(fire)] {
+  const auto due = Clock::now() + delay;
+  {
+    std::lock_guard lock(wait_->mutex);
+    wait_->fire = std::move(fire);
+    wait_->due = due;
+    if (wait_->onWorker) {
+      // A job that sleeps until about then fires it when it wakes: only an arming due well before
+      // that wakes it sooner.
+      if (!wait_->sleepsUntil || due + lateness < *wait_->sleepsUntil) wait_->wake.notify_all();
+      return;
+    }
+    wait_->onWorker = true;
+  }
+  ++jobsPosted_;
+  worker_.post(base::WorkerThread::Job([wait = wait_, period = expectedPeriod_] {
     std::unique_lock lock(wait->mutex);
-    if (wait->wake.wait_until(lock, due, [&wait] { return wait->disarmed; })) return;
-    // Fired under the lock: a disarm either comes first and nothing fires, or waits until the work
-    // has been handed on.
-    fire();
+    const auto sleepUntil = [&](Clock::time_point until) {
+      wait->sleepsUntil = until;
+      wait->wake.wait_until(lock, until);
+      wait->sleepsUntil.reset();
+    };
+    for (;;) {
+      const auto now = Clock::now();
+      if (wait->fire) {
+        if (now < wait->due) {
+          sleepUntil(wait->due);
+          continue;
+        }
+        auto fire = std::exchange(wait->fire, nullptr);
+        wait->stayUntil.reset();
+        if (period.count() > 0) wait->stayUntil = wait->due + period;
+        // Fired without the lock: a disarm meanwhile returns at once, and the firing that began
+        // hands on its work as it may.
+        lock.unlock();
+        fire();
+        lock.lock();
+        continue;
+      }
+      if (!wait->stayUntil || now >= *wait->stayUntil) {
+        wait->stayUntil.reset();
+        wait->onWorker = false;
+        return;
+      }
+      sleepUntil(*wait->stayUntil);
+    }
   }));
 }
 
 void WorkerSampleTimer::disarm() {
-  const auto wait = std::exchange(armed_, nullptr);
-  if (!wait) return;
   {
-    std::lock_guard lock(wait->mutex);
-    wait->disarmed = true;
+    std::lock_guard lock(wait_->mutex);
+    wait_->fire = nullptr;
+    if (!wait_->onWorker) return;
+    wait_->stayUntil.reset();
   }
-  wait->wake.notify_all();
+  wait_->wake.notify_all();
 }
 
-std::chrono::nanoseconds WorkerSampleTimer::now() const { return std::chrono::steady_clock::now().time_since_epoch(); }
+std::chrono::nanoseconds WorkerSampleTimer::now() const { return Clock::now().time_since_epoch(); }
 
 }  // namespace velmora::memory

@@ -194,8 +194,9 @@ void Run::readMemoryNow() {
 void Run::startSampler(bool shown) {
   if (sampler_) return;
   memoryWorker_ = std::make_unique<base::WorkerThread>("memory");
-  // The timer waits on the worker, so that a timed reading wakes the main thread only with its answer.
-  sampleTimer_ = std::make_unique<memory::WorkerSampleTimer>(*memoryWorker_);
+  // The timer waits on the worker, so that a timed reading wakes the main thread only with its answer,
+  // and stays there between readings, so that each wakes the worker only when it is due.
+  sampleTimer_ = std::make_unique<memory::WorkerSampleTimer>(*memoryWorker_, memory::MemorySampler::interval);
   sampler_ = std::make_unique<memory::MemorySampler>(settings, *memoryBudget, *sampleTimer_,
                                                      memory::onWorker(*memoryWorker_), memory::systemMeasure());
   // Each tab's own figure comes from its page's web process, as that process reported itself.

@@ -15,7 +15,9 @@
 namespace velmora::memory {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 constexpr uid_t us = 1000;
@@ -59,6 +61,9 @@ class FakeProc {
     if (countersKb)
       status << "RssAnon:\t" << (*countersKb)[0] << " kB\nRssFile:\t100 kB\nRssShmem:\t" << (*countersKb)[1]
              << " kB\nVmSwap:\t" << (*countersKb)[2] << " kB\n";
+  }
+  void writeStatm(std::int32_t pid, std::string_view text) {
+    std::ofstream(folder_.path() / std::to_string(pid) / "statm") << text;
   }
   void writeRollup(std::int32_t pid, int anonKb, int shmemKb) {
     std::ofstream(folder_.path() / std::to_string(pid) / "smaps_rollup") << rollup(anonKb, shmemKb, 0);
@@ -428,6 +433,32 @@ TEST(ProcessTreeTest, BetweenWholeListingsOnlyTheBrowsersOwnAreReadAgain) {
   EXPECT_FALSE(afterFailure.has_value());
 }
 
+TEST(ProcessTreeTest, BetweenWholeListingsAMembersStatusIsReadAgainOnlyWhenItsStatmMoved) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
+  proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::hours(1);
+  ProcessTree tree = proc.incremental(policy);
+  tree.measure(app, {}, {});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
+
+  // The kernel moves statm with the counters; a status that moved alone shows what is read.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{6000, 0, 0});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
+  proc.writeStatm(201, "40000 1550 50 1 0 9250 0\n");
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 6000u * 1024);
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{7000, 0, 0});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 6000u * 1024);
+
+  // The application has no statm here: its status is read every time.
+  const std::uint64_t appBefore = footprintOf(tree.measure(app, {}, {}).first, app).value_or(0);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1500, 0, 0});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, app), appBefore + 500u * 1024);
+}
+
 TEST(ProcessTreeTest, ALaterWalkFindsNewProcessesAndChildrenThatBecameHelpers) {
   FakeProc proc;
   proc.add(app, "velmora", 1, us);
@@ -484,6 +515,21 @@ class GrowingChildren {
     }
   }
   std::size_t size() const { return children_.size(); }
+  pid_t pidOf(std::size_t i) const { return children_[i].pid; }
+  // Ends one child and waits for it.
+  void end(std::size_t i) {
+    Child& child = children_[i];
+    ::kill(child.pid, SIGKILL);
+    ::waitpid(child.pid, nullptr, 0);
+    ::close(child.command);
+    ::close(child.answer);
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  void growOne(std::size_t i) {
+    char answer = 0;
+    ASSERT_EQ(::write(children_[i].command, "g", 1), 1);
+    ASSERT_EQ(::read(children_[i].answer, &answer, 1), 1);
+  }
   void grow() {
     for (const Child& child : children_) {
       char answer = 0;
@@ -527,6 +573,33 @@ TEST(ProcessTreeTest, TheIncrementalFigureStaysWithinThreePercentOfAFullReading)
   // The children grew by far more than the margin, so a figure that did not follow them would fail.
   ASSERT_GT(exact - static_cast<double>(first), 0.1 * exact);
   EXPECT_NEAR(cheap, exact, 0.03 * exact);
+}
+
+TEST(ProcessTreeTest, ReadingsBetweenWholeListingsFollowRealProcessesThatGrowOrEnd) {
+  GrowingChildren children(2);
+  ASSERT_EQ(children.size(), 2u);
+  children.grow();
+  const pid_t grower = children.pidOf(0);
+  const pid_t ender = children.pidOf(1);
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::hours(1);
+  ProcessTree tree("/proc", ::geteuid(), 1, FigureReading::incremental, policy);
+  tree.measure(::getpid(), {}, {});
+  const std::uint64_t before = footprintOf(tree.measure(::getpid(), {}, {}).first, grower).value_or(0);
+  ASSERT_GT(before, 0u);
+
+  // Each growth shows at the next reading, the second one too.
+  for (std::uint64_t steps = 1; steps <= 2; ++steps) {
+    children.growOne(0);
+    auto [read, failure] = tree.measure(::getpid(), {}, {});
+    EXPECT_GE(footprintOf(read, grower).value_or(0), before + steps * GrowingChildren::step * 9 / 10);
+    EXPECT_FALSE(failure.has_value());
+  }
+
+  children.end(1);
+  auto [after, afterFailure] = tree.measure(::getpid(), {}, {});
+  EXPECT_FALSE(footprintOf(after, ender).has_value());
+  EXPECT_THAT(after.coalition.value(), Not(Contains(ender)));
 }
 
 TEST(ProcessTreeTest, SortsChildrenIntoBrowserHelpersAndUserPrograms) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "shell/base/WorkerThread.hpp"
 #include "shell/memory/WorkerSampleTimer.hpp"
@@ -51,6 +52,48 @@ TEST_F(WorkerSampleTimerTest, ArmingAgainReplacesTheTimerAlreadyArmed) {
   timer.arm(10ms, [&second] { second.set_value(); });
   ASSERT_EQ(second.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(first, 0);
+}
+
+// The sampler arms the next reading once the last one has been handed on, about a second after
+// the last came due: the job that fired stays for it, and the worker is not woken to take it.
+TEST(WorkerSampleTimerStayTest, AJobStaysAfterFiringForAnArmingDueAboutAPeriodLater) {
+  base::WorkerThread worker{"memory-test"};
+  WorkerSampleTimer timer{worker, 300ms};
+  std::vector<std::promise<Clock::time_point>> fired(3);
+  const auto start = Clock::now();
+  timer.arm(10ms, [&fired] { fired[0].set_value(Clock::now()); });
+  ASSERT_EQ(fired[0].get_future().wait_for(10s), std::future_status::ready);
+  timer.arm(290ms, [&fired] { fired[1].set_value(Clock::now()); });
+  auto second = fired[1].get_future();
+  ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
+  EXPECT_GE(second.get() - start, 300ms);
+  // Due long before the end of the stay: the job is woken for it.
+  timer.arm(10ms, [&fired] { fired[2].set_value(Clock::now()); });
+  const auto third = Clock::now();
+  auto last = fired[2].get_future();
+  ASSERT_EQ(last.wait_for(10s), std::future_status::ready);
+  EXPECT_LT(last.get() - third, 250ms);
+  EXPECT_EQ(timer.jobsPosted(), 1u);
+}
+
+TEST(WorkerSampleTimerStayTest, AStayingJobLeavesTheWorkerWhenDisarmedOrWhenItsPeriodHasPassed) {
+  base::WorkerThread worker{"memory-test"};
+  for (const bool disarm : {true, false}) {
+    WorkerSampleTimer timer{worker, disarm ? std::chrono::milliseconds(60s) : std::chrono::milliseconds(200ms)};
+    std::promise<void> fired;
+    timer.arm(10ms, [&fired] { fired.set_value(); });
+    ASSERT_EQ(fired.get_future().wait_for(10s), std::future_status::ready);
+    if (disarm) timer.disarm();
+    std::promise<void> ran;
+    worker.post(base::WorkerThread::Job([&ran] { ran.set_value(); }));
+    ASSERT_EQ(ran.get_future().wait_for(30s), std::future_status::ready) << (disarm ? "disarmed" : "period");
+    // Once gone, the next arming posts a job of its own.
+    std::promise<void> again;
+    timer.arm(10ms, [&again] { again.set_value(); });
+    ASSERT_EQ(again.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(timer.jobsPosted(), 2u);
+    timer.disarm();
+  }
 }
 
 }  // namespace
