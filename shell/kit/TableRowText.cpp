@@ -38,11 +38,19 @@ TableRowText::~TableRowText() = default;
 
 bool TableRowText::setText(const std::string& text) {
   if (text == text_) return false;
+  const Size before = naturalTextSize();
   text_ = text;
   layout_->set_width(-1);
   cut_ = false;
   layout_->set_text(text_);
   natural_.reset();
+  // A new text of the same size is drawn in the frame the old one had: asking for a new size would
+  // lay out the whole window again, which a figure that changes every few seconds must not cost.
+  if (get_width() > 0 && naturalTextSize() == before) {
+    applyFrame(get_width());
+    queue_draw();
+    return true;
+  }
   queue_resize();
   return true;
 }
@@ -70,6 +78,10 @@ Size TableRowText::textSize() const {
   int minimum = 0, natural = 0, minBase = 0, natBase = 0;
   measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minBase, natBase);
   measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, minBase, natBase);
+  return naturalTextSize();
+}
+
+Size TableRowText::naturalTextSize() const {
   const PangoRectangle logical = naturalExtents();
   return {text_.empty() ? 0.0 : static_cast<double>(pixelsUp(logical.width)),
           static_cast<double>(pixelsUp(logical.height))};
@@ -89,7 +101,9 @@ void TableRowText::measure_vfunc(Gtk::Orientation orientation, int, int& minimum
   minimumBaseline = naturalBaseline = -1;
 }
 
-void TableRowText::size_allocate_vfunc(int width, int, int) {
+void TableRowText::size_allocate_vfunc(int width, int, int) { applyFrame(width); }
+
+void TableRowText::applyFrame(int width) {
   cut_ = !text_.empty() && pixelsUp(naturalExtents().width) > width;
   layout_->set_width(cut_ ? width * PANGO_SCALE : -1);
 }

@@ -27,7 +27,8 @@ class TableRowText : private KitClassInit, public Gtk::Widget {
                TextLine::Digits digits = TextLine::Digits::proportional);
   ~TableRowText() override;
 
-  // Shows the text when it differs from the shown one; answers whether it did.
+  // Shows the text when it differs from the shown one; answers whether it did. A text of the same
+  // size as the shown one is only drawn again, in the same frame.
   bool setText(const std::string& text);
   const std::string& text() const { return text_; }
   // The text's width rounded up (0 for no text) and its line's height rounded up.
@@ -44,9 +45,13 @@ class TableRowText : private KitClassInit, public Gtk::Widget {
   void on_direction_changed(Gtk::TextDirection previous) override;
 
  private:
+  // The text's width rounded up (0 for no text) and its line's height, from its extents alone.
+  Size naturalTextSize() const;
   // The text's logical extents in Pango units at its natural width.
   PangoRectangle naturalExtents() const;
   void applyDirection();
+  // Cuts the text to a frame of this width when it is narrower than the text.
+  void applyFrame(int width);
 
   std::string text_;
   Glib::RefPtr<Pango::Layout> layout_;

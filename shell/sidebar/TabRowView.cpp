@@ -21,6 +21,7 @@ TabRowView::TabRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraTabRowView"),
       SidebarRowView("VelmoraTabRowView", tabRowClass, shape),
       tile_(shape),
+      figure_(tabFigureStyle, 500, kit::ColorToken::inkMuted),
       closeButton_("xmark", "Close tab", kit::ColorToken::inkMuted,
                    kit::IconButton::Options{shape, 12, false, false, "sidebar.closeTab"}) {
   tile_.set_parent(*this);
@@ -34,8 +35,9 @@ TabRowView::TabRowView(kit::Shape shape)
   title_.set_name("sidebar.tabTitle");
   // Thirty tabs titled alike can be told apart by hovering them.
   kit::tooltipWhenCutOff(*this, title_);
-  kit::styleLabel(figure_, tabFigureStyle, 500, kit::ColorToken::inkMuted);
-  figure_.set_single_line_mode(true);
+  // Placed at its text's own width, as a label would be; the row speaks for it.
+  figure_.set_margin_start(0);
+  figure_.set_margin_end(0);
   figure_.set_visible(false);
   closeButton_.set_visible(false);
   closeButton_.set_size_request(static_cast<int>(kClose), static_cast<int>(kClose));
@@ -55,7 +57,7 @@ void TabRowView::show(const TabRowContent& content, bool isActive) {
   setResting(content.isResting);
   tile_.update(content.tile, content.isResting);
   const std::string figureText = content.figure.value_or("");
-  if (figure_.get_text().raw() != figureText) figure_.set_text(figureText);
+  figure_.setText(figureText);
   // Each change of an accessible property is sent to assistive technologies; the row is shown again
   // whenever any tab's figure changes, so only what changed is set.
   std::string label = rowLabel(content.title, content.figure);

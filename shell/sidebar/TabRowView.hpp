@@ -7,6 +7,7 @@
 
 #include "shell/browser/TabTile.hpp"
 #include "shell/kit/IconButton.hpp"
+#include "shell/kit/TableRowText.hpp"
 #include "shell/sidebar/RestFade.hpp"
 #include "shell/sidebar/SidebarRowView.hpp"
 #include "shell/sidebar/TabTileView.hpp"
@@ -38,7 +39,7 @@ class TabRowView : public SidebarRowView {
   bool isResting() const { return isResting_; }
   bool hasFigure() const { return hasFigure_; }
   const Gtk::Label& title() const { return title_; }
-  const Gtk::Label& figure() const { return figure_; }
+  const kit::TableRowText& figure() const { return figure_; }
   kit::IconButton& closeButton() { return closeButton_; }
   const TabTileView& tile() const { return tile_; }
   // Whether the title and tile are fading to a new resting look.
@@ -59,7 +60,7 @@ class TabRowView : public SidebarRowView {
 
   TabTileView tile_;
   Gtk::Label title_;
-  Gtk::Label figure_;
+  kit::TableRowText figure_;
   kit::IconButton closeButton_;
   bool isActive_ = false;
   bool hasFigure_ = false;

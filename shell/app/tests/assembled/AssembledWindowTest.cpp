@@ -88,7 +88,7 @@ TEST_F(AssembledWindowTest, AnAwakeTabsRowShowsItsFigureWhileTheSidebarSettingIs
   // The row redraws a turn after a sample changed the tab's figure: it shows the figure the tab has.
   const auto figureShown = [&] {
     const sidebar::TabRowView* row = list.tabRow(tab->id);
-    return row != nullptr && row->hasFigure() && row->figure().get_text().raw() == tab->memoryFigure.peek();
+    return row != nullptr && row->hasFigure() && row->figure().text() == tab->memoryFigure.peek();
   };
   ASSERT_TRUE(testsupport::spinUntil(figureShown)) << "the row shows no figure";
 

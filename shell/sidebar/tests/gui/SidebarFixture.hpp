@@ -34,6 +34,8 @@ class SidebarFixture : public ::testing::Test {
   Names nests;
   std::unique_ptr<SidebarViewController> sidebar;
   std::unique_ptr<Gtk::Window> window;
+  // Whether the rows show their tabs' memory figures.
+  bool figuresShown = false;
 
   void SetUp() override {
     if (!testsupport::ensureGtk()) GTEST_SKIP() << "no display";
@@ -59,7 +61,7 @@ class SidebarFixture : public ::testing::Test {
   // Makes the sidebar, lets `wire` set its callbacks, and shows it in a focused window.
   void open(int height = 600, const std::function<void(SidebarViewController&)>& wire = {}) {
     sidebar = std::make_unique<SidebarViewController>(
-        model, nests, [] { return false; }, SidebarViewController::Options{});
+        model, nests, [this] { return figuresShown; }, SidebarViewController::Options{});
     if (wire) wire(*sidebar);
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(264, height);

@@ -307,6 +307,37 @@ TEST_F(SidebarGuiTest, ShowingTheSameRowsAgainLaysNothingOutAndDrawsNoFrame) {
   paints.disconnect();
 }
 
+// An open tab's figure changes every few seconds. One of the same width is drawn in its place: laying
+// the window out again asks the desktop for the screen's work area and the window's place each time.
+TEST_F(SidebarGuiTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWindow) {
+  figuresShown = true;
+  const auto a = add("alpha");
+  add("beta");
+  a->restState.set(browser::RestState::awake);
+  a->memoryFigure.set("95 MB");
+  open();
+  TabRowView& row = *list().tabRow(a->id);
+  ASSERT_EQ(row.figure().text(), "95 MB");
+  auto surface = window->get_surface();
+  ASSERT_TRUE(surface);
+  int sized = 0;
+  const gulong handler =
+      g_signal_connect_swapped(surface->gobj(), "compute-size", G_CALLBACK(+[](int* count) { ++*count; }), &sized);
+  const auto showsFigure = [&](const std::string& figure) {
+    a->memoryFigure.set(figure);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id)->figure().text() == figure; }, 2s));
+    settle();
+  };
+
+  showsFigure("96 MB");
+  EXPECT_EQ(sized, 0);
+  const double figureStart = row.figure().get_allocation().get_x();
+  showsFigure("105 MB");
+  EXPECT_GE(sized, 1);
+  EXPECT_LT(row.figure().get_allocation().get_x(), figureStart);
+  g_signal_handler_disconnect(surface->gobj(), handler);
+}
+
 TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {
   const auto folder = model.newFolder(std::nullopt);
   open();
