@@ -54,10 +54,6 @@ void askRound(std::shared_ptr<Gathering> gathering) {
 
 }  // namespace
 
-std::vector<std::size_t> askEveryPage(const std::vector<OfferCandidate>&, const std::vector<std::size_t>& unasked) {
-  return unasked;
-}
-
 void gatherCandidates(const std::vector<OfferWindow*>& windows, RestOffers::AskWhich which,
                       std::function<void(std::vector<OfferCandidate>)> done) {
   auto gathering = std::make_shared<Gathering>();

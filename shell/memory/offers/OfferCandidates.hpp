@@ -22,10 +22,6 @@ PageUse pageUseAtOnce(const browser::Tab& tab);
 void gatherCandidates(const std::vector<OfferWindow*>& windows, RestOffers::AskWhich which,
                       std::function<void(std::vector<OfferCandidate>)> done);
 
-// A pick of every page still unasked.
-std::vector<std::size_t> askEveryPage(const std::vector<OfferCandidate>& candidates,
-                                      const std::vector<std::size_t>& unasked);
-
 // The resting tabs of every window.
 int restingTabCount(const std::vector<OfferWindow*>& windows);
 

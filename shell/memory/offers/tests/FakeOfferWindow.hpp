@@ -47,6 +47,12 @@ inline std::shared_ptr<MediaPage> answerMedia(browser::Tab& tab, std::optional<b
   return page;
 }
 
+// A pick of every page still unasked.
+inline std::vector<std::size_t> askEveryPage(const std::vector<OfferCandidate>&,
+                                             const std::vector<std::size_t>& unasked) {
+  return unasked;
+}
+
 // The candidates of the windows, the main loop turned until they are handed on.
 inline std::vector<OfferCandidate> gatheredCandidates(const std::vector<OfferWindow*>& windows) {
   std::optional<std::vector<OfferCandidate>> gathered;
