@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/TwoToneText.hpp"
 
 namespace velmora::kit {
 namespace {
@@ -18,7 +19,13 @@ int pixelsUp(int pangoUnits) { return PANGO_PIXELS_CEIL(pangoUnits); }
 }  // namespace
 
 TableRowText::TableRowText(const TypeStyle& style, int weight, ColorToken color, TextLine::Digits digits)
-    : Glib::ObjectBase("VelmoraTableRowText"), KitClassInit(kTableRowTextClass), layout_(create_pango_layout("")) {
+    : Glib::ObjectBase("VelmoraTableRowText"),
+      KitClassInit(kTableRowTextClass),
+      style_(style),
+      weight_(weight),
+      digits_(digits),
+      color_(color),
+      layout_(create_pango_layout("")) {
   layout_->set_font_description(style.font(weight).description);
   Pango::AttrList attributes = textAttributes(style, weight, digits);
   layout_->set_attributes(attributes);
@@ -36,12 +43,32 @@ TableRowText::TableRowText(const TypeStyle& style, int weight, ColorToken color,
 
 TableRowText::~TableRowText() = default;
 
-bool TableRowText::setText(const std::string& text) {
-  if (text == text_) return false;
+bool TableRowText::setText(const std::string& text) { return show(text, std::nullopt); }
+
+bool TableRowText::setTwoToneText(const std::string& first, const std::string& second, ColorToken secondColor,
+                                  Appearance appearance) {
+  return show(first + second, Tone{first.size(), secondColor, appearance});
+}
+
+bool TableRowText::show(const std::string& text, const std::optional<Tone>& tone) {
+  if (text == text_ && tone == tone_) return false;
   const Size before = naturalTextSize();
   text_ = text;
   layout_->set_width(-1);
   cut_ = false;
+  if (tone != tone_) {
+    Pango::AttrList attributes = textAttributes(style_, weight_, digits_);
+    if (tone) {
+      // Both parts take their colours from the text's attributes, as a label showing them does.
+      const auto from = static_cast<unsigned>(tone->from);
+      auto first = tokenColour(color_, tone->appearance, 0, from);
+      auto second = tokenColour(tone->color, tone->appearance, from, PANGO_ATTR_INDEX_TO_TEXT_END);
+      attributes.insert(first);
+      attributes.insert(second);
+    }
+    layout_->set_attributes(attributes);
+    tone_ = tone;
+  }
   layout_->set_text(text_);
   natural_.reset();
   // A new text of the same size is drawn in the frame the old one had: asking for a new size would

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/kit/Appearance.hpp"
 #include "shell/kit/ControlGeometry.hpp"
 #include "shell/kit/KitClassInit.hpp"
 #include "shell/kit/TextLine.hpp"
@@ -30,6 +31,10 @@ class TableRowText : private KitClassInit, public Gtk::Widget {
   // Shows the text when it differs from the shown one; answers whether it did. A text of the same
   // size as the shown one is only drawn again, in the same frame.
   bool setText(const std::string& text);
+  // Shows `first` in the text's colour and `second` after it in `secondColor` as the appearance
+  // resolves it, as one text; answers whether anything changed. A figure against its limit.
+  bool setTwoToneText(const std::string& first, const std::string& second, ColorToken secondColor,
+                      Appearance appearance);
   const std::string& text() const { return text_; }
   // The text's width rounded up (0 for no text) and its line's height rounded up.
   Size textSize() const;
@@ -52,6 +57,21 @@ class TableRowText : private KitClassInit, public Gtk::Widget {
   void applyDirection();
   // Cuts the text to a frame of this width when it is narrower than the text.
   void applyFrame(int width);
+
+  // The part of the text drawn in a second colour: from a byte to the end.
+  struct Tone {
+    std::size_t from = 0;
+    ColorToken color = ColorToken::ink;
+    Appearance appearance = Appearance::light;
+    bool operator==(const Tone&) const = default;
+  };
+  bool show(const std::string& text, const std::optional<Tone>& tone);
+
+  TypeStyle style_;
+  int weight_;
+  TextLine::Digits digits_;
+  ColorToken color_;
+  std::optional<Tone> tone_;
 
   std::string text_;
   Glib::RefPtr<Pango::Layout> layout_;

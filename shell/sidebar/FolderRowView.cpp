@@ -22,7 +22,9 @@ const kit::TypeStyle folderFigureStyle{kit::TypeStyle::Family::plexMono, 12, 16,
 }  // namespace
 
 FolderRowView::FolderRowView(kit::Shape shape)
-    : Glib::ObjectBase("VelmoraFolderRowView"), SidebarRowView("VelmoraFolderRowView", folderRowClass, shape) {
+    : Glib::ObjectBase("VelmoraFolderRowView"),
+      SidebarRowView("VelmoraFolderRowView", folderRowClass, shape),
+      figure_(folderFigureStyle, 500, kit::ColorToken::inkMuted) {
   chevron_.set_pixel_size(12);
   chevron_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
   kit::styleLabel(name_, folderNameStyle, 500, kit::ColorToken::ink);
@@ -30,8 +32,8 @@ FolderRowView::FolderRowView(kit::Shape shape)
   name_.set_single_line_mode(true);
   name_.set_xalign(0);
   kit::tooltipWhenCutOff(*this, name_);
-  kit::styleLabel(figure_, folderFigureStyle, 500, kit::ColorToken::inkMuted);
-  figure_.set_single_line_mode(true);
+  figure_.set_margin_start(0);
+  figure_.set_margin_end(0);
   figure_.set_visible(false);
   chevron_.set_parent(*this);
   name_.set_parent(*this);
@@ -68,8 +70,7 @@ void FolderRowView::show(const FolderRowContent& content) {
     isResting_ = content.isResting;
     kit::styleLabel(name_, folderNameStyle, 500, isResting_ ? kit::ColorToken::inkMuted : kit::ColorToken::ink);
   }
-  const std::string figureText = content.figure.value_or("");
-  if (figure_.get_text().raw() != figureText) figure_.set_text(figureText);
+  figure_.setText(content.figure.value_or(""));
   setAccessibleLabel(rowLabel(content.name, content.figure));
   const bool hasFigure = content.figure.has_value();
   if (hasFigure == hasFigure_) return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/base/Lifetime.hpp"
+#include "shell/kit/TableRowText.hpp"
 #include "shell/sidebar/SidebarRowView.hpp"
 
 namespace velmora::sidebar {
@@ -46,7 +47,7 @@ class FolderRowView : public SidebarRowView {
   bool isOpen() const { return isOpen_; }
   bool isResting() const { return isResting_; }
   const Gtk::Label& name() const { return name_; }
-  const Gtk::Label& figure() const { return figure_; }
+  const kit::TableRowText& figure() const { return figure_; }
   const std::string& chevronSymbol() const { return chevronSymbol_; }
 
   bool allowsDrag() const override { return field_ == nullptr; }
@@ -62,7 +63,8 @@ class FolderRowView : public SidebarRowView {
 
   Gtk::Image chevron_;
   Gtk::Label name_;
-  Gtk::Label figure_;
+  // Drawn in place while its width stays, as a tab row's figure is.
+  kit::TableRowText figure_;
   std::string chevronSymbol_;
   bool isOpen_ = true;
   bool hasFigure_ = false;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/MarkImage.hpp"
 #include "shell/kit/Painting.hpp"
-#include "shell/kit/TwoToneText.hpp"
 #include "shell/memory/MemoryPanelModel.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
 #include "shell/memory/views/MeterColors.hpp"
@@ -38,11 +38,14 @@ const std::optional<kit::SceneArt::Art>& MemoryMeterView::treelineArt() {
 MemoryMeterView::MemoryMeterView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraMemoryMeterView"), kit::KitClassInit(kMeterClass), kit::PanelToggle(shape) {
   set_name("sidebar.memoryMeter");
-  kit::styleLabel(figure_, kit::kFigureStyle, 500, kit::ColorToken::ink);
   kit::styleLabel(state_, kit::kBodyStyle, 500, kit::ColorToken::ink);
   kit::styleLabel(resting_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   resting_.set_ellipsize(Pango::EllipsizeMode::END);
-  for (Gtk::Label* label : {&figure_, &state_, &resting_}) {
+  // Placed as a label without margins is.
+  figure_.set_margin_start(0);
+  figure_.set_margin_end(0);
+  figure_.set_parent(*this);
+  for (Gtk::Label* label : {&state_, &resting_}) {
     label->set_single_line_mode(true);
     label->set_xalign(0);
     gtk_accessible_update_state(GTK_ACCESSIBLE(label->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
@@ -80,13 +83,9 @@ void MemoryMeterView::update(const std::optional<MemoryMeterModel::Reading>& rea
 
 void MemoryMeterView::showReading() {
   const bool shown = reading_.has_value();
-  for (Gtk::Label* label : {&figure_, &state_, &resting_}) label->set_visible(shown);
+  for (Gtk::Widget* text : std::initializer_list<Gtk::Widget*>{&figure_, &state_, &resting_}) text->set_visible(shown);
   if (!reading_) return;
-  FigureText figure{reading_->used, reading_->budget, look_};
-  if (figure != figureText_) {
-    kit::setTwoToneText(figure_, figure.used, " / " + figure.budget, kit::kFigureStyle, 500, figure.look);
-    figureText_ = std::move(figure);
-  }
+  figure_.setTwoToneText(reading_->used, " / " + reading_->budget, kit::ColorToken::inkMuted, look_);
   const std::string state = stateWords(reading_->state);
   const std::string resting = restingWords(reading_->restingTabs);
   if (state_.get_text().raw() != state || resting_.get_text().raw() != resting) {

@@ -10,6 +10,7 @@
 #include "shell/kit/PanelToggle.hpp"
 #include "shell/kit/SceneArt.hpp"
 #include "shell/kit/SceneArtPicture.hpp"
+#include "shell/kit/TableRowText.hpp"
 #include "shell/memory/MemoryMeterModel.hpp"
 #include "shell/memory/views/EasedFill.hpp"
 
@@ -29,7 +30,7 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
 
   const std::optional<MemoryMeterModel::Reading>& reading() const { return reading_; }
   const std::string& spokenLabel() const { return spokenLabel_; }
-  const Gtk::Label& figureLabel() const { return figure_; }
+  const kit::TableRowText& figureText() const { return figure_; }
   const Gtk::Label& stateLabel() const { return state_; }
   const Gtk::Label& restingLabel() const { return resting_; }
   // The fraction the fill is drawn at now (it moves towards the reading's over 0.18 s).
@@ -56,21 +57,13 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   void showReading();
   bool placeFill(kit::Animated animated);
 
-  // What the figure label was last given: setting a label's attributes re-lays the whole window out,
-  // so an unchanged figure must not be set again.
-  struct FigureText {
-    std::string used;
-    std::string budget;
-    kit::Appearance look = kit::Appearance::light;
-    bool operator==(const FigureText&) const = default;
-  };
-
   std::optional<MemoryMeterModel::Reading> reading_;
   std::string spokenLabel_ = "Memory: no figure. Show memory details";
-  Gtk::Label figure_;
+  // The figure changes every few seconds. It is drawn in place while its width stays: a label would
+  // lay the whole window out again at each change, asking the desktop for the screen's work area.
+  kit::TableRowText figure_{kit::kFigureStyle, 500, kit::ColorToken::ink};
   Gtk::Label state_;
   Gtk::Label resting_;
-  std::optional<FigureText> figureText_;
   // The appearance, kept as it changes: asking the settings for it on every reading costs more than
   // the rest of the reading's update.
   kit::Appearance look_ = appearance();

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TableRowLabel.hpp"
 #include "shell/kit/TableRowText.hpp"
+#include "shell/kit/TwoToneText.hpp"
 #include "shell/kit/tests/gui/GuiTest.hpp"
 
 namespace velmora::kit {
@@ -89,6 +91,46 @@ TEST_F(TableRowTextTest, DrawsItsTextAsALabelOfTheSameStyleDoesAndIsLeftToItsRow
   TableRowText text(kBodyStyle, 400, ColorToken::ink);
   EXPECT_FALSE(text.get_can_target());
   EXPECT_EQ(testing::checkBoolState(text, GTK_ACCESSIBLE_STATE_HIDDEN, true), "");
+}
+
+// A figure against its limit: the figure in the text's colour, the limit in a muted one, as the label
+// that showed it drew them.
+TEST_F(TableRowTextTest, DrawsATwoToneTextAsALabelWithTheSameTonesDoes) {
+  for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+    testing::setDark(appearance == Appearance::dark);
+    TableRowText text(kFigureStyle, 500, ColorToken::ink);
+    text.set_margin_start(0);
+    text.set_margin_end(0);
+    EXPECT_TRUE(text.setTwoToneText("423 MB", " / 5.75 GB", ColorToken::inkMuted, appearance));
+    EXPECT_FALSE(text.setTwoToneText("423 MB", " / 5.75 GB", ColorToken::inkMuted, appearance));
+    EXPECT_EQ(text.text(), "423 MB / 5.75 GB");
+    Gtk::Label label;
+    styleLabel(label, kFigureStyle, 500, ColorToken::ink);
+    setTwoToneText(label, "423 MB", " / 5.75 GB", kFigureStyle, 500, appearance);
+    label.set_xalign(0);
+    Gtk::Box box(Gtk::Orientation::VERTICAL);
+    box.append(text);
+    box.append(label);
+    testing::Host host(box);
+    host.settle();
+    ASSERT_EQ(text.get_width(), label.get_width());
+    ASSERT_EQ(text.get_height(), label.get_height());
+    const auto picture = testing::Picture::of(host.window());
+    const auto background = picture.at(text, 0, 0);
+    int differing = 0;
+    int figureInk = 0;
+    int limitInk = 0;
+    for (int x = 0; x < text.get_width(); ++x) {
+      for (int y = 0; y < text.get_height(); ++y) {
+        if (picture.at(text, x, y) != picture.at(label, x, y)) ++differing;
+        if (picture.at(text, x, y) == background) continue;
+        (x < text.get_width() / 3 ? figureInk : limitInk)++;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(figureInk, 20);
+    EXPECT_GT(limitInk, 20);
+  }
 }
 
 }  // namespace

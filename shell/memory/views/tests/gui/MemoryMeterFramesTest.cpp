@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "shell/memory/views/MemoryMeterView.hpp"
 #include "tests/support/Display.hpp"
@@ -72,6 +73,31 @@ TEST_F(MemoryMeterFramesTest, AMovingFillDrawsThenStops) {
   const int settled = painted;
   testsupport::spinFor(500ms);
   EXPECT_EQ(painted, settled);
+}
+
+// The figure's text changes every few seconds while the pages work. One of the same width is drawn in
+// its place: laying the window out again asks the desktop for the screen's work area each time.
+TEST_F(MemoryMeterFramesTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWindow) {
+  auto surface = window->get_surface();
+  ASSERT_TRUE(surface);
+  int sized = 0;
+  const gulong handler =
+      g_signal_connect_swapped(surface->gobj(), "compute-size", G_CALLBACK(+[](int* count) { ++*count; }), &sized);
+  const auto shows = [&](const std::string& used) {
+    meter->update(reading(0.5, used), "Memory", false);
+    EXPECT_EQ(meter->figureText().text(), used + " / 4 GB");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return painted > 0; }));
+    testsupport::spinFor(100ms);
+    painted = 0;
+  };
+
+  shows("1.3 GB");
+  EXPECT_EQ(sized, 0);
+  const int figureWidth = meter->figureText().textSize().width;
+  shows("1.25 GB");
+  EXPECT_GE(sized, 1);
+  EXPECT_GT(meter->figureText().textSize().width, figureWidth);
+  g_signal_handler_disconnect(surface->gobj(), handler);
 }
 
 }  // namespace
