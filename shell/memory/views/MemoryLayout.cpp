@@ -46,8 +46,14 @@ kit::Rect meterBird(const kit::Rect& track, double fraction, double scale) {
 }
 
 bool meterFillMoves(const kit::Rect& track, double from, double to, double scale) {
-  return meterFill(track, from, scale) != meterFill(track, to, scale) ||
-         meterBird(track, from, scale) != meterBird(track, to, scale);
+  return meterFillStep(track, from, to, scale) > 0;
+}
+
+int meterFillStep(const kit::Rect& track, double from, double to, double scale) {
+  // Both edges lie on whole device pixels, so their distances are whole numbers.
+  const double fillStep = std::abs(meterFill(track, from, scale).width - meterFill(track, to, scale).width);
+  const double birdStep = std::abs(meterBird(track, from, scale).x - meterBird(track, to, scale).x);
+  return static_cast<int>(std::lround(std::max(fillStep, birdStep) * scale));
 }
 
 ArtMap treelineMap(const kit::Rect& viewBox, const kit::Rect& treeline) {

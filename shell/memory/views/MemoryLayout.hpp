@@ -29,6 +29,8 @@ kit::Rect meterBird(const kit::Rect& track, double fraction, double scale);
 // Whether the fill and the bird land on other device pixels at fraction `to` than at `from`: only
 // then is a new reading worth a frame, let alone an animation.
 bool meterFillMoves(const kit::Rect& track, double from, double to, double scale);
+// The most device pixels the fill's end or the bird moves by between fraction `from` and `to`.
+int meterFillStep(const kit::Rect& track, double from, double to, double scale);
 // The map from the art's view box onto the treeline: x' = x × sx + tx, y' = y × sy + ty.
 struct ArtMap {
   double sx = 1, sy = 1, tx = 0, ty = 0;

@@ -112,10 +112,13 @@ bool MemoryMeterView::placeFill(kit::Animated animated) {
     fill_.retarget(target);
     return false;
   }
-  const bool moves = layout::meterFillMoves(frames->track, fill_.shown(), target, scale);
-  // The desktop's animation setting is asked only for a fill that moves: asking costs more than the
-  // rest of a reading that moves nothing.
-  if (!moves || animated == kit::Animated::no || kit::animatedFor(*this) == kit::Animated::no) {
+  const int step = layout::meterFillStep(frames->track, fill_.shown(), target, scale);
+  const bool moves = step > 0;
+  // A step of one device pixel eased shows the same single change a jump shows, only later and after
+  // a dozen frames, each of which lays the window out: it is drawn at once. The desktop's animation
+  // setting is asked only for a fill that moves further: asking costs more than the rest of a
+  // reading that moves nothing.
+  if (step <= 1 || animated == kit::Animated::no || kit::animatedFor(*this) == kit::Animated::no) {
     fill_.jumpTo(target);
     return moves;
   }

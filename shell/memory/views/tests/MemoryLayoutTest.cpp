@@ -52,6 +52,29 @@ TEST(MemoryLayoutTest, OnlyAFillThatMovesADevicePixelIsWorthAFrame) {
     EXPECT_EQ(meterFillMoves(track, c.from, c.to, c.scale), c.moves) << c.from << " -> " << c.to << " @" << c.scale;
 }
 
+TEST(MemoryLayoutTest, AFillsStepIsTheFurthestItsEndOrTheBirdMovesInDevicePixels) {
+  const kit::Rect track{8, 34, 208, 8};  // 206 points of fill inside, the bird over 208
+  const struct {
+    double from, to, scale;
+    int step;
+  } cases[] = {
+      {0.5, 0.5, 1, 0},
+      {0.5, 0.501, 1, 0},
+      {0.5, 0.505, 1, 1},
+      {0.505, 0.5, 1, 1},
+      // A point is two pixels at scale 2.
+      {0.5, 0.505, 2, 2},
+      {0.5, 0.52, 1, 4},
+      {0.9, 0.2, 1, 145},
+      // The bird stays at the track's left end while the fill grows.
+      {0.05, 0.06, 1, 2},
+      // Both beyond the budget: a full track either way.
+      {1.2, 1.5, 1, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(meterFillStep(track, c.from, c.to, c.scale), c.step) << c.from << " -> " << c.to << " @" << c.scale;
+}
+
 TEST(MemoryLayoutTest, ArtViewBoxMapsOntoTheTreeline) {
   EXPECT_EQ(treelineMap({0, 0, 240, 30}, {8, 8, 120, 30}), (ArtMap{0.5, 1, 8, 8}));
   EXPECT_EQ(treelineMap({10, -5, 100, 60}, {0, 0, 200, 30}), (ArtMap{2, 0.5, -20, 2.5}));

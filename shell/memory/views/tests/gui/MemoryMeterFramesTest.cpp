@@ -62,6 +62,18 @@ TEST_F(MemoryMeterFramesTest, ReadingsThatMoveNoPixelDrawNoFrame) {
   EXPECT_DOUBLE_EQ(meter->shownFill(), 0.5 + 8 * 0.0002);
 }
 
+// Eased, a step of one pixel would show the same single change after a dozen frames, each of which
+// lays the window out again.
+TEST_F(MemoryMeterFramesTest, AFillThatMovesOnePixelIsDrawnInOneFrame) {
+  // 206 points of fill: 0.5 ends at 103, 0.505 at 104, and the bird moves from 104 to 105.
+  meter->update(reading(0.505), "Memory", false);
+  EXPECT_FALSE(meter->isAnimating());
+  EXPECT_DOUBLE_EQ(meter->shownFill(), 0.505);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return painted > 0; }));
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(painted, 1);
+}
+
 TEST_F(MemoryMeterFramesTest, AMovingFillDrawsThenStops) {
   meter->update(reading(0.8, "2.1 GB"), "Memory", false);
   ASSERT_TRUE(testsupport::spinUntil([&] { return painted > 0 && !meter->isAnimating(); }));
