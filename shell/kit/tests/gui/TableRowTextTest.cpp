@@ -17,6 +17,30 @@ using testing::GuiTest;
 
 class TableRowTextTest : public GuiTest {};
 
+// Shows the text above the label in one window and compares them pixel by pixel: answers how many
+// differ, and hands each of the text's pixels that is not its background to `inked` by column.
+template <typename Inked>
+int pixelsDifferingFromLabel(TableRowText& text, Gtk::Label& label, Inked inked) {
+  Gtk::Box box(Gtk::Orientation::VERTICAL);
+  box.append(text);
+  box.append(label);
+  testing::Host host(box);
+  host.settle();
+  EXPECT_EQ(text.get_width(), label.get_width());
+  EXPECT_EQ(text.get_height(), label.get_height());
+  if (text.get_width() != label.get_width() || text.get_height() != label.get_height()) return -1;
+  const auto picture = testing::Picture::of(host.window());
+  const auto background = picture.at(text, 0, 0);
+  int differing = 0;
+  for (int x = 0; x < text.get_width(); ++x) {
+    for (int y = 0; y < text.get_height(); ++y) {
+      if (picture.at(text, x, y) != picture.at(label, x, y)) ++differing;
+      if (picture.at(text, x, y) != background) inked(x);
+    }
+  }
+  return differing;
+}
+
 TEST_F(TableRowTextTest, MeasuresItsTextAsALabelOfTheSameStyleDoes) {
   struct Case {
     std::string text;
@@ -69,22 +93,8 @@ TEST_F(TableRowTextTest, DrawsItsTextAsALabelOfTheSameStyleDoesAndIsLeftToItsRow
     Gtk::Label label;
     styleTableRowLabel(label, kBodyStyle, 400, ColorToken::inkMuted);
     label.set_text("History 14:05");
-    Gtk::Box box(Gtk::Orientation::VERTICAL);
-    box.append(text);
-    box.append(label);
-    testing::Host host(box);
-    host.settle();
-    ASSERT_EQ(text.get_width(), label.get_width());
-    ASSERT_EQ(text.get_height(), label.get_height());
-    const auto picture = testing::Picture::of(host.window());
-    int differing = 0;
     int inked = 0;
-    for (int x = 0; x < text.get_width(); ++x) {
-      for (int y = 0; y < text.get_height(); ++y) {
-        if (picture.at(text, x, y) != picture.at(label, x, y)) ++differing;
-        if (picture.at(text, x, y) != picture.at(text, 0, 0)) ++inked;
-      }
-    }
+    const int differing = pixelsDifferingFromLabel(text, label, [&](int) { ++inked; });
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 20);
   }
@@ -108,25 +118,10 @@ TEST_F(TableRowTextTest, DrawsATwoToneTextAsALabelWithTheSameTonesDoes) {
     styleLabel(label, kFigureStyle, 500, ColorToken::ink);
     setTwoToneText(label, "423 MB", " / 5.75 GB", kFigureStyle, 500, appearance);
     label.set_xalign(0);
-    Gtk::Box box(Gtk::Orientation::VERTICAL);
-    box.append(text);
-    box.append(label);
-    testing::Host host(box);
-    host.settle();
-    ASSERT_EQ(text.get_width(), label.get_width());
-    ASSERT_EQ(text.get_height(), label.get_height());
-    const auto picture = testing::Picture::of(host.window());
-    const auto background = picture.at(text, 0, 0);
-    int differing = 0;
     int figureInk = 0;
     int limitInk = 0;
-    for (int x = 0; x < text.get_width(); ++x) {
-      for (int y = 0; y < text.get_height(); ++y) {
-        if (picture.at(text, x, y) != picture.at(label, x, y)) ++differing;
-        if (picture.at(text, x, y) == background) continue;
-        (x < text.get_width() / 3 ? figureInk : limitInk)++;
-      }
-    }
+    const int differing =
+        pixelsDifferingFromLabel(text, label, [&](int x) { (x < text.get_width() / 3 ? figureInk : limitInk)++; });
     EXPECT_EQ(differing, 0);
     EXPECT_GT(figureInk, 20);
     EXPECT_GT(limitInk, 20);
