@@ -1,6 +1,7 @@
 #include "shell/memory/views/PanelTrack.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/Tokens.hpp"
@@ -19,16 +20,26 @@ void PanelTrack::setState(MeterState state) {
   queue_draw();
 }
 
+double PanelTrack::fillWidth(double share, double scale) const {
+  return std::max(0.0, kit::roundToPixels((get_width() - 2) * share, scale));
+}
+
 void PanelTrack::setShare(double share, kit::Animated animated) {
   share = std::clamp(share, 0.0, 1.0);
   if (share == share_) return;
   share_ = share;
-  if (animated == kit::Animated::yes) {
+  // The panel takes a reading every second, which mostly moves the fill by less than a pixel. Only a
+  // step of more than one device pixel is worth easing: a smaller one would draw a dozen frames to
+  // show one change or none.
+  const double scale = kit::deviceScaleOf(*this);
+  const auto step = std::lround(std::abs(fillWidth(share, scale) - fillWidth(fill_.shown(), scale)) * scale);
+  if (animated == kit::Animated::yes && step > 1) {
     fill_.easeTo(share);
-  } else {
-    fill_.jumpTo(share);
-    queue_draw();
+    return;
   }
+  const bool redraw = step > 0 || fill_.isMoving();
+  fill_.jumpTo(share);
+  if (redraw) queue_draw();
 }
 
 void PanelTrack::follow(kit::Shape shape) {
@@ -44,8 +55,7 @@ void PanelTrack::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const kit::Rect bounds{0, 0, width, height};
   auto* raw = snapshot->gobj();
   kit::painting::fill(raw, bounds, std::min(height / 2, cap), kit::Tokens::resolve(kit::ColorToken::raised, look));
-  const double scale = kit::deviceScaleOf(*this);
-  const double fill = std::max(0.0, kit::roundToPixels((width - 2) * fill_.shown(), scale));
+  const double fill = fillWidth(fill_.shown(), kit::deviceScaleOf(*this));
   if (fill > 0) {
     kit::painting::fill(raw, {1, 1, fill, height - 2}, std::min((height - 2) / 2, cap),
                         kit::Tokens::resolve(meterColor(state_), look));

@@ -10,7 +10,7 @@
 namespace velmora::memory {
 
 // The memory panel's bar of the budget's share in use, coloured by the budget state. A new share
-// eases the fill there over 0.18 s when asked to animate.
+// more than a device pixel away eases the fill there over 0.18 s when asked to animate.
 class PanelTrack : public Gtk::Widget {
  public:
   explicit PanelTrack(kit::Shape shape);
@@ -28,6 +28,9 @@ class PanelTrack : public Gtk::Widget {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
+  // The fill's width inside the track's border at a share, on whole device pixels.
+  double fillWidth(double share, double scale) const;
+
   kit::Shape shape_;
   MeterState state_ = MeterState::under;
   double share_ = 0;

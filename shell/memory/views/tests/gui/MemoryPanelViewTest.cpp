@@ -3,6 +3,7 @@
 #include <gtkmm/window.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,29 @@ TEST_F(MemoryPanelViewTest, TheBarEasesToANewShareUnlessAnimationsAreOff) {
   gtkSettings->property_gtk_enable_animations() = true;
   EXPECT_FALSE(view->track().isAnimating());
   EXPECT_DOUBLE_EQ(view->track().shownShare(), 0.2);
+}
+
+// The panel takes a reading every second, and most move the bar by less than a pixel: easing those
+// drew a dozen frames a second while the panel was open.
+TEST_F(MemoryPanelViewTest, ABarThatMovesAPixelOrLessIsDrawnAtOnceOrNotAtAll) {
+  int painted = 0;
+  auto paints = clock->signal_paint().connect([&] { ++painted; });
+  const double inner = view->track().get_width() - 2;
+  ASSERT_GT(inner, 100);
+  const double shown = std::round(inner * 0.5);
+  const struct {
+    double share;
+    int frames;
+  } cases[] = {{(shown + 0.3) / inner, 0}, {(shown + 1) / inner, 1}};
+  for (const auto& c : cases) {
+    painted = 0;
+    sample(c.share, "1.2 GB", "300 MB");
+    EXPECT_FALSE(view->track().isAnimating()) << c.share;
+    EXPECT_DOUBLE_EQ(view->track().shownShare(), c.share);
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(painted, c.frames) << c.share;
+  }
+  paints.disconnect();
 }
 
 TEST_F(MemoryPanelViewTest, IsAGroupNamedMemoryWithTheLettersSpacedAsDrawn) {
