@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <utility>
 
 namespace velmora::memory {
 
@@ -15,28 +14,14 @@ std::expected<ProcFile, int> ProcFile::open(const std::filesystem::path& path) {
   return ProcFile(fd);
 }
 
-ProcFile::ProcFile(ProcFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-ProcFile& ProcFile::operator=(ProcFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-ProcFile::~ProcFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<std::string, int> ProcFile::read() const {
-  if (fd_ < 0) return std::unexpected(EBADF);
+  if (!fd_.valid()) return std::unexpected(EBADF);
   std::string text;
   std::array<char, 4096> buffer{};
   // Read from the start each time: the kernel writes the text afresh for a read at offset zero.
   off_t offset = 0;
   for (;;) {
-    const ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), offset);
+    const ssize_t got = ::pread(fd_.get(), buffer.data(), buffer.size(), offset);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(errno);

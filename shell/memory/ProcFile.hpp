@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/platform/DirectoryFd.hpp"
+
 namespace velmora::memory {
 
 // One small /proc file, open. Read again in place, it gives the kernel's figures of that moment:
@@ -16,20 +18,15 @@ class ProcFile {
   static std::expected<ProcFile, int> open(const std::filesystem::path& path);
 
   ProcFile() = default;
-  ProcFile(ProcFile&& other) noexcept;
-  ProcFile& operator=(ProcFile&& other) noexcept;
-  ProcFile(const ProcFile&) = delete;
-  ProcFile& operator=(const ProcFile&) = delete;
-  ~ProcFile();
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.valid(); }
   // The whole text as it reads now, or the errno of the failure.
   std::expected<std::string, int> read() const;
 
  private:
   explicit ProcFile(int fd) : fd_(fd) {}
 
-  int fd_ = -1;
+  platform::DirectoryFd fd_;
 };
 
 // The whole of a small /proc file, opened for this one read, or the errno of the failure.
