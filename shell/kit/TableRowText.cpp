@@ -18,7 +18,7 @@ int pixelsUp(int pangoUnits) { return PANGO_PIXELS_CEIL(pangoUnits); }
 
 }  // namespace
 
-TableRowText::TableRowText(const TypeStyle& style, int weight, ColorToken color, TextLine::Digits digits)
+TableRowText::TableRowText(const TypeStyle& style, int weight, ColorToken color, TextLine::Digits digits, Inset inset)
     : Glib::ObjectBase("VelmoraTableRowText"),
       KitClassInit(kTableRowTextClass),
       style_(style),
@@ -34,8 +34,9 @@ TableRowText::TableRowText(const TypeStyle& style, int weight, ColorToken color,
   layout_->set_ellipsize(Pango::EllipsizeMode::END);
   applyDirection();
   add_css_class(tokenClass(color));
-  set_margin_start(2);
-  set_margin_end(2);
+  const int margin = inset == Inset::cell ? 2 : 0;
+  set_margin_start(margin);
+  set_margin_end(margin);
   set_can_target(false);
   set_can_focus(false);
   gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);

@@ -16,7 +16,8 @@
 namespace velmora::kit {
 
 // One line of plain text inside a table's row, cut at the end with an ellipsis when its frame is
-// narrower than the text; its frame is 2 points wider than its text on each side. Clicks fall through
+// narrower than the text; its frame is 2 points wider than its text on each side, unless it is placed
+// at its text's own width as a label without margins is (`Inset::none`). Clicks fall through
 // to the row, and assistive technologies do not see it: the row speaks for its texts.
 //
 // A table shows a page of new rows at every keystroke of a search, so a new text is shaped once, for
@@ -24,8 +25,11 @@ namespace velmora::kit {
 // times over while it is measured and placed, and that made a search's first page miss its frame.
 class TableRowText : private KitClassInit, public Gtk::Widget {
  public:
+  // The room on each side of the text inside its frame: a table cell's 2 points, or none.
+  enum class Inset { cell, none };
+
   TableRowText(const TypeStyle& style, int weight, ColorToken color,
-               TextLine::Digits digits = TextLine::Digits::proportional);
+               TextLine::Digits digits = TextLine::Digits::proportional, Inset inset = Inset::cell);
   ~TableRowText() override;
 
   // Shows the text when it differs from the shown one; answers whether it did. A text of the same

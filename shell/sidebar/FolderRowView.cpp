@@ -24,7 +24,8 @@ const kit::TypeStyle folderFigureStyle{kit::TypeStyle::Family::plexMono, 12, 16,
 FolderRowView::FolderRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraFolderRowView"),
       SidebarRowView("VelmoraFolderRowView", folderRowClass, shape),
-      figure_(folderFigureStyle, 500, kit::ColorToken::inkMuted) {
+      figure_(folderFigureStyle, 500, kit::ColorToken::inkMuted, kit::TextLine::Digits::proportional,
+              kit::TableRowText::Inset::none) {
   chevron_.set_pixel_size(12);
   chevron_.add_css_class(kit::tokenClass(kit::ColorToken::inkMuted));
   kit::styleLabel(name_, folderNameStyle, 500, kit::ColorToken::ink);
@@ -32,8 +33,6 @@ FolderRowView::FolderRowView(kit::Shape shape)
   name_.set_single_line_mode(true);
   name_.set_xalign(0);
   kit::tooltipWhenCutOff(*this, name_);
-  figure_.set_margin_start(0);
-  figure_.set_margin_end(0);
   figure_.set_visible(false);
   chevron_.set_parent(*this);
   name_.set_parent(*this);

@@ -21,7 +21,8 @@ TabRowView::TabRowView(kit::Shape shape)
     : Glib::ObjectBase("VelmoraTabRowView"),
       SidebarRowView("VelmoraTabRowView", tabRowClass, shape),
       tile_(shape),
-      figure_(tabFigureStyle, 500, kit::ColorToken::inkMuted),
+      figure_(tabFigureStyle, 500, kit::ColorToken::inkMuted, kit::TextLine::Digits::proportional,
+              kit::TableRowText::Inset::none),
       closeButton_("xmark", "Close tab", kit::ColorToken::inkMuted,
                    kit::IconButton::Options{shape, 12, false, false, "sidebar.closeTab"}) {
   tile_.set_parent(*this);
@@ -35,9 +36,6 @@ TabRowView::TabRowView(kit::Shape shape)
   title_.set_name("sidebar.tabTitle");
   // Thirty tabs titled alike can be told apart by hovering them.
   kit::tooltipWhenCutOff(*this, title_);
-  // Placed at its text's own width, as a label would be; the row speaks for it.
-  figure_.set_margin_start(0);
-  figure_.set_margin_end(0);
   figure_.set_visible(false);
   closeButton_.set_visible(false);
   closeButton_.set_size_request(static_cast<int>(kClose), static_cast<int>(kClose));

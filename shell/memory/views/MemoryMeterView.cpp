@@ -41,9 +41,6 @@ MemoryMeterView::MemoryMeterView(kit::Shape shape)
   kit::styleLabel(state_, kit::kBodyStyle, 500, kit::ColorToken::ink);
   kit::styleLabel(resting_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);
   resting_.set_ellipsize(Pango::EllipsizeMode::END);
-  // Placed as a label without margins is.
-  figure_.set_margin_start(0);
-  figure_.set_margin_end(0);
   figure_.set_parent(*this);
   for (Gtk::Label* label : {&state_, &resting_}) {
     label->set_single_line_mode(true);

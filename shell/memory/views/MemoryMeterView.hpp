@@ -61,7 +61,8 @@ class MemoryMeterView : private kit::KitClassInit, public kit::PanelToggle {
   std::string spokenLabel_ = "Memory: no figure. Show memory details";
   // The figure changes every few seconds. It is drawn in place while its width stays: a label would
   // lay the whole window out again at each change, asking the desktop for the screen's work area.
-  kit::TableRowText figure_{kit::kFigureStyle, 500, kit::ColorToken::ink};
+  kit::TableRowText figure_{kit::kFigureStyle, 500, kit::ColorToken::ink, kit::TextLine::Digits::proportional,
+                            kit::TableRowText::Inset::none};
   Gtk::Label state_;
   Gtk::Label resting_;
   // The appearance, kept as it changes: asking the settings for it on every reading costs more than

@@ -108,9 +108,7 @@ TEST_F(TableRowTextTest, DrawsItsTextAsALabelOfTheSameStyleDoesAndIsLeftToItsRow
 TEST_F(TableRowTextTest, DrawsATwoToneTextAsALabelWithTheSameTonesDoes) {
   for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
     testing::setDark(appearance == Appearance::dark);
-    TableRowText text(kFigureStyle, 500, ColorToken::ink);
-    text.set_margin_start(0);
-    text.set_margin_end(0);
+    TableRowText text(kFigureStyle, 500, ColorToken::ink, TextLine::Digits::proportional, TableRowText::Inset::none);
     EXPECT_TRUE(text.setTwoToneText("423 MB", " / 5.75 GB", ColorToken::inkMuted, appearance));
     EXPECT_FALSE(text.setTwoToneText("423 MB", " / 5.75 GB", ColorToken::inkMuted, appearance));
     EXPECT_EQ(text.text(), "423 MB / 5.75 GB");
