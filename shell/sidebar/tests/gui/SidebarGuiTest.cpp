@@ -6,6 +6,7 @@
 #include "shell/sidebar/SidebarMenus.hpp"
 #include "shell/sidebar/SidebarRows.hpp"
 #include "shell/sidebar/tests/gui/SidebarFixture.hpp"
+#include "tests/support/WindowSizings.hpp"
 
 namespace velmora::sidebar {
 namespace {
@@ -320,9 +321,7 @@ TEST_F(SidebarGuiTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWindow) {
   ASSERT_EQ(row.figure().text(), "95 MB");
   auto surface = window->get_surface();
   ASSERT_TRUE(surface);
-  int sized = 0;
-  const gulong handler =
-      g_signal_connect_swapped(surface->gobj(), "compute-size", G_CALLBACK(+[](int* count) { ++*count; }), &sized);
+  testsupport::WindowSizings sized(surface);
   const auto showsFigure = [&](const std::string& figure) {
     a->memoryFigure.set(figure);
     EXPECT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id)->figure().text() == figure; }, 2s));
@@ -330,12 +329,11 @@ TEST_F(SidebarGuiTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWindow) {
   };
 
   showsFigure("96 MB");
-  EXPECT_EQ(sized, 0);
+  EXPECT_EQ(sized.count(), 0);
   const double figureStart = row.figure().get_allocation().get_x();
   showsFigure("105 MB");
-  EXPECT_GE(sized, 1);
+  EXPECT_GE(sized.count(), 1);
   EXPECT_LT(row.figure().get_allocation().get_x(), figureStart);
-  g_signal_handler_disconnect(surface->gobj(), handler);
 }
 
 TEST_F(SidebarGuiTest, RenamingAFolderAnswersTheTypedName) {

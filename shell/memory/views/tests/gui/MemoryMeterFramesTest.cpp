@@ -8,6 +8,7 @@
 #include "shell/memory/views/MemoryMeterView.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
+#include "tests/support/WindowSizings.hpp"
 
 // A reading reaches the meter every second. Only what changes its pixels may cost a frame: an idle
 // browser with a steady figure must not keep drawing.
@@ -92,9 +93,7 @@ TEST_F(MemoryMeterFramesTest, AMovingFillDrawsThenStops) {
 TEST_F(MemoryMeterFramesTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWindow) {
   auto surface = window->get_surface();
   ASSERT_TRUE(surface);
-  int sized = 0;
-  const gulong handler =
-      g_signal_connect_swapped(surface->gobj(), "compute-size", G_CALLBACK(+[](int* count) { ++*count; }), &sized);
+  testsupport::WindowSizings sized(surface);
   const auto shows = [&](const std::string& used) {
     meter->update(reading(0.5, used), "Memory", false);
     EXPECT_EQ(meter->figureText().text(), used + " / 4 GB");
@@ -104,12 +103,11 @@ TEST_F(MemoryMeterFramesTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWin
   };
 
   shows("1.3 GB");
-  EXPECT_EQ(sized, 0);
+  EXPECT_EQ(sized.count(), 0);
   const int figureWidth = meter->figureText().textSize().width;
   shows("1.25 GB");
-  EXPECT_GE(sized, 1);
+  EXPECT_GE(sized.count(), 1);
   EXPECT_GT(meter->figureText().textSize().width, figureWidth);
-  g_signal_handler_disconnect(surface->gobj(), handler);
 }
 
 }  // namespace
