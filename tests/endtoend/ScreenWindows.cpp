@@ -15,7 +15,14 @@ namespace {
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
 };
-using OpenDisplay = std::unique_ptr<Display, DisplayCloser>;
+
+// The test's one connection to the test display, opened at its first use and closed when the test
+// program ends. Opening a connection for every question, as a wait asks every few milliseconds,
+// flooded the display with connections until a program started meanwhile could not open its own.
+Display* testDisplay() {
+  static const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  return display.get();
+}
 
 struct Frame {
   int x = 0;
@@ -77,37 +84,36 @@ std::optional<Frame> findWindow(Display* display, Takes takes) {
 }  // namespace
 
 bool windowShown(const std::string& title) {
-  OpenDisplay display(XOpenDisplay(nullptr));
-  return display && findWindow(display.get(), [&](const std::string& each) { return each == title; }).has_value();
+  Display* display = testDisplay();
+  return display != nullptr && findWindow(display, [&](const std::string& each) { return each == title; }).has_value();
 }
 
 bool windowShownWith(const std::string& part) {
-  OpenDisplay display(XOpenDisplay(nullptr));
-  return display && findWindow(display.get(), [&](const std::string& each) {
-                      return each.find(part) != std::string::npos;
-                    }).has_value();
+  Display* display = testDisplay();
+  return display != nullptr &&
+         findWindow(display, [&](const std::string& each) { return each.find(part) != std::string::npos; }).has_value();
 }
 
 bool pointAtWindow(const std::string& title) {
-  OpenDisplay display(XOpenDisplay(nullptr));
-  if (!display) return false;
-  const auto frame = findWindow(display.get(), [&](const std::string& each) { return each == title; });
+  Display* display = testDisplay();
+  if (display == nullptr) return false;
+  const auto frame = findWindow(display, [&](const std::string& each) { return each == title; });
   if (!frame) return false;
-  XTestFakeMotionEvent(display.get(), -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
-  XFlush(display.get());
+  XTestFakeMotionEvent(display, -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
+  XFlush(display);
   return true;
 }
 
 bool pressKey(unsigned long keySymbol, Held held) {
-  OpenDisplay display(XOpenDisplay(nullptr));
-  if (!display) return false;
-  const KeyCode code = XKeysymToKeycode(display.get(), keySymbol);
-  const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
-  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
-  XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
-  XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
-  if (held == Held::control) XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
-  XFlush(display.get());
+  Display* display = testDisplay();
+  if (display == nullptr) return false;
+  const KeyCode code = XKeysymToKeycode(display, keySymbol);
+  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+  if (held == Held::control) XTestFakeKeyEvent(display, control, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  if (held == Held::control) XTestFakeKeyEvent(display, control, False, CurrentTime);
+  XFlush(display);
   return true;
 }
 
