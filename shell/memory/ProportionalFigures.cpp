@@ -19,14 +19,21 @@ std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounter
 }
 
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
-                      std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy) {
+                      std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy,
+                      std::optional<std::chrono::steady_clock::time_point> othersSharedMoved) {
   if (!last || !now) return true;
   const auto tolerance = std::max(
       policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
   if (difference(now->shmem, last->counters.shmem) > tolerance) return true;
   const auto age = at - last->readAt;
   if (age >= policy.boundedMaxAge) return true;
-  return age >= policy.maxAge && possibleDrift(*last, *now) > tolerance;
+  if (age < policy.maxAge) return false;
+  // The shares of shared memory move only when a process maps or lets go of it. An idle browser's
+  // main process shares hundreds of megabytes with its web processes and the display; its full
+  // reading, tens of milliseconds, was a third of an idle minute's readings while nothing moved.
+  // Private memory shared with a child becomes its own unseen, whatever the others do.
+  const bool othersMoved = othersSharedMoved && *othersSharedMoved > last->readAt;
+  return (othersMoved ? possibleDrift(*last, *now) : last->sharedPrivate) > tolerance;
 }
 
 std::uint64_t movedFootprint(const ProportionalFigure& last, const ProcessCounters& now) {
@@ -68,11 +75,27 @@ std::chrono::milliseconds boundedAgeOf(std::int32_t pid, const ProportionalPolic
   return policy.boundedMaxAge + std::chrono::milliseconds(offset < 0 ? offset + spread : offset);
 }
 
+void ProportionalFigures::noteCounters(std::int32_t pid, const std::optional<ProcessCounters>& now,
+                                       std::chrono::steady_clock::time_point at) {
+  if (!now) return;
+  const auto [last, first] = lastShmem_.try_emplace(pid, now->shmem);
+  if (first || last->second == now->shmem) return;
+  last->second = now->shmem;
+  if (latestMove_ && latestMove_->pid != pid) latestMoveByAnother_ = latestMove_->at;
+  latestMove_ = SharedMove{pid, at};
+}
+
+std::optional<std::chrono::steady_clock::time_point> ProportionalFigures::sharedMovedBesides(std::int32_t pid) const {
+  if (!latestMove_) return std::nullopt;
+  if (latestMove_->pid != pid) return latestMove_->at;
+  return latestMoveByAnother_;
+}
+
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
                                 std::chrono::steady_clock::time_point at) const {
   ProportionalPolicy policy = policy_;
   policy.boundedMaxAge = boundedAgeOf(pid, policy_);
-  return needsFullReading(find(pid), now, at, policy);
+  return needsFullReading(find(pid), now, at, policy, sharedMovedBesides(pid));
 }
 
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
@@ -96,6 +119,7 @@ std::optional<std::chrono::steady_clock::time_point> ProportionalFigures::readAt
 void ProportionalFigures::keepOnly(std::span<const std::int32_t> pids) {
   const std::unordered_set<std::int32_t> kept(pids.begin(), pids.end());
   std::erase_if(figures_, [&](const auto& entry) { return !kept.contains(entry.first); });
+  std::erase_if(lastShmem_, [&](const auto& entry) { return !kept.contains(entry.first); });
 }
 
 std::optional<ProportionalFigure> ProportionalFigures::find(std::int32_t pid) const {

@@ -27,7 +27,9 @@ struct ProportionalFigure {
 // grow before the process is read again in full, and how often the machine's processes are listed.
 struct ProportionalPolicy {
   // Shares of memory that other processes map, or stop mapping, move without this process's
-  // counters moving: every process is read in full at least this often. The footprint counts no
+  // counters moving: a process whose figure such moves could carry beyond the tolerance is read in
+  // full at most this often, once another of the browser's processes moved its shared memory since
+  // the last reading (see `needsFullReading`). The footprint counts no
   // file pages, and anonymous memory of a process started afresh is its own, so what drifts this
   // way is only the share of shared memory; the largest such moves, a process starting or ending,
   // read every process in full at once. A full reading of a large process costs milliseconds of
@@ -81,10 +83,15 @@ std::uint64_t footprintFromCounters(const ProcessCounters& counters);
 std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounters& now);
 
 // Whether a process needs its proportional figure read again now: it has none, its counters are
-// unknown, its shared memory moved, or the figure is too old (for one whose possible drift is within
-// the tolerance, only after `boundedMaxAge`).
+// unknown, its shared memory moved, or the figure is too old. Past `maxAge` a figure is read again
+// only when it could have strayed beyond the tolerance: through private memory it shared with a
+// child, or through its share of shared memory when another of the browser's processes mapped or
+// let go of shared memory since its reading (`othersSharedMoved`, when that last happened; none
+// when it has not been seen). Every figure is read again after `boundedMaxAge`, which also bounds
+// what processes outside the browser do to its shares unseen.
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
-                      std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy);
+                      std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy,
+                      std::optional<std::chrono::steady_clock::time_point> othersSharedMoved);
 
 // The age at which a process whose possible drift is within the tolerance is read again: the
 // policy's `boundedMaxAge`, plus up to a tenth of it that follows from its process id.
@@ -105,6 +112,10 @@ class ProportionalFigures {
  public:
   explicit ProportionalFigures(ProportionalPolicy policy = {}) : policy_(policy) {}
 
+  // Takes a process's counters of this reading, before any is asked whether it is due: a move of
+  // its shared memory may make the figures of the others due.
+  void noteCounters(std::int32_t pid, const std::optional<ProcessCounters>& now,
+                    std::chrono::steady_clock::time_point at);
   bool isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
              std::chrono::steady_clock::time_point at) const;
   void record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
@@ -119,8 +130,22 @@ class ProportionalFigures {
  private:
   std::optional<ProportionalFigure> find(std::int32_t pid) const;
 
+  // When a process other than this one last moved its shared memory.
+  std::optional<std::chrono::steady_clock::time_point> sharedMovedBesides(std::int32_t pid) const;
+
+  struct SharedMove {
+    std::int32_t pid = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+
   ProportionalPolicy policy_;
   std::unordered_map<std::int32_t, ProportionalFigure> figures_;
+  // Each process's resident shared memory at the last reading.
+  std::unordered_map<std::int32_t, std::uint64_t> lastShmem_;
+  // The latest move of shared memory, and the latest by any other process than that one's: enough
+  // to tell, for every process, when another moved last.
+  std::optional<SharedMove> latestMove_;
+  std::optional<std::chrono::steady_clock::time_point> latestMoveByAnother_;
 };
 
 }  // namespace velmora::memory

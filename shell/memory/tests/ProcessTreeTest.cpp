@@ -306,10 +306,17 @@ TEST(ProcessTreeTest, AnOldFigureIsReadAgainOnlyWhenOtherProcessesCouldHaveMoved
 
   (void)tree.measure(app, {}, {});
   EXPECT_EQ(tree.lastFullReadings(), 4u);
+  // Only the forked one: the shares of the first move only when another process maps or lets go
+  // of shared memory, and none did.
   auto [again, failure] = tree.measure(app, {}, {});
-  EXPECT_EQ(tree.lastFullReadings(), 2u);
+  EXPECT_EQ(tree.lastFullReadings(), 1u);
   EXPECT_EQ(footprintOf(again, 202), 5200u * 1024);
   EXPECT_EQ(footprintOf(again, app), 1000u * 1024);
+  EXPECT_EQ(footprintOf(again, 201), 25000u * 1024);
+  // The second web process maps a page of shared memory more: the first's share may have moved.
+  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 404, 0});
+  (void)tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 2u);
 }
 
 TEST(ProcessTreeTest, AReadingOutOfTimeReadsOneInFullAndOwesTheRestToLaterReadings) {
