@@ -27,7 +27,10 @@ TEST(ProgramStartTest, StartsExactlyTheProgramAtThePath) {
   std::filesystem::create_directories(odd);
   const auto program = odd / "velmora $(touch substituted)";
   const auto started = folder.path() / "started";
-  std::ofstream(program) << "#!/bin/sh\necho \"$#\" > '" << started.string() << "'\n";
+  // Written aside and renamed, so that the test never reads the file between its making and its
+  // writing.
+  std::ofstream(program) << "#!/bin/sh\necho \"$#\" > '" << started.string() << ".part' && mv '" << started.string()
+                         << ".part' '" << started.string() << "'\n";
   ::chmod(program.c_str(), 0755);
 
   ASSERT_TRUE(startProgram(program));
