@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "shell/base/ObservationPoint.hpp"
 
@@ -28,6 +29,15 @@ class ScopeGuard {
  private:
   Scope saved_;
 };
+
+class TrackerCore;
+
+// The trackers invalidated on this thread while a batch is open, with the depth of open batches.
+struct Batch {
+  int depth = 0;
+  std::vector<std::weak_ptr<TrackerCore>> waiting;
+};
+thread_local Batch currentBatch;
 
 class TrackerCore : public std::enable_shared_from_this<TrackerCore> {
  public:
@@ -56,6 +66,13 @@ class TrackerCore : public std::enable_shared_from_this<TrackerCore> {
     g_source_set_priority(pending_, G_PRIORITY_HIGH_IDLE);
     g_source_set_callback(pending_, &TrackerCore::onIdle, this, nullptr);
     g_source_attach(pending_, context_);
+    if (currentBatch.depth > 0) currentBatch.waiting.push_back(weak_from_this());
+  }
+
+  // Runs a waiting re-run now when this thread owns the tracker's context; otherwise it stays for
+  // its turn there.
+  void catchUp() {
+    if (g_main_context_is_owner(context_)) flush();
   }
 
   void flush() {
@@ -155,6 +172,26 @@ bool Tracker::isPending() const { return core_ && core_->pending(); }
 
 void Tracker::flush() {
   if (core_) core_->flush();
+}
+
+TrackerBatch::TrackerBatch() { ++detail::currentBatch.depth; }
+
+TrackerBatch::~TrackerBatch() {
+  auto& batch = detail::currentBatch;
+  if (batch.depth > 1) {
+    --batch.depth;
+    return;
+  }
+  // Still open while catching up, so re-runs that invalidate other trackers queue them here.
+  constexpr int rounds = 4;
+  for (int round = 0; round < rounds && !batch.waiting.empty(); ++round) {
+    auto waiting = std::exchange(batch.waiting, {});
+    for (const auto& weak : waiting) {
+      if (auto core = weak.lock()) core->catchUp();
+    }
+  }
+  batch.waiting.clear();
+  batch.depth = 0;
 }
 
 void untracked(const std::function<void()>& read) {

@@ -37,6 +37,19 @@ class Tracker {
   std::shared_ptr<detail::TrackerCore> core_;
 };
 
+// While a batch is open on a thread, a tracker on a main context that thread owns re-runs when the
+// outermost batch closes instead of on a later main-loop turn. A callback that delivers a burst of
+// changes opens one, so its readers catch up within the same turn and the loop does not wake once
+// more just for them. Re-runs that change what other trackers read are caught up too, a few rounds
+// deep; anything further, or on a context this thread does not own, keeps its next-turn re-run.
+class TrackerBatch {
+ public:
+  TrackerBatch();
+  ~TrackerBatch();
+  TrackerBatch(const TrackerBatch&) = delete;
+  TrackerBatch& operator=(const TrackerBatch&) = delete;
+};
+
 // Runs `read` without registering it with the tracker that is running now, if any.
 void untracked(const std::function<void()>& read);
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "shell/base/Log.hpp"
+#include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/memory/ProcessTree.hpp"
 
@@ -40,7 +41,11 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
       auto* reply = new MemorySampler::Work([done = std::move(done), worked] {
         const auto started = std::chrono::steady_clock::now();
         const auto cpu = threadTime();
-        done();
+        {
+          // The views that show the new figures re-read them in this turn, not in one more.
+          base::TrackerBatch batch;
+          done();
+        }
         if (log::enabled(log::Level::debug))
           log::memory.debug("memory: reading handed on after {:.1f} ms in the queue, {:.2f} ms on the main thread",
                             Milliseconds(started - worked).count(), Milliseconds(threadTime() - cpu).count());

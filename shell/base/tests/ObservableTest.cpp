@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/base/Follow.hpp"
 #include "shell/base/Observable.hpp"
@@ -166,6 +167,88 @@ TEST(ObservableTest, FollowersReactOnceAfterEachTurnOfChanges) {
   runPendingTurns();
   EXPECT_EQ(applied, (std::vector<int>{1, 3}));
   EXPECT_EQ(followed, std::vector<int>{3});
+}
+
+// Owns the thread-default main context for the test's length, as a main-loop callback does.
+class OwnedContext {
+ public:
+  OwnedContext() : context_(g_main_context_ref_thread_default()) { owned_ = g_main_context_acquire(context_); }
+  ~OwnedContext() {
+    if (owned_) g_main_context_release(context_);
+    g_main_context_unref(context_);
+  }
+  OwnedContext(const OwnedContext&) = delete;
+  OwnedContext& operator=(const OwnedContext&) = delete;
+  bool owned() const { return owned_; }
+
+ private:
+  GMainContext* context_;
+  bool owned_ = false;
+};
+
+// A batch re-runs its waiting readers once, when the outermost batch closes, and the re-runs they
+// cause in other readers with them; nothing is left for the next turn.
+TEST(ObservableTest, ABatchCatchesItsReadersUpWhenItCloses) {
+  OwnedContext context;
+  ASSERT_TRUE(context.owned());
+  Observable<int> value(0);
+  Observable<int> doubled(0);
+  std::vector<int> seen;
+  Tracker deriving([&] { doubled.set(value.get() * 2); });
+  Tracker showing([&] { seen.push_back(doubled.get()); });
+  {
+    TrackerBatch outer;
+    {
+      TrackerBatch inner;
+      value.set(1);
+      value.set(2);
+    }
+    EXPECT_TRUE(deriving.isPending()) << "an inner batch closing leaves the catching-up to the outer";
+    EXPECT_EQ(seen, std::vector<int>{0});
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 4}));
+  EXPECT_FALSE(deriving.isPending());
+  EXPECT_FALSE(showing.isPending());
+  EXPECT_EQ(runPendingTurns(), 0) << "the batch left a turn's work behind";
+  EXPECT_EQ(deriving.runCount(), 2u);
+  EXPECT_EQ(showing.runCount(), 2u);
+
+  value.set(3);
+  EXPECT_TRUE(deriving.isPending()) << "outside a batch a reader waits for its turn again";
+  runPendingTurns();
+  EXPECT_EQ(seen, (std::vector<int>{0, 4, 6}));
+}
+
+// A reader destroyed while the batch is open never runs, and a reader whose context this thread
+// does not own keeps its turn there.
+TEST(ObservableTest, ABatchSkipsGoneReadersAndOnesOnAnotherContext) {
+  Observable<int> value(0);
+  int goneRuns = 0;
+  int elsewhereRuns = 0;
+  GMainContext* elsewhere = g_main_context_new();
+  auto gone = std::make_unique<Tracker>([&] {
+    ++goneRuns;
+    (void)value.get();
+  });
+  Tracker onElsewhere(
+      [&] {
+        ++elsewhereRuns;
+        (void)value.get();
+      },
+      elsewhere);
+  {
+    OwnedContext context;
+    TrackerBatch batch;
+    value.set(1);
+    gone.reset();
+  }
+  EXPECT_EQ(goneRuns, 1);
+  EXPECT_EQ(elsewhereRuns, 1);
+  EXPECT_TRUE(onElsewhere.isPending());
+  while (g_main_context_iteration(elsewhere, FALSE)) {
+  }
+  EXPECT_EQ(elsewhereRuns, 2);
+  g_main_context_unref(elsewhere);
 }
 
 }  // namespace

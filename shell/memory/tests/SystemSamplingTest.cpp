@@ -4,7 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "shell/base/Observable.hpp"
+#include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/SystemSampling.hpp"
@@ -88,6 +91,26 @@ TEST(SystemSamplingTest, TheAnswerRunsOnTheMainThreadWhenTheLoopTurnsAgain) {
   while (!answered && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE);
   ASSERT_TRUE(answered);
   EXPECT_EQ(answeredOn, std::this_thread::get_id());
+}
+
+// What the answer changes is re-read by the views following it in the turn that ran the answer: the
+// loop does not wake once more a second just for them.
+TEST(SystemSamplingTest, ReadersOfWhatTheAnswerChangedCatchUpInItsOwnTurn) {
+  base::WorkerThread worker("memory-test");
+  base::Observable<int> figure(0);
+  std::vector<int> shown;
+  base::Tracker view([&] { shown.push_back(figure.get()); });
+  bool answered = false;
+  onWorker(worker)([] {},
+                   [&] {
+                     figure.set(1);
+                     answered = true;
+                   });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!answered && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(view.isPending());
 }
 
 }  // namespace
