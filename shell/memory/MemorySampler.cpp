@@ -108,7 +108,6 @@ void MemorySampler::armNext() {
   armedDue_ = timer_.now() + delay;
   armed_ = true;
   auto [work, done] = prepare(ReadKind::timed, generation_, ++armings_);
-  onArmed(delay);
   // The timer hands the work on from wherever it keeps the pace; nothing of the sampler is touched
   // before the answer comes back to the main thread.
   timer_.arm(delay, [run = runInBackground_, work = std::move(work), done = std::move(done)]() mutable {
@@ -120,7 +119,6 @@ void MemorySampler::disarmNext() {
   if (!armed_) return;
   timer_.disarm();
   armed_ = false;
-  onArmed(std::nullopt);
 }
 
 void MemorySampler::armedReadEnded() {

@@ -65,11 +65,6 @@ class MemorySampler {
     delivered();
   };
 
-  // Told, on the main thread, that a timed read is armed to begin `delay` from now, or, with
-  // nothing, that none is armed any more: its answer is expected, and may wait for the main loop's
-  // own next wake rather than wake it.
-  std::function<void(std::optional<std::chrono::milliseconds> delay)> onArmed = [](auto) {};
-
   // Whether a browser window is shown: on samples at once and then once a second, each timed read a
   // second after the one before began (or a short pause after it ended, when it ran late); off stops the
   // timed samples and drops a timed read still under way.

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "shell/base/Log.hpp"
-#include "shell/base/MainInbox.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/memory/ProcessTree.hpp"
@@ -29,17 +28,17 @@ std::chrono::nanoseconds threadTime() {
 
 }  // namespace
 
-MemorySampler::RunInBackground onWorker(base::WorkerThread& worker, std::shared_ptr<base::MainInbox> inbox) {
-  return [&worker, inbox = std::move(inbox)](MemorySampler::Work work, MemorySampler::Work done) {
-    auto job = [work = std::move(work), done = std::move(done), inbox]() mutable {
+MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
+  return [&worker](MemorySampler::Work work, MemorySampler::Work done) {
+    auto job = [work = std::move(work), done = std::move(done)]() mutable {
       work();
       const auto worked = std::chrono::steady_clock::now();
-      // Back to the main thread through its inbox, which runs it at the main loop's next wake, or
-      // wakes the loop for it when the answer was not expected by then. Never run here, on the
-      // worker, even when the main thread is outside any main-loop turn at that moment.
+      // Back to the main thread through the default context; the closure owns itself until it ran.
+      // Always queued there: invoking the context directly would run it here, on the worker, whenever
+      // the main thread is not inside a main-loop turn at that moment.
       // What each reading costs the main thread, and how long its answer waited there, goes to the
       // debug log, where the memory benches read it.
-      inbox->post([done = std::move(done), worked] {
+      auto* reply = new MemorySampler::Work([done = std::move(done), worked] {
         const auto started = std::chrono::steady_clock::now();
         const auto cpu = threadTime();
         {
@@ -51,6 +50,17 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker, std::shared_
           log::memory.debug("memory: reading handed on after {:.1f} ms in the queue, {:.2f} ms on the main thread",
                             Milliseconds(started - worked).count(), Milliseconds(threadTime() - cpu).count());
       });
+      GSource* source = g_idle_source_new();
+      g_source_set_priority(source, G_PRIORITY_DEFAULT);
+      g_source_set_callback(
+          source,
+          [](gpointer data) -> gboolean {
+            (*static_cast<MemorySampler::Work*>(data))();
+            return G_SOURCE_REMOVE;
+          },
+          reply, [](gpointer data) { delete static_cast<MemorySampler::Work*>(data); });
+      g_source_attach(source, nullptr);
+      g_source_unref(source);
     };
     // A timed read is handed on by the timer's job on the worker itself, which may stay there for
     // the next firing: it runs there and then, rather than queue behind that job.
@@ -58,12 +68,6 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker, std::shared_
       job();
     else
       worker.post(base::WorkerThread::Job(std::move(job)));
-  };
-}
-
-std::function<void(std::optional<std::chrono::milliseconds>)> expectAnswersIn(std::shared_ptr<base::MainInbox> inbox) {
-  return [inbox = std::move(inbox)](std::optional<std::chrono::milliseconds> delay) {
-    inbox->expect(delay ? std::optional(*delay + answerSlack) : std::nullopt);
   };
 }
 

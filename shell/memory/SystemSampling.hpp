@@ -1,30 +1,18 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
 
 #include "shell/memory/MemorySampler.hpp"
 
 namespace velmora::base {
-class MainInbox;
 class WorkerThread;
-}  // namespace velmora::base
+}
 
 namespace velmora::memory {
 
-// Runs the measuring on `worker` and hands the answer back to the main thread through `inbox`. The
+// Runs the measuring on `worker` and hands the answer back to the default main context. The
 // worker must outlive the sampler's reads or be shut down first (a dropped job answers nothing).
-MemorySampler::RunInBackground onWorker(base::WorkerThread& worker, std::shared_ptr<base::MainInbox> inbox);
-
-// How long after a timed reading is due its answer may wait in the main thread's inbox for the
-// main loop's own next wake: well inside the second, so the next reading keeps its time.
-inline constexpr std::chrono::milliseconds answerSlack{300};
-
-// The sampler's arming hook that tells `inbox` when the timed answer is expected: by `answerSlack`
-// after the reading is due.
-std::function<void(std::optional<std::chrono::milliseconds>)> expectAnswersIn(std::shared_ptr<base::MainInbox> inbox);
+MemorySampler::RunInBackground onWorker(base::WorkerThread& worker);
 
 // The time the full readings of the next reading get, from the time they got last and the time
 // since the last reading began. A reading that began late lost the second to the rest of its

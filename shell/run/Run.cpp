@@ -8,7 +8,6 @@
 #include "shell/base/Follow.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
-#include "shell/base/MainInbox.hpp"
 #include "shell/base/RequiredHooks.hpp"
 #include "shell/base/RunMode.hpp"
 #include "shell/base/WorkerThread.hpp"
@@ -198,12 +197,8 @@ void Run::startSampler(bool shown) {
   // The timer waits on the worker, so that a timed reading wakes the main thread only with its answer,
   // and stays there between readings, so that each wakes the worker only when it is due.
   sampleTimer_ = std::make_unique<memory::WorkerSampleTimer>(*memoryWorker_, memory::MemorySampler::interval);
-  // Each answer rides along with a wake the main loop has anyway when one comes soon after the
-  // reading is due; otherwise it wakes the loop itself.
-  auto inbox = std::make_shared<base::MainInbox>();
   sampler_ = std::make_unique<memory::MemorySampler>(settings, *memoryBudget, *sampleTimer_,
-                                                     memory::onWorker(*memoryWorker_, inbox), memory::systemMeasure());
-  sampler_->onArmed = memory::expectAnswersIn(inbox);
+                                                     memory::onWorker(*memoryWorker_), memory::systemMeasure());
   // Each tab's own figure comes from its page's web process, as that process reported itself.
   sampler_->nameProcesses = pages::pageProcessNamer([this] { return models(); });
   const auto readNow = [this] {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <optional>
-#include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/MemorySampler.hpp"
@@ -168,19 +166,13 @@ TEST_F(MemorySamplerTest, ATickDuringAReadBecomesOneMoreReadAndTheTimerGoesOn) {
   EXPECT_TRUE(timer.armed());
 }
 
-// The main thread is told when each timed answer is expected, and when none is any more.
 TEST_F(MemorySamplerTest, ARequestWhileTheTimedReadWaitsReadsAtOnceAndTheTimedReadsGoOnAfterIt) {
-  using std::chrono::milliseconds;
-  std::vector<std::optional<milliseconds>> expected;
-  sampler->onArmed = [&](std::optional<milliseconds> delay) { expected.push_back(delay); };
   sampler->setVisible(true);
   finishRead();
   ASSERT_TRUE(timer.armed());
-  EXPECT_EQ(expected, (std::vector<std::optional<milliseconds>>{milliseconds(1000)}));
   timer.pass(std::chrono::milliseconds(600));
   sampler->requestRead();
   EXPECT_FALSE(timer.armed());
-  EXPECT_EQ(expected, (std::vector<std::optional<milliseconds>>{milliseconds(1000), std::nullopt}));
   ASSERT_EQ(reads.size(), 1u);
   timer.pass(std::chrono::milliseconds(100));
   finishRead();
@@ -188,12 +180,9 @@ TEST_F(MemorySamplerTest, ARequestWhileTheTimedReadWaitsReadsAtOnceAndTheTimedRe
   // The rhythm holds: the next timed read comes a second after the last timed one began.
   ASSERT_TRUE(timer.armed());
   EXPECT_EQ(timer.delay(), std::chrono::milliseconds(300));
-  EXPECT_EQ(expected.back(), milliseconds(300));
   timer.fire();
   finishRead();
   EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked, ReadKind::timed}));
-  sampler->setVisible(false);
-  EXPECT_EQ(expected.back(), std::nullopt) << "hiding the windows left an answer expected";
 }
 
 // The main thread is woken once per timed reading: what the read needs from it is taken when the

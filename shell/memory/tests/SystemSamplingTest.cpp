@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "shell/base/MainInbox.hpp"
 #include "shell/base/Observable.hpp"
 #include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
@@ -38,17 +37,13 @@ TEST(SystemSamplingTest, AReadingAfterOneThatBeganLateReadsFewerInFull) {
     EXPECT_EQ(nextReadingBudget(c.current, c.sinceLastStart, milliseconds(50), milliseconds(250)), c.next) << c.what;
 }
 
-// The timed answers are expected, as in the program: with nothing else waking this loop, each comes
-// at its deadline.
 TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   base::testing::TemporaryFolder folder;
   settings::Settings defaults(folder / "settings.ini");
   MemoryBudget budget(defaults, 1ull << 34);
   base::WorkerThread worker("memory-test");
   WorkerSampleTimer timer(worker);
-  auto inbox = std::make_shared<base::MainInbox>();
-  MemorySampler sampler(defaults, budget, timer, onWorker(worker, inbox), systemMeasure());
-  sampler.onArmed = expectAnswersIn(inbox);
+  MemorySampler sampler(defaults, budget, timer, onWorker(worker), systemMeasure());
   auto loop = Glib::MainLoop::create();
   int samples = 0;
   std::optional<MemoryFigures> seen;
@@ -82,12 +77,11 @@ TEST(SystemSamplingTest, TheAnswerRunsOnTheMainThreadWhenTheLoopTurnsAgain) {
   std::atomic<bool> worked = false;
   std::atomic<bool> answered = false;
   std::thread::id answeredOn;
-  auto inbox = std::make_shared<base::MainInbox>();
-  onWorker(worker, inbox)([&] { worked = true; },
-                          [&] {
-                            answeredOn = std::this_thread::get_id();
-                            answered = true;
-                          });
+  onWorker(worker)([&] { worked = true; },
+                   [&] {
+                     answeredOn = std::this_thread::get_id();
+                     answered = true;
+                   });
   // No turn of the main loop while the worker runs the work and hands the answer back.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!worked && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -106,13 +100,12 @@ TEST(SystemSamplingTest, ReadersOfWhatTheAnswerChangedCatchUpInItsOwnTurn) {
   base::Observable<int> figure(0);
   std::vector<int> shown;
   base::Tracker view([&] { shown.push_back(figure.get()); });
-  auto inbox = std::make_shared<base::MainInbox>();
   bool answered = false;
-  onWorker(worker, inbox)([] {},
-                          [&] {
-                            figure.set(1);
-                            answered = true;
-                          });
+  onWorker(worker)([] {},
+                   [&] {
+                     figure.set(1);
+                     answered = true;
+                   });
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!answered && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE);
   ASSERT_TRUE(answered);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "shell/base/MainInbox.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/downloads/window/WindowDownloads.hpp"
 #include "shell/memory/MemorySampler.hpp"
@@ -76,8 +75,7 @@ class WindowMemoryTest : public window::testing::WindowFixture {
   }
 
   void startSampler(window::BrowserWindowController& controller) {
-    sampler = std::make_unique<MemorySampler>(*defaults_, *budget, timer,
-                                              onWorker(worker, std::make_shared<base::MainInbox>()), systemMeasure());
+    sampler = std::make_unique<MemorySampler>(*defaults_, *budget, timer, onWorker(worker), systemMeasure());
     sampler->nameProcesses = pages::pageProcessNamer(
         [&controller] { return std::vector<const browser::BrowserModel*>{&controller.model()}; });
     budget->onReadNow = [this] { sampler->requestRead(); };
