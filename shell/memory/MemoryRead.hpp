@@ -25,6 +25,8 @@ struct MemoryRead {
   std::vector<std::int32_t> webKitNamed;
   // The web process serving each tab, by tab id.
   std::map<std::uint64_t, std::int32_t> tabs;
+
+  bool operator==(const MemoryRead&) const = default;
 };
 
 }  // namespace velmora::memory

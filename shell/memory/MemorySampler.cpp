@@ -62,30 +62,35 @@ void MemorySampler::requestRead() {
 }
 
 MemorySampler::Prepared MemorySampler::prepare(ReadKind kind, std::optional<std::uint64_t> loopGeneration,
-                                               std::optional<std::uint64_t> armed) {
+                                               std::optional<std::uint64_t> armed, Unchanged unchanged) {
   const bool perTab = settings_.perTabMemory.peek();
   budget_.refresh();
   const BudgetSetting setting = budget_.setting.peek();
   NamedProcesses named = perTab ? nameProcesses() : NamedProcesses{};
 
-  struct Result {
-    std::optional<MemoryFigures> figures;
-    std::optional<ReadError> failure;
-    std::size_t processCount = 0;
-  };
   auto result = std::make_shared<Result>();
-  auto work = [result, measure = measure_, named = std::move(named), setting]() mutable {
-    auto [read, failure] = measure(std::move(named));
+  auto work = [result, measure = measure_, named = std::move(named), setting, unchanged, last = lastMeasured_] {
+    auto [read, failure] = measure(named);
+    const bool same = !failure && last->read == read;
+    result->unanswered = same && unchanged == Unchanged::mayGoUnanswered && result->unansweredRuns < longestUnanswered;
+    if (result->unanswered) {
+      ++result->unansweredRuns;
+      return;
+    }
     result->figures = MemoryFigures::make(read, setting);
     result->failure = std::move(failure);
     result->processCount = read.processes.size();
+    if (result->failure)
+      last->read.reset();
+    else if (!same)
+      last->read = std::move(read);
   };
   auto done = [this, alive = lifetime_.token(), result, kind, loopGeneration, armed] {
     if (alive.expired()) return;
     if (armed) {
       // An armed read's answer starts its delivery only while it is still the one awaited.
       if (!armed_ || *armed != armings_) return;
-      armedReadEnded();
+      armedReadEnded(result->unansweredRuns);
     }
     SampleMethod method = !result->figures              ? SampleMethod::none
                           : result->figures->isEstimate ? SampleMethod::estimate
@@ -93,26 +98,41 @@ MemorySampler::Prepared MemorySampler::prepare(ReadKind kind, std::optional<std:
     readEnded(std::move(result->figures), method, std::move(result->failure), result->processCount, kind,
               loopGeneration);
   };
-  return {std::move(work), std::move(done)};
+  return {std::move(work), std::move(done), result};
 }
 
 void MemorySampler::read(ReadKind kind, std::optional<std::uint64_t> loopGeneration) {
   // The timer may keep a job on the worker between its firings: this read must not wait behind it.
   if (!armed_) timer_.disarm();
-  auto [work, done] = prepare(kind, loopGeneration);
-  runInBackground_(std::move(work), std::move(done));
+  Prepared prepared = prepare(kind, loopGeneration);
+  runInBackground_(std::move(prepared.work), std::move(prepared.done));
 }
 
 void MemorySampler::armNext() {
   const auto delay = untilNextTick();
   armedDue_ = timer_.now() + delay;
   armed_ = true;
-  auto [work, done] = prepare(ReadKind::timed, generation_, ++armings_);
+  const Unchanged unchanged = answerUnchangedReadings() ? Unchanged::handedOn : Unchanged::mayGoUnanswered;
+  auto [work, done, result] = prepare(ReadKind::timed, generation_, ++armings_, unchanged);
   // The timer hands the work on from wherever it keeps the pace; nothing of the sampler is touched
   // before the answer comes back to the main thread.
-  timer_.arm(delay, [run = runInBackground_, work = std::move(work), done = std::move(done)]() mutable {
-    run(std::move(work), std::move(done));
-  });
+  if (unchanged == Unchanged::handedOn) {
+    timer_.arm(delay, [run = runInBackground_, work = std::move(work), done = std::move(done)]() mutable {
+      run(std::move(work), std::move(done));
+      return SampleTimer::Again{};
+    });
+    return;
+  }
+  // Measured where the timer fires, so that a reading that found nothing new can go unanswered and
+  // the timer fire again a second later, without the main thread.
+  timer_.arm(
+      delay,
+      [run = runInBackground_, work = std::move(work), done = std::move(done), result]() mutable -> SampleTimer::Again {
+        work();
+        if (result->unanswered) return interval;
+        run([] {}, std::move(done));
+        return std::nullopt;
+      });
 }
 
 void MemorySampler::disarmNext() {
@@ -121,9 +141,10 @@ void MemorySampler::disarmNext() {
   armed_ = false;
 }
 
-void MemorySampler::armedReadEnded() {
+void MemorySampler::armedReadEnded(int unansweredRuns) {
   armed_ = false;
-  tickStarted_ = armedDue_;
+  // The runs that went unanswered came due a second apart.
+  tickStarted_ = armedDue_ + unansweredRuns * std::chrono::nanoseconds(interval);
   reading_ = true;
   readsAgain_ = false;
 }

@@ -12,6 +12,7 @@
 #include "shell/base/Lifetime.hpp"
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/memory/MemoryFigures.hpp"
+#include "shell/memory/MemoryRead.hpp"
 #include "shell/memory/NamedProcesses.hpp"
 #include "shell/memory/ReadError.hpp"
 #include "shell/memory/SampleTimer.hpp"
@@ -47,6 +48,10 @@ class MemorySampler {
   using Deliver = std::function<void(const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered)>;
 
   static constexpr std::chrono::milliseconds interval{1000};
+  // A timed reading that found just what the one before found may go unanswered, the worker
+  // measuring again a second later without waking the main thread; at most this many in a row, so
+  // that what the main thread names for the readings is never long out of date.
+  static constexpr int longestUnanswered = 4;
   // The least pause between the end of a timed read and the next one, when a read took most of its
   // second: the main thread is never kept busy with readings alone.
   static constexpr std::chrono::milliseconds leastPause{250};
@@ -60,7 +65,10 @@ class MemorySampler {
   // Names the web engine's processes before each read with per-tab figures on (main thread). The
   // program's windows hand it the reports of their pages' web processes.
   std::function<NamedProcesses()> nameProcesses = [] { return NamedProcesses{}; };
-  // Receives every finished sample, also one without figures.
+  // Whether a timed reading that found the same as the last one must still be handed on, because
+  // something counts or acts on every reading; asked when the reading is armed (main thread).
+  std::function<bool()> answerUnchangedReadings = [] { return true; };
+  // Receives every finished sample that was handed on, also one without figures.
   Deliver onSample = [](const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered) {
     delivered();
   };
@@ -77,9 +85,28 @@ class MemorySampler {
   bool isReading() const { return reading_; }
 
  private:
+  // Whether a timed reading that finds nothing new is handed on.
+  enum class Unchanged { handedOn, mayGoUnanswered };
+  // What the worker and the answer of one read share. A timed read that went unanswered runs
+  // again with the same inputs and result.
+  struct Result {
+    std::optional<MemoryFigures> figures;
+    std::optional<ReadError> failure;
+    std::size_t processCount = 0;
+    // The last run found what the reading before it found, and goes unanswered.
+    bool unanswered = false;
+    // How many runs before the answered one went unanswered.
+    int unansweredRuns = 0;
+  };
+  // The last reading measured, whichever read measured it; touched only where the reads run, one at
+  // a time.
+  struct LastMeasured {
+    std::optional<MemoryRead> read;
+  };
   struct Prepared {
     Work work;
     Work done;
+    std::shared_ptr<const Result> result;
   };
 
   void tick();
@@ -88,13 +115,13 @@ class MemorySampler {
   // Takes what a read needs from the main thread and makes its work and its answer. A timed read
   // armed ahead carries its arming's number, so that an answer of one disarmed meanwhile is known.
   Prepared prepare(ReadKind kind, std::optional<std::uint64_t> loopGeneration,
-                   std::optional<std::uint64_t> armed = std::nullopt);
+                   std::optional<std::uint64_t> armed = std::nullopt, Unchanged unchanged = Unchanged::handedOn);
   void read(ReadKind kind, std::optional<std::uint64_t> loopGeneration);
   // Prepares the next timed read and leaves its start to the timer.
   void armNext();
   // Drops the timed read waiting for the timer, if any.
   void disarmNext();
-  void armedReadEnded();
+  void armedReadEnded(int unansweredRuns);
   void readEnded(std::optional<MemoryFigures> figures, SampleMethod method, std::optional<ReadError> failure,
                  std::size_t processCount, ReadKind kind, std::optional<std::uint64_t> loopGeneration);
   void afterDelivery(std::optional<std::uint64_t> loopGeneration, bool stale);
@@ -122,6 +149,7 @@ class MemorySampler {
   std::chrono::nanoseconds armedDue_{};
   std::optional<SampleMethod> lastMethod_;
   std::optional<MemoryFigures> latest_;
+  std::shared_ptr<LastMeasured> lastMeasured_ = std::make_shared<LastMeasured>();
   // Answers from the background that arrive after the sampler is gone find its token expired.
   base::Lifetime lifetime_;
 };

@@ -78,6 +78,11 @@ void RestOffers::update(const std::optional<MemoryFigures>& figures, ReadKind ki
   });
 }
 
+bool RestOffers::followsEverySample() const {
+  return quietLeft_ > 0 || restsUnderWay_ > 0 || !openPanels_.empty() || offer_ || !figures_ ||
+         figures_->meter.state != MeterState::under;
+}
+
 // What follows the gathering reads the fields afresh: the user may have answered, a rest may have
 // begun or a panel opened or closed while the pages were asked.
 void RestOffers::finishUpdate(const std::optional<MemoryFigures>& figures, bool wanted, std::uint64_t answerMark,

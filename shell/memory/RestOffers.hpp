@@ -120,6 +120,11 @@ class RestOffers {
   void panelOpened(const void* window) { openPanels_.insert(window); }
   void panelClosed(const void* window) { openPanels_.erase(window); }
 
+  // Whether a sample the same as the last one still changes anything here: while the quiet after an
+  // answer counts samples down, a rest runs, a memory panel shows the pages, an offer stands, or the
+  // figures are not under the budget (the pages are asked again at every sample then).
+  bool followsEverySample() const;
+
   const std::optional<RestOfferFigures>& offer() const { return offer_; }
   const velmora_interface::NoticeState& phase() const { return phase_; }
   const Display& display() const { return display_; }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace velmora::memory {
 
@@ -11,8 +12,12 @@ namespace velmora::memory {
 class SampleTimer {
  public:
   virtual ~SampleTimer() = default;
-  // Calls `fire` once after `delay`; replaces a timer already armed.
-  virtual void arm(std::chrono::milliseconds delay, std::function<void()> fire) = 0;
+  // What a firing answers: none, the timer is spent; a wait, it fires once more that long after the
+  // moment this firing was due (unless it was disarmed or armed anew while it fired).
+  using Again = std::optional<std::chrono::milliseconds>;
+
+  // Calls `fire` after `delay`, and again as long as it asks to; replaces a timer already armed.
+  virtual void arm(std::chrono::milliseconds delay, std::function<Again()> fire) = 0;
   // Disarms the timer: once this returns nothing fires, though a `fire` that began before may have
   // handed on its work.
   virtual void disarm() = 0;

@@ -1,6 +1,7 @@
 #include "shell/memory/WorkerSampleTimer.hpp"
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -16,8 +17,11 @@ struct WorkerSampleTimer::Wait {
   std::mutex mutex;
   std::condition_variable wake;
   // The armed firing and when it is due; none once it fired or was disarmed.
-  std::function<void()> fire;
+  std::function<SampleTimer::Again()> fire;
   Clock::time_point due;
+  // Counts armings and disarmings, so that a firing that asks to fire again knows whether the timer
+  // was armed anew or disarmed while it ran.
+  std::uint64_t changes = 0;
   // Whether a job is on the worker, waiting or firing.
   bool onWorker = false;
   // How long the job stays when nothing is armed; none: it leaves at once.
@@ -31,10 +35,11 @@ WorkerSampleTimer::WorkerSampleTimer(base::WorkerThread& worker, std::chrono::mi
 
 WorkerSampleTimer::~WorkerSampleTimer() { disarm(); }
 
-void WorkerSampleTimer::arm(std::chrono::milliseconds delay, std::function<void()> fire) {
+void WorkerSampleTimer::arm(std::chrono::milliseconds delay, std::function<Again()> fire) {
   const auto due = Clock::now() + delay;
   {
     std::lock_guard lock(wait_->mutex);
+    ++wait_->changes;
     wait_->fire = std::move(fire);
     wait_->due = due;
     if (wait_->onWorker) {
@@ -61,13 +66,19 @@ void WorkerSampleTimer::arm(std::chrono::milliseconds delay, std::function<void(
           continue;
         }
         auto fire = std::exchange(wait->fire, nullptr);
+        const auto firedDue = wait->due;
+        const auto changes = wait->changes;
         wait->stayUntil.reset();
         if (period.count() > 0) wait->stayUntil = wait->due + period;
         // Fired without the lock: a disarm meanwhile returns at once, and the firing that began
         // hands on its work as it may.
         lock.unlock();
-        fire();
+        const Again again = fire();
         lock.lock();
+        if (again && wait->changes == changes) {
+          wait->fire = std::move(fire);
+          wait->due = firedDue + *again;
+        }
         continue;
       }
       if (!wait->stayUntil || now >= *wait->stayUntil) {
@@ -83,6 +94,7 @@ void WorkerSampleTimer::arm(std::chrono::milliseconds delay, std::function<void(
 void WorkerSampleTimer::disarm() {
   {
     std::lock_guard lock(wait_->mutex);
+    ++wait_->changes;
     wait_->fire = nullptr;
     if (!wait_->onWorker) return;
     wait_->stayUntil.reset();

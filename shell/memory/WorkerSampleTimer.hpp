@@ -29,7 +29,7 @@ class WorkerSampleTimer final : public SampleTimer {
   WorkerSampleTimer(const WorkerSampleTimer&) = delete;
   WorkerSampleTimer& operator=(const WorkerSampleTimer&) = delete;
 
-  void arm(std::chrono::milliseconds delay, std::function<void()> fire) override;
+  void arm(std::chrono::milliseconds delay, std::function<Again()> fire) override;
   void disarm() override;
   std::chrono::nanoseconds now() const override;
 

@@ -206,6 +206,9 @@ void Run::startSampler(bool shown) {
   };
   memoryBudget->onReadNow = readNow;
   offers->onReadNow = readNow;
+  // An idle browser's readings mostly find what the last one found: those need not wake the main
+  // thread while nothing here acts on every sample.
+  sampler_->answerUnchangedReadings = [this] { return offers->followsEverySample(); };
   sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind,
                               std::function<void()> delivered) {
     ++samples_;

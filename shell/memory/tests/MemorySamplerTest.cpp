@@ -14,7 +14,7 @@ using testing::mib;
 
 class FakeTimer final : public SampleTimer {
  public:
-  void arm(std::chrono::milliseconds delay, std::function<void()> fire) override {
+  void arm(std::chrono::milliseconds delay, std::function<Again()> fire) override {
     delay_ = delay;
     fire_ = std::move(fire);
   }
@@ -27,11 +27,14 @@ class FakeTimer final : public SampleTimer {
   void fire() {
     auto fire = std::exchange(fire_, nullptr);
     ASSERT_TRUE(fire);
-    fire();
+    if (const Again again = fire()) {
+      delay_ = *again;
+      fire_ = std::move(fire);
+    }
   }
 
  private:
-  std::function<void()> fire_;
+  std::function<Again()> fire_;
   std::chrono::milliseconds delay_{};
   std::chrono::nanoseconds now_{std::chrono::hours(1)};
 };
@@ -46,6 +49,8 @@ class MemorySamplerTest : public ::testing::Test {
   std::deque<std::pair<MemorySampler::Work, MemorySampler::Work>> reads;
   std::vector<std::map<std::uint64_t, std::int32_t>> measuredTabs;
   std::vector<ReadKind> delivered;
+  // What the measure finds for the second process.
+  std::uint64_t secondBytes = 200 * mib;
   // While set, a sample's delivery waits until the test lets it end.
   bool holdDelivery = false;
   std::function<void()> heldDelivery;
@@ -60,7 +65,7 @@ class MemorySamplerTest : public ::testing::Test {
         MemoryRead read;
         read.appPID = 1;
         read.coalition = std::vector<std::int32_t>{1, 2};
-        read.processes = {{1, 100 * mib}, {2, 200 * mib}};
+        read.processes = {{1, 100 * mib}, {2, secondBytes}};
         read.tabs = tabs;
         return std::pair{read, std::optional<ReadError>{}};
       });
@@ -274,6 +279,66 @@ TEST_F(MemorySamplerTest, AReadThatEndsAfterTheSamplerIsGoneDoesNothing) {
   sampler.reset();
   finishRead();
   EXPECT_TRUE(delivered.empty());
+}
+
+// An idle browser's readings find what the one before found: while nothing acts on every sample,
+// those go unanswered and the timer measures again a second later, but never more than a few in a
+// row, and the rhythm holds.
+TEST_F(MemorySamplerTest, AnUnchangedReadingGoesUnansweredAtMostAFewInARowWhileNothingFollowsEverySample) {
+  sampler->answerUnchangedReadings = [] { return false; };
+  sampler->setVisible(true);
+  finishRead();
+  ASSERT_EQ(delivered.size(), 1u);
+  for (int unanswered = 0; unanswered < MemorySampler::longestUnanswered; ++unanswered) {
+    timer.pass(timer.delay());
+    timer.fire();
+    EXPECT_TRUE(reads.empty()) << unanswered;
+    ASSERT_TRUE(timer.armed());
+    EXPECT_EQ(timer.delay(), MemorySampler::interval);
+  }
+  EXPECT_EQ(measuredTabs.size(), 1u + MemorySampler::longestUnanswered);
+  timer.pass(timer.delay());
+  timer.fire();
+  ASSERT_EQ(reads.size(), 1u);
+  timer.pass(std::chrono::milliseconds(100));
+  finishRead();
+  EXPECT_EQ(delivered.size(), 2u);
+  // The next reading comes a second after the answered one came due, not after the first of the run.
+  ASSERT_TRUE(timer.armed());
+  EXPECT_EQ(timer.delay(), std::chrono::milliseconds(900));
+}
+
+TEST_F(MemorySamplerTest, AChangedReadingOrOneThatSomethingFollowsIsAnsweredAtOnce) {
+  bool follows = false;
+  sampler->answerUnchangedReadings = [&follows] { return follows; };
+  sampler->setVisible(true);
+  finishRead();
+  timer.fire();
+  EXPECT_TRUE(reads.empty());
+  secondBytes = 300 * mib;
+  timer.fire();
+  ASSERT_EQ(reads.size(), 1u);
+  follows = true;
+  finishRead();
+  ASSERT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(sampler->latest()->bytes.tabs.at(5), 300 * mib);
+  // Armed while something follows every sample: the same figures are handed on again.
+  timer.fire();
+  finishRead();
+  EXPECT_EQ(delivered.size(), 3u);
+}
+
+TEST_F(MemorySamplerTest, ARequestDuringUnansweredReadingsReadsAtOnceAndIsHandedOn) {
+  sampler->answerUnchangedReadings = [] { return false; };
+  sampler->setVisible(true);
+  finishRead();
+  timer.fire();
+  ASSERT_TRUE(reads.empty());
+  sampler->requestRead();
+  EXPECT_FALSE(timer.armed());
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked}));
+  EXPECT_TRUE(timer.armed());
 }
 
 }  // namespace

@@ -89,6 +89,33 @@ TEST_F(RestOffersTest, OffersTheBackgroundTabNearTheBudgetAndRestsItWithAQuietPe
   EXPECT_TRUE(update(nearBudget(), ReadKind::timed).offer.has_value());
 }
 
+// The sampler may leave a sample the same as the last one unanswered only while that changes
+// nothing here.
+TEST_F(RestOffersTest, FollowsEverySampleOnlyWhileASampleTheSameAsTheLastCouldChangeSomething) {
+  EXPECT_TRUE(offers.followsEverySample());  // nothing sampled yet
+  MemoryFigures under = nearBudget();
+  under.meter.state = MeterState::under;
+  under.bytes.total = 300 * mib;
+  update(under, ReadKind::timed);
+  EXPECT_FALSE(offers.followsEverySample());
+  int window = 0;
+  offers.panelOpened(&window);
+  EXPECT_TRUE(offers.followsEverySample());
+  offers.panelClosed(&window);
+  EXPECT_FALSE(offers.followsEverySample());
+
+  ASSERT_TRUE(update(nearBudget(), ReadKind::timed).offer.has_value());
+  EXPECT_TRUE(offers.followsEverySample());
+  offers.restOffered();
+  EXPECT_TRUE(offers.followsEverySample());
+  finishRest(1);
+  // The quiet after the rest counts timed samples down.
+  update(under, ReadKind::timed);
+  EXPECT_TRUE(offers.followsEverySample());
+  update(under, ReadKind::timed);
+  EXPECT_FALSE(offers.followsEverySample());
+}
+
 TEST_F(RestOffersTest, AHeldOfferStaysUntilReleasedAndATabInUseIsNotOffered) {
   ASSERT_TRUE(update(nearBudget(), ReadKind::timed).offer.has_value());
   int row = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// A firing that does `fire` and leaves the timer spent.
+std::function<SampleTimer::Again()> once(std::function<void()> fire) {
+  return [fire = std::move(fire)] {
+    fire();
+    return SampleTimer::Again{};
+  };
+}
+
 class WorkerSampleTimerTest : public ::testing::Test {
  protected:
   base::WorkerThread worker{"memory-test"};
@@ -24,7 +33,7 @@ class WorkerSampleTimerTest : public ::testing::Test {
 TEST_F(WorkerSampleTimerTest, FiresOnTheWorkerOnceItsDelayHasPassed) {
   std::promise<std::thread::id> firedOn;
   const auto armed = Clock::now();
-  timer.arm(100ms, [&firedOn] { firedOn.set_value(std::this_thread::get_id()); });
+  timer.arm(100ms, once([&firedOn] { firedOn.set_value(std::this_thread::get_id()); }));
   auto fired = firedOn.get_future();
   ASSERT_EQ(fired.wait_for(10s), std::future_status::ready);
   EXPECT_GE(Clock::now() - armed, 100ms);
@@ -34,7 +43,7 @@ TEST_F(WorkerSampleTimerTest, FiresOnTheWorkerOnceItsDelayHasPassed) {
 // A read asked for while the timer waits must not wait behind it: disarming frees the worker at once.
 TEST_F(WorkerSampleTimerTest, DisarmingFreesTheWorkerAtOnceAndNothingFires) {
   std::atomic<int> fired = 0;
-  timer.arm(10s, [&fired] { ++fired; });
+  timer.arm(10s, once([&fired] { ++fired; }));
   std::this_thread::sleep_for(20ms);
   timer.disarm();
   std::promise<void> ran;
@@ -48,10 +57,57 @@ TEST_F(WorkerSampleTimerTest, DisarmingFreesTheWorkerAtOnceAndNothingFires) {
 TEST_F(WorkerSampleTimerTest, ArmingAgainReplacesTheTimerAlreadyArmed) {
   std::atomic<int> first = 0;
   std::promise<void> second;
-  timer.arm(10s, [&first] { ++first; });
-  timer.arm(10ms, [&second] { second.set_value(); });
+  timer.arm(10s, once([&first] { ++first; }));
+  timer.arm(10ms, once([&second] { second.set_value(); }));
   ASSERT_EQ(second.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(first, 0);
+}
+
+// A reading that found nothing new asks the timer to fire again a period after it was due, without
+// the main thread; disarming, or arming anew while it fires, ends that.
+TEST_F(WorkerSampleTimerTest, AFiringThatAsksAgainFiresOnceMoreAPeriodAfterItWasDueUntilDisarmed) {
+  std::mutex mutex;
+  std::vector<Clock::time_point> firings;
+  std::promise<void> third;
+  const auto armed = Clock::now();
+  timer.arm(10ms, [&] {
+    std::lock_guard lock(mutex);
+    firings.push_back(Clock::now());
+    if (firings.size() == 3) third.set_value();
+    return SampleTimer::Again{50ms};
+  });
+  ASSERT_EQ(third.get_future().wait_for(10s), std::future_status::ready);
+  timer.disarm();
+  std::size_t fired = 0;
+  {
+    std::lock_guard lock(mutex);
+    fired = firings.size();
+    EXPECT_GE(firings[2] - armed, 110ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(firings.size(), fired);
+  EXPECT_EQ(timer.jobsPosted(), 1u);
+}
+
+TEST_F(WorkerSampleTimerTest, AnArmingWhileAFiringRunsWinsOverItsAskingAgain) {
+  std::atomic<int> first = 0;
+  std::promise<void> firing;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> second;
+  timer.arm(10ms, [&] {
+    if (++first == 1) firing.set_value();
+    released.wait();
+    return SampleTimer::Again{10ms};
+  });
+  ASSERT_EQ(firing.get_future().wait_for(10s), std::future_status::ready);
+  timer.arm(10ms, once([&second] { second.set_value(); }));
+  release.set_value();
+  ASSERT_EQ(second.get_future().wait_for(10s), std::future_status::ready);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(first, 1);
+  timer.disarm();
 }
 
 // The sampler arms the next reading once the last one has been handed on, about a second after
@@ -61,14 +117,14 @@ TEST(WorkerSampleTimerStayTest, AJobStaysAfterFiringForAnArmingDueAboutAPeriodLa
   WorkerSampleTimer timer{worker, 300ms};
   std::vector<std::promise<Clock::time_point>> fired(3);
   const auto start = Clock::now();
-  timer.arm(10ms, [&fired] { fired[0].set_value(Clock::now()); });
+  timer.arm(10ms, once([&fired] { fired[0].set_value(Clock::now()); }));
   ASSERT_EQ(fired[0].get_future().wait_for(10s), std::future_status::ready);
-  timer.arm(290ms, [&fired] { fired[1].set_value(Clock::now()); });
+  timer.arm(290ms, once([&fired] { fired[1].set_value(Clock::now()); }));
   auto second = fired[1].get_future();
   ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
   EXPECT_GE(second.get() - start, 300ms);
   // Due long before the end of the stay: the job is woken for it.
-  timer.arm(10ms, [&fired] { fired[2].set_value(Clock::now()); });
+  timer.arm(10ms, once([&fired] { fired[2].set_value(Clock::now()); }));
   const auto third = Clock::now();
   auto last = fired[2].get_future();
   ASSERT_EQ(last.wait_for(10s), std::future_status::ready);
@@ -81,7 +137,7 @@ TEST(WorkerSampleTimerStayTest, AStayingJobLeavesTheWorkerWhenDisarmedOrWhenItsP
   for (const bool disarm : {true, false}) {
     WorkerSampleTimer timer{worker, disarm ? std::chrono::milliseconds(60s) : std::chrono::milliseconds(200ms)};
     std::promise<void> fired;
-    timer.arm(10ms, [&fired] { fired.set_value(); });
+    timer.arm(10ms, once([&fired] { fired.set_value(); }));
     ASSERT_EQ(fired.get_future().wait_for(10s), std::future_status::ready);
     if (disarm) timer.disarm();
     std::promise<void> ran;
@@ -89,7 +145,7 @@ TEST(WorkerSampleTimerStayTest, AStayingJobLeavesTheWorkerWhenDisarmedOrWhenItsP
     ASSERT_EQ(ran.get_future().wait_for(30s), std::future_status::ready) << (disarm ? "disarmed" : "period");
     // Once gone, the next arming posts a job of its own.
     std::promise<void> again;
-    timer.arm(10ms, [&again] { again.set_value(); });
+    timer.arm(10ms, once([&again] { again.set_value(); }));
     ASSERT_EQ(again.get_future().wait_for(10s), std::future_status::ready);
     EXPECT_EQ(timer.jobsPosted(), 2u);
     timer.disarm();
