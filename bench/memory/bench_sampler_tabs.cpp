@@ -9,8 +9,9 @@
 // program and tab count: readings a second while the pages loaded and once they had, the gaps
 // between readings (median and longest), the worker's time per reading (median), the main thread's
 // part per reading (the answer's median, and the main thread's whole processor time divided by the
-// readings: an upper bound, as it also holds what the idle program does between readings) and the
-// process's processor time a second.
+// readings: an upper bound, as it also holds what the idle program does between readings), the
+// answers that reached the main thread a second (a reading that found nothing new may go unanswered)
+// and the process's processor time a second.
 // Run it on a display of its own, on two cores; it starts its own session bus and keyring:
 //   taskset -c 4,5 scripts/with-display build/release/bench/memory/bench_sampler_tabs --tabs 20,200
 // Options: --tabs LIST (20,200), --seconds N (60), --settle N (10), --load-limit N (600 s for the
@@ -270,11 +271,11 @@ class Runner {
         "longest %.2f s, %.0f%% of gaps within 1.25 s\n"
         "          worker per reading: %.1f ms wall, %.1f ms CPU, %.0f read in full (medians)\n"
         "          main thread per reading: answer %.2f ms (median, after %.1f ms in the queue), all of its CPU "
-        "%.1f ms; process CPU %.1f%% of a core\n",
+        "%.1f ms; %.2f answers/s; process CPU %.1f%% of a core\n",
         program.name.c_str(), tabs, loaded, loadSeconds, pick(&Reading::processes), count / watched, watched,
         rhythm.median, rhythm.longest, rhythm.onTime * 100, pick(&Reading::workerMs), pick(&Reading::workerCpuMs),
         pick(&Reading::full), median(handing), median(queue), count > 0 ? mainSeconds * 1000 / count : 0.0,
-        allSeconds * 100 / watched);
+        static_cast<double>(answers.size()) / watched, allSeconds * 100 / watched);
     std::fflush(stdout);
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/base/Follow.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/settings/Settings.hpp"
 
@@ -12,7 +13,15 @@ MemorySampler::MemorySampler(settings::Settings& settings, MemoryBudget& budget,
       budget_(budget),
       timer_(timer),
       runInBackground_(std::move(runInBackground)),
-      measure_(std::move(measure)) {}
+      measure_(std::move(measure)) {
+  // A timed reading keeps the named processes it was armed with, and may go unanswered for a few
+  // seconds: a change of the setting is not left to wait for it.
+  perTabFollower_ = base::follow([this] { return settings_.perTabMemory.get(); },
+                                 [this](bool) {
+                                   if (sampling_) requestRead();
+                                 },
+                                 base::FirstValue::skip);
+}
 
 MemorySampler::~MemorySampler() { timer_.disarm(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/base/Lifetime.hpp"
+#include "shell/base/Tracker.hpp"
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/memory/MemoryFigures.hpp"
 #include "shell/memory/MemoryRead.hpp"
@@ -150,6 +151,8 @@ class MemorySampler {
   std::optional<SampleMethod> lastMethod_;
   std::optional<MemoryFigures> latest_;
   std::shared_ptr<LastMeasured> lastMeasured_ = std::make_shared<LastMeasured>();
+  // Turning per-tab figures on or off reads at once.
+  std::optional<base::Tracker> perTabFollower_;
   // Answers from the background that arrive after the sampler is gone find its token expired.
   base::Lifetime lifetime_;
 };

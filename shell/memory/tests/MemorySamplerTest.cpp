@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -271,6 +272,20 @@ TEST_F(MemorySamplerTest, PerTabFiguresOffNamesNoProcesses) {
   finishRead();
   ASSERT_EQ(measuredTabs.size(), 1u);
   EXPECT_TRUE(measuredTabs.front().empty());
+  EXPECT_TRUE(sampler->latest()->bytes.tabs.empty());
+}
+
+TEST_F(MemorySamplerTest, TurningPerTabFiguresOffReadsAtOnceWhileSampling) {
+  sampler->answerUnchangedReadings = [] { return false; };
+  sampler->setVisible(true);
+  finishRead();
+  ASSERT_TRUE(timer.armed());
+  settings.perTabMemory.set(false);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_FALSE(timer.armed());
+  finishRead();
+  EXPECT_EQ(delivered, (std::vector{ReadKind::timed, ReadKind::asked}));
   EXPECT_TRUE(sampler->latest()->bytes.tabs.empty());
 }
 
