@@ -4,13 +4,15 @@
 
 #include "shell/base/Follow.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/memory/RestOffers.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
-MemorySampler::MemorySampler(settings::Settings& settings, MemoryBudget& budget, SampleTimer& timer,
-                             RunInBackground runInBackground, Measure measure)
+MemorySampler::MemorySampler(settings::Settings& settings, MemoryBudget& budget, const RestOffers& offers,
+                             SampleTimer& timer, RunInBackground runInBackground, Measure measure)
     : settings_(settings),
       budget_(budget),
+      offers_(offers),
       timer_(timer),
       runInBackground_(std::move(runInBackground)),
       measure_(std::move(measure)) {
@@ -121,19 +123,11 @@ void MemorySampler::armNext() {
   const auto delay = untilNextTick();
   armedDue_ = timer_.now() + delay;
   armed_ = true;
-  const Unchanged unchanged = answerUnchangedReadings() ? Unchanged::handedOn : Unchanged::mayGoUnanswered;
+  const Unchanged unchanged = offers_.followsEverySample() ? Unchanged::handedOn : Unchanged::mayGoUnanswered;
   auto [work, done, result] = prepare(ReadKind::timed, generation_, ++armings_, unchanged);
-  // The timer hands the work on from wherever it keeps the pace; nothing of the sampler is touched
-  // before the answer comes back to the main thread.
-  if (unchanged == Unchanged::handedOn) {
-    timer_.arm(delay, [run = runInBackground_, work = std::move(work), done = std::move(done)]() mutable {
-      run(std::move(work), std::move(done));
-      return SampleTimer::Again{};
-    });
-    return;
-  }
-  // Measured where the timer fires, so that a reading that found nothing new can go unanswered and
-  // the timer fire again a second later, without the main thread.
+  // The timer measures where it fires, so that a reading that found nothing new can go unanswered
+  // and the timer fire again a second later, without the main thread; nothing of the sampler is
+  // touched before the answer comes back to the main thread.
   timer_.arm(
       delay,
       [run = runInBackground_, work = std::move(work), done = std::move(done), result]() mutable -> SampleTimer::Again {

@@ -24,6 +24,8 @@ class Settings;
 
 namespace velmora::memory {
 
+class RestOffers;
+
 // Whether a read was asked for (a budget step, a rest, a request during a read) or is the timer's.
 enum class ReadKind { timed, asked };
 
@@ -57,8 +59,10 @@ class MemorySampler {
   // second: the main thread is never kept busy with readings alone.
   static constexpr std::chrono::milliseconds leastPause{250};
 
-  MemorySampler(settings::Settings& settings, MemoryBudget& budget, SampleTimer& timer, RunInBackground runInBackground,
-                Measure measure);
+  // `offers` tells, when a timed reading is armed, whether one that finds what the last one found
+  // must still be handed on.
+  MemorySampler(settings::Settings& settings, MemoryBudget& budget, const RestOffers& offers, SampleTimer& timer,
+                RunInBackground runInBackground, Measure measure);
   ~MemorySampler();
   MemorySampler(const MemorySampler&) = delete;
   MemorySampler& operator=(const MemorySampler&) = delete;
@@ -66,9 +70,6 @@ class MemorySampler {
   // Names the web engine's processes before each read with per-tab figures on (main thread). The
   // program's windows hand it the reports of their pages' web processes.
   std::function<NamedProcesses()> nameProcesses = [] { return NamedProcesses{}; };
-  // Whether a timed reading that found the same as the last one must still be handed on, because
-  // something counts or acts on every reading; asked when the reading is armed (main thread).
-  std::function<bool()> answerUnchangedReadings = [] { return true; };
   // Receives every finished sample that was handed on, also one without figures.
   Deliver onSample = [](const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered) {
     delivered();
@@ -130,6 +131,7 @@ class MemorySampler {
 
   settings::Settings& settings_;
   MemoryBudget& budget_;
+  const RestOffers& offers_;
   SampleTimer& timer_;
   RunInBackground runInBackground_;
   Measure measure_;

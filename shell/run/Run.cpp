@@ -197,7 +197,7 @@ void Run::startSampler(bool shown) {
   // The timer waits on the worker, so that a timed reading wakes the main thread only with its answer,
   // and stays there between readings, so that each wakes the worker only when it is due.
   sampleTimer_ = std::make_unique<memory::WorkerSampleTimer>(*memoryWorker_, memory::MemorySampler::interval);
-  sampler_ = std::make_unique<memory::MemorySampler>(settings, *memoryBudget, *sampleTimer_,
+  sampler_ = std::make_unique<memory::MemorySampler>(settings, *memoryBudget, *offers, *sampleTimer_,
                                                      memory::onWorker(*memoryWorker_), memory::systemMeasure());
   // Each tab's own figure comes from its page's web process, as that process reported itself.
   sampler_->nameProcesses = pages::pageProcessNamer([this] { return models(); });
@@ -206,9 +206,6 @@ void Run::startSampler(bool shown) {
   };
   memoryBudget->onReadNow = readNow;
   offers->onReadNow = readNow;
-  // An idle browser's readings mostly find what the last one found: those need not wake the main
-  // thread while nothing here acts on every sample.
-  sampler_->answerUnchangedReadings = [this] { return offers->followsEverySample(); };
   sampler_->onSample = [this](const std::optional<memory::MemoryFigures>& figures, memory::ReadKind kind,
                               std::function<void()> delivered) {
     ++samples_;

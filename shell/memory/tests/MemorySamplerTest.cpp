@@ -5,6 +5,7 @@
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/memory/MemorySampler.hpp"
+#include "shell/memory/RestOffers.hpp"
 #include "shell/memory/tests/Mebibytes.hpp"
 #include "shell/settings/Settings.hpp"
 
@@ -55,8 +56,14 @@ class MemorySamplerTest : public ::testing::Test {
   // While set, a sample's delivery waits until the test lets it end.
   bool holdDelivery = false;
   std::function<void()> heldDelivery;
+  // The rest offers decide whether an unchanged reading is handed on; while set, each sample reaches
+  // them as the program hands it on.
+  RestOffers offers{
+      settings, [](RestOffers::AskWhich, std::function<void(std::vector<OfferCandidate>)> done) { done({}); },
+      [](std::vector<std::uint64_t>, std::function<void(std::size_t)>) {}, [](const RestOffers::Display&) {}};
+  bool feedOffers = false;
   std::unique_ptr<MemorySampler> sampler = std::make_unique<MemorySampler>(
-      settings, budget, timer,
+      settings, budget, offers, timer,
       [this](MemorySampler::Work work, MemorySampler::Work done) {
         reads.emplace_back(std::move(work), std::move(done));
       },
@@ -77,6 +84,7 @@ class MemorySamplerTest : public ::testing::Test {
                                std::function<void()> handedOn) {
       EXPECT_TRUE(figures.has_value());
       delivered.push_back(kind);
+      if (feedOffers) offers.update(figures, kind, [](const RestOffers::Display&) {});
       if (holdDelivery)
         heldDelivery = std::move(handedOn);
       else
@@ -276,7 +284,7 @@ TEST_F(MemorySamplerTest, PerTabFiguresOffNamesNoProcesses) {
 }
 
 TEST_F(MemorySamplerTest, TurningPerTabFiguresOffReadsAtOnceWhileSampling) {
-  sampler->answerUnchangedReadings = [] { return false; };
+  feedOffers = true;
   sampler->setVisible(true);
   finishRead();
   ASSERT_TRUE(timer.armed());
@@ -296,11 +304,12 @@ TEST_F(MemorySamplerTest, AReadThatEndsAfterTheSamplerIsGoneDoesNothing) {
   EXPECT_TRUE(delivered.empty());
 }
 
-// An idle browser's readings find what the one before found: while nothing acts on every sample,
+// An idle browser's readings find what the one before found: while nothing acts on every sample
+// (here: under the budget, no panel, no offer),
 // those go unanswered and the timer measures again a second later, but never more than a few in a
 // row, and the rhythm holds.
 TEST_F(MemorySamplerTest, AnUnchangedReadingGoesUnansweredAtMostAFewInARowWhileNothingFollowsEverySample) {
-  sampler->answerUnchangedReadings = [] { return false; };
+  feedOffers = true;
   sampler->setVisible(true);
   finishRead();
   ASSERT_EQ(delivered.size(), 1u);
@@ -324,8 +333,7 @@ TEST_F(MemorySamplerTest, AnUnchangedReadingGoesUnansweredAtMostAFewInARowWhileN
 }
 
 TEST_F(MemorySamplerTest, AChangedReadingOrOneThatSomethingFollowsIsAnsweredAtOnce) {
-  bool follows = false;
-  sampler->answerUnchangedReadings = [&follows] { return follows; };
+  feedOffers = true;
   sampler->setVisible(true);
   finishRead();
   timer.fire();
@@ -333,7 +341,9 @@ TEST_F(MemorySamplerTest, AChangedReadingOrOneThatSomethingFollowsIsAnsweredAtOn
   secondBytes = 300 * mib;
   timer.fire();
   ASSERT_EQ(reads.size(), 1u);
-  follows = true;
+  // An open memory panel shows the pages' state at every sample.
+  int panel = 0;
+  offers.panelOpened(&panel);
   finishRead();
   ASSERT_EQ(delivered.size(), 2u);
   EXPECT_EQ(sampler->latest()->bytes.tabs.at(5), 300 * mib);
@@ -344,7 +354,7 @@ TEST_F(MemorySamplerTest, AChangedReadingOrOneThatSomethingFollowsIsAnsweredAtOn
 }
 
 TEST_F(MemorySamplerTest, ARequestDuringUnansweredReadingsReadsAtOnceAndIsHandedOn) {
-  sampler->answerUnchangedReadings = [] { return false; };
+  feedOffers = true;
   sampler->setVisible(true);
   finishRead();
   timer.fire();

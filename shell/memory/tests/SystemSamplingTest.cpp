@@ -10,6 +10,7 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/memory/RestOffers.hpp"
 #include "shell/memory/SystemSampling.hpp"
 #include "shell/memory/WorkerSampleTimer.hpp"
 #include "shell/settings/Settings.hpp"
@@ -43,7 +44,11 @@ TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   MemoryBudget budget(defaults, 1ull << 34);
   base::WorkerThread worker("memory-test");
   WorkerSampleTimer timer(worker);
-  MemorySampler sampler(defaults, budget, timer, onWorker(worker), systemMeasure());
+  // Offers that never see a sample follow every one: each reading is answered.
+  RestOffers offers(
+      defaults, [](RestOffers::AskWhich, std::function<void(std::vector<OfferCandidate>)> done) { done({}); },
+      [](std::vector<std::uint64_t>, std::function<void(std::size_t)>) {}, [](const RestOffers::Display&) {});
+  MemorySampler sampler(defaults, budget, offers, timer, onWorker(worker), systemMeasure());
   auto loop = Glib::MainLoop::create();
   int samples = 0;
   std::optional<MemoryFigures> seen;

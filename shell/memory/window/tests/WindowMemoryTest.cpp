@@ -75,7 +75,7 @@ class WindowMemoryTest : public window::testing::WindowFixture {
   }
 
   void startSampler(window::BrowserWindowController& controller) {
-    sampler = std::make_unique<MemorySampler>(*defaults_, *budget, timer, onWorker(worker), systemMeasure());
+    sampler = std::make_unique<MemorySampler>(*defaults_, *budget, *offers, timer, onWorker(worker), systemMeasure());
     sampler->nameProcesses = pages::pageProcessNamer(
         [&controller] { return std::vector<const browser::BrowserModel*>{&controller.model()}; });
     budget->onReadNow = [this] { sampler->requestRead(); };
