@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "shell/memory/MemoryBudget.hpp"
+#include "shell/memory/MemoryFigures.hpp"
 #include "shell/memory/ProcessTree.hpp"
 
 namespace {
@@ -79,3 +82,24 @@ void BM_ReadOwnTree(benchmark::State& state) {
 BENCHMARK(BM_ReadOwnTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The figures the core works out of one reading with 20 tabs, as the worker does for every reading
+// that differs from the last: the application, the network process, 20 web processes and the 100
+// sandbox helpers around them.
+void BM_FiguresOfATwentyTabReading(benchmark::State& state) {
+  velmora::memory::MemoryRead read;
+  read.appPID = app;
+  std::vector<std::int32_t> coalition;
+  for (std::int32_t pid = app; pid < app + 122; ++pid) {
+    read.processes.push_back({pid, std::uint64_t(pid) * 100000});
+    coalition.push_back(pid);
+  }
+  read.coalition = coalition;
+  for (std::uint64_t tab = 1; tab <= 20; ++tab) read.tabs.emplace(tab, app + 1 + static_cast<std::int32_t>(tab));
+  const velmora::memory::BudgetSetting setting{0, 8ull << 30};
+  for (auto _ : state) {
+    auto figures = velmora::memory::MemoryFigures::make(read, setting);
+    benchmark::DoNotOptimize(figures);
+  }
+}
+BENCHMARK(BM_FiguresOfATwentyTabReading)->Unit(benchmark::kMicrosecond);

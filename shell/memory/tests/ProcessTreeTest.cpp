@@ -466,6 +466,72 @@ TEST(ProcessTreeTest, BetweenWholeListingsAMembersStatusIsReadAgainOnlyWhenItsSt
   EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, app), appBefore + 500u * 1024);
 }
 
+// An idle browser's reading mostly finds every statm as it was: it answers the last reading again,
+// which is exactly what working it out anew would give, and works out anything else.
+TEST(ProcessTreeTest, AReadingThatFindsNothingMovedAnswersTheLastAgain) {
+  FakeProc proc;
+  proc.start(app, "velmora", 1, std::array{1000, 0, 0}, 1000, 0);
+  proc.writeStatm(app, "9000 300 50 1 0 2000 0\n");
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
+  proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
+  // A bus proxy's counters wait for the next whole listing, statm or not.
+  proc.start(300, "xdg-dbus-proxy", app, std::array{200, 0, 0}, 200, 0);
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::hours(1);
+  ProcessTree tree = proc.incremental(policy);
+  const NamedProcesses none;
+
+  // The first reading reads every process in full; the one after takes them from that reading.
+  tree.measure(app, none);
+  EXPECT_FALSE(tree.lastRepeated());
+  auto [second, secondFailure] = tree.measure(app, none);
+  EXPECT_FALSE(tree.lastRepeated());
+  auto [third, thirdFailure] = tree.measure(app, none);
+  EXPECT_TRUE(tree.lastRepeated());
+  EXPECT_EQ(third, second);
+  EXPECT_FALSE(thirdFailure.has_value());
+
+  // A status that moved alone is not read, as in any reading between whole listings.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{6000, 0, 0});
+  EXPECT_EQ(tree.measure(app, none).first, second);
+  EXPECT_TRUE(tree.lastRepeated());
+
+  // Its statm moves: its counters are read and the reading worked out.
+  proc.writeStatm(201, "40000 1550 50 1 0 9250 0\n");
+  auto [grown, grownFailure] = tree.measure(app, none);
+  EXPECT_FALSE(tree.lastRepeated());
+  EXPECT_EQ(footprintOf(grown, 201), 6000u * 1024);
+  EXPECT_EQ(tree.measure(app, none).first, grown);
+  EXPECT_TRUE(tree.lastRepeated());
+
+  // Other named processes are worked out, and repeated while they stay named.
+  const NamedProcesses tab{{}, {{7, 201}}, {}};
+  auto [named, namedFailure] = tree.measure(app, tab);
+  EXPECT_FALSE(tree.lastRepeated());
+  EXPECT_THAT(named.tabs, ElementsAre(std::pair<const std::uint64_t, std::int32_t>{7, 201}));
+  EXPECT_EQ(tree.measure(app, tab).first, named);
+  EXPECT_TRUE(tree.lastRepeated());
+
+  // A member that ended is not answered again. (The kernel answers a kept statm of a process that
+  // exited with zeros, and with an error once it is gone; the fake's kept file reads what was written.)
+  proc.writeStatm(201, "0 0 0 0 0 0 0\n");
+  proc.remove(201);
+  auto [ended, endedFailure] = tree.measure(app, tab);
+  EXPECT_FALSE(tree.lastRepeated());
+  EXPECT_THAT(ended.coalition.value(), ElementsAre(app, 300));
+
+  // Figures that grow old at once are read in full at every reading, never answered again.
+  ProcessTree always = proc.incremental(ProportionalPolicy{.maxAge = std::chrono::milliseconds(0),
+                                                           .shmemTolerance = 1u << 20,
+                                                           .wholeListingEvery = std::chrono::hours(1),
+                                                           .boundedMaxAge = std::chrono::milliseconds(0)});
+  for (int reading = 0; reading < 3; ++reading) {
+    (void)always.measure(app, none);
+    EXPECT_FALSE(always.lastRepeated()) << "reading " << reading;
+    EXPECT_EQ(always.lastFullReadings(), 2u) << "reading " << reading;
+  }
+}
+
 TEST(ProcessTreeTest, ALaterWalkFindsNewProcessesAndChildrenThatBecameHelpers) {
   FakeProc proc;
   proc.add(app, "velmora", 1, us);
