@@ -117,31 +117,23 @@ bool ProcessTree::readsStatusAgain(std::int32_t pid, const Listed& listed) const
   return lastMembers_.contains(pid) || lastMembers_.contains(listed.parent);
 }
 
-void ProcessTree::forgetOldListing(std::chrono::steady_clock::time_point now) {
+std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID, Listing listing) {
   // A process id seen in a listing a moment ago still names the same process: the kernel hands out
   // ids in turn and would have to go round all of them in between. After a longer pause nothing
   // listed is trusted.
-  if (listedAt_ && now - *listedAt_ <= listingLifetime) return;
-  listed_.clear();
-  lastMembers_.clear();
-  statm_.clear();
-  wholeListedAt_.reset();
-  repeatable_.reset();
-}
-
-bool ProcessTree::membersWillDo(std::int32_t appPID, std::chrono::steady_clock::time_point now) const {
-  return reading_ == FigureReading::incremental && wholeListedAt_ && now - *wholeListedAt_ < wholeListingEvery_ &&
-         lastMembers_.contains(appPID);
-}
-
-std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std::int32_t appPID, Listing listing,
-                                                                             std::optional<Moved> moved) {
   const auto now = std::chrono::steady_clock::now();
-  forgetOldListing(now);
+  if (!listedAt_ || now - *listedAt_ > listingLifetime) {
+    listed_.clear();
+    lastMembers_.clear();
+    statm_.clear();
+    wholeListedAt_.reset();
+  }
   listedAt_ = now;
-  if (listing == Listing::membersWhenRecent && membersWillDo(appPID, now)) {
-    if (!moved) moved = movedMembers();
-    if (auto children = rereadMembers(*moved)) return treeFrom(appPID, std::move(*children));
+  const bool membersWillDo = listing == Listing::membersWhenRecent && reading_ == FigureReading::incremental &&
+                             wholeListedAt_ && now - *wholeListedAt_ < wholeListingEvery_ &&
+                             lastMembers_.contains(appPID);
+  if (membersWillDo) {
+    if (auto children = rereadMembers()) return treeFrom(appPID, std::move(*children));
   }
   auto children = listEveryProcess();
   if (!children) return std::unexpected(children.error());
@@ -183,31 +175,21 @@ std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() 
   return children;
 }
 
-ProcessTree::Moved ProcessTree::movedMembers() {
-  Moved moved;
-  for (const std::int32_t pid : lastMembers_) {
-    auto known = listed_.find(pid);
-    if (known == listed_.end()) {
-      moved.insert(pid);
-      continue;
-    }
-    // The sandbox's launchers and bus proxies hold a few hundred kilobytes that do not move: their
-    // counters wait for the next whole listing.
-    if (isQuietHelper(known->second.member.name)) continue;
-    // An idle process's statm mostly reads as it did a second ago, and then the counters its status
-    // gave still hold: the kernel writes the long status text only for a process that moved.
-    if (!statmUnchanged(pid) || !known->second.member.counters) moved.insert(pid);
-  }
-  return moved;
-}
-
-std::optional<ProcessTree::Children> ProcessTree::rereadMembers(const Moved& moved) {
+std::optional<ProcessTree::Children> ProcessTree::rereadMembers() {
   Children children;
   for (const std::int32_t pid : lastMembers_) {
     auto known = listed_.find(pid);
     if (known == listed_.end()) return std::nullopt;
     Listed& listed = known->second;
-    if (moved.contains(pid)) {
+    // The sandbox's launchers and bus proxies hold a few hundred kilobytes that do not move: their
+    // counters wait for the next whole listing.
+    if (!isQuietHelper(listed.member.name)) {
+      // An idle process's statm mostly reads as it did a second ago, and then the counters its status
+      // gave still hold: the kernel writes the long status text only for a process that moved.
+      if (statmUnchanged(pid) && listed.member.counters) {
+        children[listed.parent].push_back(listed.member);
+        continue;
+      }
       auto text = readProcFile(root_ / std::to_string(pid) / "status");
       auto status = text ? parseStatus(*text) : std::nullopt;
       // One ended or became another program: what it leaves or starts is found by listing all.
@@ -288,7 +270,6 @@ std::vector<ProcessTree::Member> ProcessTree::treeFrom(std::int32_t appPID, Chil
 }
 
 std::expected<std::vector<std::int32_t>, ReadError> ProcessTree::members(std::int32_t appPID) {
-  repeatable_.reset();
   auto walked = walk(appPID, Listing::whole);
   if (!walked) return std::unexpected(walked.error());
   std::vector<std::int32_t> pids;
@@ -460,42 +441,13 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
   return processes;
 }
 
-std::optional<MemoryRead> ProcessTree::repeatedReading(std::int32_t appPID, const NamedProcesses& named,
-                                                       std::chrono::steady_clock::time_point now,
-                                                       std::optional<Moved>& moved) {
-  if (!repeatable_ || repeatable_->appPID != appPID || !owed_.empty() || !membersWillDo(appPID, now) ||
-      repeatable_->named != named)
-    return std::nullopt;
-  moved = movedMembers();
-  if (!moved->empty()) return std::nullopt;
-  // Unmoved counters leave every figure where the last reading put it, unless one grew old.
-  for (const MemoryRead::Process& process : repeatable_->read.processes) {
-    auto known = listed_.find(process.pid);
-    if (known == listed_.end() || figures_.isDue(process.pid, known->second.member.counters, now)) return std::nullopt;
-  }
-  return repeatable_->read;
-}
-
 std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_t appPID, NamedProcesses named) {
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + readingBudget_;
-  // An idle browser's reading mostly finds what the one before found: then it reads the members'
-  // statm and nothing else.
-  forgetOldListing(started);
-  std::optional<Moved> moved;
-  if (auto again = repeatedReading(appPID, named, started, moved)) {
-    listedAt_ = started;
-    lastFullReadings_ = 0;
-    lastRepeated_ = true;
-    return {std::move(*again), std::nullopt};
-  }
-  lastRepeated_ = false;
-  NamedProcesses asked = reading_ == FigureReading::incremental ? named : NamedProcesses{};
+  const auto deadline = std::chrono::steady_clock::now() + readingBudget_;
   MemoryRead read;
   read.appPID = appPID;
   std::optional<ReadError> failure;
   std::vector<Member> toMeasure;
-  auto walked = walk(appPID, Listing::membersWhenRecent, std::move(moved));
+  auto walked = walk(appPID, Listing::membersWhenRecent);
   // A process the web views name but the members do not hold started since: list them all. What
   // even that listing could not place (a report from a process that has ended, or one that fits
   // two) asks for no other until it changes.
@@ -527,10 +479,6 @@ std::pair<MemoryRead, std::optional<ReadError>> ProcessTree::measure(std::int32_
   read.processes = figuresOf(toMeasure, deadline, failure);
   read.webKitNamed = std::move(named.helpers);
   read.tabs = std::move(named.tabs);
-  if (reading_ == FigureReading::incremental && !failure && lastFullReadings_ == 0 && owed_.empty())
-    repeatable_ = Repeatable{appPID, std::move(asked), read};
-  else
-    repeatable_.reset();
   return {std::move(read), std::move(failure)};
 }
 

@@ -82,9 +82,6 @@ class ProcessTree {
 
   // How many processes the last reading read in full; for benchmarks and tests.
   std::size_t lastFullReadings() const { return lastFullReadings_; }
-  // Whether the last reading found every member's statm as before and nothing due, and so answered
-  // the reading before it again without working it out anew; for benchmarks and tests.
-  bool lastRepeated() const { return lastRepeated_; }
   // How long the next readings may take before they start no further full reading (the policy's
   // reading budget until set).
   void setReadingBudget(std::chrono::milliseconds budget) { readingBudget_ = budget; }
@@ -108,29 +105,14 @@ class ProcessTree {
   // Whether a walk lists every process of the machine, or, for an incremental reading shortly after
   // such a listing, reads again only the browser's own processes it found.
   enum class Listing { whole, membersWhenRecent };
-  // The members whose statm moved since the last reading (or could not be read), or that have no
-  // counters: only their status is read again between whole listings.
-  using Moved = std::unordered_set<std::int32_t>;
-  // `moved`: what `movedMembers` found for this reading, when it was asked already.
-  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID, Listing listing,
-                                                     std::optional<Moved> moved = std::nullopt);
-  // Forgets what the last listing found when it is too old to trust.
-  void forgetOldListing(std::chrono::steady_clock::time_point now);
-  // Whether an incremental reading may read again only the last members rather than list them all.
-  bool membersWillDo(std::int32_t appPID, std::chrono::steady_clock::time_point now) const;
+  std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID, Listing listing);
   std::expected<Children, ReadError> listEveryProcess();
-  Moved movedMembers();
-  // The last members' status read again where they moved; none when one ended or changed, which a
-  // whole listing must then place.
-  std::optional<Children> rereadMembers(const Moved& moved);
+  // The last members' status read again; none when one ended or changed, which a whole listing
+  // must then place.
+  std::optional<Children> rereadMembers();
   // Whether a member's statm reads as it did at the last reading; false when it cannot be read or
   // was not read before. Remembers what it read for the next time.
   bool statmUnchanged(std::int32_t pid);
-  // The last reading again, when it is what this reading would work out: the same application and
-  // named processes, no member moved, nothing owed or due, and the last read nothing in full (so that
-  // its figures came from the same remembered figures and counters as these would).
-  std::optional<MemoryRead> repeatedReading(std::int32_t appPID, const NamedProcesses& named,
-                                            std::chrono::steady_clock::time_point now, std::optional<Moved>& moved);
   std::size_t keptStatmFiles() const;
   // How many statm files may be kept open, from the limit on the program's open files.
   static std::size_t keptFilesAllowed();
@@ -176,14 +158,6 @@ class ProcessTree {
   std::chrono::milliseconds wholeListingEvery_;
   NamedProcesses unplacedByWholeListing_;
   std::size_t lastFullReadings_ = 0;
-  bool lastRepeated_ = false;
-  // The last reading, when a reading that finds nothing moved may answer it again.
-  struct Repeatable {
-    std::int32_t appPID = 0;
-    NamedProcesses named;
-    MemoryRead read;
-  };
-  std::optional<Repeatable> repeatable_;
   // The processes the last incremental reading measured: when one starts or ends, the shares of
   // what it mapped move in every other, and every process is read in full.
   std::vector<std::int32_t> lastMeasured_;

@@ -100,10 +100,10 @@ MemorySampler::Measure systemMeasure() {
     if (log::enabled(log::Level::debug))
       log::memory.debug(
           "memory: reading of {} processes, {} in full, took {:.1f} ms on its worker ({:.1f} ms of CPU), "
-          "{} ms allowed{}",
+          "{} ms allowed",
           measured.first.processes.size(), tree->lastFullReadings(),
           Milliseconds(std::chrono::steady_clock::now() - started).count(), Milliseconds(threadTime() - cpu).count(),
-          tree->readingBudget().count(), tree->lastRepeated() ? ", nothing moved" : "");
+          tree->readingBudget().count());
     return measured;
   };
 }
