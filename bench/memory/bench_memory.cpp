@@ -2,7 +2,9 @@
 // listing /proc, walking the descendants and reading each member's smaps_rollup. The fake tree has
 // the shape of a browser with 20 web views: 20 web processes, each inside two sandbox launchers,
 // a network process, and 300 other processes of the machine. The real reading measures this
-// benchmark's own tree on the machine's /proc. Read the medians with
+// benchmark's own tree on the machine's /proc. The last benchmark times the core's figures of such
+// a reading, which the worker works out for every reading that differs from the last. Read the
+// medians with
 //   bench_memory --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <glib.h>
@@ -81,8 +83,6 @@ void BM_ReadOwnTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOwnTree)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // The figures the core works out of one reading with 20 tabs, as the worker does for every reading
 // that differs from the last: the application, the network process, 20 web processes and the 100
 // sandbox helpers around them.
@@ -103,3 +103,5 @@ void BM_FiguresOfATwentyTabReading(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FiguresOfATwentyTabReading)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "shell/memory/MemorySampler.hpp"
 #include "shell/memory/RestOffers.hpp"
 #include "shell/memory/tests/Mebibytes.hpp"
+#include "shell/memory/tests/PagelessOffers.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
@@ -58,12 +59,10 @@ class MemorySamplerTest : public ::testing::Test {
   std::function<void()> heldDelivery;
   // The rest offers decide whether an unchanged reading is handed on; while set, each sample reaches
   // them as the program hands it on.
-  RestOffers offers{
-      settings, [](RestOffers::AskWhich, std::function<void(std::vector<OfferCandidate>)> done) { done({}); },
-      [](std::vector<std::uint64_t>, std::function<void(std::size_t)>) {}, [](const RestOffers::Display&) {}};
+  std::unique_ptr<RestOffers> offers = testing::pagelessOffers(settings);
   bool feedOffers = false;
   std::unique_ptr<MemorySampler> sampler = std::make_unique<MemorySampler>(
-      settings, budget, offers, timer,
+      settings, budget, *offers, timer,
       [this](MemorySampler::Work work, MemorySampler::Work done) {
         reads.emplace_back(std::move(work), std::move(done));
       },
@@ -84,7 +83,7 @@ class MemorySamplerTest : public ::testing::Test {
                                std::function<void()> handedOn) {
       EXPECT_TRUE(figures.has_value());
       delivered.push_back(kind);
-      if (feedOffers) offers.update(figures, kind, [](const RestOffers::Display&) {});
+      if (feedOffers) offers->update(figures, kind, [](const RestOffers::Display&) {});
       if (holdDelivery)
         heldDelivery = std::move(handedOn);
       else
@@ -305,9 +304,8 @@ TEST_F(MemorySamplerTest, AReadThatEndsAfterTheSamplerIsGoneDoesNothing) {
 }
 
 // An idle browser's readings find what the one before found: while nothing acts on every sample
-// (here: under the budget, no panel, no offer),
-// those go unanswered and the timer measures again a second later, but never more than a few in a
-// row, and the rhythm holds.
+// (here: under the budget, no panel, no offer), those go unanswered and the timer measures again a
+// second later, but never more than a few in a row, and the rhythm holds.
 TEST_F(MemorySamplerTest, AnUnchangedReadingGoesUnansweredAtMostAFewInARowWhileNothingFollowsEverySample) {
   feedOffers = true;
   sampler->setVisible(true);
@@ -343,7 +341,7 @@ TEST_F(MemorySamplerTest, AChangedReadingOrOneThatSomethingFollowsIsAnsweredAtOn
   ASSERT_EQ(reads.size(), 1u);
   // An open memory panel shows the pages' state at every sample.
   int panel = 0;
-  offers.panelOpened(&panel);
+  offers->panelOpened(&panel);
   finishRead();
   ASSERT_EQ(delivered.size(), 2u);
   EXPECT_EQ(sampler->latest()->bytes.tabs.at(5), 300 * mib);

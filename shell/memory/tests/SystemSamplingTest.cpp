@@ -10,9 +10,9 @@
 #include "shell/base/Tracker.hpp"
 #include "shell/base/WorkerThread.hpp"
 #include "shell/base/tests/TemporaryFolder.hpp"
-#include "shell/memory/RestOffers.hpp"
 #include "shell/memory/SystemSampling.hpp"
 #include "shell/memory/WorkerSampleTimer.hpp"
+#include "shell/memory/tests/PagelessOffers.hpp"
 #include "shell/settings/Settings.hpp"
 
 namespace velmora::memory {
@@ -45,10 +45,8 @@ TEST(SystemSamplingTest, SamplesThisProcessOnTheWorkerAndAnswersOnTheMainLoop) {
   base::WorkerThread worker("memory-test");
   WorkerSampleTimer timer(worker);
   // Offers that never see a sample follow every one: each reading is answered.
-  RestOffers offers(
-      defaults, [](RestOffers::AskWhich, std::function<void(std::vector<OfferCandidate>)> done) { done({}); },
-      [](std::vector<std::uint64_t>, std::function<void(std::size_t)>) {}, [](const RestOffers::Display&) {});
-  MemorySampler sampler(defaults, budget, offers, timer, onWorker(worker), systemMeasure());
+  auto offers = testing::pagelessOffers(defaults);
+  MemorySampler sampler(defaults, budget, *offers, timer, onWorker(worker), systemMeasure());
   auto loop = Glib::MainLoop::create();
   int samples = 0;
   std::optional<MemoryFigures> seen;
