@@ -39,14 +39,16 @@ MemorySampler::RunInBackground onWorker(base::WorkerThread& worker) {
       // What each reading costs the main thread, and how long its answer waited there, goes to the
       // debug log, where the memory benches read it.
       auto* reply = new MemorySampler::Work([done = std::move(done), worked] {
+        // The costs are read only for the log: each asks the kernel, every second.
+        const bool logged = log::enabled(log::Level::debug);
         const auto started = std::chrono::steady_clock::now();
-        const auto cpu = threadTime();
+        const auto cpu = logged ? threadTime() : std::chrono::nanoseconds{};
         {
           // The views that show the new figures re-read them in this turn, not in one more.
           base::TrackerBatch batch;
           done();
         }
-        if (log::enabled(log::Level::debug))
+        if (logged)
           log::memory.debug("memory: reading handed on after {:.1f} ms in the queue, {:.2f} ms on the main thread",
                             Milliseconds(started - worked).count(), Milliseconds(threadTime() - cpu).count());
       });
@@ -87,7 +89,8 @@ MemorySampler::Measure systemMeasure() {
       std::make_shared<ProcessTree>("/proc", ::geteuid(), ProcessTree::defaultReaders(), FigureReading::incremental);
   // When the last reading began; the next reading's time follows from it.
   auto lastStart = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
-  return [tree, lastStart, ceiling = tree->readingBudget()](NamedProcesses named) {
+  // The program's own id, asked once: the kernel would be asked again on every reading.
+  return [tree, lastStart, ceiling = tree->readingBudget(), self = ::getpid()](NamedProcesses named) {
     constexpr std::chrono::milliseconds least{50};
     const auto started = std::chrono::steady_clock::now();
     if (*lastStart)
@@ -95,9 +98,10 @@ MemorySampler::Measure systemMeasure() {
           tree->readingBudget(), std::chrono::duration_cast<std::chrono::milliseconds>(started - **lastStart), least,
           ceiling));
     *lastStart = started;
-    const auto cpu = threadTime();
-    auto measured = tree->measure(::getpid(), std::move(named));
-    if (log::enabled(log::Level::debug))
+    const bool logged = log::enabled(log::Level::debug);
+    const auto cpu = logged ? threadTime() : std::chrono::nanoseconds{};
+    auto measured = tree->measure(self, std::move(named));
+    if (logged)
       log::memory.debug(
           "memory: reading of {} processes, {} in full, took {:.1f} ms on its worker ({:.1f} ms of CPU), "
           "{} ms allowed",
