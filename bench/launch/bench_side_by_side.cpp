@@ -6,8 +6,9 @@
 //   launch  a second start with the profile the first one made, to a loaded page
 //   tabs    the footprint of the program's process tree and of its main process with 1 and with N
 //           tabs, the pages opened one by one by handing each address to the running program
-//   idle    the main process's CPU time over a quiet stretch with those N tabs open, and the
-//           footprints again after it (background tabs may let go of memory after a while)
+//   idle    the main process's CPU time over a quiet stretch with those N tabs open, split by
+//           thread, and the footprints again after it (background tabs may let go of memory after
+//           a while)
 // With N tabs open it also splits the tree's footprint by kind of process (the main process, the
 // web processes, the network process, the rest) to show where the memory goes.
 // Footprints are proportional (Pss_Anon + Pss_Shmem + SwapPss), read as Velmora's sampler reads
@@ -38,6 +39,7 @@
 #include "bench/DocPage.hpp"
 #include "bench/launch/LaunchOptions.hpp"
 #include "bench/launch/ProgramStarts.hpp"
+#include "bench/launch/ThreadTimes.hpp"
 #include "shell/memory/ProcessTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
@@ -78,6 +80,8 @@ struct Round {
   double launch = 0;
   double total1 = 0, totalN = 0, main1 = 0, mainN = 0;
   double idleCpu = 0;
+  // Where the idle CPU went: ms a second by thread name.
+  std::string idleThreads;
   // The tree's footprint with N tabs by kind of process: all web processes, the median one, the
   // network process and whatever else is left (other helpers).
   double webN = 0, webMedianN = 0, networkN = 0, otherN = 0;
@@ -177,8 +181,10 @@ class Runner {
     spinFor(5s);
     measure(pid, figures.totalN, figures.mainN, &figures);
     const double before = cpuSeconds(pid);
+    const auto threadsBefore = velmora_bench::ThreadTimes::read(pid);
     spinFor(std::chrono::seconds(options_.idleSeconds));
     figures.idleCpu = 100.0 * (cpuSeconds(pid) - before) / options_.idleSeconds;
+    figures.idleThreads = velmora_bench::ThreadTimes::read(pid).since(threadsBefore, options_.idleSeconds);
     Round settled;
     measure(pid, figures.totalSettled, figures.mainSettled, &settled);
     figures.webSettled = settled.webN;
@@ -314,10 +320,11 @@ int main(int argc, char** argv) {
       std::printf(
           "round %d %-9s first %.2f s  launch %.2f s  footprint %.0f -> %.0f MB  main %.0f -> %.0f MB  idle %.2f %%"
           "  | web %.0f MB in %d (median %.1f)  network %.0f MB  other %.0f MB"
-          "  | settled %.0f MB, main %.0f MB, web %.0f MB (median %.1f)\n",
+          "  | settled %.0f MB, main %.0f MB, web %.0f MB (median %.1f)  | idle ms/s by thread: %s\n",
           round + 1, program.name.c_str(), figures.first, figures.launch, figures.total1, figures.totalN, figures.main1,
           figures.mainN, figures.idleCpu, figures.webN, figures.webProcesses, figures.webMedianN, figures.networkN,
-          figures.otherN, figures.totalSettled, figures.mainSettled, figures.webSettled, figures.webMedianSettled);
+          figures.otherN, figures.totalSettled, figures.mainSettled, figures.webSettled, figures.webMedianSettled,
+          figures.idleThreads.c_str());
       std::fflush(stdout);
       rounds[program.name].push_back(figures);
     }
