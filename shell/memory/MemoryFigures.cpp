@@ -1,5 +1,7 @@
 #include "shell/memory/MemoryFigures.hpp"
 
+#include <cmath>
+
 #include "shell/interface/CoreOperations.hpp"
 
 namespace velmora::memory {
@@ -41,6 +43,12 @@ std::optional<MemoryFigures> MemoryFigures::make(const MemoryRead& read, const B
   figures.bytes.budget = budget;
   figures.bytes.unassigned = reading->unassignedBytes;
   return figures;
+}
+
+bool showsAlike(const MemoryFigures& shown, const MemoryFigures& fresh) {
+  return shown.total == fresh.total && shown.isEstimate == fresh.isEstimate && shown.tabs == fresh.tabs &&
+         shown.meter.used == fresh.meter.used && shown.meter.budget == fresh.meter.budget &&
+         shown.meter.state == fresh.meter.state && std::abs(shown.meter.fill - fresh.meter.fill) < meterFillResolution;
 }
 
 }  // namespace velmora::memory

@@ -45,4 +45,12 @@ struct MemoryFigures {
   static std::optional<MemoryFigures> make(const MemoryRead& read, const BudgetSetting& setting);
 };
 
+// The least move of the meter's fill that `showsAlike` tells apart: a thousandth of the track, less
+// than a pixel of any sidebar's meter.
+inline constexpr double meterFillResolution = 1.0 / 1000;
+
+// Whether `fresh` shows what `shown` shows: the same total, tab figures and meter words, and a fill
+// within `meterFillResolution`; only the bytes behind them may differ.
+bool showsAlike(const MemoryFigures& shown, const MemoryFigures& fresh);
+
 }  // namespace velmora::memory

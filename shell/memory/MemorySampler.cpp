@@ -83,18 +83,34 @@ MemorySampler::Prepared MemorySampler::prepare(ReadKind kind, std::optional<std:
   auto work = [result, measure = measure_, named = std::move(named), setting, unchanged, last = lastMeasured_] {
     auto [read, failure] = measure(named);
     const bool same = !failure && last->read == read;
-    result->unanswered = same && unchanged == Unchanged::mayGoUnanswered && result->unansweredRuns < longestUnanswered;
-    if (result->unanswered) {
+    const bool mayGoUnanswered = unchanged == Unchanged::mayGoUnanswered && result->unansweredRuns < longestUnanswered;
+    if (same && mayGoUnanswered) {
+      result->unanswered = true;
       ++result->unansweredRuns;
       return;
     }
-    result->figures = MemoryFigures::make(read, setting);
+    auto figures = MemoryFigures::make(read, setting);
+    // Pages hold their memory a little differently every second for a while after loading: a
+    // reading whose bytes moved but that would show the same figures, words and fill as the last
+    // one handed on goes unanswered as an unchanged one does, so that the main thread and the
+    // window are not woken for nothing.
+    if (!failure && mayGoUnanswered && figures && last->handedOn && showsAlike(*last->handedOn, *figures)) {
+      result->unanswered = true;
+      ++result->unansweredRuns;
+      last->read = std::move(read);
+      return;
+    }
+    result->unanswered = false;
+    result->figures = figures;
     result->failure = std::move(failure);
     result->processCount = read.processes.size();
-    if (result->failure)
+    if (result->failure) {
       last->read.reset();
-    else if (!same)
-      last->read = std::move(read);
+      last->handedOn.reset();
+    } else {
+      last->handedOn = std::move(figures);
+      if (!same) last->read = std::move(read);
+    }
   };
   auto done = [this, alive = lifetime_.token(), result, kind, loopGeneration, armed] {
     if (alive.expired()) return;

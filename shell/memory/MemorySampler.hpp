@@ -51,9 +51,10 @@ class MemorySampler {
   using Deliver = std::function<void(const std::optional<MemoryFigures>&, ReadKind, std::function<void()> delivered)>;
 
   static constexpr std::chrono::milliseconds interval{1000};
-  // A timed reading that found just what the one before found may go unanswered, the worker
-  // measuring again a second later without waking the main thread; at most this many in a row, so
-  // that what the main thread names for the readings is never long out of date.
+  // A timed reading that found just what the one before found, or that shows just what the last
+  // one handed on showed (`showsAlike`), may go unanswered, the worker measuring again a second
+  // later without waking the main thread; at most this many in a row, so that what the main thread
+  // names for the readings, and the bytes behind the figures, are never long out of date.
   static constexpr int longestUnanswered = 4;
   // The least pause between the end of a timed read and the next one, when a read took most of its
   // second: the main thread is never kept busy with readings alone.
@@ -87,7 +88,7 @@ class MemorySampler {
   bool isReading() const { return reading_; }
 
  private:
-  // Whether a timed reading that finds nothing new is handed on.
+  // Whether a timed reading that finds nothing new to show is handed on.
   enum class Unchanged { handedOn, mayGoUnanswered };
   // What the worker and the answer of one read share. A timed read that went unanswered runs
   // again with the same inputs and result.
@@ -104,6 +105,8 @@ class MemorySampler {
   // a time.
   struct LastMeasured {
     std::optional<MemoryRead> read;
+    // The figures of the last reading handed on.
+    std::optional<MemoryFigures> handedOn;
   };
   struct Prepared {
     Work work;

@@ -44,5 +44,35 @@ TEST(MemoryFiguresTest, AnEstimateIsMarkedAndAnUnmeasuredProcessGivesNoFigures) 
   EXPECT_FALSE(MemoryFigures::make(unmeasured, setting).has_value());
 }
 
+TEST(MemoryFiguresTest, ShowsAlikeOnlyWhatEveryTextAndTheFillShowAlike) {
+  MemoryFigures shown;
+  shown.total = "451 MB";
+  shown.tabs = {{10, "301 MB"}};
+  shown.meter = {"451 MB", "1.07 GB", MeterState::under, 0.42};
+  shown.bytes.total = 451 * mib;
+  struct Case {
+    const char* what;
+    void (*change)(MemoryFigures&);
+    bool alike;
+  };
+  const Case cases[] = {
+      {"only the bytes moved", [](MemoryFigures& f) { f.bytes.total += 4096; }, true},
+      {"the fill moved by less than its resolution", [](MemoryFigures& f) { f.meter.fill += 0.0004; }, true},
+      {"the fill moved by its resolution", [](MemoryFigures& f) { f.meter.fill += meterFillResolution; }, false},
+      {"the total's text", [](MemoryFigures& f) { f.total = "452 MB"; }, false},
+      {"an estimate", [](MemoryFigures& f) { f.isEstimate = true; }, false},
+      {"a tab's text", [](MemoryFigures& f) { f.tabs[10] = "302 MB"; }, false},
+      {"a tab more", [](MemoryFigures& f) { f.tabs[11] = "1 MB"; }, false},
+      {"the meter's figure", [](MemoryFigures& f) { f.meter.used = "452 MB"; }, false},
+      {"the budget", [](MemoryFigures& f) { f.meter.budget = "2.15 GB"; }, false},
+      {"the state", [](MemoryFigures& f) { f.meter.state = MeterState::near; }, false},
+  };
+  for (const Case& c : cases) {
+    MemoryFigures fresh = shown;
+    c.change(fresh);
+    EXPECT_EQ(showsAlike(shown, fresh), c.alike) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::memory

@@ -351,6 +351,39 @@ TEST_F(MemorySamplerTest, AChangedReadingOrOneThatSomethingFollowsIsAnsweredAtOn
   EXPECT_EQ(delivered.size(), 3u);
 }
 
+// For a while after pages load their memory moves a little every second without moving any figure
+// the window shows: such readings go unanswered too, a few in a row at most, and the one handed on
+// then carries the latest bytes.
+TEST_F(MemorySamplerTest, AReadingWhoseBytesMovedButThatShowsTheSameGoesUnansweredAtMostAFewInARow) {
+  feedOffers = true;
+  sampler->setVisible(true);
+  finishRead();
+  ASSERT_EQ(delivered.size(), 1u);
+  const std::string shown = sampler->latest()->tabs.at(5);
+  for (int unanswered = 0; unanswered < MemorySampler::longestUnanswered; ++unanswered) {
+    secondBytes += 4096;
+    timer.pass(timer.delay());
+    timer.fire();
+    EXPECT_TRUE(reads.empty()) << unanswered;
+  }
+  secondBytes += 4096;
+  timer.pass(timer.delay());
+  timer.fire();
+  ASSERT_EQ(reads.size(), 1u);
+  finishRead();
+  ASSERT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(sampler->latest()->tabs.at(5), shown);
+  EXPECT_EQ(sampler->latest()->bytes.tabs.at(5), secondBytes);
+  // A move that changes a shown figure is handed on at once.
+  secondBytes += 2 * mib;
+  timer.pass(timer.delay());
+  timer.fire();
+  ASSERT_EQ(reads.size(), 1u);
+  finishRead();
+  EXPECT_EQ(delivered.size(), 3u);
+  EXPECT_NE(sampler->latest()->tabs.at(5), shown);
+}
+
 TEST_F(MemorySamplerTest, ARequestDuringUnansweredReadingsReadsAtOnceAndIsHandedOn) {
   feedOffers = true;
   sampler->setVisible(true);
