@@ -360,26 +360,24 @@ TEST_F(MemorySamplerTest, AReadingWhoseBytesMovedButThatShowsTheSameGoesUnanswer
   finishRead();
   ASSERT_EQ(delivered.size(), 1u);
   const std::string shown = sampler->latest()->tabs.at(5);
-  for (int unanswered = 0; unanswered < MemorySampler::longestUnanswered; ++unanswered) {
-    secondBytes += 4096;
+  // The second process's memory moves by `bytes` before the timer fires: answers whether the
+  // reading was handed to the main thread.
+  auto moveAndFire = [&](std::uint64_t bytes) {
+    secondBytes += bytes;
     timer.pass(timer.delay());
     timer.fire();
-    EXPECT_TRUE(reads.empty()) << unanswered;
-  }
-  secondBytes += 4096;
-  timer.pass(timer.delay());
-  timer.fire();
-  ASSERT_EQ(reads.size(), 1u);
-  finishRead();
+    if (reads.empty()) return false;
+    finishRead();
+    return true;
+  };
+  for (int unanswered = 0; unanswered < MemorySampler::longestUnanswered; ++unanswered)
+    EXPECT_FALSE(moveAndFire(4096)) << unanswered;
+  ASSERT_TRUE(moveAndFire(4096));
   ASSERT_EQ(delivered.size(), 2u);
   EXPECT_EQ(sampler->latest()->tabs.at(5), shown);
   EXPECT_EQ(sampler->latest()->bytes.tabs.at(5), secondBytes);
   // A move that changes a shown figure is handed on at once.
-  secondBytes += 2 * mib;
-  timer.pass(timer.delay());
-  timer.fire();
-  ASSERT_EQ(reads.size(), 1u);
-  finishRead();
+  ASSERT_TRUE(moveAndFire(2 * mib));
   EXPECT_EQ(delivered.size(), 3u);
   EXPECT_NE(sampler->latest()->tabs.at(5), shown);
 }
