@@ -126,15 +126,14 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
     listed_.clear();
     lastMembers_.clear();
     statm_.clear();
+    lastTree_.clear();
     wholeListedAt_.reset();
   }
   listedAt_ = now;
   const bool membersWillDo = listing == Listing::membersWhenRecent && reading_ == FigureReading::incremental &&
                              wholeListedAt_ && now - *wholeListedAt_ < wholeListingEvery_ &&
                              lastMembers_.contains(appPID);
-  if (membersWillDo) {
-    if (auto children = rereadMembers()) return treeFrom(appPID, std::move(*children));
-  }
+  if (membersWillDo && rereadMembers()) return lastTree_;
   auto children = listEveryProcess();
   if (!children) return std::unexpected(children.error());
   wholeListedAt_ = now;
@@ -148,6 +147,7 @@ std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() 
 
   // Children of each process of this user, with their names. A process whose status cannot be
   // read (it ended, or it is not ours to read) cannot be placed in the tree and is passed over.
+  const SwapUse swap = swapUseNow();
   Children children;
   std::unordered_set<std::int32_t> present;
   for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
@@ -156,7 +156,13 @@ std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() 
     auto pid = leadingNumber<std::int32_t>(entryName);
     if (!pid || std::to_string(*pid) != entryName) continue;
     auto known = listed_.find(*pid);
-    if (known == listed_.end() || readsStatusAgain(*pid, known->second)) {
+    // A member whose statm tells its counters is still the program it was, under the same parent:
+    // the kernel keeps a process's parent while that lives, and a process that starts another
+    // program gets new memory.
+    const bool readAgain =
+        known == listed_.end() || (readsStatusAgain(*pid, known->second) &&
+                                   !(lastMembers_.contains(*pid) && countersFromStatmAlone(*pid, known->second, swap)));
+    if (readAgain) {
       auto text = readProcFile(entries->path() / "status");
       auto status = text ? parseStatus(*text) : std::nullopt;
       if (!status) {
@@ -166,6 +172,7 @@ std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() 
       Listed fresh{status->parent, status->effectiveUser,
                    Member{*pid, std::move(status->name), status->pidInNamespace, status->counters}};
       known = listed_.insert_or_assign(*pid, std::move(fresh)).first;
+      statusRead(*pid);
     }
     present.insert(*pid);
     if (known->second.user != user_) continue;
@@ -175,33 +182,63 @@ std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() 
   return children;
 }
 
-std::optional<ProcessTree::Children> ProcessTree::rereadMembers() {
-  Children children;
-  for (const std::int32_t pid : lastMembers_) {
-    auto known = listed_.find(pid);
-    if (known == listed_.end()) return std::nullopt;
-    Listed& listed = known->second;
+SwapUse ProcessTree::swapUseNow() {
+  const SwapUse now = swapUse_();
+  if (now == SwapUse::some && lastSwapUse_ == SwapUse::none)
+    for (auto& [pid, watch] : statm_) watch.text.clear();
+  lastSwapUse_ = now;
+  return now;
+}
+
+bool ProcessTree::rereadMembers() {
+  const SwapUse swap = swapUseNow();
+  // The tree stays as the last walk found it while every member reads as the same program under the
+  // same parent: only the counters of those that moved change.
+  for (Member& member : lastTree_) {
     // The sandbox's launchers and bus proxies hold a few hundred kilobytes that do not move: their
     // counters wait for the next whole listing.
-    if (!isQuietHelper(listed.member.name)) {
-      // An idle process's statm mostly reads as it did a second ago, and then the counters its status
-      // gave still hold: the kernel writes the long status text only for a process that moved.
-      if (statmUnchanged(pid) && listed.member.counters) {
-        children[listed.parent].push_back(listed.member);
-        continue;
-      }
-      auto text = readProcFile(root_ / std::to_string(pid) / "status");
-      auto status = text ? parseStatus(*text) : std::nullopt;
-      // One ended or became another program: what it leaves or starts is found by listing all.
-      if (!status || status->parent != listed.parent || status->effectiveUser != listed.user ||
-          status->name != listed.member.name)
-        return std::nullopt;
-      listed.member.pidInNamespace = status->pidInNamespace;
-      listed.member.counters = status->counters;
+    if (isQuietHelper(member.name)) continue;
+    auto known = listed_.find(member.pid);
+    if (known == listed_.end()) return false;
+    Listed& listed = known->second;
+    if (countersFromStatmAlone(member.pid, listed, swap)) {
+      member.counters = listed.member.counters;
+      continue;
     }
-    children[listed.parent].push_back(listed.member);
+    auto text = readProcFile(root_ / std::to_string(member.pid) / "status");
+    auto status = text ? parseStatus(*text) : std::nullopt;
+    // One ended or became another program: what it leaves or starts is found by listing all.
+    if (!status || status->parent != listed.parent || status->effectiveUser != listed.user ||
+        status->name != listed.member.name)
+      return false;
+    listed.member.pidInNamespace = status->pidInNamespace;
+    listed.member.counters = status->counters;
+    statusRead(member.pid);
+    member.pidInNamespace = status->pidInNamespace;
+    member.counters = status->counters;
   }
-  return children;
+  return true;
+}
+
+bool ProcessTree::countersFromStatmAlone(std::int32_t pid, Listed& listed, SwapUse swap) {
+  static const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  if (!listed.member.counters) return false;
+  // An idle process's statm mostly reads as it did a second ago, and then the counters its status
+  // gave still hold: the kernel writes the long status text only for a process that moved.
+  if (statmUnchanged(pid)) return true;
+  // Most moves are a page's memory settling, which statm tells in full; the long status text is the
+  // costliest file of a reading.
+  const auto watch = statm_.find(pid);
+  if (watch == statm_.end()) return false;
+  auto counters =
+      countersFromStatm(watch->second.text, watch->second.atStatus, *listed.member.counters, swap, pageSize);
+  if (!counters) return false;
+  listed.member.counters = counters;
+  return true;
+}
+
+void ProcessTree::statusRead(std::int32_t pid) {
+  if (auto watch = statm_.find(pid); watch != statm_.end()) watch->second.atStatus = watch->second.text;
 }
 
 bool ProcessTree::statmUnchanged(std::int32_t pid) {
@@ -263,6 +300,7 @@ std::vector<ProcessTree::Member> ProcessTree::treeFrom(std::int32_t appPID, Chil
       found.push_back(std::move(child));
     }
   }
+  lastTree_ = found;
   lastMembers_ = std::unordered_set<std::int32_t>(seen.begin(), seen.end());
   std::erase_if(namespaces_, [&](const auto& entry) { return !lastMembers_.contains(entry.first); });
   std::erase_if(statm_, [&](const auto& entry) { return !lastMembers_.contains(entry.first); });
@@ -433,9 +471,12 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
     processes.push_back({member.pid, moved ? *moved : footprintFromCounters(*member.counters)});
   }
   if (reading_ == FigureReading::incremental) {
-    std::vector<std::int32_t> alive;
-    for (const auto& process : processes) alive.push_back(process.pid);
-    figures_.keepOnly(alive);
+    // With the same members as the last reading, all of them measured, nothing remembered ended.
+    if (everyone || processes.size() != measured.size()) {
+      std::vector<std::int32_t> alive;
+      for (const auto& process : processes) alive.push_back(process.pid);
+      figures_.keepOnly(alive);
+    }
     lastMeasured_ = std::move(measured);
   }
   return processes;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,10 +50,13 @@ enum class FigureReading { full, incremental };
 // thread at a time: it remembers what earlier readings found.
 class ProcessTree {
  public:
-  // `readers`: how many threads at most read the processes' figures at once.
+  // `readers`: how many threads at most read the processes' figures at once. `swapUse` tells
+  // whether the machine's swap space holds pages (a parameter, as the fake tree has none).
   ProcessTree(std::filesystem::path procRoot, uid_t user, unsigned readers = defaultReaders(),
-              FigureReading reading = FigureReading::full, ProportionalPolicy policy = {})
-      : root_(std::move(procRoot)),
+              FigureReading reading = FigureReading::full, ProportionalPolicy policy = {},
+              std::function<SwapUse()> swapUse = machineSwapUse)
+      : swapUse_(std::move(swapUse)),
+        root_(std::move(procRoot)),
         user_(user),
         readers_(std::max(readers, 1u)),
         reading_(reading),
@@ -88,6 +92,8 @@ class ProcessTree {
   std::chrono::milliseconds readingBudget() const { return readingBudget_; }
 
  private:
+  std::function<SwapUse()> swapUse_;
+
   struct Member {
     std::int32_t pid = 0;
     std::string name;
@@ -107,12 +113,17 @@ class ProcessTree {
   enum class Listing { whole, membersWhenRecent };
   std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID, Listing listing);
   std::expected<Children, ReadError> listEveryProcess();
-  // The last members' status read again; none when one ended or changed, which a whole listing
-  // must then place.
-  std::optional<Children> rereadMembers();
+  // The last members' counters read again into the last tree; false when one ended or changed,
+  // which a whole listing must then place.
+  bool rereadMembers();
   // Whether a member's statm reads as it did at the last reading; false when it cannot be read or
   // was not read before. Remembers what it read for the next time.
   bool statmUnchanged(std::int32_t pid);
+  // Whether a member's counters are up to date without reading its status: its statm reads as it
+  // did, or tells the counters by itself (which are then taken).
+  bool countersFromStatmAlone(std::int32_t pid, Listed& listed, SwapUse swap);
+  // The member's status was read after its statm: what statm alone may tell later counts from here.
+  void statusRead(std::int32_t pid);
   std::size_t keptStatmFiles() const;
   // How many statm files may be kept open, from the limit on the program's open files.
   static std::size_t keptFilesAllowed();
@@ -148,6 +159,8 @@ class ProcessTree {
   // the browser's own, not of every process of the machine.
   std::unordered_map<std::int32_t, Listed> listed_;
   std::unordered_set<std::int32_t> lastMembers_;
+  // The members as the last walk found them, the application first.
+  std::vector<Member> lastTree_;
   // The pid namespace of each member web process, read once.
   std::unordered_map<std::int32_t, std::uint64_t> namespaces_;
   std::optional<std::chrono::steady_clock::time_point> listedAt_;
@@ -170,7 +183,13 @@ class ProcessTree {
   struct StatmWatch {
     ProcFile file;
     std::string text;
+    // The statm read just before the member's status was last read.
+    std::string atStatus;
   };
+  // Whether swap space holds pages now. Once it does, the counters taken from statm alone since may
+  // lack memory swapped out meanwhile: every member's status is read again.
+  SwapUse swapUseNow();
+  SwapUse lastSwapUse_ = SwapUse::some;
   std::unordered_map<std::int32_t, StatmWatch> statm_;
   std::size_t keptFilesAtMost_;
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/rules/memory/MemoryFigure.hpp"
@@ -18,38 +19,55 @@ std::optional<vi::MemoryReading> memory_reading(const vi::MemorySample& sample) 
     if (entry.pid > 0) tabProcesses.try_emplace(entry.tab, entry.pid);
   }
 
-  std::set<std::int32_t> own;
+  // Sorted vectors rather than trees: a sample holds every process of the browser, a hundred and
+  // more with its sandbox helpers, once a second.
+  std::vector<std::int32_t> own;
   if (sample.coalition) {
     for (const std::int32_t pid : *sample.coalition) {
-      if (pid > 0) own.insert(pid);
+      if (pid > 0) own.push_back(pid);
     }
   } else {
-    for (const auto& [tab, pid] : tabProcesses) own.insert(pid);
+    for (const auto& [tab, pid] : tabProcesses) own.push_back(pid);
     for (const std::int32_t pid : sample.webkitNamed) {
-      if (pid > 0) own.insert(pid);
+      if (pid > 0) own.push_back(pid);
     }
     if (own.empty()) return std::nullopt;
-    if (sample.appPid > 0) own.insert(sample.appPid);
+    if (sample.appPid > 0) own.push_back(sample.appPid);
   }
+  std::ranges::sort(own);
+  const auto isOwn = [&own](std::int32_t pid) { return std::ranges::binary_search(own, pid); };
 
-  std::map<std::int32_t, std::uint64_t> counted;
+  // Each own process once, by pid; the first entry for a process wins.
+  std::vector<const vi::ProcessFootprint*> entries;
   for (const vi::ProcessFootprint& process : sample.processes) {
-    if (!own.contains(process.pid) || counted.contains(process.pid)) continue;
-    if (!process.footprintBytes) return std::nullopt;
-    counted.emplace(process.pid, *process.footprintBytes);
+    if (isOwn(process.pid)) entries.push_back(&process);
   }
+  std::ranges::stable_sort(entries, {}, &vi::ProcessFootprint::pid);
+  const auto repeated = std::ranges::unique(entries, {}, &vi::ProcessFootprint::pid);
+  entries.erase(repeated.begin(), repeated.end());
+  std::vector<std::pair<std::int32_t, std::uint64_t>> counted;
+  counted.reserve(entries.size());
+  for (const vi::ProcessFootprint* process : entries) {
+    if (!process->footprintBytes) return std::nullopt;
+    counted.emplace_back(process->pid, *process->footprintBytes);
+  }
+  const auto countedBytes = [&counted](std::int32_t pid) -> std::optional<std::uint64_t> {
+    const auto found = std::ranges::lower_bound(counted, pid, {}, &std::pair<std::int32_t, std::uint64_t>::first);
+    if (found == counted.end() || found->first != pid) return std::nullopt;
+    return found->second;
+  };
 
   vi::MemoryReading result;
   for (const auto& [pid, bytes] : counted) result.totalBytes = saturatingAdd(result.totalBytes, bytes);
 
   std::map<std::int32_t, std::vector<std::uint64_t>> groups;
   for (const auto& [tab, pid] : tabProcesses) {
-    if (counted.contains(pid)) groups[pid].push_back(tab);
+    if (countedBytes(pid)) groups[pid].push_back(tab);
   }
   // A process's footprint is shared evenly by its tabs; the lowest tab id takes the remainder so the
   // shares add up to the footprint exactly.
   for (const auto& [pid, tabs] : groups) {
-    const std::uint64_t footprint = counted.at(pid);
+    const std::uint64_t footprint = *countedBytes(pid);
     const std::uint64_t share = footprint / tabs.size();
     for (std::size_t i = 0; i < tabs.size(); ++i) {
       const std::uint64_t bytes = i == 0 ? share + footprint % tabs.size() : share;
@@ -60,8 +78,8 @@ std::optional<vi::MemoryReading> memory_reading(const vi::MemorySample& sample) 
                    [](const vi::TabFigure& a, const vi::TabFigure& b) { return a.tab < b.tab; });
 
   result.unassignedBytes = result.totalBytes;
-  if (const auto app = counted.find(sample.appPid); app != counted.end()) {
-    result.unassignedBytes = flooredSubtract(result.unassignedBytes, app->second);
+  if (const auto app = countedBytes(sample.appPid)) {
+    result.unassignedBytes = flooredSubtract(result.unassignedBytes, *app);
   }
   for (const vi::TabFigure& figure : result.tabs) {
     result.unassignedBytes = flooredSubtract(result.unassignedBytes, figure.bytes);

@@ -31,6 +31,8 @@ std::string rollup(int anonKb, int shmemKb, int swapKb) {
          " kB\nSwap:                0 kB\nSwapPss:         " + std::to_string(swapKb) + " kB\n";
 }
 
+SwapUse swapInUse() { return SwapUse::some; }
+
 // A fake /proc folder: each process has a status file and, unless told otherwise, smaps_rollup.
 class FakeProc {
  public:
@@ -79,11 +81,12 @@ class FakeProc {
   void remove(std::int32_t pid) { std::filesystem::remove_all(folder_.path() / std::to_string(pid)); }
   void addOther(std::string_view name) { std::filesystem::create_directories(folder_.path() / name); }
 
+  // Trees that read every moved member's status, whatever the machine's swap holds.
   ProcessTree tree(unsigned readers = ProcessTree::defaultReaders()) const {
-    return ProcessTree(folder_.path(), us, readers);
+    return ProcessTree(folder_.path(), us, readers, FigureReading::full, {}, swapInUse);
   }
   ProcessTree incremental(ProportionalPolicy policy = {}) const {
-    return ProcessTree(folder_.path(), us, 1, FigureReading::incremental, policy);
+    return ProcessTree(folder_.path(), us, 1, FigureReading::incremental, policy, swapInUse);
   }
   const std::filesystem::path& path() const { return folder_.path(); }
 
@@ -464,6 +467,63 @@ TEST(ProcessTreeTest, BetweenWholeListingsAMembersStatusIsReadAgainOnlyWhenItsSt
   const std::uint64_t appBefore = footprintOf(tree.measure(app, {}, {}).first, app).value_or(0);
   proc.writeStatus(app, "velmora", 1, us, std::array{1500, 0, 0});
   EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, app), appBefore + 500u * 1024);
+}
+
+TEST(ProcessTreeTest, WhileNoSwapHoldsPagesAMemberWhoseAnonymousMemoryAloneMovedIsReadFromItsStatm) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
+  proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
+  SwapUse swap = SwapUse::none;
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::hours(1);
+  ProcessTree tree(proc.path(), us, 1, FigureReading::incremental, policy, [&swap] { return swap; });
+  tree.measure(app, {}, {});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
+
+  // The status is left as it was: what moves the figure is statm's resident less shared pages.
+  proc.writeStatm(201, "40000 1050 50 1 0 8750 0\n");
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 4000u * 1024);
+  proc.writeStatm(201, "40000 1550 50 1 0 9250 0\n");
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 6000u * 1024);
+
+  // Shared pages moved: the status tells what of them is shmem.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5800, 0, 0});
+  proc.writeStatm(201, "40000 1560 110 1 0 9250 0\n");
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5800u * 1024);
+
+  // Swap space came to hold pages: every member's status is read again, even one whose statm stood
+  // still, as memory may have been swapped out while statm alone was read.
+  swap = SwapUse::some;
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{5000, 0, 1000});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 6000u * 1024);
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{4600, 0, 1000});
+  proc.writeStatm(201, "40000 1360 110 1 0 9050 0\n");
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5600u * 1024);
+}
+
+TEST(ProcessTreeTest, AWholeListingReadsTheStatusOfAMemberOnlyWhenItsStatmCannotTellItsCounters) {
+  FakeProc proc;
+  proc.add(app, "velmora", 1, us);
+  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
+  proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
+  SwapUse swap = SwapUse::none;
+  ProportionalPolicy policy;
+  policy.wholeListingEvery = std::chrono::milliseconds(0);
+  ProcessTree tree(proc.path(), us, 1, FigureReading::incremental, policy, [&swap] { return swap; });
+  tree.measure(app, {}, {});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
+
+  // A status that moved alone shows what is read: statm stood still, then moved its anonymous pages.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{9000, 0, 0});
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
+  proc.writeStatm(201, "40000 1550 50 1 0 9250 0\n");
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 6000u * 1024);
+  // With swap in use, the status is read.
+  swap = SwapUse::some;
+  EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 9000u * 1024);
 }
 
 TEST(ProcessTreeTest, ALaterWalkFindsNewProcessesAndChildrenThatBecameHelpers) {
