@@ -469,17 +469,26 @@ TEST(ProcessTreeTest, BetweenWholeListingsAMembersStatusIsReadAgainOnlyWhenItsSt
   EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, app), appBefore + 500u * 1024);
 }
 
-TEST(ProcessTreeTest, WhileNoSwapHoldsPagesAMemberWhoseAnonymousMemoryAloneMovedIsReadFromItsStatm) {
+// The application and a web process whose statm and status agree on 5000 kB of anonymous memory,
+// read once by a tree that lists every process this often, with swap use as the test sets it.
+struct OneWebProcess {
+  explicit OneWebProcess(std::chrono::milliseconds wholeListingEvery)
+      : tree(proc.path(), us, 1, FigureReading::incremental, ProportionalPolicy{.wholeListingEvery = wholeListingEvery},
+             [this] { return swap; }) {
+    proc.add(app, "velmora", 1, us);
+    proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
+    proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
+    proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
+    tree.measure(app, {}, {});
+  }
   FakeProc proc;
-  proc.add(app, "velmora", 1, us);
-  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
-  proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
   SwapUse swap = SwapUse::none;
-  ProportionalPolicy policy;
-  policy.wholeListingEvery = std::chrono::hours(1);
-  ProcessTree tree(proc.path(), us, 1, FigureReading::incremental, policy, [&swap] { return swap; });
-  tree.measure(app, {}, {});
+  ProcessTree tree;
+};
+
+TEST(ProcessTreeTest, WhileNoSwapHoldsPagesAMemberWhoseAnonymousMemoryAloneMovedIsReadFromItsStatm) {
+  OneWebProcess one(std::chrono::hours(1));
+  auto& [proc, swap, tree] = one;
   EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
 
   // The status is left as it was: what moves the figure is statm's resident less shared pages.
@@ -504,16 +513,8 @@ TEST(ProcessTreeTest, WhileNoSwapHoldsPagesAMemberWhoseAnonymousMemoryAloneMoved
 }
 
 TEST(ProcessTreeTest, AWholeListingReadsTheStatusOfAMemberOnlyWhenItsStatmCannotTellItsCounters) {
-  FakeProc proc;
-  proc.add(app, "velmora", 1, us);
-  proc.writeStatus(app, "velmora", 1, us, std::array{1000, 0, 0});
-  proc.start(201, "WebKitWebProces", app, std::array{5000, 0, 0}, 5000, 0);
-  proc.writeStatm(201, "40000 1300 50 1 0 9000 0\n");
-  SwapUse swap = SwapUse::none;
-  ProportionalPolicy policy;
-  policy.wholeListingEvery = std::chrono::milliseconds(0);
-  ProcessTree tree(proc.path(), us, 1, FigureReading::incremental, policy, [&swap] { return swap; });
-  tree.measure(app, {}, {});
+  OneWebProcess one(std::chrono::milliseconds(0));
+  auto& [proc, swap, tree] = one;
   EXPECT_EQ(footprintOf(tree.measure(app, {}, {}).first, 201), 5000u * 1024);
 
   // A status that moved alone shows what is read: statm stood still, then moved its anonymous pages.
