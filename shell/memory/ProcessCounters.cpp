@@ -24,7 +24,7 @@ std::optional<ProcessCounters> countersFromStatus(std::string_view text) {
 
 namespace {
 
-// The blank-separated fields of one line, as many as fit; none when fewer are present.
+// The first `count` blank-separated fields of a line; none when it has fewer.
 template <std::size_t count>
 std::optional<std::array<std::string_view, count>> leadingFields(std::string_view line) {
   std::array<std::string_view, count> fields;

@@ -133,21 +133,22 @@ std::expected<std::vector<ProcessTree::Member>, ReadError> ProcessTree::walk(std
   const bool membersWillDo = listing == Listing::membersWhenRecent && reading_ == FigureReading::incremental &&
                              wholeListedAt_ && now - *wholeListedAt_ < wholeListingEvery_ &&
                              lastMembers_.contains(appPID);
-  if (membersWillDo && rereadMembers()) return lastTree_;
-  auto children = listEveryProcess();
+  // Asked once a walk: a reading that finds a member changed lists every process after it.
+  const SwapUse swap = swapUseNow();
+  if (membersWillDo && rereadMembers(swap)) return lastTree_;
+  auto children = listEveryProcess(swap);
   if (!children) return std::unexpected(children.error());
   wholeListedAt_ = now;
   return treeFrom(appPID, std::move(*children));
 }
 
-std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess() {
+std::expected<ProcessTree::Children, ReadError> ProcessTree::listEveryProcess(SwapUse swap) {
   std::error_code error;
   std::filesystem::directory_iterator entries(root_, error);
   if (error) return std::unexpected(ReadError{std::string(listCall), errnoDetail(error.value())});
 
   // Children of each process of this user, with their names. A process whose status cannot be
   // read (it ended, or it is not ours to read) cannot be placed in the tree and is passed over.
-  const SwapUse swap = swapUseNow();
   Children children;
   std::unordered_set<std::int32_t> present;
   for (auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
@@ -190,8 +191,7 @@ SwapUse ProcessTree::swapUseNow() {
   return now;
 }
 
-bool ProcessTree::rereadMembers() {
-  const SwapUse swap = swapUseNow();
+bool ProcessTree::rereadMembers(SwapUse swap) {
   // The tree stays as the last walk found it while every member reads as the same program under the
   // same parent: only the counters of those that moved change.
   for (Member& member : lastTree_) {

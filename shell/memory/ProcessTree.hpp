@@ -112,10 +112,10 @@ class ProcessTree {
   // such a listing, reads again only the browser's own processes it found.
   enum class Listing { whole, membersWhenRecent };
   std::expected<std::vector<Member>, ReadError> walk(std::int32_t appPID, Listing listing);
-  std::expected<Children, ReadError> listEveryProcess();
+  std::expected<Children, ReadError> listEveryProcess(SwapUse swap);
   // The last members' counters read again into the last tree; false when one ended or changed,
   // which a whole listing must then place.
-  bool rereadMembers();
+  bool rereadMembers(SwapUse swap);
   // Whether a member's statm reads as it did at the last reading; false when it cannot be read or
   // was not read before. Remembers what it read for the next time.
   bool statmUnchanged(std::int32_t pid);
