@@ -16,4 +16,8 @@ std::string lowerAscii(std::string text) {
   return text;
 }
 
+bool isWebAddress(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
 }  // namespace velmora::pages

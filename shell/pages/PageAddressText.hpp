@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/browser/Url.hpp"
 
@@ -11,5 +12,7 @@ namespace velmora::pages {
 std::optional<browser::Url> parsedAddress(const char* text);
 // The text with ASCII letters lowered, as schemes and hosts compare.
 std::string lowerAscii(std::string text);
+// Whether the text is an http or https address.
+bool isWebAddress(std::string_view address);
 
 }  // namespace velmora::pages

@@ -159,8 +159,15 @@ browser::PageState PageObserver::pageState() {
   // The empty page the engine put in place of an address on a refused port is no page of the tab:
   // the address asked for stands in its place, uncommitted, with no history entry of its own.
   const bool refusedPort = refusedPortUri_ && uri != nullptr && std::string_view(uri) == "about:blank";
-  const std::optional<browser::Url> current =
-      refusedPort ? parsedAddress(refusedPortUri_->c_str()) : parsedAddress(uri);
+  // On its way to that empty page, before the commit tells the refusal, the view's address is
+  // nothing and then the empty page's while a web address is in flight: neither is an address of
+  // the tab, and the page before would show in between. The address asked for stands until then.
+  const bool refusalOnItsWay = !refusedPort && loadBegun_ && !loadCommitted_ && provisionalUri_ &&
+                               isWebAddress(*provisionalUri_) &&
+                               (uri == nullptr || *uri == '\0' || std::string_view(uri) == "about:blank");
+  const std::optional<browser::Url> current = refusedPort       ? parsedAddress(refusedPortUri_->c_str())
+                                              : refusalOnItsWay ? parsedAddress(provisionalUri_->c_str())
+                                                                : parsedAddress(uri);
   if (!webkit_web_view_is_loading(view)) committedUrl_ = refusedPort ? std::nullopt : current;
   browser::PageState state;
   state.url = current;

@@ -17,14 +17,6 @@ namespace velmora::pages {
 
 namespace vi = velmora_interface;
 
-namespace {
-
-bool isWebAddress(std::string_view address) {
-  return address.starts_with("http://") || address.starts_with("https://");
-}
-
-}  // namespace
-
 void PageObserver::loadFailed(int event, const char* uri, const GError* error) {
   stopTimer();
   cancelDropCheck();

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/browser/BrowserModel.hpp"
 #include "shell/pages/ModelPageReports.hpp"
@@ -26,6 +27,11 @@ class RefusedPortTest : public PagesGuiTest {
     tab->setNavigator(page);
     PageCallbacks callbacks;
     reportToModel(callbacks, model, tab->id);
+    // Every address the tab gives its address field, as each report leaves it.
+    callbacks.onChange = [this, report = callbacks.onChange](const browser::PageState& state) {
+      report(state);
+      shown.push_back(tab->addressString().value_or(""));
+    };
     callbacks.onLoadEnd = [this](LoadEnd) { ++ends; };
     observer = std::make_unique<PageObserver>(page->view(), std::move(callbacks));
     page->afterAsk = [this](WebKitBackForwardListItem* entry) { observer->loadAsked(entry); };
@@ -48,6 +54,7 @@ class RefusedPortTest : public PagesGuiTest {
   std::unique_ptr<PageWindow> window;
   std::unique_ptr<PageObserver> observer;
   int ends = 0;
+  std::vector<std::string> shown;
 };
 
 const std::string kRefused = "http://127.0.0.1:1/";
@@ -61,6 +68,21 @@ TEST_F(RefusedPortTest, AFirstLoadOnARefusedPortLeavesNoBackEntry) {
   EXPECT_FALSE(model.canGoBack());
   EXPECT_EQ(tab->addressString(), std::optional<std::string>(kRefused));
   EXPECT_EQ(model.pageURL(tab->id), browser::Url::parse(kRefused));
+}
+
+// While the engine puts its empty page in place of the refused address, the tab never reports that
+// page, nor the page before, as its address: only the address asked for, then its error page's.
+TEST_F(RefusedPortTest, TheAddressFieldShowsOnlyTheRefusedAddressOnTheWay) {
+  server.page("/a", "<title>a</title>");
+  for (const bool afterAPage : {false, true}) {
+    SCOPED_TRACE(afterAPage ? "after a page" : "first load");
+    if (afterAPage) openAndWait(server.url("/a"));
+    shown.clear();
+    openAndWait(kRefused);
+    ASSERT_TRUE(tab->error.peek().has_value());
+    ASSERT_FALSE(shown.empty());
+    for (const std::string& address : shown) EXPECT_EQ(address, kRefused) << ::testing::PrintToString(shown);
+  }
 }
 
 // After a page, Back from the refused port's error page shows that page again.
