@@ -405,7 +405,7 @@ std::vector<MemoryRead::Process> ProcessTree::figuresOf(const std::vector<Member
   const bool everyone = reading_ == FigureReading::full || measured != lastMeasured_;
   if (reading_ == FigureReading::incremental)
     for (const Member& member : members)
-      if (member.pid >= 1) figures_.noteCounters(member.pid, member.counters, now);
+      if (member.pid >= 1) figures_.noteCounters(member.pid, member.counters);
   std::vector<DueProcess> candidates;
   std::unordered_set<std::int32_t> uncounted;
   for (const Member& member : members) {

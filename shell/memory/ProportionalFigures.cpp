@@ -20,7 +20,7 @@ std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounter
 
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy,
-                      std::optional<std::chrono::steady_clock::time_point> othersSharedMoved) {
+                      std::uint64_t othersSharedMoved) {
   if (!last || !now) return true;
   const auto tolerance = std::max(
       policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
@@ -29,11 +29,11 @@ bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::
   if (age >= policy.boundedMaxAge) return true;
   if (age < policy.maxAge) return false;
   // The shares of shared memory move only when a process maps or lets go of it. An idle browser's
-  // main process shares hundreds of megabytes with its web processes and the display; its full
-  // reading, tens of milliseconds, was a third of an idle minute's readings while nothing moved.
-  // Private memory shared with a child becomes its own unseen, whatever the others do.
-  const bool othersMoved = othersSharedMoved && *othersSharedMoved > last->readAt;
-  return (othersMoved ? possibleDrift(*last, *now) : last->sharedPrivate) > tolerance;
+  // main process shares a hundred megabytes with the display; its full reading, ten milliseconds
+  // and more, was half of an idle minute's readings while the others moved a few pages. Private
+  // memory shared with a child becomes its own unseen, whatever the others do.
+  const std::uint64_t drift = std::min(possibleDrift(*last, *now), last->sharedPrivate + othersSharedMoved);
+  return drift > tolerance;
 }
 
 std::uint64_t movedFootprint(const ProportionalFigure& last, const ProcessCounters& now) {
@@ -75,20 +75,21 @@ std::chrono::milliseconds boundedAgeOf(std::int32_t pid, const ProportionalPolic
   return policy.boundedMaxAge + std::chrono::milliseconds(offset < 0 ? offset + spread : offset);
 }
 
-void ProportionalFigures::noteCounters(std::int32_t pid, const std::optional<ProcessCounters>& now,
-                                       std::chrono::steady_clock::time_point at) {
+void ProportionalFigures::noteCounters(std::int32_t pid, const std::optional<ProcessCounters>& now) {
   if (!now) return;
-  const auto [last, first] = lastShmem_.try_emplace(pid, now->shmem);
-  if (first || last->second == now->shmem) return;
-  last->second = now->shmem;
-  if (latestMove_ && latestMove_->pid != pid) latestMoveByAnother_ = latestMove_->at;
-  latestMove_ = SharedMove{pid, at};
+  const auto [shared, first] = shared_.try_emplace(pid, SharedMemory{now->shmem, 0});
+  if (first || shared->second.now == now->shmem) return;
+  const std::uint64_t moved = difference(now->shmem, shared->second.now);
+  shared->second = {now->shmem, shared->second.moved + moved};
+  sharedMovedInAll_ += moved;
 }
 
-std::optional<std::chrono::steady_clock::time_point> ProportionalFigures::sharedMovedBesides(std::int32_t pid) const {
-  if (!latestMove_) return std::nullopt;
-  if (latestMove_->pid != pid) return latestMove_->at;
-  return latestMoveByAnother_;
+std::uint64_t ProportionalFigures::sharedMovedBesides(std::int32_t pid) const {
+  const auto figure = figures_.find(pid);
+  if (figure == figures_.end()) return 0;
+  const auto own = shared_.find(pid);
+  const std::uint64_t byOthers = sharedMovedInAll_ - (own != shared_.end() ? own->second.moved : 0);
+  return byOthers - figure->second.othersMovedAtReading;
 }
 
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
@@ -101,7 +102,9 @@ bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCou
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
                                  std::chrono::steady_clock::time_point at, double shmemShare,
                                  std::uint64_t sharedPrivate) {
-  figures_[pid] = ProportionalFigure{footprint, counters, at, shmemShare, sharedPrivate};
+  const auto own = shared_.find(pid);
+  const std::uint64_t byOthers = sharedMovedInAll_ - (own != shared_.end() ? own->second.moved : 0);
+  figures_[pid] = Remembered{ProportionalFigure{footprint, counters, at, shmemShare, sharedPrivate}, byOthers};
 }
 
 std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, const ProcessCounters& now) const {
@@ -113,19 +116,19 @@ std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, co
 std::optional<std::chrono::steady_clock::time_point> ProportionalFigures::readAt(std::int32_t pid) const {
   auto it = figures_.find(pid);
   if (it == figures_.end()) return std::nullopt;
-  return it->second.readAt;
+  return it->second.figure.readAt;
 }
 
 void ProportionalFigures::keepOnly(std::span<const std::int32_t> pids) {
   const std::unordered_set<std::int32_t> kept(pids.begin(), pids.end());
   std::erase_if(figures_, [&](const auto& entry) { return !kept.contains(entry.first); });
-  std::erase_if(lastShmem_, [&](const auto& entry) { return !kept.contains(entry.first); });
+  std::erase_if(shared_, [&](const auto& entry) { return !kept.contains(entry.first); });
 }
 
 std::optional<ProportionalFigure> ProportionalFigures::find(std::int32_t pid) const {
   auto it = figures_.find(pid);
   if (it == figures_.end()) return std::nullopt;
-  return it->second;
+  return it->second.figure;
 }
 
 }  // namespace velmora::memory

@@ -85,13 +85,14 @@ std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounter
 // Whether a process needs its proportional figure read again now: it has none, its counters are
 // unknown, its shared memory moved, or the figure is too old. Past `maxAge` a figure is read again
 // only when it could have strayed beyond the tolerance: through private memory it shared with a
-// child, or through its share of shared memory when another of the browser's processes mapped or
-// let go of shared memory since its reading (`othersSharedMoved`, when that last happened; none
-// when it has not been seen). Every figure is read again after `boundedMaxAge`, which also bounds
-// what processes outside the browser do to its shares unseen.
+// child, or through its share of shared memory when other of the browser's processes mapped or let
+// go of shared memory since its reading (`othersSharedMoved`, how much in all). The shares of a
+// page always add up to the page, so what the others mapped or let go of bounds how far they moved
+// the shares of all the rest together. Every figure is read again after `boundedMaxAge`, which
+// also bounds what processes outside the browser do to its shares unseen.
 bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::optional<ProcessCounters>& now,
                       std::chrono::steady_clock::time_point at, const ProportionalPolicy& policy,
-                      std::optional<std::chrono::steady_clock::time_point> othersSharedMoved);
+                      std::uint64_t othersSharedMoved);
 
 // The age at which a process whose possible drift is within the tolerance is read again: the
 // policy's `boundedMaxAge`, plus up to a tenth of it that follows from its process id.
@@ -114,8 +115,7 @@ class ProportionalFigures {
 
   // Takes a process's counters of this reading, before any is asked whether it is due: a move of
   // its shared memory may make the figures of the others due.
-  void noteCounters(std::int32_t pid, const std::optional<ProcessCounters>& now,
-                    std::chrono::steady_clock::time_point at);
+  void noteCounters(std::int32_t pid, const std::optional<ProcessCounters>& now);
   bool isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
              std::chrono::steady_clock::time_point at) const;
   void record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
@@ -130,22 +130,26 @@ class ProportionalFigures {
  private:
   std::optional<ProportionalFigure> find(std::int32_t pid) const;
 
-  // When a process other than this one last moved its shared memory.
-  std::optional<std::chrono::steady_clock::time_point> sharedMovedBesides(std::int32_t pid) const;
+  // How much resident shared memory the other processes mapped or let go of since this one's reading.
+  std::uint64_t sharedMovedBesides(std::int32_t pid) const;
 
-  struct SharedMove {
-    std::int32_t pid = 0;
-    std::chrono::steady_clock::time_point at;
+  struct Remembered {
+    ProportionalFigure figure;
+    // What every process but this one had moved of its shared memory, all told, at its reading.
+    std::uint64_t othersMovedAtReading = 0;
+  };
+  // Each process's resident shared memory at the last reading, and how much it moved since first
+  // seen, both ways counted.
+  struct SharedMemory {
+    std::uint64_t now = 0;
+    std::uint64_t moved = 0;
   };
 
   ProportionalPolicy policy_;
-  std::unordered_map<std::int32_t, ProportionalFigure> figures_;
-  // Each process's resident shared memory at the last reading.
-  std::unordered_map<std::int32_t, std::uint64_t> lastShmem_;
-  // The latest move of shared memory, and the latest by any other process than that one's: enough
-  // to tell, for every process, when another moved last.
-  std::optional<SharedMove> latestMove_;
-  std::optional<std::chrono::steady_clock::time_point> latestMoveByAnother_;
+  std::unordered_map<std::int32_t, Remembered> figures_;
+  std::unordered_map<std::int32_t, SharedMemory> shared_;
+  // What all processes moved of their shared memory, both ways counted, those that ended included.
+  std::uint64_t sharedMovedInAll_ = 0;
 };
 
 }  // namespace velmora::memory

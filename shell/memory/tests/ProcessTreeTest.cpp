@@ -316,10 +316,16 @@ TEST(ProcessTreeTest, AnOldFigureIsReadAgainOnlyWhenOtherProcessesCouldHaveMoved
   EXPECT_EQ(footprintOf(again, 202), 5200u * 1024);
   EXPECT_EQ(footprintOf(again, app), 1000u * 1024);
   EXPECT_EQ(footprintOf(again, 201), 25000u * 1024);
-  // The second web process maps a page of shared memory more: the first's share may have moved.
+  // The second web process maps a page of shared memory more: the first's share may have moved by a
+  // page at most, within its tolerance.
   proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 404, 0});
   (void)tree.measure(app, {}, {});
-  EXPECT_EQ(tree.lastFullReadings(), 2u);
+  EXPECT_EQ(tree.lastFullReadings(), 1u);
+  // Two megabytes more could carry the first's figure beyond a sixteenth of it; the second is read
+  // for its own move.
+  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 2404, 0});
+  (void)tree.measure(app, {}, {});
+  EXPECT_EQ(tree.lastFullReadings(), 3u);
 }
 
 TEST(ProcessTreeTest, AReadingOutOfTimeReadsOneInFullAndOwesTheRestToLaterReadings) {

@@ -34,8 +34,8 @@ TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
     std::optional<ProcessCounters> now;
     milliseconds later;
     bool due;
-    // When another process last moved its shared memory, from the reading; none: never seen.
-    std::optional<milliseconds> othersMoved = milliseconds(1);
+    // How much shared memory the other processes mapped or let go of since the reading.
+    std::uint64_t othersMoved = 64 * MiB;
   };
   const Case cases[] = {
       {"never read", std::nullopt, ProcessCounters{1, 1, 1}, milliseconds(0), true},
@@ -57,26 +57,22 @@ TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
       {"old, with more shared memory since", bounded, ProcessCounters{90 * MiB, 14 * MiB, 0}, milliseconds(5000), true},
       {"old, and sharing its own memory with a child", forked, forked.counters, milliseconds(5000), true},
       {"past the age of every figure", bounded, bounded.counters, milliseconds(50000), true},
-      {"old, but no other process moved shared memory since", last, last.counters, milliseconds(5000), false,
-       std::nullopt},
-      {"old, another moved shared memory only before its reading", last, last.counters, milliseconds(5000), false,
-       milliseconds(-1)},
-      {"old, another moved shared memory in the same reading", last, last.counters, milliseconds(5000), false,
-       milliseconds(0)},
+      {"old, but no other process moved shared memory since", last, last.counters, milliseconds(5000), false, 0},
+      // Its whole 10 MiB of shared memory could have moved, but the others moved too little to.
+      {"old, the others moved less than the tolerance", last, last.counters, milliseconds(5000), false, 6 * MiB},
+      {"old, the others moved more than the tolerance", last, last.counters, milliseconds(5000), true, 7 * MiB},
       {"old and sharing its own memory with a child, but no other moved", forked, forked.counters, milliseconds(5000),
-       false, std::nullopt},
+       false, 0},
+      {"old, sharing with a child and the others' moves together beyond the tolerance", forked, forked.counters,
+       milliseconds(5000), true, 4 * MiB},
       {"old and sharing more than the tolerance with a child, though no other moved", forkedMore, forkedMore.counters,
-       milliseconds(5000), true, std::nullopt},
-      {"past the age of every figure, though no other moved", last, last.counters, milliseconds(50000), true,
-       std::nullopt},
+       milliseconds(5000), true, 0},
+      {"past the age of every figure, though no other moved", last, last.counters, milliseconds(50000), true, 0},
       {"its own shared memory grew by more, though no other moved", last, ProcessCounters{80 * MiB, 17 * MiB, 0},
-       milliseconds(1000), true, std::nullopt},
+       milliseconds(1000), true, 0},
   };
-  for (const Case& c : cases) {
-    std::optional<std::chrono::steady_clock::time_point> othersMoved;
-    if (c.othersMoved) othersMoved = t0 + *c.othersMoved;
-    EXPECT_EQ(needsFullReading(c.last, c.now, t0 + c.later, policy, othersMoved), c.due) << c.what;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(needsFullReading(c.last, c.now, t0 + c.later, policy, c.othersMoved), c.due) << c.what;
 }
 
 TEST(ProportionalFiguresTest, MovesTheLastFigureByThePrivateMemoryAndItsShareOfTheShared) {
@@ -151,45 +147,50 @@ TEST(ProportionalFiguresTest, ProcessesReadTogetherComeOfAgeApart) {
 }
 
 // The main process shares most of its memory with the display and its web processes: idle, its
-// figure is read again only once one of the others mapped or let go of shared memory.
-TEST(ProportionalFiguresTest, AnOldFigureWaitsForAnotherProcessToMoveItsSharedMemory) {
+// figure is read again only once the others mapped or let go of enough shared memory, all told, to
+// carry it beyond the tolerance (an eighth of a 200 MiB figure here).
+TEST(ProportionalFiguresTest, AnOldFigureWaitsUntilTheOthersMovedEnoughSharedMemory) {
   const ProportionalPolicy policy{.maxAge = milliseconds(5000), .boundedMaxAge = milliseconds(600000)};
   ProportionalFigures figures(policy);
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   const auto at = [t0](int seconds) { return t0 + std::chrono::seconds(seconds); };
   const ProcessCounters app{100 * MiB, 200 * MiB, 0};
   const ProcessCounters web{90 * MiB, 8 * MiB, 0};
-  const auto reading = [&](std::chrono::steady_clock::time_point when, const ProcessCounters& appNow,
-                           const ProcessCounters& webNow) {
-    figures.noteCounters(1, appNow, when);
-    figures.noteCounters(2, webNow, when);
+  const auto reading = [&](const ProcessCounters& appNow, const ProcessCounters& webNow) {
+    figures.noteCounters(1, appNow);
+    figures.noteCounters(2, webNow);
   };
-  reading(at(0), app, web);
+  const auto webWith = [](std::uint64_t shmem) { return ProcessCounters{90 * MiB, shmem, 0}; };
+  reading(app, web);
   figures.record(1, 200 * MiB, app, at(0), 0.5);
-  reading(at(10), app, web);
+  figures.record(2, 94 * MiB, web, at(0), 0.5);
+  reading(app, web);
   EXPECT_FALSE(figures.isDue(1, app, at(10))) << "nothing moved";
   // Its own shared memory moving a little, within the tolerance, is no reason.
   const ProcessCounters appMoved{100 * MiB, 200 * MiB + 64 * 1024, 0};
-  reading(at(20), appMoved, web);
+  reading(appMoved, web);
   EXPECT_FALSE(figures.isDue(1, appMoved, at(20))) << "only its own shared memory moved";
-  const ProcessCounters webMoved{90 * MiB, 8 * MiB + 4096, 0};
-  reading(at(30), appMoved, webMoved);
-  EXPECT_TRUE(figures.isDue(1, appMoved, at(30))) << "a web process's shared memory moved";
-  // The web process's own figure is not made due by its own move.
-  figures.record(2, 94 * MiB, web, at(0), 0.5);
-  EXPECT_FALSE(figures.isDue(2, webMoved, at(30)));
-  // Read again: it waits for the next move by another.
-  figures.record(1, 200 * MiB, appMoved, at(30), 0.5);
-  reading(at(40), appMoved, webMoved);
-  EXPECT_FALSE(figures.isDue(1, appMoved, at(40)));
-  reading(at(50), appMoved, web);
-  EXPECT_TRUE(figures.isDue(1, appMoved, at(50)));
-  // A process that ended takes its last counters with it: one with that id later is new.
+  // A web process maps 4 MiB and lets go of them again: 8 MiB moved, not enough.
+  reading(appMoved, webWith(12 * MiB));
+  EXPECT_FALSE(figures.isDue(1, appMoved, at(30))) << "4 MiB moved by another";
+  // Nor is the web process's own figure made due by the main process's 64 KiB.
+  EXPECT_FALSE(figures.isDue(2, webWith(12 * MiB), at(30)));
+  reading(appMoved, web);
+  EXPECT_FALSE(figures.isDue(1, appMoved, at(40))) << "8 MiB moved by another";
+  reading(appMoved, webWith(13 * MiB));
+  EXPECT_TRUE(figures.isDue(1, appMoved, at(50))) << "13 MiB moved by another";
+  // Read again: what the others moved before counts no longer.
+  figures.record(1, 200 * MiB, appMoved, at(50), 0.5);
+  reading(appMoved, webWith(13 * MiB));
+  EXPECT_FALSE(figures.isDue(1, appMoved, at(60)));
+  // A process that ended takes its last counters with it: one with that id later is new, and what
+  // it has when first seen moved nothing.
   const std::int32_t kept[] = {1};
   figures.keepOnly(kept);
-  figures.record(1, 200 * MiB, appMoved, at(50), 0.5);
-  figures.noteCounters(2, webMoved, at(60));
-  EXPECT_FALSE(figures.isDue(1, appMoved, at(60)));
+  figures.noteCounters(2, webWith(40 * MiB));
+  EXPECT_FALSE(figures.isDue(1, appMoved, at(70)));
+  figures.noteCounters(2, webWith(27 * MiB));
+  EXPECT_TRUE(figures.isDue(1, appMoved, at(80))) << "13 MiB moved by the new one";
 }
 
 TEST(ProportionalFiguresTest, TakesTheShareOfSharedMemoryFromTheReading) {
