@@ -28,12 +28,12 @@ struct ProportionalFigure {
 struct ProportionalPolicy {
   // Shares of memory that other processes map, or stop mapping, move without this process's
   // counters moving: a process whose figure such moves could carry beyond the tolerance is read in
-  // full at most this often, once another of the browser's processes moved its shared memory since
-  // the last reading (see `needsFullReading`). The footprint counts no
-  // file pages, and anonymous memory of a process started afresh is its own, so what drifts this
-  // way is only the share of shared memory; the largest such moves, a process starting or ending,
-  // read every process in full at once. A full reading of a large process costs milliseconds of
-  // the kernel's time, which twenty idle tabs would otherwise pay every few seconds.
+  // full at most this often, once the browser's other processes moved enough shared memory since
+  // its last reading to do so (see `needsFullReading`). The footprint counts no file pages, and
+  // anonymous memory of a process started afresh is its own, so what drifts this way is only the
+  // share of shared memory; the largest such moves, a process starting or ending, read every
+  // process in full at once. A full reading of a large process costs milliseconds of the kernel's
+  // time, which twenty idle tabs would otherwise pay every few seconds.
   std::chrono::milliseconds maxAge{60000};
   // Shared memory mapped or unmapped by the process itself moves its figure by a share of what
   // moved that only a full reading knows; in between it is taken at the share the process had. A
