@@ -87,9 +87,12 @@ void ProportionalFigures::noteCounters(std::int32_t pid, const std::optional<Pro
 std::uint64_t ProportionalFigures::sharedMovedBesides(std::int32_t pid) const {
   const auto figure = figures_.find(pid);
   if (figure == figures_.end()) return 0;
+  return movedByOthers(pid) - figure->second.othersMovedAtReading;
+}
+
+std::uint64_t ProportionalFigures::movedByOthers(std::int32_t pid) const {
   const auto own = shared_.find(pid);
-  const std::uint64_t byOthers = sharedMovedInAll_ - (own != shared_.end() ? own->second.moved : 0);
-  return byOthers - figure->second.othersMovedAtReading;
+  return sharedMovedInAll_ - (own != shared_.end() ? own->second.moved : 0);
 }
 
 bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCounters>& now,
@@ -102,9 +105,8 @@ bool ProportionalFigures::isDue(std::int32_t pid, const std::optional<ProcessCou
 void ProportionalFigures::record(std::int32_t pid, std::uint64_t footprint, const ProcessCounters& counters,
                                  std::chrono::steady_clock::time_point at, double shmemShare,
                                  std::uint64_t sharedPrivate) {
-  const auto own = shared_.find(pid);
-  const std::uint64_t byOthers = sharedMovedInAll_ - (own != shared_.end() ? own->second.moved : 0);
-  figures_[pid] = Remembered{ProportionalFigure{footprint, counters, at, shmemShare, sharedPrivate}, byOthers};
+  figures_[pid] =
+      Remembered{ProportionalFigure{footprint, counters, at, shmemShare, sharedPrivate}, movedByOthers(pid)};
 }
 
 std::optional<std::uint64_t> ProportionalFigures::footprint(std::int32_t pid, const ProcessCounters& now) const {

@@ -132,6 +132,8 @@ class ProportionalFigures {
 
   // How much resident shared memory the other processes mapped or let go of since this one's reading.
   std::uint64_t sharedMovedBesides(std::int32_t pid) const;
+  // What every process but this one moved of its shared memory since each was first seen, all told.
+  std::uint64_t movedByOthers(std::int32_t pid) const;
 
   struct Remembered {
     ProportionalFigure figure;
