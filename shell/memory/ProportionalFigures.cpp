@@ -24,7 +24,14 @@ bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::
   if (!last || !now) return true;
   const auto tolerance = std::max(
       policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
-  if (difference(now->shmem, last->counters.shmem) > tolerance) return true;
+  // The figure moved by its last share of what the process mapped or let go of itself; the pages'
+  // true shares lie anywhere from nothing to the whole, so it is off by at most the larger of that
+  // share and the rest. The main process unmaps a page area's four-megabyte buffers one by one as
+  // pages settle, at a share of one half: each pair of them was a ten-millisecond reading.
+  const double share = std::clamp(last->shmemShare, 0.0, 1.0);
+  const double ownMoveError =
+      static_cast<double>(difference(now->shmem, last->counters.shmem)) * std::max(share, 1.0 - share);
+  if (ownMoveError > static_cast<double>(tolerance)) return true;
   const auto age = at - last->readAt;
   if (age >= policy.boundedMaxAge) return true;
   if (age < policy.maxAge) return false;

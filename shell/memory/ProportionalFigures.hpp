@@ -37,9 +37,10 @@ struct ProportionalPolicy {
   std::chrono::milliseconds maxAge{60000};
   // Shared memory mapped or unmapped by the process itself moves its figure by a share of what
   // moved that only a full reading knows; in between it is taken at the share the process had. A
-  // change of more than this, or of more than `shmemFraction` of the figure when that is larger,
-  // reads the process again at once. (A page area's buffers come and go a few megabytes at a time
-  // in the main process, whose figure is a hundred megabytes.)
+  // change that could leave the figure off by more than this (the change times the larger of that
+  // share and the rest), or by more than `shmemFraction` of the figure when that is larger, reads
+  // the process again at once. (A page area's buffers come and go a few megabytes at a time in the
+  // main process, whose figure is a hundred megabytes.)
   std::uint64_t shmemTolerance = 1ull << 20;
   double shmemFraction = 1.0 / 16;
   // Between whole listings of the machine's processes, which find processes that started, only the
@@ -83,7 +84,8 @@ std::uint64_t footprintFromCounters(const ProcessCounters& counters);
 std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounters& now);
 
 // Whether a process needs its proportional figure read again now: it has none, its counters are
-// unknown, its shared memory moved, or the figure is too old. Past `maxAge` a figure is read again
+// unknown, its own shared memory moved enough to leave the figure beyond the tolerance, or the
+// figure is too old. Past `maxAge` a figure is read again
 // only when it could have strayed beyond the tolerance: through private memory it shared with a
 // child, or through its share of shared memory when other of the browser's processes mapped or let
 // go of shared memory since its reading (`othersSharedMoved`, how much in all). The shares of a

@@ -262,20 +262,21 @@ TEST(ProcessTreeTest, AnIncrementalReadingReadsInFullOnlyWhatIsNewOrWhoseSharedM
   EXPECT_EQ(tree.lastFullReadings(), 0u);
   EXPECT_EQ(footprintOf(second, 201), 10000u * 1024);
 
-  // Its shared memory moves: it alone is read in full again.
-  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 6000, 0});
-  proc.writeRollup(201, 8000, 3000);
+  // Its shared memory moves enough that its share of what moved, half of it or all, is unknown
+  // beyond the tolerance: it alone is read in full again.
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 7000, 0});
+  proc.writeRollup(201, 8000, 3500);
   auto [third, thirdFailure] = tree.measure(app, {}, {});
   EXPECT_EQ(tree.lastFullReadings(), 1u);
-  EXPECT_EQ(footprintOf(third, 201), 11000u * 1024);
+  EXPECT_EQ(footprintOf(third, 201), 11500u * 1024);
   EXPECT_FALSE(thirdFailure.has_value());
 
   // It maps a little more shared memory: not read again, the figure moves by its share (half).
-  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 6400, 0});
-  proc.writeRollup(201, 8000, 3200);
+  proc.writeStatus(201, "WebKitWebProces", app, us, std::array{8000, 7400, 0});
+  proc.writeRollup(201, 8000, 3700);
   auto [moved, movedFailure] = tree.measure(app, {}, {});
   EXPECT_EQ(tree.lastFullReadings(), 0u);
-  EXPECT_EQ(footprintOf(moved, 201), 11200u * 1024);
+  EXPECT_EQ(footprintOf(moved, 201), 11700u * 1024);
 
   // A new process, a tab's, moves the shares of what it maps in every other: all are read in full.
   proc.writeRollup(app, 900, 0);
@@ -321,9 +322,9 @@ TEST(ProcessTreeTest, AnOldFigureIsReadAgainOnlyWhenOtherProcessesCouldHaveMoved
   proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 404, 0});
   (void)tree.measure(app, {}, {});
   EXPECT_EQ(tree.lastFullReadings(), 1u);
-  // Two megabytes more could carry the first's figure beyond a sixteenth of it; the second is read
-  // for its own move.
-  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 2404, 0});
+  // Two and a half megabytes more could carry the first's figure beyond a sixteenth of it; the
+  // second is read for its own move, of which its share, half or all of it, is unknown.
+  proc.writeStatus(202, "WebKitWebProces", app, us, std::array{5000, 2804, 0});
   (void)tree.measure(app, {}, {});
   EXPECT_EQ(tree.lastFullReadings(), 3u);
 }

@@ -26,6 +26,8 @@ TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
   const ProportionalFigure forked{100 * MiB, {90 * MiB, 8 * MiB, 0}, t0, 0.5, 3 * MiB};
   // The same, with 7 MiB shared with its child: more than the tolerance on its own.
   const ProportionalFigure forkedMore{100 * MiB, {90 * MiB, 8 * MiB, 0}, t0, 0.5, 7 * MiB};
+  // A quarter of its 16 MiB of shared memory was its share.
+  const ProportionalFigure quarter{100 * MiB, {90 * MiB, 16 * MiB, 0}, t0, 0.25};
   // A small process: a sixteenth of its figure is less than the least tolerance.
   const ProportionalFigure small{8 * MiB, {6 * MiB, 2 * MiB, 0}, t0};
   struct Case {
@@ -70,6 +72,15 @@ TEST(ProportionalFiguresTest, DecidesWhenAProcessIsReadInFull) {
       {"past the age of every figure, though no other moved", last, last.counters, milliseconds(50000), true, 0},
       {"its own shared memory grew by more, though no other moved", last, ProcessCounters{80 * MiB, 17 * MiB, 0},
        milliseconds(1000), true, 0},
+      // Half of its 8 MiB was its share: a move of its own is off by at most half of it.
+      {"its own shared memory at a share of one half grew by less than twice the tolerance", bounded,
+       ProcessCounters{90 * MiB, 8 * MiB + 12 * MiB, 0}, milliseconds(1000), false},
+      {"its own shared memory at a share of one half grew by more than twice the tolerance", bounded,
+       ProcessCounters{90 * MiB, 8 * MiB + 13 * MiB, 0}, milliseconds(1000), true},
+      {"its own shared memory at a share of a quarter halved, off by three quarters of that at most", quarter,
+       ProcessCounters{90 * MiB, 8 * MiB, 0}, milliseconds(1000), false},
+      {"its own shared memory at a share of a quarter went away", quarter, ProcessCounters{90 * MiB, 0, 0},
+       milliseconds(1000), true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(needsFullReading(c.last, c.now, t0 + c.later, policy, c.othersMoved), c.due) << c.what;
