@@ -8,13 +8,17 @@ namespace velmora::memory {
 
 namespace {
 std::uint64_t difference(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+
+// How far a figure that holds a share of some shared memory can be from the truth, as a part of that
+// memory: its true share lies anywhere from nothing to the whole, so the larger of the share and the rest.
+double unknownPartOf(double share) {
+  const double clamped = std::clamp(share, 0.0, 1.0);
+  return std::max(clamped, 1.0 - clamped);
+}
 }  // namespace
 
 std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounters& now) {
-  // The figure holds its share s of the shared memory S; the true share lies anywhere above nothing
-  // and up to the whole, so the figure is off by at most S times the larger of s and 1 - s.
-  const double share = std::clamp(last.shmemShare, 0.0, 1.0);
-  const double shared = static_cast<double>(now.shmem) * std::max(share, 1.0 - share);
+  const double shared = static_cast<double>(now.shmem) * unknownPartOf(last.shmemShare);
   return static_cast<std::uint64_t>(std::llround(shared)) + last.sharedPrivate;
 }
 
@@ -24,13 +28,11 @@ bool needsFullReading(const std::optional<ProportionalFigure>& last, const std::
   if (!last || !now) return true;
   const auto tolerance = std::max(
       policy.shmemTolerance, static_cast<std::uint64_t>(static_cast<double>(last->footprint) * policy.shmemFraction));
-  // The figure moved by its last share of what the process mapped or let go of itself; the pages'
-  // true shares lie anywhere from nothing to the whole, so it is off by at most the larger of that
-  // share and the rest. The main process unmaps a page area's four-megabyte buffers one by one as
+  // The figure moved by its last share of what the process mapped or let go of itself, which only a
+  // full reading knows. The main process unmaps a page area's four-megabyte buffers one by one as
   // pages settle, at a share of one half: each pair of them was a ten-millisecond reading.
-  const double share = std::clamp(last->shmemShare, 0.0, 1.0);
   const double ownMoveError =
-      static_cast<double>(difference(now->shmem, last->counters.shmem)) * std::max(share, 1.0 - share);
+      static_cast<double>(difference(now->shmem, last->counters.shmem)) * unknownPartOf(last->shmemShare);
   if (ownMoveError > static_cast<double>(tolerance)) return true;
   const auto age = at - last->readAt;
   if (age >= policy.boundedMaxAge) return true;

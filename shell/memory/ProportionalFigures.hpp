@@ -85,10 +85,10 @@ std::uint64_t possibleDrift(const ProportionalFigure& last, const ProcessCounter
 
 // Whether a process needs its proportional figure read again now: it has none, its counters are
 // unknown, its own shared memory moved enough to leave the figure beyond the tolerance, or the
-// figure is too old. Past `maxAge` a figure is read again
-// only when it could have strayed beyond the tolerance: through private memory it shared with a
-// child, or through its share of shared memory when other of the browser's processes mapped or let
-// go of shared memory since its reading (`othersSharedMoved`, how much in all). The shares of a
+// figure is too old. Past `maxAge` a figure is read again only when it could have strayed beyond
+// the tolerance: through private memory it shared with a child, or through its share of shared
+// memory when others of the browser's processes mapped or let go of shared memory since its reading
+// (`othersSharedMoved`, how much in all). The shares of a
 // page always add up to the page, so what the others mapped or let go of bounds how far they moved
 // the shares of all the rest together. Every figure is read again after `boundedMaxAge`, which
 // also bounds what processes outside the browser do to its shares unseen.
