@@ -26,8 +26,11 @@ void startContentRules(Run& run) {
     std::error_code error;
     if (std::filesystem::is_directory(*folder / "content-rules", error)) lists = *folder / "content-rules";
   }
+  // Without a data folder it may use, the program keeps them with its cache instead, never in a
+  // folder it refused.
   const std::filesystem::path compiled =
-      std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "content-rules";
+      run.dataFolder ? *run.dataFolder / "content-rules"
+                     : std::filesystem::path(Glib::get_user_cache_dir()) / database_files::folderName / "content-rules";
   std::shared_ptr<privacy::ContentRuleStore> store;
   if (auto own = pages::WebContentRuleStore::open(compiled))
     store = std::make_shared<privacy::LayeredRuleStore>(

@@ -250,19 +250,35 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
     return front != nullptr ? &front->browser() : nullptr;
   }));
 
-  // The profile is held before anything of it opens; a program that cannot hold it opens none of its
-  // saved data.
+  // The data folder is resolved once, and the profile held, before anything of it opens; a program
+  // that cannot hold it opens none of its saved data.
   std::optional<ProfileRefusal> refused;
+  const std::string dataHome = Glib::get_user_data_dir();
   if (StorageOpening::location(run.settings) == StorageLocation::file) {
-    if (auto held = ProfileLock::take(Glib::get_user_data_dir())) {
-      run.profileLock = std::make_unique<ProfileLock>(std::move(*held));
+    auto folder = database_files::usableFolder(dataHome);
+    if (!folder) {
+      refused = ProfileRefusal::fileError(folder.error());
     } else {
-      refused = held.error();
+      run.dataFolder = *folder;
+      if (auto held = ProfileLock::take(*folder)) {
+        if (const auto& why = held->unheldBecause()) {
+          log::storage.error(
+              "storage: the profile can't be held, as its folder's file system takes no locks ({}); another "
+              "Velmora started on it would not be noticed",
+              why->text());
+        }
+        run.profileLock = std::make_unique<ProfileLock>(std::move(*held));
+      } else {
+        refused = held.error();
+      }
     }
+  } else {
+    run.dataFolder = database_files::folderPath(dataHome);
   }
   startContentRules(run);
   base::logLaunchStage("content rules started");
-  run.storage = StorageOpening::openAtLaunch(run.settings, std::move(refused));
+  run.storage = StorageOpening::openAtLaunch(run.settings, run.dataFolder ? run.dataFolder->string() : std::string(),
+                                             std::move(refused));
   run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
   run.storage->whenDamaged(
       damagedDataNotice([&run] { return run.preferredWindow(); },
@@ -275,8 +291,9 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   run.history = std::make_unique<history::HistoryEngine>(*run.storage, *run.storage, run.clock, run.settings);
   run.history->start();
   const bool inMemory = run.inMemory();
+  // Without a usable folder the website data lives in memory, and this path is never used.
   const std::filesystem::path data =
-      std::filesystem::path(database_files::folderPath(Glib::get_user_data_dir())) / "website-data";
+      run.dataFolder.value_or(std::filesystem::path(database_files::folderPath(dataHome))) / "website-data";
 
   run.sessions = std::make_unique<sessions::Sessions>(*run.storage, *run.writeTrouble, run.clock,
                                                       keepingFor(run.settings.whenVelmoraOpens.get()),

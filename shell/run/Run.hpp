@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,9 +140,15 @@ struct Run {
   std::unique_ptr<downloads::Downloads> downloads;
   // Content blocking for the whole run; the windows' pages wait for it to settle.
   std::shared_ptr<privacy::ContentRules> contentRules;
+  // The program's data folder, resolved once before anything in it opens: its real path, which
+  // the lock, the database, the website data and the compiled content rules all use for the whole
+  // run, so that a link on the way that changes meanwhile cannot split them. The folder as named
+  // when the store lives in memory; none when the folder cannot be used.
+  std::optional<std::filesystem::path> dataFolder;
   // This program's hold on the data folder, taken before anything in it opens and kept until the
   // program ends; none when the store lives in memory, or when the folder could not be held (then
-  // the store stays closed and the website data lives in memory).
+  // the store stays closed and the website data lives in memory). On a file system that takes no
+  // locks it is kept without holding anything, and the folder is used as before there was a lock.
   std::unique_ptr<ProfileLock> profileLock;
   std::unique_ptr<Storage> storage;
   // Whether the store refuses the user's changes: told once per failing period in the window in use,

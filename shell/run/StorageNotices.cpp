@@ -75,6 +75,20 @@ requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason, st
           "folder is on a disk that isn't connected, connect it and start Velmora again.",
           folder);
       break;
+    case StorageClosedReason::lockFile:
+      why = fmt::format(
+          "The file “velmora.lock” in the folder {}, which tells whether another Velmora is using your saved "
+          "data, isn't a file of yours that Velmora can read and write. Remove “velmora.lock” from that folder "
+          "and start Velmora again; it makes a new one.",
+          folder);
+      break;
+    case StorageClosedReason::linkInFolder:
+      why = fmt::format(
+          "Your database, “velmora.db” in the folder {}, or a file beside it is a link, and Velmora doesn't follow "
+          "links inside that folder. Put the file itself in the folder in place of the link, or link the whole "
+          "folder instead, and start Velmora again.",
+          folder);
+      break;
     case StorageClosedReason::database:
       why = "Velmora's database couldn't be read.";
       break;

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,45 +21,71 @@ namespace velmora::database_files {
 
 namespace {
 
-// Makes every missing folder of the path; the last one with the given mode.
-std::expected<void, FileError> makeFolders(const std::string& path, mode_t lastMode) {
-  std::size_t from = 1;
-  while (from <= path.size()) {
-    std::size_t slash = path.find('/', from);
-    if (slash == std::string::npos) slash = path.size();
-    std::string prefix = path.substr(0, slash);
-    bool last = slash == path.size();
-    if (!prefix.empty() && ::mkdir(prefix.c_str(), last ? lastMode : 0700) != 0 && errno != EEXIST) {
-      return std::unexpected(FileError::fromErrno(errno));
-    }
-    from = slash + 1;
-  }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::unexpected(FileError::fromErrno(errno));
-  if (!S_ISDIR(info.st_mode)) return std::unexpected(FileError::fromErrno(ENOTDIR));
-  return {};
-}
-
 std::string withoutTrailingSlashes(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   return std::string(path);
 }
 
-// The folder itself, or the folder a link in its place names when the link and that folder are the
-// user's own. Anything else that stands there is left to the caller's own checks.
-std::expected<std::string, FileError> followOwnLink(const std::string& folder) {
-  struct stat link {};
-  if (::lstat(folder.c_str(), &link) != 0) return std::unexpected(FileError::fromErrno(errno));
-  if (!S_ISLNK(link.st_mode)) return folder;
-  const uid_t user = ::geteuid();
-  if (link.st_uid != user) return std::unexpected(FileError::fromErrno(EPERM));
-  std::unique_ptr<char, decltype(&std::free)> target(::realpath(folder.c_str(), nullptr), &std::free);
-  if (!target) return std::unexpected(FileError::fromErrno(errno));
-  struct stat named {};
-  if (::lstat(target.get(), &named) != 0) return std::unexpected(FileError::fromErrno(errno));
-  if (!S_ISDIR(named.st_mode)) return std::unexpected(FileError::fromErrno(ENOTDIR));
-  if (named.st_uid != user) return std::unexpected(FileError::fromErrno(EPERM));
-  return std::string(target.get());
+// Whether the user may trust what the file system entry says: the user's own, or root's.
+bool trusted(const struct stat& info) { return info.st_uid == ::geteuid() || info.st_uid == 0; }
+
+// The real path of the folder, its links resolved one at a time as the kernel resolves them, so that
+// each can be checked on the way: every link followed and every folder passed through must belong
+// to the user or to root, or a user who owns one of them could put another folder in its place.
+// Folders missing from the path as given are made (mode 0700); a link's target is never made, so a
+// link to a disk that is not connected is told as ENOENT rather than filled with a new folder.
+std::expected<std::string, FileError> resolveOwnFolder(const std::string& path) {
+  // What is still to be walked, front first, and whether each part came from a link's target.
+  struct Part {
+    std::string name;
+    bool fromLink = false;
+  };
+  std::vector<Part> pending;
+  const auto pushFront = [&pending](std::string_view text, bool fromLink) {
+    std::vector<Part> parts;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+      std::size_t slash = text.find('/', from);
+      if (slash == std::string_view::npos) slash = text.size();
+      if (slash > from) parts.push_back({std::string(text.substr(from, slash - from)), fromLink});
+      from = slash + 1;
+    }
+    pending.insert(pending.begin(), parts.begin(), parts.end());
+  };
+  pushFront(path, false);
+  std::string resolved;  // empty stands for "/"
+  int links = 0;
+  while (!pending.empty()) {
+    Part part = std::move(pending.front());
+    pending.erase(pending.begin());
+    if (part.name == ".") continue;
+    if (part.name == "..") {
+      resolved.resize(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    const std::string candidate = resolved + "/" + part.name;
+    struct stat info {};
+    if (::lstat(candidate.c_str(), &info) != 0) {
+      if (errno != ENOENT || part.fromLink) return std::unexpected(FileError::fromErrno(errno));
+      if (::mkdir(candidate.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(FileError::fromErrno(errno));
+      if (::lstat(candidate.c_str(), &info) != 0) return std::unexpected(FileError::fromErrno(errno));
+    }
+    if (!trusted(info)) return std::unexpected(FileError::fromErrno(EPERM));
+    if (S_ISLNK(info.st_mode)) {
+      if (++links > 40) return std::unexpected(FileError::fromErrno(ELOOP));
+      std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+      const ssize_t length = ::readlink(candidate.c_str(), target.data(), target.size());
+      if (length < 0) return std::unexpected(FileError::fromErrno(errno));
+      if (static_cast<std::size_t>(length) >= target.size()) return std::unexpected(FileError::fromErrno(ENAMETOOLONG));
+      target.resize(static_cast<std::size_t>(length));
+      if (target.starts_with('/')) resolved.clear();
+      pushFront(target, true);
+      continue;
+    }
+    if (!S_ISDIR(info.st_mode)) return std::unexpected(FileError::fromErrno(ENOTDIR));
+    resolved = candidate;
+  }
+  return resolved.empty() ? std::string("/") : resolved;
 }
 
 // The folder's parent path and its own name.
@@ -78,12 +104,11 @@ std::string folderPath(std::string_view dataHome) {
 std::expected<std::string, FileError> usableFolder(std::string_view dataHome) {
   std::string folder = folderPath(dataHome);
   if (folder.empty() || folder.front() != '/') return std::unexpected(FileError::fromErrno(EINVAL));
-  if (auto made = makeFolders(folder, 0700); !made) return std::unexpected(made.error());
-  auto followed = followOwnLink(folder);
-  if (!followed) return std::unexpected(followed.error());
+  auto real = resolveOwnFolder(folder);
+  if (!real) return std::unexpected(real.error());
   // The folder holds the key-protected database and the website data of every Nest.
-  if (::chmod(followed->c_str(), 0700) != 0) return std::unexpected(FileError::fromErrno(errno));
-  return *followed;
+  if (::chmod(real->c_str(), 0700) != 0) return std::unexpected(FileError::fromErrno(errno));
+  return *real;
 }
 
 std::expected<std::string, FileError> databasePath(std::string_view dataHome) {
@@ -95,6 +120,15 @@ std::expected<std::string, FileError> databasePath(std::string_view dataHome) {
 bool exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::optional<std::string> linkAmongFiles(const std::string& databasePath) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string path = databasePath + suffix;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return splitPath(path).second;
+  }
+  return std::nullopt;
 }
 
 std::expected<void, FileError> narrowToOwner(const std::string& databasePath) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <ctime>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,12 @@ inline constexpr std::string_view websiteDataName = "website-data";
 std::string folderPath(std::string_view dataHome);
 
 // Makes the data home (with any missing parents) and the program's folder in it, narrows the
-// folder to its owner, and answers the folder's path. A program's folder that is a link (a usual
-// way to keep the data on another disk) is followed when the link and the folder it names both
-// belong to the user, and the answer is then that folder's own path; a link of another user, or to
-// another user's folder, is EPERM, and a link to nothing ENOENT. Links inside the folder are never
-// followed.
+// folder to its owner, and answers the folder's real path, which is then used for everything in the
+// folder for the whole run, so that a link changed meanwhile cannot split the folder's files. A
+// program's folder that is a link (a usual way to keep the data on another disk) is followed, as
+// are links on the way to it, when every link followed and every folder passed through belongs to
+// the user or to root; anything else is EPERM, a link to nothing ENOENT, and a folder's missing
+// part behind a link is never made. Links inside the folder are never followed.
 std::expected<std::string, FileError> usableFolder(std::string_view dataHome);
 
 // The usable folder's database file.
@@ -36,6 +38,10 @@ std::expected<std::string, FileError> databasePath(std::string_view dataHome);
 
 // Whether something exists at the path (a dangling link counts).
 bool exists(const std::string& path);
+
+// The name of the first of the database file and its "-wal" and "-shm" files that is a link, if
+// any is.
+std::optional<std::string> linkAmongFiles(const std::string& databasePath);
 
 // Narrows the database file and its "-wal" and "-shm" files, where present, to mode 0600.
 std::expected<void, FileError> narrowToOwner(const std::string& databasePath);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,15 +11,21 @@
 
 namespace velmora {
 
-// Why a program could not hold the profile: another program holds it, or the data folder or the
-// lock file in it could not be made or opened.
+// Why a program could not hold the profile: another program holds it, the data folder or the lock
+// file in it could not be made or opened, or what stands at the lock file's name is no lock file
+// this program may use.
 struct ProfileRefusal {
-  enum class Kind : std::uint8_t { inUse, file };
+  enum class Kind : std::uint8_t { inUse, file, lockFile };
+  // What stands at the lock file's name instead of a file of the user's that the user can read and
+  // write.
+  enum class LockFileFault : std::uint8_t { link, folder, notAFile, otherUser, notReadWrite };
   Kind kind = Kind::file;
   FileError file;
+  LockFileFault fault = LockFileFault::notAFile;
 
   static ProfileRefusal inUse() { return {Kind::inUse, {}}; }
   static ProfileRefusal fileError(FileError error) { return {Kind::file, std::move(error)}; }
+  static ProfileRefusal lockFile(LockFileFault fault) { return {Kind::lockFile, {}, fault}; }
 
   // The text a log line shows.
   std::string text() const;
@@ -37,19 +44,25 @@ class ProfileLock {
  public:
   static constexpr std::string_view fileName = "velmora.lock";
 
-  // Makes the data folder when it is missing (as the database's opening does) and takes the lock
-  // without waiting.
-  static std::expected<ProfileLock, ProfileRefusal> take(std::string_view dataHome);
+  // Takes the lock in the data folder, given by its real path, without waiting. On a file system
+  // that takes no locks (a home on a network disk without its lock service) the profile is used
+  // all the same, as before there was a lock: the answer then holds nothing and says why.
+  static std::expected<ProfileLock, ProfileRefusal> take(std::string_view folder);
 
   ProfileLock(ProfileLock&&) noexcept = default;
   ProfileLock& operator=(ProfileLock&&) noexcept = default;
   // Closing the file gives the lock up.
   ~ProfileLock() = default;
 
+  // Why the profile is used without being held; none while the lock is held.
+  const std::optional<FileError>& unheldBecause() const { return unheldBecause_; }
+
  private:
-  explicit ProfileLock(platform::DirectoryFd file) : file_(std::move(file)) {}
+  ProfileLock(platform::DirectoryFd file, std::optional<FileError> unheldBecause)
+      : file_(std::move(file)), unheldBecause_(std::move(unheldBecause)) {}
 
   platform::DirectoryFd file_;
+  std::optional<FileError> unheldBecause_;
 };
 
 }  // namespace velmora

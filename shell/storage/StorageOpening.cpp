@@ -26,8 +26,15 @@ namespace files = database_files;
 
 namespace {
 
+// A file of the database's that is a link: links inside the program's folder are never followed,
+// so that the database and its log and index always lie together in the folder the user chose.
+struct LinkInFolder {
+  std::string name;
+  std::string text() const { return name + " is a link, and links inside the data folder aren't followed"; }
+};
+
 // Anything that can end the opening, with the text its log line shows.
-using OpeningError = std::variant<StorageFailure, KeyringError, FileError, ProfileRefusal>;
+using OpeningError = std::variant<StorageFailure, KeyringError, FileError, ProfileRefusal, LinkInFolder>;
 
 std::string failureText(const OpeningError& error) {
   return std::visit([](const auto& e) { return e.text(); }, error);
@@ -53,8 +60,16 @@ StorageClosedReason reasonFor(const FileError& error) {
 
 StorageClosedReason reasonFor(const OpeningError& error) {
   if (const auto* refusal = std::get_if<ProfileRefusal>(&error)) {
-    return refusal->kind == ProfileRefusal::Kind::inUse ? StorageClosedReason::profileInUse : reasonFor(refusal->file);
+    switch (refusal->kind) {
+      case ProfileRefusal::Kind::inUse:
+        return StorageClosedReason::profileInUse;
+      case ProfileRefusal::Kind::lockFile:
+        return StorageClosedReason::lockFile;
+      case ProfileRefusal::Kind::file:
+        return reasonFor(refusal->file);
+    }
   }
+  if (std::holds_alternative<LinkInFolder>(error)) return StorageClosedReason::linkInFolder;
   if (const auto* file = std::get_if<FileError>(&error)) return reasonFor(*file);
   if (const auto* keyring = std::get_if<KeyringError>(&error)) {
     return keyring->status == KeyringError::lockedStatus ? StorageClosedReason::keyringLocked
@@ -156,8 +171,13 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
               const StorageOpening::MovedNameSource& movedName) {
   auto start = std::chrono::steady_clock::now();
   // A folder that cannot be used is told by its own cause, and costs no new key.
-  auto path = files::databasePath(plan.dataHome);
-  if (!path) return closeForLaunch(storage, path.error());
+  auto folder =
+      plan.folder.empty() ? files::usableFolder(plan.dataHome) : std::expected<std::string, FileError>(plan.folder);
+  if (!folder) return closeForLaunch(storage, folder.error());
+  const std::string path = *folder + "/" + std::string(files::fileName);
+  // SQLite follows a database that is a link and makes its log and index beside the link's target,
+  // outside the folder; nothing in the folder is a link the program follows.
+  if (auto linked = files::linkAmongFiles(path)) return closeForLaunch(storage, LinkInFolder{*linked});
 
   // A close gives up on a keyring that waits on its unlock prompt.
   StorageKey storageKey(keyring, storage.closing());
@@ -178,35 +198,35 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   }
 
   std::optional<MovedAside> moved;
-  if (keyIsNew && files::exists(*path)) {
-    auto name = moveAside(*path, movedName);
+  if (keyIsNew && files::exists(path)) {
+    auto name = moveAside(path, movedName);
     if (!name) return closeForLaunch(storage, name.error());
     moved = MovedAside{MovedAside::Because::noKey, std::move(*name)};
   }
 
-  if (!moved && !files::exists(*path)) {
+  if (!moved && !files::exists(path)) {
     // A new database in place of one that is gone: the login stores on disk belong to that one.
-    if (auto failed = keepLoginStoresAside(*path, movedName(), "the database that names them is missing")) {
+    if (auto failed = keepLoginStoresAside(path, movedName(), "the database that names them is missing")) {
       return closeForLaunch(storage, *failed);
     }
   }
 
-  auto opened = storage.openFile(*path, key, plan.now);
+  auto opened = storage.openFile(path, key, plan.now);
   if (!opened) {
     if (opened.error().kind() != StorageFailure::Kind::notOpenable || moved) {
-      return closeForLaunch(storage, causeOfFailedOpening(*path, opened.error()));
+      return closeForLaunch(storage, causeOfFailedOpening(path, opened.error()));
     }
-    auto name = moveAside(*path, movedName);
+    auto name = moveAside(path, movedName);
     if (!name) return closeForLaunch(storage, name.error());
     moved = MovedAside{MovedAside::Because::keyDidNotOpen, std::move(*name)};
-    opened = storage.openFile(*path, key, plan.now);
-    if (!opened) return closeForLaunch(storage, causeOfFailedOpening(*path, opened.error()));
+    opened = storage.openFile(path, key, plan.now);
+    if (!opened) return closeForLaunch(storage, causeOfFailedOpening(path, opened.error()));
   }
   // The first window tells the user, as the start would otherwise look like a first start.
   if (moved) storage.noteMovedAside(*moved);
   // The folder is the owner's alone already; the files are narrowed too in case they were made
   // with a looser mode.
-  if (auto narrowed = files::narrowToOwner(*path); !narrowed) {
+  if (auto narrowed = files::narrowToOwner(path); !narrowed) {
     log::storage.error("storage: {}", narrowed.error().text());
   }
 
@@ -239,10 +259,11 @@ StorageOpeningPlan StorageOpening::plan(const settings::Settings& settings, Stor
   return plan;
 }
 
-std::unique_ptr<Storage> StorageOpening::openAtLaunch(const settings::Settings& settings,
+std::unique_ptr<Storage> StorageOpening::openAtLaunch(const settings::Settings& settings, std::string folder,
                                                       std::optional<ProfileRefusal> refused) {
   StorageOpeningPlan launch = plan(settings, std::chrono::system_clock::now());
   launch.refused = std::move(refused);
+  launch.folder = std::move(folder);
   return open(std::move(launch), std::make_shared<SecretServiceKeyring>());
 }
 

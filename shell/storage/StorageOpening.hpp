@@ -32,6 +32,10 @@ struct StorageOpeningPlan {
   // Why this run could not hold the profile, when it could not: a store on file then stays closed
   // and nothing in the folder is touched.
   std::optional<ProfileRefusal> refused;
+  // The program's folder as the launch resolved it (its real path), used as it is so that the
+  // database lies beside the lock and the website data even when a link on the way changes; when
+  // empty, the opening resolves it from `dataHome` itself.
+  std::string folder;
 };
 
 // Opens the store once per launch, on the storage queue as its first work item: reads or makes
@@ -48,10 +52,10 @@ class StorageOpening {
   // and the data home.
   static StorageOpeningPlan plan(const settings::Settings& settings, StorageDate now);
 
-  // The launch's opening: the plan for now from the settings, the key in the user's keyring, and
-  // why the profile could not be held, if it could not. Returns at once; the opening runs on the
-  // storage queue.
-  static std::unique_ptr<Storage> openAtLaunch(const settings::Settings& settings,
+  // The launch's opening: the plan for now from the settings, the key in the user's keyring, the
+  // program's folder as the launch resolved it, and why the profile could not be held, if it could
+  // not. Returns at once; the opening runs on the storage queue.
+  static std::unique_ptr<Storage> openAtLaunch(const settings::Settings& settings, std::string folder,
                                                std::optional<ProfileRefusal> refused);
 
   // Makes the storage and queues its opening; returns at once. `keyring` is used only on the queue.

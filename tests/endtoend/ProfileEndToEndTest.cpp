@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -51,9 +54,9 @@ class ProfileEndToEnd : public ::testing::Test {
   std::filesystem::path folder() const { return home_ / "data/velmora"; }
 
   // A start that opens "/one" and quits with Ctrl+Q once the page loaded.
-  void startOpenAndQuit(const std::string& name) {
+  void startOpenAndQuit(const std::string& name, const Program::Environment& environment = {}) {
     const auto log = home_ / (name + ".log");
-    Program program(home_.path(), keyring_.address(), log, {server_.url("/one")});
+    Program program(home_.path(), keyring_.address(), log, {server_.url("/one")}, environment);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1; }, 60s)) << fileText(log);
     quitWithKeys(program, log);
@@ -62,10 +65,10 @@ class ProfileEndToEnd : public ::testing::Test {
   }
 
   // A start with no addresses that brings the tab of "/one" back.
-  void startAndFindTheTab(const std::string& name) {
+  void startAndFindTheTab(const std::string& name, const Program::Environment& environment = {}) {
     const auto log = home_ / (name + ".log");
     const auto hits = server_.hits("/one");
-    Program program(home_.path(), keyring_.address(), log, {});
+    Program program(home_.path(), keyring_.address(), log, {}, environment);
     ASSERT_TRUE(program.started());
     EXPECT_TRUE(spinUntil([&] { return logHas(log, "1 tabs to restore"); }, 60s)) << fileText(log);
     EXPECT_TRUE(spinUntil([&] { return server_.hits("/one") > hits; }, 60s)) << fileText(log);
@@ -85,6 +88,17 @@ class ProfileEndToEnd : public ::testing::Test {
                           "be written."))
         << fileText(log);
     EXPECT_EQ(fileText(folder() / "velmora.db"), database);
+  }
+
+  // A start that finds its saved data refused: the first window says so with `told`, and the
+  // program's log with `logged`.
+  void startAndBeTold(const std::string& name, const std::string& told, const std::string& logged) {
+    const auto log = home_ / (name + ".log");
+    Program program(home_.path(), keyring_.address(), log, {});
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(spinUntil([] { return windowShown("Velmora can't open your saved data"); }, 60s)) << fileText(log);
+    EXPECT_TRUE(showsText(program, keyring_.address(), told)) << fileText(log);
+    EXPECT_TRUE(logHas(log, "storage: closed this launch: " + logged)) << fileText(log);
   }
 
   PrivateSecretService keyring_;
@@ -189,6 +203,128 @@ TEST_F(ProfileEndToEnd, AFullDiskAtTheStartIsToldAsNotWritable) {
   testing::FullMount full(home_ / "data");
   if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
   startToldNotWritable("full", database);
+}
+
+// A home on a network disk whose file system has no file locks: the profile can't be held, and the
+// program uses its saved data all the same, as it did before there was a lock.
+TEST_F(ProfileEndToEnd, AFileSystemWithoutLocksKeepsTheSavedData) {
+  const Program::Environment noLocks{{"LD_PRELOAD", VELMORA_NO_FILE_LOCKS}};
+  startOpenAndQuit("first", noLocks);
+  startAndFindTheTab("second", noLocks);
+  EXPECT_TRUE(logHas(home_ / "second.log",
+                     "storage: the profile can't be held, as its folder's file system takes "
+                     "no locks (file error errno 37)"))
+      << fileText(home_ / "second.log");
+}
+
+// Whatever stands at the lock file's name but a file of the user's that the user can read and
+// write is told by its name, with what to do; the database beside it stays as it was. The test
+// runs as root, which opens a file whatever its mode and owner: the program reads both itself.
+TEST_F(ProfileEndToEnd, AStrayLockFileIsToldByItsName) {
+  startOpenAndQuit("first");
+  const std::string database = fileText(folder() / "velmora.db");
+  const auto lock = folder() / "velmora.lock";
+  struct Case {
+    std::string name;
+    std::function<void()> make;
+    std::string logged;
+  };
+  const std::vector<Case> cases{
+      {"link",
+       [&] {
+         std::ofstream(home_ / "elsewhere") << "not a lock";
+         std::filesystem::create_symlink(home_ / "elsewhere", lock);
+       },
+       "the lock file velmora.lock is a link"},
+      {"folder", [&] { std::filesystem::create_directory(lock); }, "the lock file velmora.lock is a folder"},
+      {"mode-000",
+       [&] {
+         std::ofstream(lock).put('\n');
+         std::filesystem::permissions(lock, std::filesystem::perms::none);
+       },
+       "the lock file velmora.lock can't be read and written by its owner"},
+      {"another-user",
+       [&] {
+         std::ofstream(lock).put('\n');
+         ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+       },
+       "the lock file velmora.lock belongs to another user"},
+  };
+  for (const Case& stray : cases) {
+    SCOPED_TRACE(stray.name);
+    std::filesystem::remove_all(lock);
+    stray.make();
+    startAndBeTold(stray.name, "The file “velmora.lock” in the folder “data/velmora” in your Home folder",
+                   stray.logged);
+    EXPECT_EQ(fileText(folder() / "velmora.db"), database);
+  }
+  EXPECT_EQ(fileText(home_ / "elsewhere"), "not a lock");
+}
+
+// A database that is itself a link is refused, as every link inside the folder is: followed, its
+// log and index would be made beside the link's target, outside the folder.
+TEST_F(ProfileEndToEnd, ADatabaseThatIsALinkIsRefusedAndTold) {
+  startOpenAndQuit("first");
+  for (const char* side : {"velmora.db-wal", "velmora.db-shm"}) std::filesystem::remove(folder() / side);
+  const auto moved = home_ / "moved.db";
+  std::filesystem::rename(folder() / "velmora.db", moved);
+  std::filesystem::create_symlink(moved, folder() / "velmora.db");
+  const std::string database = fileText(moved);
+
+  startAndBeTold("linked",
+                 "Your database, “velmora.db” in the folder “data/velmora” in your Home folder, or a file "
+                 "beside it is a link",
+                 "velmora.db is a link");
+  EXPECT_EQ(fileText(moved), database);
+  EXPECT_FALSE(std::filesystem::exists(home_ / "moved.db-wal"));
+  EXPECT_FALSE(std::filesystem::exists(home_ / "moved.db-shm"));
+}
+
+// A data folder linked through a folder of another user, who could put another folder in its place
+// at any time, is not followed: the start is told, and nothing is written there.
+TEST_F(ProfileEndToEnd, ADataFolderLinkedThroughAnotherUsersFolderIsNotFollowed) {
+  const auto theirs = home_ / "theirs";
+  std::filesystem::create_directories(theirs / "velmora");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  std::filesystem::create_directories(home_ / "data");
+  std::filesystem::create_directory_symlink(theirs / "velmora", folder());
+
+  startAndBeTold("theirs", "belongs to another user or links to a folder that does", "file error errno 1");
+  EXPECT_TRUE(std::filesystem::is_empty(theirs / "velmora"));
+}
+
+// The data folder is linked from another disk, and the link is pointed at another folder while the
+// program runs: the lock, the database and the website data all stay in the folder the program
+// started with, and nothing is written in the other one.
+TEST_F(ProfileEndToEnd, ADataFolderLinkChangedWhileTheProgramRunsSplitsNothing) {
+  server_.page("/keep",
+               "<title>Keep</title><script>localStorage.setItem('kept', 'yes');"
+               "document.cookie = 'kept=yes; max-age=3600';"
+               "const open = indexedDB.open('kept'); open.onsuccess = () => fetch('/kept');</script>");
+  const auto first = home_ / "disk-a/velmora";
+  const auto second = home_ / "disk-b/velmora";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  std::filesystem::create_directories(home_ / "data");
+  std::filesystem::create_directory_symlink(first, folder());
+
+  const auto log = home_ / "running.log";
+  Program program(home_.path(), keyring_.address(), log, {server_.url("/one")});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1 && logHas(log, "tabs to restore"); }, 60s))
+      << fileText(log);
+  std::filesystem::remove(folder());
+  std::filesystem::create_directory_symlink(second, folder());
+
+  // Another start hands the running program a page that keeps website data.
+  Program handing(home_.path(), keyring_.address(), home_ / "handing.log", {server_.url("/keep")});
+  EXPECT_TRUE(handing.waitForExit(30s));
+  ASSERT_TRUE(spinUntil([&] { return server_.hits("/kept") >= 1; }, 60s)) << fileText(log);
+  quitWithKeys(program, log);
+
+  EXPECT_TRUE(std::filesystem::is_empty(second)) << std::filesystem::directory_iterator(second)->path();
+  for (const char* kept : {"velmora.db", "velmora.lock", "website-data"})
+    EXPECT_TRUE(std::filesystem::exists(first / kept)) << kept;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace velmora {
 
 Program::Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
-                 const std::vector<std::string>& addresses) {
+                 const std::vector<std::string>& addresses, const Environment& environment) {
   // Every line it logs goes to the file, the informational ones a test may ask for included.
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_MERGE);
   g_subprocess_launcher_setenv(launcher, "HOME", home.c_str(), TRUE);
@@ -24,6 +24,8 @@ Program::Program(const std::filesystem::path& home, const std::string& bus, cons
   g_subprocess_launcher_unsetenv(launcher, "VELMORA_TEST_HOST");
   // A user's program speaks to screen readers; the display tests' quiet accessibility is not its.
   g_subprocess_launcher_unsetenv(launcher, "GTK_A11Y");
+  for (const auto& [name, value] : environment)
+    g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
   g_subprocess_launcher_set_stdout_file_path(launcher, log.c_str());
   // The browser ends with the test program: a test that dies must not leave it running, holding
   // the output that the test runner waits to close.

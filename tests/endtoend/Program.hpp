@@ -5,16 +5,19 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
 
 // The program started as a user starts it: its own data, settings and cache folders, the private
 // session bus with its keyring, the test display; no test switches. What it logs goes to a file.
+// `environment` adds variables to its environment (a library to load ahead of the others, say).
 class Program {
  public:
+  using Environment = std::vector<std::pair<std::string, std::string>>;
   Program(const std::filesystem::path& home, const std::string& bus, const std::filesystem::path& log,
-          const std::vector<std::string>& addresses);
+          const std::vector<std::string>& addresses, const Environment& environment = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

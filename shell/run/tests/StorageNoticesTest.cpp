@@ -41,6 +41,13 @@ TEST(StorageNotices, AClosedStartSaysItsCause) {
       {StorageClosedReason::folderNotOwned, "Velmora can't open your saved data", "belongs to another user"},
       {StorageClosedReason::profileInUse, "Velmora is already running with this profile",
        "nothing you change in this Velmora will be kept"},
+      {StorageClosedReason::lockFile, "Velmora can't open your saved data",
+       "The file “velmora.lock” in the folder “.local/share/velmora” in your Home folder, which tells whether "
+       "another Velmora is using your saved data, isn't a file of yours that Velmora can read and write. Remove "
+       "“velmora.lock” from that folder and start Velmora again"},
+      {StorageClosedReason::linkInFolder, "Velmora can't open your saved data",
+       "Your database, “velmora.db” in the folder “.local/share/velmora” in your Home folder, or a file beside it "
+       "is a link, and Velmora doesn't follow links inside that folder."},
   };
   for (const Case& c : cases) {
     const auto words = closedStorageWords(c.reason, folder);

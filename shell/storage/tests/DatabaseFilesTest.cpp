@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <variant>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
@@ -52,6 +55,87 @@ TEST(DatabaseFilesTest, AnOwnLinkInThePlaceOfTheFolderIsFollowed) {
   auto path = files::databasePath(temp.path().string());
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, *folder + "/velmora.db");
+}
+
+// Links on the way to the folder are followed one at a time, each checked: every link followed and
+// every folder passed through must be the user's or root's. The answer is the folder's real path,
+// or the errno that stopped the walk; a refused walk makes nothing behind the link.
+TEST(DatabaseFilesTest, LinksOnTheWayAreFollowedOnlyThroughTheUsersOwn) {
+  TemporaryFolder temp;
+  const auto otherUser = [](const std::filesystem::path& path) { ASSERT_EQ(::lchown(path.c_str(), 4242, 4242), 0); };
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    // The folder's real path below the case's own folder, or the error.
+    std::variant<std::string, int> answer;
+  };
+  const Case cases[] = {
+      {"a chain of own links, one relative",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directories(at / "disk/velmora");
+         std::filesystem::create_directory_symlink("../disk", at / "home/mounted");
+         std::filesystem::create_directory_symlink(at / "home/mounted/velmora", at / "home/data/velmora");
+       },
+       std::string("disk/velmora")},
+      {"a data home that is a link, the folder missing behind it",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directories(at / "disk/share");
+         std::filesystem::remove(at / "home/data");
+         std::filesystem::create_directory_symlink(at / "disk/share", at / "home/data");
+       },
+       std::string("disk/share/velmora")},
+      {"a link to a folder behind another user's folder",
+       [&](const std::filesystem::path& at) {
+         std::filesystem::create_directories(at / "theirs/velmora");
+         otherUser(at / "theirs");
+         std::filesystem::create_directory_symlink(at / "theirs/velmora", at / "home/data/velmora");
+       },
+       EPERM},
+      {"another user's link in a chain",
+       [&](const std::filesystem::path& at) {
+         std::filesystem::create_directories(at / "disk/velmora");
+         std::filesystem::create_directory_symlink(at / "disk/velmora", at / "home/theirs");
+         otherUser(at / "home/theirs");
+         std::filesystem::create_directory_symlink(at / "home/theirs", at / "home/data/velmora");
+       },
+       EPERM},
+      {"a data home behind another user's folder",
+       [&](const std::filesystem::path& at) {
+         std::filesystem::create_directories(at / "home");
+         otherUser(at / "home");
+       },
+       EPERM},
+      {"a link to a folder whose disk is not connected",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directories(at / "media");
+         std::filesystem::create_directory_symlink(at / "media/disk/velmora", at / "home/data/velmora");
+       },
+       ENOENT},
+      {"a link to itself",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directory_symlink(at / "home/data/velmora", at / "home/data/velmora");
+       },
+       ELOOP},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path at = temp / std::to_string(n++);
+    std::filesystem::create_directories(at / "home/data");
+    c.make(at);
+    auto folder = files::usableFolder((at / "home/data").string());
+    if (const auto* real = std::get_if<std::string>(&c.answer)) {
+      ASSERT_TRUE(folder) << folder.error().text();
+      EXPECT_EQ(*folder, (std::filesystem::canonical(temp.path()) / std::to_string(n - 1) / *real).string());
+      EXPECT_EQ(modeOf(*folder), 0700u);
+    } else {
+      ASSERT_FALSE(folder);
+      EXPECT_EQ(folder.error(), FileError::fromErrno(std::get<int>(c.answer)));
+    }
+  }
+  // Nothing was made behind a refused link or a disk that is not connected.
+  EXPECT_TRUE(std::filesystem::is_empty(temp / "2/theirs/velmora"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "5/media/disk"));
 }
 
 TEST(DatabaseFilesTest, AFileWhereTheFolderGoesIsAFileError) {

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/ProfileLock.hpp"
 #include "shell/storage/tests/FileContents.hpp"
 
@@ -15,9 +17,16 @@ namespace {
 
 using base::testing::TemporaryFolder;
 
+// The lock as the launch takes it: in the data folder, resolved first.
+std::expected<ProfileLock, ProfileRefusal> takeIn(const TemporaryFolder& home) {
+  auto folder = database_files::usableFolder(home.path().string());
+  if (!folder) return std::unexpected(ProfileRefusal::fileError(folder.error()));
+  return ProfileLock::take(*folder);
+}
+
 TEST(ProfileLockTest, TheFirstTakerHoldsTheProfileUntilItLetsGo) {
   TemporaryFolder home;
-  auto first = ProfileLock::take(home.path().string());
+  auto first = takeIn(home);
   ASSERT_TRUE(first) << first.error().text();
   const auto file = home / "velmora" / ProfileLock::fileName;
   struct stat info {};
@@ -25,13 +34,13 @@ TEST(ProfileLockTest, TheFirstTakerHoldsTheProfileUntilItLetsGo) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   // A second taker (another open of the file, as another program's) finds it held.
-  auto second = ProfileLock::take(home.path().string());
+  auto second = takeIn(home);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error(), ProfileRefusal::inUse());
 
   // Once let go, the next taker has it; the file stays.
   { auto gone = std::move(*first); }
-  EXPECT_TRUE(ProfileLock::take(home.path().string()));
+  EXPECT_TRUE(takeIn(home));
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -44,7 +53,7 @@ TEST(ProfileLockTest, ALockLeftByAProgramThatEndedIsTakenOver) {
   const pid_t holder = ::fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
-    auto held = ProfileLock::take(home.path().string());
+    auto held = takeIn(home);
     const char answer = held ? 'y' : 'n';
     (void)::write(ready[1], &answer, 1);
     ::pause();
@@ -56,30 +65,82 @@ TEST(ProfileLockTest, ALockLeftByAProgramThatEndedIsTakenOver) {
   ::close(ready[0]);
   ASSERT_EQ(answer, 'y');
 
-  auto whileItRuns = ProfileLock::take(home.path().string());
+  auto whileItRuns = takeIn(home);
   ASSERT_FALSE(whileItRuns);
   EXPECT_EQ(whileItRuns.error(), ProfileRefusal::inUse());
 
   ::kill(holder, SIGKILL);
   ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-  EXPECT_TRUE(ProfileLock::take(home.path().string()));
+  EXPECT_TRUE(takeIn(home));
 }
 
-// A lock file that is a link is never followed, and a folder that cannot be made says why.
-TEST(ProfileLockTest, ALockThatCannotBeTakenSaysWhy) {
+// Whatever stands at the lock file's name but a file of the user's that the user can read and write
+// is refused by what it is, and left as it is. The test runs as root, which opens a file whatever
+// its mode and owner: the lock reads both itself.
+TEST(ProfileLockTest, AStrayLockFileIsRefusedByWhatItIs) {
+  using Fault = ProfileRefusal::LockFileFault;
   TemporaryFolder home;
-  ASSERT_TRUE(std::filesystem::create_directory(home / "velmora"));
+  const auto lock = home / "velmora" / ProfileLock::fileName;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"a link", [&] { std::filesystem::create_symlink(home / "elsewhere", lock); }, Fault::link},
+      {"a folder", [&] { std::filesystem::create_directory(lock); }, Fault::folder},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, Fault::notAFile},
+      {"mode 000",
+       [&] {
+         testing::writeFile(lock, "");
+         ASSERT_EQ(::chmod(lock.c_str(), 0), 0);
+       },
+       Fault::notReadWrite},
+      {"read only",
+       [&] {
+         testing::writeFile(lock, "");
+         ASSERT_EQ(::chmod(lock.c_str(), 0400), 0);
+       },
+       Fault::notReadWrite},
+      {"another user's",
+       [&] {
+         testing::writeFile(lock, "");
+         ASSERT_EQ(::chown(lock.c_str(), 4242, 4242), 0);
+       },
+       Fault::otherUser},
+  };
+  ASSERT_TRUE(database_files::usableFolder(home.path().string()));
   testing::writeFile(home / "elsewhere", "not ours");
-  std::filesystem::create_symlink(home / "elsewhere", home / "velmora" / ProfileLock::fileName);
-  auto linked = ProfileLock::take(home.path().string());
-  ASSERT_FALSE(linked);
-  EXPECT_EQ(linked.error(), ProfileRefusal::fileError(FileError::fromErrno(ELOOP)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(lock);
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(::lstat(lock.c_str(), &before), 0);
+    auto taken = takeIn(home);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error(), ProfileRefusal::lockFile(c.fault)) << taken.error().text();
+    struct stat after {};
+    ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+  }
   EXPECT_EQ(testing::readFile(home / "elsewhere"), "not ours");
 
+  // A lock file of the user's with a wider mode is used as it is.
+  std::filesystem::remove_all(lock);
+  testing::writeFile(lock, "");
+  ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+  EXPECT_TRUE(takeIn(home));
+}
+
+// A data home that cannot be made is told by why.
+TEST(ProfileLockTest, AFolderThatCannotBeMadeSaysWhy) {
+  TemporaryFolder home;
   testing::writeFile(home / "file", "a file where the data home goes");
-  auto notAFolder = ProfileLock::take((home / "file").string());
+  auto notAFolder = database_files::usableFolder((home / "file").string());
   ASSERT_FALSE(notAFolder);
-  EXPECT_EQ(notAFolder.error(), ProfileRefusal::fileError(FileError::fromErrno(ENOTDIR)));
+  EXPECT_EQ(notAFolder.error(), FileError::fromErrno(ENOTDIR));
 }
 
 }  // namespace

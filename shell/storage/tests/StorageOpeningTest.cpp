@@ -284,17 +284,68 @@ TEST_F(StorageOpeningTest, ADataFolderThatCannotBeUsedIsToldByItsCause) {
          otherUser(elsewhere);
        },
        StorageClosedReason::folderNotOwned},
+      {"a link through another user's folder",
+       [&] {
+         std::filesystem::create_directories(elsewhere / "velmora");
+         std::filesystem::create_directory_symlink(elsewhere / "velmora", folder());
+         otherUser(elsewhere);
+       },
+       StorageClosedReason::folderNotOwned},
+      {"a link to another user's link",
+       [&] {
+         std::filesystem::create_directory_symlink(elsewhere, data_ / "theirs");
+         otherUser(data_ / "theirs");
+         std::filesystem::create_directory_symlink(data_ / "theirs", folder());
+       },
+       StorageClosedReason::folderNotOwned},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(folder());
+    std::filesystem::remove(data_ / "theirs");
+    std::filesystem::remove(elsewhere / "velmora");
     ASSERT_EQ(::lchown(elsewhere.c_str(), ::geteuid(), ::getegid()), 0);
     c.make();
     auto storage = launch();
     EXPECT_FALSE(storage->isOpen());
     EXPECT_EQ(storage->closedBecause(), c.reason);
     EXPECT_EQ(keyring_->finds, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(elsewhere))
+      EXPECT_TRUE(entry.is_directory()) << entry.path();
+  }
+}
+
+// A database that is a link, or whose log or index is one, is refused before any key is read:
+// followed, its log and index would be made beside the link's target, outside the folder.
+TEST_F(StorageOpeningTest, ADatabaseFileThatIsALinkIsRefused) {
+  {
+    auto first = launch();
+    ASSERT_TRUE(first->isOpen());
+  }
+  const std::filesystem::path target = data_ / "target.db";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE(std::string("velmora.db") + suffix);
+    for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(database() + side);
+    if (std::string(suffix).empty()) {
+      std::filesystem::rename(database(), target);
+    } else {
+      std::filesystem::copy_file(database(), target, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::create_symlink(target.string() + suffix, database() + suffix);
+    const std::string before = readFile(target);
+    keyring_->finds = 0;
+    log::LogRecorder recorder;
+    auto storage = launch();
+    EXPECT_FALSE(storage->isOpen());
+    EXPECT_EQ(storage->closedBecause(), StorageClosedReason::linkInFolder);
+    EXPECT_EQ(keyring_->finds, 0);
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_FALSE(std::filesystem::exists(target.string() + "-wal"));
+    EXPECT_EQ(testing::storageLines(recorder),
+              std::vector<std::string>{"storage: closed this launch: velmora.db" + std::string(suffix) +
+                                       " is a link, and links inside the data folder aren't followed"});
+    std::filesystem::remove(database() + suffix);
+    if (std::string(suffix).empty()) std::filesystem::rename(target, database());
   }
 }
 
@@ -305,6 +356,7 @@ TEST_F(StorageOpeningTest, AProfileNotHeldKeepsTheStoreClosedAndTouchesNothing) 
       {ProfileRefusal::inUse(), StorageClosedReason::profileInUse},
       {ProfileRefusal::fileError(FileError::fromErrno(EROFS)), StorageClosedReason::notWritable},
       {ProfileRefusal::fileError(FileError::fromErrno(EIO)), StorageClosedReason::database},
+      {ProfileRefusal::lockFile(ProfileRefusal::LockFileFault::folder), StorageClosedReason::lockFile},
   };
   for (const auto& [refusal, reason] : cases) {
     SCOPED_TRACE(refusal.text());
@@ -489,7 +541,7 @@ TEST_F(StorageOpeningTest, TheLaunchWithInMemoryStorageSetOpensInMemory) {
   settings::Settings defaults(data_ / "settings.ini");
   defaults.inMemoryStorage.set(true);
   log::LogRecorder recorder;
-  auto storage = StorageOpening::openAtLaunch(defaults, std::nullopt);
+  auto storage = StorageOpening::openAtLaunch(defaults, std::string(), std::nullopt);
   run(storage->loginGroupIds());
   EXPECT_EQ(storage->place(), StoragePlace::memory);
   EXPECT_EQ(testing::storageLines(recorder), (std::vector<std::string>{"storage: opened in memory"}));
