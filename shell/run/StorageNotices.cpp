@@ -65,8 +65,8 @@ requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason, st
       break;
     case StorageClosedReason::folderNotOwned:
       why = fmt::format(
-          "The folder that holds your saved data, {}, belongs to another user or links to a folder "
-          "that does.",
+          "The folder that holds your saved data, {}, belongs to another user, or is reached through a "
+          "link or a folder that does.",
           folder);
       break;
     case StorageClosedReason::folderMissing:

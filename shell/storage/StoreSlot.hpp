@@ -21,11 +21,11 @@ enum class StoragePlace { file, memory };
 
 // Why the store did not open at launch, as the user is told: the keyring that holds the database
 // key stayed locked, the key could not be had from it otherwise (no keyring, an unusable key), the
-// database comes from a newer version of the program, another program holds the profile, the
-// data folder's disk or folder refuses writes, the data folder is (or links to) another user's, a
-// link in the data folder's place names nothing, what stands at the lock file's name is no lock
-// file the program may use, the database or one of its side files is a link, or the database or
-// its folder could not be read or made otherwise.
+// database comes from a newer version of the program, another program holds the profile, the data
+// folder's disk or folder refuses writes, the data folder is (or is reached through) another
+// user's, a link in the data folder's place names nothing, what stands at the lock file's name is
+// no lock file the program may use, the database or one of its side files is a link, or the
+// database or its folder could not be read or made otherwise.
 enum class StorageClosedReason {
   keyringLocked,
   keyring,

@@ -289,7 +289,8 @@ TEST_F(ProfileEndToEnd, ADataFolderLinkedThroughAnotherUsersFolderIsNotFollowed)
   std::filesystem::create_directories(home_ / "data");
   std::filesystem::create_directory_symlink(theirs / "velmora", folder());
 
-  startAndBeTold("theirs", "belongs to another user or links to a folder that does", "file error errno 1");
+  startAndBeTold("theirs", "belongs to another user, or is reached through a link or a folder that does.",
+                 "file error errno 1");
   EXPECT_TRUE(std::filesystem::is_empty(theirs / "velmora"));
 }
 
