@@ -195,6 +195,14 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
     return files;
   }
 
+  // The engine's last line on why a cycle stopped; empty when there is none.
+  std::string stopLine() const {
+    const std::vector<std::string> lines = lines_.messages("updates");
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+      if (line->starts_with("updates: the cycle stopped: ")) return *line;
+    return "";
+  }
+
   std::vector<vi::ConnectionOutcome> outcomes() const {
     std::vector<vi::ConnectionOutcome> list;
     for (const auto& ended : storage_.ended) list.push_back(ended.outcome);
@@ -385,6 +393,7 @@ TEST_F(UpdateEngineEndToEndTest, RefusesRedirectsToPlainHttp) {
   checkNow();
   EXPECT_EQ(server_.hits("/v/plain.tar.xz"), 0);  // the plain address is never asked
   EXPECT_EQ(driver_.shown.back(), "error 2001");
+  EXPECT_EQ(stopLine(), "updates: the cycle stopped: refused a redirect to an address that is not https");
   EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));  // a transfer that failed may work next time
   EXPECT_EQ(outcomes(), (std::vector<vi::ConnectionOutcome>{doneOutcome, failedOutcome(vi::ConnectionFailure::other)}));
   expectNothingInstalled();
@@ -502,6 +511,38 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledDownloadFailsBelowTheLeastPace) {
   checkNow();
   EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
   EXPECT_TRUE(engine_->waiting());
+}
+
+// A server can keep the least pace of every window by sending just enough in each (60 KB every
+// 59 s): the download as a whole still fails once it has taken longer than its length allows at
+// the least average pace, and nothing is installed. Here at a small scale: 300 bytes every 200 ms
+// against at least 1,000 bytes a second in each window and 4,000 a second on average.
+TEST_F(UpdateEngineEndToEndTest, ADownloadThatKeepsEachWindowsPaceStillEndsInTime) {
+  const std::string archive = makeArchive(programTree("0.4.0"), false);
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < archive.size(); at += 300) pieces.push_back(archive.substr(at, 300));
+  const auto interval = std::chrono::milliseconds(200);
+  server_.stream("/v/drip.tar.xz", pieces, interval);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/drip.tar.xz"), archive)});
+  downloadPace_ = {.bytes = 1000,
+                   .window = std::chrono::seconds(1),
+                   .averageBytesPerSecond = 4000,
+                   .allowance = std::chrono::milliseconds(500),
+                   .longest = std::chrono::hours(1)};
+  // The server would need far longer than the download may take.
+  const std::chrono::milliseconds allowed = longestDownload(archive.size(), downloadPace_);
+  ASSERT_GT(interval * static_cast<int>(pieces.size() - 1), allowed + std::chrono::seconds(1));
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "download", "error 2001"}));
+  EXPECT_GT(driver_.lastProgress.first, 2000u);  // it did keep each window's pace for a while
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
+  EXPECT_EQ(storage_.ended[1].outcome, failedOutcome(vi::ConnectionFailure::other));
+  EXPECT_EQ(stopLine(),
+            fmt::format("updates: the cycle stopped: the archive did not arrive within the {} ms its length allows",
+                        allowed.count()));
+  expectNothingInstalled();
 }
 
 // A skip leaves out the version skipped and nothing else: a skip of a version the unsigned feed
@@ -850,6 +891,8 @@ TEST_F(UpdateEngineEndToEndTest, AnAddressWhoseHostIsNoHostNameIsRefused) {
     checkNow();
     EXPECT_EQ(driver_.shown.back(), "error 1002");
     EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+    // The address is https: what is wrong with it is its host.
+    EXPECT_EQ(stopLine(), "updates: the cycle stopped: refused a redirect to an address whose host is not a host name");
   }
   for (const log::LogRecorder::Line& line : lines_.lines()) {
     EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
