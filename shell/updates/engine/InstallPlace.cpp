@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "shell/platform/ProgramFolder.hpp"
+#include "shell/updates/engine/MachineExecutable.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
 
 namespace velmora::updates {
@@ -40,6 +41,10 @@ std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesyste
   if (::lstat((tree / programInVersion).c_str(), &program) != 0 || !S_ISREG(program.st_mode))
     return lacks("holds no program");
   if ((program.st_mode & S_IXUSR) == 0) return lacks("holds a program that can't be run");
+  // A signed release may still be faulty: its program or library empty, cut short or built for
+  // another processor would only fail at the next start, with the old version gone.
+  if (!isExecutableOfThisMachine(tree / programInVersion, ExecutableKind::program))
+    return lacks("holds no program this computer runs");
   // The launcher is a link inside the tree (the unpacking lets no link lead out of it); it must
   // come to the program itself.
   struct stat launched {};
@@ -49,6 +54,8 @@ std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesyste
   struct stat core {};
   if (::lstat((tree / coreLibraryInVersion).c_str(), &core) != 0 || !S_ISREG(core.st_mode))
     return lacks("holds no core library beside its program");
+  if (!isExecutableOfThisMachine(tree / coreLibraryInVersion, ExecutableKind::library))
+    return lacks("holds no core library this computer loads");
   return {};
 }
 

@@ -45,7 +45,8 @@ inline const std::filesystem::path coreLibraryInVersion =
 inline constexpr const char* currentLink = "current";
 
 // Whether a version's tree holds what starting it needs: the program, executable, the launcher
-// leading to it, and the core library beside it. `notAVelmoraTree` naming what is missing
+// leading to it, and the core library beside it, the program and the library each an ELF file
+// this computer runs (isExecutableOfThisMachine). `notAVelmoraTree` naming what is missing
 // otherwise; such a tree never goes in use, however well it is signed.
 std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesystem::path& tree);
 

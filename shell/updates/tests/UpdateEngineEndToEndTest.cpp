@@ -311,6 +311,9 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
     return makeArchive(entries);
   };
   const std::string absolute = "/tmp/velmora-update-escape-" + std::to_string(::getpid());
+  const std::string program = "./lib/velmora/velmora";
+  const std::string library = "./lib/velmora/libvelmora_core.so";
+  const std::uint16_t otherMachine = testing::thisMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
   struct Case {
     const char* name;
     std::string served;                                  // what the server sends as the archive
@@ -358,6 +361,25 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
        nullptr, UpdateErrorCode::notAVelmoraTree},
       {"no core library", withChanged("./lib/velmora/libvelmora_core.so", std::nullopt), nullptr,
        UpdateErrorCode::notAVelmoraTree},
+      // Present, but nothing this computer runs: empty, a script, cut short, or built for another processor.
+      {"an empty program", withChanged(program, TestEntry{program, TestEntry::Type::file, "", 0755}), nullptr,
+       UpdateErrorCode::notAVelmoraTree},
+      {"a script as the program", withChanged(program, TestEntry{program, TestEntry::Type::file, "#!/bin/sh\n", 0755}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"a program cut short",
+       withChanged(program, TestEntry{program, TestEntry::Type::file,
+                                      testing::elfFile(ExecutableKind::program, "").substr(0, 70), 0755}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"a program of another processor",
+       withChanged(program, TestEntry{program, TestEntry::Type::file,
+                                      testing::elfFile(ExecutableKind::program, "", otherMachine), 0755}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"an empty core library", withChanged(library, TestEntry{library, TestEntry::Type::file, "", 0644}), nullptr,
+       UpdateErrorCode::notAVelmoraTree},
+      {"a core library of another processor",
+       withChanged(library, TestEntry{library, TestEntry::Type::file,
+                                      testing::elfFile(ExecutableKind::library, "", otherMachine), 0644}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
   };
   makeUpdater();
   int round = 0;
@@ -716,11 +738,11 @@ TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
   const fs::path tree = top_ / "tree";
   fs::create_directories(tree / "lib/velmora");
   fs::create_directories(tree / "bin");
-  std::ofstream(tree / "lib/velmora/velmora") << "#!/bin/sh\n";
+  std::ofstream(tree / "lib/velmora/velmora", std::ios::binary) << testing::elfFile(ExecutableKind::program, "");
   fs::permissions(tree / "lib/velmora/velmora", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   std::ofstream(tree / "lib/velmora/version") << "build=0.4.1\ndisplay=0.4 (spring)\n";
   fs::create_symlink("../lib/velmora/velmora", tree / "bin/velmora");
-  std::ofstream(tree / coreLibraryInVersion) << "core";
+  std::ofstream(tree / coreLibraryInVersion, std::ios::binary) << testing::elfFile(ExecutableKind::library, "core");
   const std::string key = (top_ / "release-key.pem").string();
   run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
   const std::string printed = run({std::string(source) + "/scripts/release-update", "--tree", tree.string(), "--key",
