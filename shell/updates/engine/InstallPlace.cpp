@@ -4,6 +4,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/updates/engine/MachineExecutable.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
@@ -57,6 +60,38 @@ std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesyste
   if (!isExecutableOfThisMachine(tree / coreLibraryInVersion, ExecutableKind::library))
     return lacks("holds no core library this computer loads");
   return {};
+}
+
+std::expected<void, UpdateError> versionPlaceCanTake(const std::filesystem::path& root, std::string_view version) {
+  const std::string name(version);
+  struct stat info {};
+  if (::lstat((root / name).c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return std::unexpected(UpdateError::engine(
+        UpdateErrorCode::placeTaken, "the place of version " + name + " can't be looked at: " + std::strerror(errno)));
+  }
+  const char* what = nullptr;
+  switch (info.st_mode & S_IFMT) {
+    case S_IFDIR:
+      return {};
+    case S_IFLNK:
+      what = "a symbolic link";
+      break;
+    case S_IFIFO:
+      what = "a named pipe";
+      break;
+    case S_IFREG:
+      what = "a file";
+      break;
+    case S_IFSOCK:
+      what = "a socket";
+      break;
+    default:
+      what = "a device";
+      break;
+  }
+  return std::unexpected(UpdateError::engine(
+      UpdateErrorCode::placeTaken, "the place of version " + name + " holds " + what + ", not a version folder"));
 }
 
 InstallPlace InstallPlace::ofRunningProgram() {

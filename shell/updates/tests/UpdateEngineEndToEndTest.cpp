@@ -2,10 +2,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/connections/tests/FakeConnectionStorage.hpp"
@@ -565,6 +567,48 @@ TEST_F(UpdateEngineEndToEndTest, ADownloadThatKeepsEachWindowsPaceStillEndsInTim
             fmt::format("updates: the cycle stopped: the archive did not arrive within the {} ms its length allows",
                         allowed.count()));
   expectNothingInstalled();
+}
+
+// Something of the offered version's name in the folder of versions that is no folder (a link, a
+// named pipe, a file) is not the engine's to remove, and would make placing fail after the whole
+// download: the engine says so before fetching anything, and leaves it as it is.
+TEST_F(UpdateEngineEndToEndTest, SomethingInTheVersionsPlaceIsNamedBeforeAnythingIsFetched) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/a.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/a.tar.xz"), archive)});
+  const fs::path place = root_ / "0.4.0";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a symbolic link", [&] { fs::create_directory_symlink("0.3.0", place); }},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }},
+      {"a file", [&] { std::ofstream(place) << "mine"; }},
+  };
+  makeUpdater();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const fs::file_status before = fs::symlink_status(place);
+    driver_.shown.clear();
+    checkNow();
+    EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "error 4003"}));
+    EXPECT_EQ(
+        stopLine(),
+        fmt::format("updates: the cycle stopped: the place of version 0.4.0 holds {}, not a version folder", c.what));
+    EXPECT_EQ(server_.hits("/v/a.tar.xz"), 0);
+    EXPECT_EQ(storage_.started.back(), "update-check 127.0.0.1");
+    EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+    EXPECT_EQ(fs::symlink_status(place).type(), before.type());
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+    EXPECT_TRUE(fs::is_regular_file(root_ / "0.3.0" / programInVersion));
+    fs::remove(place);
+  }
+  // Once it is gone, the version installs.
+  checkNow();
+  EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
+  EXPECT_TRUE(fs::is_directory(place) && !fs::is_symlink(place));
 }
 
 // A skip leaves out the version skipped and nothing else: a skip of a version the unsigned feed
