@@ -16,8 +16,8 @@ namespace velmora::updates {
 struct LeastPace {
   std::uint64_t bytes = 60 * 1024;
   std::chrono::milliseconds window = std::chrono::minutes(1);
-  std::uint64_t averageBytesPerSecond = 16 * 1024;
-  std::chrono::milliseconds allowance = std::chrono::minutes(5);
+  std::uint64_t averageBytesPerSecond = 8 * 1024;
+  std::chrono::milliseconds allowance = std::chrono::minutes(10);
   std::chrono::milliseconds longest = std::chrono::hours(4);
 };
 
