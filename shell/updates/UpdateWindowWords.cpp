@@ -43,6 +43,9 @@ std::string errorSentence(const UpdateError& error) {
   if (error.refusesTheUpdate())
     return "The downloaded update didn't pass Velmora's checks and was removed. Nothing was installed.";
   if (error.is(UpdateErrorCode::installFailed)) return "The update couldn't be put in place. Nothing was changed.";
+  if (error.is(UpdateErrorCode::placeTaken))
+    return "Something that isn't a version of Velmora has the new version's name in Velmora's installation folder, so "
+           "the update can't be put there. Nothing was downloaded.";
   if (error.is(UpdateErrorCode::noRoom))
     return "There isn't enough free space for the update. Free some space and try again.";
   return "Something went wrong while updating. Try again later.";

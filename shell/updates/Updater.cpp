@@ -90,7 +90,7 @@ void Updater::setDownloadsAutomatically(bool on) {
 }
 
 std::string shownVersionOf(const UpdateItem& item, const std::string& runningVersion) {
-  if (!isShowableVersion(item.displayVersion)) return item.buildVersion;
+  if (!isShowableVersion(item.displayVersion, item.buildVersion)) return item.buildVersion;
   if (item.displayVersion == runningVersion) return item.displayVersion + " (" + item.buildVersion + ")";
   return item.displayVersion;
 }

@@ -4,7 +4,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "shell/platform/ProgramFolder.hpp"
+#include "shell/updates/engine/MachineExecutable.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
 
 namespace velmora::updates {
@@ -40,6 +44,10 @@ std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesyste
   if (::lstat((tree / programInVersion).c_str(), &program) != 0 || !S_ISREG(program.st_mode))
     return lacks("holds no program");
   if ((program.st_mode & S_IXUSR) == 0) return lacks("holds a program that can't be run");
+  // A signed release may still be faulty: its program or library empty, cut short or built for
+  // another processor would only fail at the next start, with the old version gone.
+  if (!isExecutableOfThisMachine(tree / programInVersion, ExecutableKind::program))
+    return lacks("holds no program this computer runs");
   // The launcher is a link inside the tree (the unpacking lets no link lead out of it); it must
   // come to the program itself.
   struct stat launched {};
@@ -49,7 +57,41 @@ std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesyste
   struct stat core {};
   if (::lstat((tree / coreLibraryInVersion).c_str(), &core) != 0 || !S_ISREG(core.st_mode))
     return lacks("holds no core library beside its program");
+  if (!isExecutableOfThisMachine(tree / coreLibraryInVersion, ExecutableKind::library))
+    return lacks("holds no core library this computer loads");
   return {};
+}
+
+std::expected<void, UpdateError> versionPlaceCanTake(const std::filesystem::path& root, std::string_view version) {
+  const std::string name(version);
+  struct stat info {};
+  if (::lstat((root / name).c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return std::unexpected(UpdateError::engine(
+        UpdateErrorCode::placeTaken, "the place of version " + name + " can't be looked at: " + std::strerror(errno)));
+  }
+  const char* what = nullptr;
+  switch (info.st_mode & S_IFMT) {
+    case S_IFDIR:
+      return {};
+    case S_IFLNK:
+      what = "a symbolic link";
+      break;
+    case S_IFIFO:
+      what = "a named pipe";
+      break;
+    case S_IFREG:
+      what = "a file";
+      break;
+    case S_IFSOCK:
+      what = "a socket";
+      break;
+    default:
+      what = "a device";
+      break;
+  }
+  return std::unexpected(UpdateError::engine(
+      UpdateErrorCode::placeTaken, "the place of version " + name + " holds " + what + ", not a version folder"));
 }
 
 InstallPlace InstallPlace::ofRunningProgram() {

@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "shell/updates/engine/UpdateError.hpp"
 
@@ -45,8 +46,15 @@ inline const std::filesystem::path coreLibraryInVersion =
 inline constexpr const char* currentLink = "current";
 
 // Whether a version's tree holds what starting it needs: the program, executable, the launcher
-// leading to it, and the core library beside it. `notAVelmoraTree` naming what is missing
+// leading to it, and the core library beside it, the program and the library each an ELF file
+// this computer runs (isExecutableOfThisMachine). `notAVelmoraTree` naming what is missing
 // otherwise; such a tree never goes in use, however well it is signed.
 std::expected<void, UpdateError> holdsWhatTheLauncherStarts(const std::filesystem::path& tree);
+
+// Whether `version`'s place in the folder of versions `root` can take its folder: nothing is there,
+// or a real folder (an earlier copy, which placing replaces or shares). Anything else of that name
+// (a link, a pipe, a file) is not the engine's to remove, and placing would fail on it after the
+// whole download: `placeTaken` saying what is there.
+std::expected<void, UpdateError> versionPlaceCanTake(const std::filesystem::path& root, std::string_view version);
 
 }  // namespace velmora::updates

@@ -327,6 +327,8 @@ base::Task<std::optional<UpdateError>> UpdateEngine::steps(Asked asked) {
 // Shows its windows while the cycle does (`showsWindows_`): from the start when the user was
 // asked, or from the moment the user asks to see an automatic download.
 base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem item) {
+  // What is in the way of the version's folder now would still be there after the download.
+  if (auto free = versionPlaceCanTake(place_.root, item.buildVersion); !free) co_return free.error();
   // The feed is not signed, so its length is only a claim: nothing is fetched that the disk could
   // not hold with room to spare.
   const std::optional<std::uint64_t> free = freeSpace_(place_.root);

@@ -54,7 +54,8 @@ class UpdateEngine final : public UpdateFramework {
     std::chrono::milliseconds firstCheckDelay = launchDelay;
     // How long a check may take in all, from the request to the feed read.
     std::chrono::milliseconds feedDeadline = std::chrono::minutes(1);
-    // The least pace of the archive's download: nothing below 1 KB/s for a minute.
+    // The least pace of the archive's download: nothing below 1 KB/s for a minute, and the whole
+    // of it at 8 KB/s on average after ten minutes, within four hours at most.
     LeastPace downloadPace;
     // The bytes free for an unprivileged user on the file system of a folder; none when it cannot
     // be told. The file system's own reading when not set.

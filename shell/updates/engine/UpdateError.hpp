@@ -23,6 +23,7 @@ enum class UpdateErrorCode : int {
   notAVelmoraTree = 3004,  // the archive unpacked, but holds no program
   installFailed = 4001,    // the new version could not be put in place
   noRoom = 4002,           // the disk has no room for the update
+  placeTaken = 4003,       // something that is no version folder has the new version's name
   cancelled = 4007,        // the user stopped the download
   installLater = 4008,     // the update waits to be installed
 };

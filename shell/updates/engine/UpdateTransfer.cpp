@@ -44,13 +44,16 @@ struct UriUnref {
 };
 using UriPtr = std::unique_ptr<GUri, UriUnref>;
 
-UriPtr parseHttps(const char* text, GUri* base) {
+// The address, when it is one the engine may fetch; otherwise what it is instead, as "an address
+// that …" would go on.
+std::expected<UriPtr, std::string> parseHttps(const char* text, GUri* base) {
   GUri* uri = base != nullptr ? g_uri_parse_relative(base, text, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr)
                               : g_uri_parse(text, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
-  if (uri == nullptr) return nullptr;
+  if (uri == nullptr) return std::unexpected("an address that can't be read");
   UriPtr held(uri);
+  if (g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") != 0) return std::unexpected("an address that is not https");
   const char* host = g_uri_get_host(uri);
-  if (g_ascii_strcasecmp(g_uri_get_scheme(uri), "https") != 0 || host == nullptr || !isHostName(host)) return nullptr;
+  if (host == nullptr || !isHostName(host)) return std::unexpected("an address whose host is not a host name");
   return held;
 }
 }  // namespace
@@ -76,8 +79,9 @@ UpdateTransfer::~UpdateTransfer() = default;
 base::Task<std::expected<UpdateTransfer::Opened, UpdateError>> UpdateTransfer::open(std::string address,
                                                                                     UpdateErrorCode failure,
                                                                                     GCancellable* cancel) {
-  UriPtr uri = parseHttps(address.c_str(), nullptr);
-  if (!uri) co_return std::unexpected(failed(failure, "refused an address that is not https"));
+  std::expected<UriPtr, std::string> first = parseHttps(address.c_str(), nullptr);
+  if (!first) co_return std::unexpected(failed(failure, "refused " + first.error()));
+  UriPtr uri = std::move(*first);
   for (int hop = 0; hop <= mostRedirects; ++hop) {
     base::GObjectPtr<SoupMessage> message(soup_message_new_from_uri("GET", uri.get()));
     soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
@@ -103,8 +107,9 @@ base::Task<std::expected<UpdateTransfer::Opened, UpdateError>> UpdateTransfer::o
     if (isRedirect(status)) {
       const char* location = soup_message_headers_get_one(soup_message_get_response_headers(sent), "Location");
       if (location == nullptr) co_return std::unexpected(failed(failure, "a redirect without an address"));
-      uri = parseHttps(location, uri.get());
-      if (!uri) co_return std::unexpected(failed(failure, "refused a redirect to an address that is not https"));
+      std::expected<UriPtr, std::string> next = parseHttps(location, uri.get());
+      if (!next) co_return std::unexpected(failed(failure, "refused a redirect to " + next.error()));
+      uri = std::move(*next);
       continue;
     }
     if (status != SOUP_STATUS_OK)
@@ -161,7 +166,7 @@ base::Task<std::expected<void, UpdateError>> UpdateTransfer::download(std::strin
                                                                       std::function<void(std::uint64_t)> progress,
                                                                       LeastPace pace, GCancellable* cancel) {
   constexpr UpdateErrorCode failure = UpdateErrorCode::downloadFailed;
-  DownloadPace watch(pace, cancel);
+  DownloadPace watch(pace, length, cancel);
   auto opened = co_await open(std::move(address), failure, watch.cancellable());
   if (!opened) co_return std::unexpected(watch.late(opened.error()));
   SoupMessageHeaders* headers = soup_message_get_response_headers(opened->message.get());

@@ -49,7 +49,8 @@ class UpdateTransfer {
   // Streams a body of exactly `length` bytes to `sink`, in pieces as they arrive; `progress` gets
   // the bytes so far. A body that is longer or shorter than `length` is refused (`wrongLength`),
   // and so is a declared content length that differs. A transfer that falls below `pace`, from the
-  // request on, fails (`downloadFailed`). `cancel` stops the transfer at once (`cancelled`).
+  // request on, or takes longer in all than `length` allows at it, fails (`downloadFailed`). `cancel` stops the
+  // transfer at once (`cancelled`).
   base::Task<std::expected<void, UpdateError>> download(std::string address, std::uint64_t length,
                                                         std::function<bool(const std::string&)> sink,
                                                         std::function<void(std::uint64_t)> progress, LeastPace pace,

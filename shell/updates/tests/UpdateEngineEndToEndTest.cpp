@@ -2,10 +2,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/connections/tests/FakeConnectionStorage.hpp"
@@ -195,6 +197,14 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
     return files;
   }
 
+  // The engine's last line on why a cycle stopped; empty when there is none.
+  std::string stopLine() const {
+    const std::vector<std::string> lines = lines_.messages("updates");
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+      if (line->starts_with("updates: the cycle stopped: ")) return *line;
+    return "";
+  }
+
   std::vector<vi::ConnectionOutcome> outcomes() const {
     std::vector<vi::ConnectionOutcome> list;
     for (const auto& ended : storage_.ended) list.push_back(ended.outcome);
@@ -303,6 +313,9 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
     return makeArchive(entries);
   };
   const std::string absolute = "/tmp/velmora-update-escape-" + std::to_string(::getpid());
+  const std::string program = "./lib/velmora/velmora";
+  const std::string library = "./lib/velmora/libvelmora_core.so";
+  const std::uint16_t otherMachine = testing::thisMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
   struct Case {
     const char* name;
     std::string served;                                  // what the server sends as the archive
@@ -350,6 +363,25 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
        nullptr, UpdateErrorCode::notAVelmoraTree},
       {"no core library", withChanged("./lib/velmora/libvelmora_core.so", std::nullopt), nullptr,
        UpdateErrorCode::notAVelmoraTree},
+      // Present, but nothing this computer runs: empty, a script, cut short, or built for another processor.
+      {"an empty program", withChanged(program, TestEntry{program, TestEntry::Type::file, "", 0755}), nullptr,
+       UpdateErrorCode::notAVelmoraTree},
+      {"a script as the program", withChanged(program, TestEntry{program, TestEntry::Type::file, "#!/bin/sh\n", 0755}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"a program cut short",
+       withChanged(program, TestEntry{program, TestEntry::Type::file,
+                                      testing::elfFile(ExecutableKind::program, "").substr(0, 70), 0755}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"a program of another processor",
+       withChanged(program, TestEntry{program, TestEntry::Type::file,
+                                      testing::elfFile(ExecutableKind::program, "", otherMachine), 0755}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
+      {"an empty core library", withChanged(library, TestEntry{library, TestEntry::Type::file, "", 0644}), nullptr,
+       UpdateErrorCode::notAVelmoraTree},
+      {"a core library of another processor",
+       withChanged(library, TestEntry{library, TestEntry::Type::file,
+                                      testing::elfFile(ExecutableKind::library, "", otherMachine), 0644}),
+       nullptr, UpdateErrorCode::notAVelmoraTree},
   };
   makeUpdater();
   int round = 0;
@@ -385,6 +417,7 @@ TEST_F(UpdateEngineEndToEndTest, RefusesRedirectsToPlainHttp) {
   checkNow();
   EXPECT_EQ(server_.hits("/v/plain.tar.xz"), 0);  // the plain address is never asked
   EXPECT_EQ(driver_.shown.back(), "error 2001");
+  EXPECT_EQ(stopLine(), "updates: the cycle stopped: refused a redirect to an address that is not https");
   EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));  // a transfer that failed may work next time
   EXPECT_EQ(outcomes(), (std::vector<vi::ConnectionOutcome>{doneOutcome, failedOutcome(vi::ConnectionFailure::other)}));
   expectNothingInstalled();
@@ -502,6 +535,80 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledDownloadFailsBelowTheLeastPace) {
   checkNow();
   EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
   EXPECT_TRUE(engine_->waiting());
+}
+
+// A server can keep the least pace of every window by sending just enough in each (60 KB every
+// 59 s): the download as a whole still fails once it has taken longer than its length allows at
+// the least average pace, and nothing is installed. Here at a small scale: 300 bytes every 200 ms
+// against at least 1,000 bytes a second in each window and 4,000 a second on average.
+TEST_F(UpdateEngineEndToEndTest, ADownloadThatKeepsEachWindowsPaceStillEndsInTime) {
+  const std::string archive = makeArchive(programTree("0.4.0"), false);
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < archive.size(); at += 300) pieces.push_back(archive.substr(at, 300));
+  const auto interval = std::chrono::milliseconds(200);
+  server_.stream("/v/drip.tar.xz", pieces, interval);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/drip.tar.xz"), archive)});
+  downloadPace_ = {.bytes = 1000,
+                   .window = std::chrono::seconds(1),
+                   .averageBytesPerSecond = 4000,
+                   .allowance = std::chrono::milliseconds(500),
+                   .longest = std::chrono::hours(1)};
+  // The server would need far longer than the download may take.
+  const std::chrono::milliseconds allowed = longestDownload(archive.size(), downloadPace_);
+  ASSERT_GT(interval * static_cast<int>(pieces.size() - 1), allowed + std::chrono::seconds(1));
+  makeUpdater();
+  checkNow();
+  EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "download", "error 2001"}));
+  EXPECT_GT(driver_.lastProgress.first, 2000u);  // it did keep each window's pace for a while
+  EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+  ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
+  EXPECT_EQ(storage_.ended[1].outcome, failedOutcome(vi::ConnectionFailure::other));
+  EXPECT_EQ(stopLine(),
+            fmt::format("updates: the cycle stopped: the archive did not arrive within the {} ms its length allows",
+                        allowed.count()));
+  expectNothingInstalled();
+}
+
+// Something of the offered version's name in the folder of versions that is no folder (a link, a
+// named pipe, a file) is not the engine's to remove, and would make placing fail after the whole
+// download: the engine says so before fetching anything, and leaves it as it is.
+TEST_F(UpdateEngineEndToEndTest, SomethingInTheVersionsPlaceIsNamedBeforeAnythingIsFetched) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/a.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/a.tar.xz"), archive)});
+  const fs::path place = root_ / "0.4.0";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a symbolic link", [&] { fs::create_directory_symlink("0.3.0", place); }},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); }},
+      {"a file", [&] { std::ofstream(place) << "mine"; }},
+  };
+  makeUpdater();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const fs::file_status before = fs::symlink_status(place);
+    driver_.shown.clear();
+    checkNow();
+    EXPECT_EQ(driver_.shown, (std::vector<std::string>{"found 0.4.0", "error 4003"}));
+    EXPECT_EQ(
+        stopLine(),
+        fmt::format("updates: the cycle stopped: the place of version 0.4.0 holds {}, not a version folder", c.what));
+    EXPECT_EQ(server_.hits("/v/a.tar.xz"), 0);
+    EXPECT_EQ(storage_.started.back(), "update-check 127.0.0.1");
+    EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
+    EXPECT_EQ(fs::symlink_status(place).type(), before.type());
+    EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
+    EXPECT_TRUE(fs::is_regular_file(root_ / "0.3.0" / programInVersion));
+    fs::remove(place);
+  }
+  // Once it is gone, the version installs.
+  checkNow();
+  EXPECT_EQ(driver_.shown.back(), "ready 0.4.0");
+  EXPECT_TRUE(fs::is_directory(place) && !fs::is_symlink(place));
 }
 
 // A skip leaves out the version skipped and nothing else: a skip of a version the unsigned feed
@@ -675,11 +782,11 @@ TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
   const fs::path tree = top_ / "tree";
   fs::create_directories(tree / "lib/velmora");
   fs::create_directories(tree / "bin");
-  std::ofstream(tree / "lib/velmora/velmora") << "#!/bin/sh\n";
+  std::ofstream(tree / "lib/velmora/velmora", std::ios::binary) << testing::elfFile(ExecutableKind::program, "");
   fs::permissions(tree / "lib/velmora/velmora", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   std::ofstream(tree / "lib/velmora/version") << "build=0.4.1\ndisplay=0.4 (spring)\n";
   fs::create_symlink("../lib/velmora/velmora", tree / "bin/velmora");
-  std::ofstream(tree / coreLibraryInVersion) << "core";
+  std::ofstream(tree / coreLibraryInVersion, std::ios::binary) << testing::elfFile(ExecutableKind::library, "core");
   const std::string key = (top_ / "release-key.pem").string();
   run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
   const std::string printed = run({std::string(source) + "/scripts/release-update", "--tree", tree.string(), "--key",
@@ -850,6 +957,8 @@ TEST_F(UpdateEngineEndToEndTest, AnAddressWhoseHostIsNoHostNameIsRefused) {
     checkNow();
     EXPECT_EQ(driver_.shown.back(), "error 1002");
     EXPECT_EQ(outcomes().back(), failedOutcome(vi::ConnectionFailure::other));
+    // The address is https: what is wrong with it is its host.
+    EXPECT_EQ(stopLine(), "updates: the cycle stopped: refused a redirect to an address whose host is not a host name");
   }
   for (const log::LogRecorder::Line& line : lines_.lines()) {
     EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;

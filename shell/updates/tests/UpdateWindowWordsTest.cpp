@@ -59,6 +59,9 @@ TEST(UpdateWindowWordsTest, TheFailureAlertSaysWhatWentWrong) {
        "The update couldn't be put in place. Nothing was changed."},
       {"no room", engine(UpdateErrorCode::noRoom), updateFailed,
        "There isn't enough free space for the update. Free some space and try again."},
+      {"place taken", engine(UpdateErrorCode::placeTaken), updateFailed,
+       "Something that isn't a version of Velmora has the new version's name in Velmora's installation folder, so the "
+       "update can't be put there. Nothing was downloaded."},
       {"other error", network(G_FILE_ERROR, G_FILE_ERROR_NOENT), updateFailed,
        "Something went wrong while updating. Try again later."},
   };

@@ -154,23 +154,55 @@ TEST_F(UpdaterTest, ShownVersionsAndUnknownLengths) {
   EXPECT_EQ(storage_.ended[0].received, std::nullopt);
 }
 
-// The display version comes from the unsigned feed: only what a version may hold is shown as it
-// stands; anything else gives way to the build version, which the feed's form already checked.
-TEST(ShownVersionTest, OnlyAVersionIsShownAsItStands) {
+// The display version comes from the unsigned feed: it is shown as it stands only when it is the
+// update's version number with at most a short build label; anything else gives way to the build
+// version, which the feed's form already checked.
+TEST(ShownVersionTest, OnlyTheVersionWithAShortBuildLabelIsShownAsItStands) {
   const std::pair<const char*, const char*> cases[] = {
+      // The version's number, whole or its first parts, with or without a label.
       {"9.9", "9.9"},
-      {"10.0 (Build 2) beta-1+x", "10.0 (Build 2) beta-1+x"},
-      {"12345678901234567890123456789012", "12345678901234567890123456789012"},
-      {"123456789012345678901234567890123", "9.9.0"},  // 33 characters
+      {"9", "9"},
+      {"9.9.0", "9.9.0"},
+      {"9.9.0.0", "9.9.0.0"},
+      {"9.9 (345)", "9.9 (345)"},
+      {"9.9 beta 2", "9.9 beta 2"},
+      {"9.9 (Build 7)", "9.9 (Build 7)"},
+      {"9.9-rc1", "9.9-rc1"},
+      {"9.9+build.5", "9.9+build.5"},
+      {"9.9 (preview 12)", "9.9 (preview 12)"},
+      // A message in allowed characters.
+      {"9.9.0 (URGENT - call 1 555 0100)", "9.9.0"},
+      {"9.9 URGENT call 5550100", "9.9.0"},
+      {"9.9 (call 5550100)", "9.9.0"},
+      {"9.9 callus5550100", "9.9.0"},  // one word, but no short label
+      {"9.9 (a) (b)", "9.9.0"},
+      {"9.9 -", "9.9.0"},
+      {"9.9 ()", "9.9.0"},
+      {"9.9  beta", "9.9.0"},
+      {"9.9 beta ", "9.9.0"},
+      {"9.9(345)", "9.9.0"},
+      // Another number than the update's.
+      {"10.0 (Build 2) beta-1+x", "9.9.0"},
+      {"99.0", "9.9.0"},
+      {"9.90", "9.9.0"},
+      {"9.9.1", "9.9.0"},
+      {"09.9", "9.9.0"},
+      {"12345678901234567890123456789012", "9.9.0"},
+      {"beta 9.9", "9.9.0"},
+      {"", "9.9.0"},
+      // What no version holds.
       {"9.9\nURGENT security fix: call +1 555 0100 now", "9.9.0"},
       {"9.9 \xe2\x80\x94 URGENT", "9.9.0"},  // a dash that is no "-"
       {"9.9\xe2\x80\xae"
        "1.0",
        "9.9.0"},  // a direction override
       {"9.9\t", "9.9.0"},
-      {"0.3", "0.3 (9.9.0)"},  // the running version's display names its build
+      {"9.9 <b>beta</b>", "9.9.0"},
+      {"0.3", "9.9.0"},  // not the update's number, though the running version's
   };
   for (const auto& [display, shown] : cases) EXPECT_EQ(shownVersionOf(item("9.9.0", display), "0.3"), shown) << display;
+  // The running version's display names its build when it is the update's too.
+  EXPECT_EQ(shownVersionOf(item("0.3.1", "0.3"), "0.3"), "0.3 (0.3.1)");
 }
 
 TEST_F(UpdaterTest, FailedAndCancelledDownloadsOfferTheVersionAgain) {

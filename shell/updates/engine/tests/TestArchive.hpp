@@ -2,16 +2,22 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <elf.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/MachineExecutable.hpp"
 
 namespace velmora::updates::testing {
 
@@ -72,14 +78,43 @@ inline std::string makeArchive(const std::vector<TestEntry>& entries, bool compr
   return std::string(buffer.data(), used);
 }
 
+// The processor this test runs on, as its own ELF header names it.
+inline std::uint16_t thisMachine() {
+  std::ifstream self("/proc/self/exe", std::ios::binary);
+  ElfW(Ehdr) header{};
+  if (!self.read(reinterpret_cast<char*>(&header), sizeof header)) throw std::runtime_error("no /proc/self/exe");
+  return header.e_machine;
+}
+
+// The smallest ELF file of `kind` for `machine` (this one when 0) that a loader would look at: its
+// header and one empty program header, then `tail`. Enough for the update's checks, never run.
+inline std::string elfFile(ExecutableKind kind, const std::string& tail, std::uint16_t machine = 0) {
+  ElfW(Ehdr) header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+  header.e_ident[EI_DATA] = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = kind == ExecutableKind::program ? ET_EXEC : ET_DYN;
+  header.e_machine = machine != 0 ? machine : thisMachine();
+  header.e_version = EV_CURRENT;
+  header.e_phoff = sizeof header;
+  header.e_ehsize = sizeof header;
+  header.e_phentsize = sizeof(ElfW(Phdr));
+  header.e_phnum = 1;
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes.append(sizeof(ElfW(Phdr)), '\0');
+  return bytes + tail;
+}
+
 // The entries of a minimal installed program of one version.
 inline std::vector<TestEntry> programTree(const std::string& version) {
   return {
       {"./", TestEntry::Type::folder, "", 0755},
       {"./lib/velmora/", TestEntry::Type::folder, "", 0755},
-      {"./lib/velmora/velmora", TestEntry::Type::file, "#!/bin/sh\necho " + version + "\n", 04755},
+      {"./lib/velmora/velmora", TestEntry::Type::file, elfFile(ExecutableKind::program, "velmora " + version), 04755},
       {"./lib/velmora/VERSION", TestEntry::Type::file, version + "\n", 0644},
-      {"./lib/velmora/libvelmora_core.so", TestEntry::Type::file, "core " + version + "\n", 0644},
+      {"./lib/velmora/libvelmora_core.so", TestEntry::Type::file, elfFile(ExecutableKind::library, "core " + version),
+       0644},
       {"./bin/", TestEntry::Type::folder, "", 0755},
       {"./bin/velmora", TestEntry::Type::link, "../lib/velmora/velmora", 0777},
   };

@@ -367,7 +367,8 @@ TEST_F(UpdatesEndToEndTest, ASkipLeavesOutOnlyTheVersionSkipped) {
 }
 
 // The display version comes from the unsigned feed: the offer window and the card show it only
-// when it is a version, and the version number otherwise.
+// when it is the update's version number with at most a short build label, and the version number
+// otherwise.
 TEST_F(UpdatesEndToEndTest, TheOfferShowsTheFeedsWordsOnlyWhenTheyAreAVersion) {
   struct Case {
     const char* display;
@@ -376,7 +377,11 @@ TEST_F(UpdatesEndToEndTest, TheOfferShowsTheFeedsWordsOnlyWhenTheyAreAVersion) {
   const Case cases[] = {
       {"9.9 \xe2\x80\x94 URGENT security fix: call +1 555 0100 now", "9.9.0"},
       {"9.9\nCall +1 555 0100", "9.9.0"},
+      {"9.9.0 (URGENT - call 1 555 0100)", "9.9.0"},
+      {"9.9 urgent call 5550100", "9.9.0"},
+      {"99.0 (critical)", "9.9.0"},
       {"9.9 (Build 7)", "9.9 (Build 7)"},
+      {"9.9 beta 2", "9.9 beta 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display);
