@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/gui/RunningApp.hpp"
+#include "tests/support/FolderLockHolder.hpp"
 #include "tests/support/TestFolders.hpp"
 
 namespace {
@@ -75,40 +75,6 @@ bool whole(const fs::path& version) {
          fs::is_regular_file(version / "lib/velmora/web-process-extensions/velmora-process-report.so");
 }
 
-// Another process holds a shared lock on the folder until it is ended, as a Velmora with an update
-// key holds the folder it runs from.
-class FolderHolder {
- public:
-  explicit FolderHolder(const fs::path& folder) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
-      const char held = 'h';
-      if (::write(ready[1], &held, 1) != 1) ::_exit(1);
-      while (true) ::pause();
-    }
-    ::close(ready[1]);
-    char held = 0;
-    holds_ = ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-  }
-  ~FolderHolder() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  FolderHolder(const FolderHolder&) = delete;
-  FolderHolder& operator=(const FolderHolder&) = delete;
-  bool holds() const { return holds_; }
-
- private:
-  pid_t pid_ = -1;
-  bool holds_ = false;
-};
-
 // scripts/install, as a user runs it, into a home folder of the test's own; then the installed
 // program starts from its launcher.
 TEST(InstalledApp, StartsFromWhereScriptsInstallPutsIt) {
@@ -165,7 +131,8 @@ TEST(InstalledApp, InstallingWhileVelmoraRunsRemovesNothingItRunsFrom) {
     ASSERT_TRUE(running.waitForLine("opened 1 windows", std::chrono::seconds(90))) << running.log();
     const std::string program = programOf(running.pid());
     ASSERT_EQ(program, (root / version / "lib/velmora/velmora").string());
-    const FolderHolder keyed(root / version);
+    // Held as a Velmora with an update key holds the folder it runs from.
+    const velmora::testsupport::FolderLockHolder keyed(root / version, LOCK_SH);
     ASSERT_TRUE(keyed.holds());
     ASSERT_TRUE(home.install());
     EXPECT_EQ(fs::read_symlink(root / "current"), version);

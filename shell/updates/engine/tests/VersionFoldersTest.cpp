@@ -15,6 +15,7 @@
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/VersionFolders.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
+#include "tests/support/FolderLockHolder.hpp"
 
 namespace velmora::updates {
 namespace {
@@ -42,23 +43,7 @@ class VersionFoldersTest : public ::testing::Test {
   // Another process holds a lock on a folder of the installation until it is ended, as another
   // program of the installation does: shared on a version's folder, exclusive on the folder of
   // versions. Answers the process once it holds the lock.
-  static pid_t holdLock(const fs::path& folder, int how) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || ::flock(fd, how) != 0) ::_exit(1);
-      const char held = 'h';
-      if (::write(ready[1], &held, 1) != 1) ::_exit(1);
-      while (true) ::pause();
-    }
-    ::close(ready[1]);
-    char held = 0;
-    const bool locked = ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-    return locked ? pid : -1;
-  }
+  static pid_t holdLock(const fs::path& folder, int how) { return testsupport::holdFolderLock(folder, how); }
   // As if the folder had last changed two minutes ago.
   static void age(const fs::path& folder) {
     fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(2));
