@@ -174,6 +174,17 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
     return other;
   }
 
+  // Another program of this installation, running 0.3.0 with `faults` put into it, is offered
+  // 0.4.0, installs it and quits at once; answers it once it has quit.
+  std::unique_ptr<testing::PeerProgram> installsVersionFour(std::vector<std::string> faults) {
+    const std::string archive = makeArchive(programTree("0.4.0"));
+    serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+    serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
+    auto other = otherProgram("0.3.0", "install", std::move(faults));
+    EXPECT_TRUE(spinUntil([&] { return other->reported("quit").has_value(); }, std::chrono::seconds(60)));
+    return other;
+  }
+
   // "current" names `version` from now on, as another program's switch makes it.
   void switchCurrent(const std::string& version) {
     fs::create_directory_symlink(version, root_ / ".current-test");
@@ -1053,11 +1064,7 @@ TEST_F(UpdateEngineEndToEndTest, AVersionAnotherProgramPutInUseMeanwhileIsReadyN
 // version, switches to it at quit and removes the old one, which nothing runs from; no staging
 // folder is left behind.
 TEST_F(UpdateEngineEndToEndTest, WhereFoldersKeepNoLocksAnUpdateStillInstalls) {
-  const std::string archive = makeArchive(programTree("0.4.0"));
-  serveArchive("/v/velmora-0.4.0.tar.xz", archive);
-  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
-  const auto other = otherProgram("0.3.0", "install", {"VELMORA_FAULT_NO_FOLDER_LOCKS=1"});
-  ASSERT_TRUE(spinUntil([&] { return other->reported("quit").has_value(); }, std::chrono::seconds(60)));
+  const auto other = installsVersionFour({"VELMORA_FAULT_NO_FOLDER_LOCKS=1"});
   EXPECT_EQ(other->reported("checked"), "checked found 0.4.0, ready 0.4.0");
   EXPECT_EQ(other->reported("quit"), "quit installed");
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
@@ -1073,11 +1080,7 @@ TEST_F(UpdateEngineEndToEndTest, WhereFoldersKeepNoLocksAnUpdateStillInstalls) {
 // newer version stays in use, and the one this program placed goes.
 TEST_F(UpdateEngineEndToEndTest, TheSwitchLeavesANewerVersionPutInUseMeanwhile) {
   testing::unpackedTree(root_ / "0.5.0", programTree("0.5.0"));
-  const std::string archive = makeArchive(programTree("0.4.0"));
-  serveArchive("/v/velmora-0.4.0.tar.xz", archive);
-  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
-  const auto other = otherProgram("0.3.0", "install", {"VELMORA_FAULT_CURRENT_BECOMES=0.5.0"});
-  ASSERT_TRUE(spinUntil([&] { return other->reported("quit").has_value(); }, std::chrono::seconds(60)));
+  const auto other = installsVersionFour({"VELMORA_FAULT_CURRENT_BECOMES=0.5.0"});
   EXPECT_EQ(other->reported("checked"), "checked found 0.4.0, ready 0.4.0");
   // The next start runs the version in use, which is newer than the one placed.
   EXPECT_EQ(other->reported("quit"), "quit installed");
