@@ -64,12 +64,13 @@ class VersionFolders {
 
   // What a switch came to.
   enum class Switch : std::uint8_t { switched, alreadyInUse };
-  // Makes "current" name `version` in one rename, then removes the older versions no program
-  // holds or runs from (a program that quits lets go of its own version first). Only a tree that
-  // still holds every entry of its archive and what the launcher starts is switched to, and only
-  // when it is newer than what "current" names now: another program (or the installer) may have
-  // put this or a newer version in use meanwhile (`alreadyInUse`; the older versions go all the
-  // same); the program never goes back to an older one nor removes a newer one.
+  // Makes "current" name `version` in one exchange of names, then removes the older versions no
+  // program holds or runs from (a program that quits lets go of its own version first). Only a
+  // tree that still holds every entry of its archive and what the launcher starts is switched to,
+  // and only when it is newer than what "current" names now: another program (or the installer)
+  // may have put this or a newer version in use meanwhile, with the lock or without it
+  // (`alreadyInUse`; the older versions go all the same); the program never goes back to an older
+  // one nor removes a newer one.
   std::expected<Switch, UpdateError> switchTo(const std::string& version,
                                               const std::vector<UnpackedEntry>& entries) const;
   // Removes the folder of a version that is not the one in use, unless a program holds it or runs
