@@ -57,6 +57,7 @@ class RunningApp {
   RunningApp& operator=(const RunningApp&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   bool waitForLine(const std::string& text, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -21,6 +21,11 @@ class FolderLock {
   // its file system keeps no such locks (see locksUnsupported).
   static std::optional<FolderLock> take(const std::filesystem::path& folder, Kind kind,
                                         std::chrono::milliseconds patience = {});
+  // A lock that holds nothing, for a folder whose file system keeps no locks: what it stands for
+  // is then kept only by the checks that do not rest on locks (where programs run from).
+  static FolderLock unkept() { return FolderLock(-1); }
+  // Whether the lock is held (not unkept).
+  bool kept() const { return fd_ >= 0; }
 
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&& other) noexcept;

@@ -59,20 +59,20 @@ class ArchiveFile {
   int fd_;
 };
 
-// Removes a staging folder when it goes out of scope.
+// Removes a staging folder when it goes out of scope, and lets go of its hold once it is gone.
 class StagingFolder {
  public:
-  explicit StagingFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit StagingFolder(VersionFolders::Staging staging) : staging_(std::move(staging)) {}
   ~StagingFolder() {
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
+    std::filesystem::remove_all(staging_.path, error);
   }
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return staging_.path; }
 
  private:
-  std::filesystem::path path_;
+  VersionFolders::Staging staging_;
 };
 
 UpdateError engineError(UpdateErrorCode code, std::string message) {
@@ -138,14 +138,15 @@ void UpdateEngine::setHttpHeaders(std::vector<std::pair<std::string, std::string
 }
 
 std::expected<void, UpdateError> UpdateEngine::start() {
-  if (!build_.publicKey) return std::unexpected(engineError(UpdateErrorCode::noKey, "this build has no update key"));
-  started_ = true;
-  startedAt_ = clock_.continuous();
   if (place_.status == InstallPlace::Status::installed) {
-    // No other program of the installation removes the version this one runs from.
+    // No other program of the installation, nor the installer, removes the version this one runs
+    // from; a build that does not update itself holds it all the same.
     runningUse_ = holdVersion(place_.root / place_.versionFolder);
     folders_.sweepLeftovers();
   }
+  if (!build_.publicKey) return std::unexpected(engineError(UpdateErrorCode::noKey, "this build has no update key"));
+  started_ = true;
+  startedAt_ = clock_.continuous();
   updateCanCheck();
   schedule();
   return {};
@@ -338,7 +339,7 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
                                       free ? std::to_string(*free) : std::string("an unknown number")));
   auto made = folders_.makeStaging();
   if (!made) co_return made.error();
-  const StagingFolder staging(*made);
+  const StagingFolder staging(std::move(*made));
   const std::filesystem::path archivePath = staging.path() / "update.archive";
   const std::filesystem::path tree = staging.path() / "tree";
 

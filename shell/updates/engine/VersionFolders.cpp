@@ -25,20 +25,45 @@ constexpr std::string_view switchPrefix = ".current-";
 // Beside a version folder that could not be removed: its warning was logged.
 constexpr std::string_view unremovedPrefix = ".unremoved-";
 
+// Beside the version in use: a copy of it that the installer replaced while a program ran from it.
+constexpr std::string_view replacedPrefix = ".replaced-";
+
 // A staging folder whose name holds no process (made by an earlier version of the program) is
 // left alone for this long: no unpacking takes a day.
 constexpr auto unownedStagingAge = std::chrono::hours(24);
+// A program holds its staging folder the moment after it made it; one that nobody holds and that
+// has not changed for this long is no longer being made.
+constexpr auto unheldStagingAge = std::chrono::minutes(1);
 
 bool leftByEndedProcess(std::string_view name, std::string_view prefix) {
   const std::optional<pid_t> owner = ownerInName(name, prefix);
   return owner && processEnded(*owner);
 }
 
-bool untouchedForLong(const std::filesystem::path& path) {
+bool untouchedFor(const std::filesystem::path& path, std::chrono::system_clock::duration age) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
   const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
-  return std::chrono::system_clock::now() - changed > unownedStagingAge;
+  return std::chrono::system_clock::now() - changed > age;
+}
+
+// Removes a staging folder that its program has left. The program's hold says that it still uses
+// it, wherever it runs: a program in another process namespace (a sandboxed start on the same
+// home) has a process id that this one cannot see, or sees as another process. A program of an
+// earlier version holds none, so the process its name holds must have ended too.
+void removeLeftStaging(const std::filesystem::path& path, std::string_view name) {
+  const std::optional<FolderLock> lock = FolderLock::take(path, FolderLock::Kind::exclusive);
+  if (!lock && !locksUnsupported(errno)) return;
+  const std::optional<pid_t> owner = ownerInName(name, stagingPrefix);
+  bool left = false;
+  if (!owner)
+    left = untouchedFor(path, unownedStagingAge);
+  else if (lock)
+    left = processEnded(*owner) && untouchedFor(path, unheldStagingAge);
+  else
+    left = processEnded(*owner);  // no locks here: the process is all there is to go by
+  std::error_code error;
+  if (left) std::filesystem::remove_all(path, error);
 }
 
 UpdateError installFailed(std::string what, int error = errno) {
@@ -64,10 +89,19 @@ std::expected<void, UpdateError> wholeVersion(const std::filesystem::path& folde
 
 }  // namespace
 
-std::expected<std::filesystem::path, UpdateError> VersionFolders::makeStaging() const {
+std::expected<VersionFolders::Staging, UpdateError> VersionFolders::makeStaging() const {
   std::string pattern = (root_ / fmt::format("{}{}-XXXXXX", stagingPrefix, ::getpid())).string();
   if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(installFailed("no staging folder"));
-  return std::filesystem::path(pattern);
+  std::filesystem::path path(pattern);
+  std::optional<FolderLock> hold = FolderLock::take(path, FolderLock::Kind::exclusive);
+  if (!hold && locksUnsupported(errno)) hold = FolderLock::unkept();
+  if (!hold) {
+    const UpdateError failure = installFailed("the staging folder can't be held");
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return std::unexpected(failure);
+  }
+  return Staging{.path = std::move(path), .hold = std::move(*hold)};
 }
 
 void VersionFolders::sweepLeftovers() const {
@@ -80,9 +114,10 @@ void VersionFolders::sweepLeftovers() const {
     std::error_code kind;
     const bool folder = entry.is_directory(kind) && !entry.is_symlink(kind);
     if (name.starts_with(stagingPrefix) && folder) {
-      const bool owned = ownerInName(name, stagingPrefix).has_value();
-      if (owned ? leftByEndedProcess(name, stagingPrefix) : untouchedForLong(entry.path()))
-        std::filesystem::remove_all(entry.path(), kind);
+      removeLeftStaging(entry.path(), name);
+    } else if (name.starts_with(replacedPrefix) && folder) {
+      std::error_code removal;
+      removeUnlessUsed(entry.path(), removal);
     } else if (name.starts_with(switchPrefix) && entry.is_symlink(kind) && leftByEndedProcess(name, switchPrefix)) {
       ::unlink(entry.path().c_str());
     } else if (name.starts_with(unremovedPrefix)) {
@@ -197,16 +232,41 @@ std::expected<VersionFolders::Switch, UpdateError> VersionFolders::switchTo(
   const std::filesystem::path link = root_ / fmt::format("{}{}", switchPrefix, ::getpid());
   ::unlink(link.c_str());
   if (::symlink(version.c_str(), link.c_str()) != 0) return std::unexpected(installFailed("no new link"));
-  if (::rename(link.c_str(), (root_ / currentLink).c_str()) != 0) {
-    const UpdateError failure = installFailed("the link could not be switched");
-    ::unlink(link.c_str());
-    return std::unexpected(failure);
-  }
+  const std::expected<Switch, UpdateError> switched = exchangeCurrent(link, version);
+  ::unlink(link.c_str());
+  if (!switched) return switched;
   syncFolder(root_);
   // The old version goes only once the new link is in place, and only when no program holds it
   // or runs from it; a later start's sweep takes it then.
   removeOlderVersions();
-  return Switch::switched;
+  return *switched;
+}
+
+std::expected<VersionFolders::Switch, UpdateError> VersionFolders::exchangeCurrent(const std::filesystem::path& link,
+                                                                                   const std::string& version) const {
+  const std::filesystem::path current = root_ / currentLink;
+  auto atOrAbove = [&version](const std::optional<std::string>& named) {
+    return named && compareBuildVersions(*named, version) >= 0;
+  };
+  if (::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, current.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT)
+      return std::unexpected(installFailed("the link could not be switched"));
+    // A file system that cannot exchange two names: the link is read once more right before the
+    // rename, which is as close as it gets.
+    if (atOrAbove(this->current())) return Switch::alreadyInUse;
+    if (::rename(link.c_str(), current.c_str()) != 0)
+      return std::unexpected(installFailed("the link could not be switched"));
+    return Switch::switched;
+  }
+  // `link` now names what "current" named until the exchange. A program that changed it without
+  // the installation's lock (where the file system keeps none, or by hand) may have put this
+  // version or a newer one in use since it was read: that stays in use.
+  std::error_code error;
+  const std::string was = std::filesystem::read_symlink(link, error).string();
+  if (error || !isBuildVersion(was) || !atOrAbove(was)) return Switch::switched;
+  if (::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, current.c_str(), RENAME_EXCHANGE) != 0)
+    return std::unexpected(installFailed("version " + was + " could not be put back in use"));
+  return Switch::alreadyInUse;
 }
 
 void VersionFolders::discard(const std::string& version) const {

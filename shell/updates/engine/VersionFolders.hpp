@@ -27,13 +27,22 @@ class VersionFolders {
 
   const std::filesystem::path& root() const { return root_; }
 
-  // A new private staging folder (mode 0700), empty, named after this process.
-  std::expected<std::filesystem::path, UpdateError> makeStaging() const;
+  // A private staging folder and this program's hold on it: no other program takes it while the
+  // hold lasts, whatever processes it can see.
+  struct Staging {
+    std::filesystem::path path;
+    FolderLock hold;
+  };
+  // A new private staging folder (mode 0700), empty, named after this process and held by it.
+  std::expected<Staging, UpdateError> makeStaging() const;
   // Removes what ended programs left behind: their staging folders and the ".current-<pid>" links
-  // of switches cut short, and the folders of versions older than the one in use that no running
-  // program uses (a removal cut short). A staging folder whose name holds no process is taken once
-  // it has not changed for a day. Left for a later start while another program changes the
-  // installation.
+  // of switches cut short, the copies of a version the installer replaced while a program ran
+  // from them (".replaced-…"), and the folders of versions older than the one in use that no
+  // running program uses (a removal cut short). A staging folder is taken only once no program
+  // holds it (a program in another process namespace has process ids this one cannot see) and
+  // it has not changed for a while; where the file system keeps no locks, once the process its
+  // name holds has ended. One whose name holds no process is taken once it has not changed for
+  // a day. Left for a later start while another program changes the installation.
   void sweepLeftovers() const;
 
   // The version "current" names; none when the link is missing or names no version folder.
@@ -55,12 +64,13 @@ class VersionFolders {
 
   // What a switch came to.
   enum class Switch : std::uint8_t { switched, alreadyInUse };
-  // Makes "current" name `version` in one rename, then removes the older versions no program
-  // holds or runs from (a program that quits lets go of its own version first). Only a tree that
-  // still holds every entry of its archive and what the launcher starts is switched to, and only
-  // when it is newer than what "current" names now: another program (or the installer) may have
-  // put this or a newer version in use meanwhile (`alreadyInUse`; the older versions go all the
-  // same); the program never goes back to an older one nor removes a newer one.
+  // Makes "current" name `version` in one exchange of names, then removes the older versions no
+  // program holds or runs from (a program that quits lets go of its own version first). Only a
+  // tree that still holds every entry of its archive and what the launcher starts is switched to,
+  // and only when it is newer than what "current" names now: another program (or the installer)
+  // may have put this or a newer version in use meanwhile, with the lock or without it
+  // (`alreadyInUse`; the older versions go all the same); the program never goes back to an older
+  // one nor removes a newer one.
   std::expected<Switch, UpdateError> switchTo(const std::string& version,
                                               const std::vector<UnpackedEntry>& entries) const;
   // Removes the folder of a version that is not the one in use, unless a program holds it or runs
@@ -76,6 +86,10 @@ class VersionFolders {
   // How long a step waits for another program's step on the same installation: long enough for a
   // large version folder to be removed.
   static constexpr std::chrono::milliseconds lockPatience = std::chrono::seconds(30);
+  // Makes the link `link` (naming `version`) the link "current" in one step, unless "current"
+  // names this version or a newer one by then; the caller holds the installation's lock.
+  std::expected<Switch, UpdateError> exchangeCurrent(const std::filesystem::path& link,
+                                                     const std::string& version) const;
   // Removes the versions older than the one "current" names that no program holds or runs from.
   // The caller holds the installation's lock.
   void removeOlderVersions() const;

@@ -10,7 +10,13 @@
 namespace velmora::updates {
 
 std::optional<VersionUse> holdVersion(const std::filesystem::path& folder) {
-  return FolderLock::take(folder, FolderLock::Kind::shared);
+  std::optional<VersionUse> held = FolderLock::take(folder, FolderLock::Kind::shared);
+  if (held || !locksUnsupported(errno)) return held;
+  // A file system that keeps no locks holds nothing for anyone: the folder is held as well as it
+  // can be, and removals go by where programs run from alone.
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderLock::unkept();
 }
 
 Removal removeUnlessUsed(const std::filesystem::path& folder, std::error_code& error) {

@@ -15,7 +15,8 @@ namespace velmora::updates {
 // folder alone when it cannot.
 using VersionUse = FolderLock;
 
-// Holds `folder`; none when it is not there or is being removed.
+// Holds `folder`; none when it is not there or is being removed. Where its file system keeps no
+// locks, an unkept hold: nothing but the running-program check keeps the folder then.
 std::optional<VersionUse> holdVersion(const std::filesystem::path& folder);
 
 // How removing a version folder ended.

@@ -31,6 +31,8 @@ class PeerProgram {
     std::string steps;
     // A folder for the report and the certificate.
     std::filesystem::path scratch;
+    // Faults put into the program ("NAME=value", see FolderFaults.c); none when empty.
+    std::vector<std::string> faults;
   };
 
   explicit PeerProgram(const Setup& setup) {
@@ -40,19 +42,27 @@ class PeerProgram {
     const std::filesystem::path certificate = setup.scratch / (name + ".pem");
     std::ofstream(certificate) << setup.certificatePem;
     gchar* key = g_base64_encode(setup.key.data(), setup.key.size());
-    const std::string program =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "velmora_update_peer").string();
+    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string program = (beside / "velmora_update_peer").string();
     std::vector<std::string> args = {program, setup.root.string(), setup.running, setup.feed, certificate.string(),
                                      key,     report_.string(),    setup.steps};
     g_free(key);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    gchar** env = g_get_environ();
+    if (!setup.faults.empty())
+      env = g_environ_setenv(env, "LD_PRELOAD", (beside / "libvelmora_folder_faults.so").c_str(), TRUE);
+    for (const std::string& fault : setup.faults) {
+      const auto equals = fault.find('=');
+      env = g_environ_setenv(env, fault.substr(0, equals).c_str(), fault.substr(equals + 1).c_str(), TRUE);
+    }
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error)) {
+    if (!g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error)) {
       g_error_free(error);
       pid_ = 0;
     }
+    g_strfreev(env);
   }
   ~PeerProgram() { kill(); }
   PeerProgram(const PeerProgram&) = delete;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "shell/connections/tests/FakeConnectionStorage.hpp"
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/updates/Updater.hpp"
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/UpdateEngine.hpp"
 #include "shell/updates/engine/UpdateFeed.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
@@ -158,7 +160,8 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   }
 
   // Another running program of this installation, in a process of its own, running `version`.
-  std::unique_ptr<testing::PeerProgram> otherProgram(const std::string& version, const std::string& steps) {
+  std::unique_ptr<testing::PeerProgram> otherProgram(const std::string& version, const std::string& steps,
+                                                     std::vector<std::string> faults = {}) {
     auto other =
         std::make_unique<testing::PeerProgram>(testing::PeerProgram::Setup{.root = root_,
                                                                            .running = version,
@@ -166,9 +169,21 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
                                                                            .certificatePem = server_.certificatePem(),
                                                                            .key = key_.publicKey,
                                                                            .steps = steps,
-                                                                           .scratch = top_});
+                                                                           .scratch = top_,
+                                                                           .faults = std::move(faults)});
     EXPECT_TRUE(other->started());
     EXPECT_TRUE(spinUntil([&] { return other->reported("started").has_value(); }, std::chrono::seconds(30)));
+    return other;
+  }
+
+  // Another program of this installation, running 0.3.0 with `faults` put into it, is offered
+  // 0.4.0, installs it and quits at once; answers it once it has quit.
+  std::unique_ptr<testing::PeerProgram> installsVersionFour(std::vector<std::string> faults) {
+    const std::string archive = makeArchive(programTree("0.4.0"));
+    serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+    serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
+    auto other = otherProgram("0.3.0", "install", std::move(faults));
+    EXPECT_TRUE(spinUntil([&] { return other->reported("quit").has_value(); }, std::chrono::seconds(60)));
     return other;
   }
 
@@ -1151,6 +1166,49 @@ TEST_F(UpdateEngineEndToEndTest, AVersionAnotherProgramPutInUseMeanwhileIsReadyN
     testing::unpackedTree(root_ / "0.3.0", programTree("0.3.0"));
     switchCurrent("0.3.0");
   }
+}
+
+// On a home whose file system keeps no locks (flock fails with ENOLCK, as on some network
+// homes), an update installs all the same, to the end: the program checks, downloads, places the
+// version, switches to it at quit and removes the old one, which nothing runs from; no staging
+// folder is left behind.
+TEST_F(UpdateEngineEndToEndTest, WhereFoldersKeepNoLocksAnUpdateStillInstalls) {
+  const auto other = installsVersionFour({"VELMORA_FAULT_NO_FOLDER_LOCKS=1"});
+  EXPECT_EQ(other->reported("checked"), "checked found 0.4.0, ready 0.4.0");
+  EXPECT_EQ(other->reported("quit"), "quit installed");
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+  EXPECT_TRUE(holdsWhatTheLauncherStarts(root_ / "current"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0.4.0", "current"}));
+}
+
+// As a program switches to the version it placed, another one makes "current" name a newer
+// version without the installation's lock (where the file system keeps none, or by hand). The
+// newer version stays in use, and the one this program placed goes.
+TEST_F(UpdateEngineEndToEndTest, TheSwitchLeavesANewerVersionPutInUseMeanwhile) {
+  testing::unpackedTree(root_ / "0.5.0", programTree("0.5.0"));
+  const auto other = installsVersionFour({"VELMORA_FAULT_CURRENT_BECOMES=0.5.0"});
+  EXPECT_EQ(other->reported("checked"), "checked found 0.4.0, ready 0.4.0");
+  // The next start runs the version in use, which is newer than the one placed.
+  EXPECT_EQ(other->reported("quit"), "quit installed");
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.5.0");
+  EXPECT_TRUE(holdsWhatTheLauncherStarts(root_ / "current"));
+  EXPECT_FALSE(fs::exists(root_ / "0.4.0"));
+  EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
+}
+
+// A build without an update key still holds the folder it runs from, so that neither another
+// program nor the installer removes it while it runs; and it sweeps what ended programs left.
+TEST_F(UpdateEngineEndToEndTest, ABuildWithoutAKeyHoldsTheFolderItRunsFrom) {
+  fs::create_directories(root_ / "0.2.0/lib/velmora");
+  makeUpdater(Trust::testServer, Key::none);
+  EXPECT_FALSE(FolderLock::take(root_ / "0.3.0", FolderLock::Kind::exclusive));
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_FALSE(fs::exists(root_ / "0.2.0"));
+  updater_.reset();
+  EXPECT_TRUE(FolderLock::take(root_ / "0.3.0", FolderLock::Kind::exclusive));
 }
 
 }  // namespace

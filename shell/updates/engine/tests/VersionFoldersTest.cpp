@@ -11,9 +11,11 @@
 #include <functional>
 #include <thread>
 
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/VersionFolders.hpp"
 #include "shell/updates/engine/tests/TestArchive.hpp"
+#include "tests/support/FolderLockHolder.hpp"
 
 namespace velmora::updates {
 namespace {
@@ -41,22 +43,17 @@ class VersionFoldersTest : public ::testing::Test {
   // Another process holds a lock on a folder of the installation until it is ended, as another
   // program of the installation does: shared on a version's folder, exclusive on the folder of
   // versions. Answers the process once it holds the lock.
-  static pid_t holdLock(const fs::path& folder, int how) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || ::flock(fd, how) != 0) ::_exit(1);
-      const char held = 'h';
-      if (::write(ready[1], &held, 1) != 1) ::_exit(1);
-      while (true) ::pause();
-    }
-    ::close(ready[1]);
-    char held = 0;
-    const bool locked = ::read(ready[0], &held, 1) == 1;
-    ::close(ready[0]);
-    return locked ? pid : -1;
+  static pid_t holdLock(const fs::path& folder, int how) { return testsupport::holdFolderLock(folder, how); }
+  // As if the folder had last changed two minutes ago.
+  static void age(const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  }
+  // A process id that no process has now.
+  static pid_t endedProcess() {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    return ended;
   }
   static void end(pid_t pid) {
     ::kill(pid, SIGKILL);
@@ -90,9 +87,9 @@ TEST_F(VersionFoldersTest, PlacesAVersionAndSwitchesInOneRename) {
   EXPECT_EQ(folders.current(), "0.3.0");
   auto staging = folders.makeStaging();
   ASSERT_TRUE(staging);
-  EXPECT_EQ(fs::status(*staging).permissions() & fs::perms::all, fs::perms::owner_all);
-  const auto entries = makeVersion("0.4.0", *staging / "tree");
-  auto placed = folders.placeVersion(*staging / "tree", "0.4.0", entries);
+  EXPECT_EQ(fs::status(staging->path).permissions() & fs::perms::all, fs::perms::owner_all);
+  const auto entries = makeVersion("0.4.0", staging->path / "tree");
+  auto placed = folders.placeVersion(staging->path / "tree", "0.4.0", entries);
   ASSERT_TRUE(placed && *placed);
   EXPECT_EQ(folders.current(), "0.3.0");  // placing changes nothing that runs
   EXPECT_EQ(folders.switchTo("0.4.0", entries), VersionFolders::Switch::switched);
@@ -103,7 +100,7 @@ TEST_F(VersionFoldersTest, PlacesAVersionAndSwitchesInOneRename) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{staging->filename().string(), "0.4.0", "current"}));
+  EXPECT_EQ(names, (std::vector<std::string>{staging->path.filename().string(), "0.4.0", "current"}));
 }
 
 TEST_F(VersionFoldersTest, RefusesWhatItCannotDoSafely) {
@@ -191,6 +188,8 @@ TEST_F(VersionFoldersTest, TheSweepTakesOnlyWhatEndedProgramsLeft) {
   for (const std::string& owner : {me, gone, other}) {
     fs::create_directories(root_ / (".staging-" + owner + "-Ab12Cd") / "tree/lib");
     std::ofstream(root_ / (".staging-" + owner + "-Ab12Cd") / "update.archive") << "x";
+    // Left a while ago: a staging folder just made is not held yet for a moment.
+    age(root_ / (".staging-" + owner + "-Ab12Cd"));
   }
   // Made by an earlier version of the program, without its owner: taken once a day old.
   fs::create_directory(root_ / ".staging-abc123");
@@ -213,9 +212,43 @@ TEST_F(VersionFoldersTest, TheSweepTakesOnlyWhatEndedProgramsLeft) {
   // Once the other program has ended, what it made and ran from goes too.
   ::kill(running, SIGKILL);
   ::waitpid(running, nullptr, 0);
+  age(root_ / (".staging-" + other + "-Ab12Cd"));
   VersionFolders(root_).sweepLeftovers();
   EXPECT_FALSE(fs::exists(root_ / (".staging-" + other + "-Ab12Cd")));
   EXPECT_FALSE(fs::exists(root_ / "0.1.0"));
+}
+
+// A program in another process namespace (a sandboxed start on the same home) names its staging
+// folder after a process id that this one cannot see, or sees as another process. Its hold keeps
+// the folder however long its download and unpacking take; once the hold is gone, the folder goes.
+// A copy of the version in use that the installer replaced goes likewise once nothing holds it.
+TEST_F(VersionFoldersTest, TheSweepKeepsWhatAProgramItCannotSeeStillHolds) {
+  const VersionFolders folders(root_);
+  const auto mine = folders.makeStaging();
+  ASSERT_TRUE(mine);
+  EXPECT_FALSE(FolderLock::take(mine->path, FolderLock::Kind::exclusive));  // held from the start
+
+  const fs::path staging = root_ / (".staging-" + std::to_string(endedProcess()) + "-Ab12Cd");
+  fs::create_directories(staging / "tree/lib");
+  std::ofstream(staging / "update.archive") << "x";
+  age(staging);
+  const fs::path replaced = root_ / ".replaced-Qw34Er";
+  makeVersion("0.3.0", replaced);
+  const pid_t unpacks = holdLock(staging, LOCK_EX);
+  const pid_t runs = holdLock(replaced, LOCK_SH);
+  ASSERT_GT(unpacks, 0);
+  ASSERT_GT(runs, 0);
+  folders.sweepLeftovers();
+  EXPECT_TRUE(fs::exists(staging / "update.archive"));
+  EXPECT_TRUE(fs::exists(replaced / programInVersion));
+  EXPECT_TRUE(fs::exists(mine->path));
+
+  end(unpacks);
+  end(runs);
+  folders.sweepLeftovers();
+  EXPECT_FALSE(fs::exists(staging));
+  EXPECT_FALSE(fs::exists(replaced));
+  EXPECT_TRUE(fs::exists(mine->path));
 }
 
 // The switch at quit removes the version it leaves, but not while another program runs from it.
