@@ -260,6 +260,11 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
       refused = held.error();
     }
   }
+  if (refused && refused->kind == ProfileRefusal::Kind::inUse) {
+    // The settings file belongs to the program that holds the profile: this run keeps nothing.
+    run.settings.keepChangesForThisRun();
+    log::settings.notice("settings: changes are kept for this run only, as another Velmora holds the profile");
+  }
   startContentRules(run);
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings, std::move(refused));
