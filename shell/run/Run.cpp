@@ -269,9 +269,10 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings, std::move(refused));
   run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
-  run.storage->whenDamaged(
-      damagedDataNotice([&run] { return run.preferredWindow(); },
-                        folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir())));
+  run.storage->whenDamaged(damagedDataNotice(
+      [&run] { return run.preferredWindow(); },
+      folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir()),
+      [&run] { return run.sessions && run.sessions->lastSessionUnread() ? LastTabs::unread : LastTabs::read; }));
   run.settings.whenWritesFail(unsavedSettingsNotice([&run] { return run.preferredWindow(); }));
   base::logLaunchStage("store opening");
   run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,
