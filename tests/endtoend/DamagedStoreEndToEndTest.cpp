@@ -1,6 +1,5 @@
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <libsecret/secret.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "tests/endtoend/DatabaseKeyItem.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/ProgramActions.hpp"
 #include "tests/endtoend/QuitWithKeys.hpp"
@@ -31,29 +31,6 @@ using testsupport::spinUntil;
 
 // SQLCipher's page size, which the database keeps.
 constexpr std::size_t pageSize = 4096;
-
-// The database key the program keeps in the keyring, as hex text; none when there is none.
-std::optional<std::string> databaseKey() {
-  static const SecretSchema schema = {"org.velmora.DatabaseKey",
-                                      SECRET_SCHEMA_NONE,
-                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr};
-  gchar* found = secret_password_lookup_sync(&schema, nullptr, nullptr, "service", "org.velmora.Velmora.storage",
-                                             "account", "velmora.db", nullptr);
-  if (found == nullptr) return std::nullopt;
-  std::string key(found);
-  secret_password_free(found);
-  return key;
-}
 
 // What the sqlcipher client prints for `sql` on the database under `key`, after its "ok" line.
 std::optional<std::string> sqlOutput(const std::filesystem::path& database, const std::string& key,
