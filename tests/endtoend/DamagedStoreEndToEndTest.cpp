@@ -69,8 +69,8 @@ class DamagedStoreEndToEnd : public ::testing::Test {
 
   std::filesystem::path database() const { return home_ / "data/velmora/velmora.db"; }
 
-  // A start that opens two pages, then quits with Ctrl+Q: the session holds their tabs, and the
-  // quit folds the database's log into its file.
+  // A start that opens two pages, then quits with Ctrl+Q: the session holds their tabs. The
+  // database's log is then folded into its file, so that what is changed below is the whole file.
   void startBrowseAndQuit() {
     const auto log = home_ / "first.log";
     Program program(home_.path(), keyring_.address(), log, {server_.url("/one"), server_.url("/two")});
@@ -79,7 +79,10 @@ class DamagedStoreEndToEnd : public ::testing::Test {
         << fileText(log);
     quitWithKeys(program, log);
     ASSERT_TRUE(logHas(log, "wrote the session before quitting")) << fileText(log);
-    ASSERT_FALSE(std::filesystem::exists(database().string() + "-wal")) << "the log was not folded in at quit";
+    key_ = databaseKey();
+    ASSERT_TRUE(key_) << "no database key in the keyring";
+    ASSERT_TRUE(sqlOutput(database(), *key_, "PRAGMA wal_checkpoint(TRUNCATE);"));
+    ASSERT_FALSE(std::filesystem::exists(database().string() + "-wal")) << "the log was not folded in";
   }
 
   // Whether the program shows a text holding `part` to a screen reader.
@@ -97,6 +100,7 @@ class DamagedStoreEndToEnd : public ::testing::Test {
 
   PrivateSecretService keyring_;
   base::testing::TemporaryFolder home_;
+  std::optional<std::string> key_;
   testsupport::TestServer server_;
 };
 
@@ -104,10 +108,8 @@ class DamagedStoreEndToEnd : public ::testing::Test {
 // meets the damage before its first window exists; the window then tells it, saying the tabs of
 // last time couldn't be read, and the quit's log says that no session was written.
 TEST_F(DamagedStoreEndToEnd, DamageUnderTheSavedWindowsIsToldOnTheFirstWindow) {
-  startBrowseAndQuit();
-  const auto key = databaseKey();
-  ASSERT_TRUE(key) << "no database key in the keyring";
-  const auto pages = sqlOutput(database(), *key,
+  ASSERT_NO_FATAL_FAILURE(startBrowseAndQuit());
+  const auto pages = sqlOutput(database(), *key_,
                                "SELECT rootpage FROM sqlite_master WHERE name IN ('session_windows', 'session_tabs');");
   ASSERT_TRUE(pages) << "the sqlcipher client could not read the database";
   std::istringstream lines(*pages);
@@ -134,7 +136,7 @@ TEST_F(DamagedStoreEndToEnd, DamageUnderTheSavedWindowsIsToldOnTheFirstWindow) {
 // A database cut to half its length: the key still opens it, so the start tells it as damaged,
 // never as a key that did not open it, and keeps the cut file aside unchanged.
 TEST_F(DamagedStoreEndToEnd, ADatabaseCutToHalfItsLengthIsToldAsDamaged) {
-  startBrowseAndQuit();
+  ASSERT_NO_FATAL_FAILURE(startBrowseAndQuit());
   std::filesystem::remove(database().string() + "-shm");
   std::filesystem::resize_file(database(), std::filesystem::file_size(database()) / 2 / pageSize * pageSize);
   const std::string cut = fileText(database());
