@@ -145,6 +145,8 @@ void BrowserWindows::tellIfStorageClosed() {
   if (auto* front = run_.preferredWindow()) {
     run::tellAboutSavedData(run_.storage->closedBecause(), run_.storage->movedAside(), front->window());
   }
+  // Damage the start's loads met before this window existed is told on it now.
+  run_.storage->tellWaitingDamage();
 }
 
 void BrowserWindows::startSetupIfDue() { setup::startSetupIfDue(run_); }

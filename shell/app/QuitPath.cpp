@@ -185,6 +185,10 @@ base::Task<void> QuitPath::quitting() {
     log::app.notice("quit: the store is closed without the changes it refused");
   else if (late || !pinsAnswered.finished())
     log::app.notice("quit: the writes before quitting didn't finish in time; the store is closed");
+  else if (run_.sessions->lastSessionUnread())
+    log::app.notice(
+        "quit: the session of last time couldn't be read and stays as it was, so no session was written; the store "
+        "is closed");
   else
     log::app.notice("quit: the session is written and the store is closed");
   application_.quit();

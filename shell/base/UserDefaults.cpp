@@ -105,11 +105,20 @@ void UserDefaults::reload() {
   const Reading reading = readFile(file_, fresh.get(), why);
   if (reading != Reading::read && reading != Reading::missing) return;
   if (reading == Reading::missing) fresh.reset(g_key_file_new());
-  // Changes the file refused are still the user's: they stay over what the file says.
-  applyOwed(fresh.get());
+  // Changes the file refused, or that this run keeps to itself, are still the user's: they stay
+  // over what the file says.
+  applyCached(owed_, fresh.get());
+  applyCached(keptForRun_, fresh.get());
   cache_ = std::move(fresh);
   // A file that was unreadable at start and reads now can be written again.
   writable_ = true;
+}
+
+void UserDefaults::keepChangesForThisRun() {
+  runOnly_ = true;
+  // What the file refused earlier is not written later either.
+  keptForRun_.merge(owed_);
+  owed_.clear();
 }
 
 bool UserDefaults::contains(std::string_view key) const {
@@ -176,8 +185,8 @@ SettingsWriteProblem problemOf(const GError* error) {
 
 }  // namespace
 
-void UserDefaults::applyOwed(GKeyFile* into) const {
-  for (const std::string& key : owed_) {
+void UserDefaults::applyCached(const std::set<std::string>& keys, GKeyFile* into) const {
+  for (const std::string& key : keys) {
     OwnedText value(g_key_file_get_value(cache_.get(), group, key.c_str(), nullptr));
     if (value)
       g_key_file_set_value(into, group, key.c_str(), value.get());
@@ -189,6 +198,10 @@ void UserDefaults::applyOwed(GKeyFile* into) const {
 template <class Change>
 void UserDefaults::update(const std::string& key, Change&& change) {
   change(cache_.get());
+  if (runOnly_) {
+    keptForRun_.insert(key);
+    return;
+  }
   if (!writable_) return;
   owed_.insert(key);
   // Start from the file as it is now, so keys another service wrote since this one read it stay.
@@ -209,7 +222,7 @@ void UserDefaults::update(const std::string& key, Change&& change) {
 }
 
 bool UserDefaults::write(KeyFile fresh) {
-  applyOwed(fresh.get());
+  applyCached(owed_, fresh.get());
   const auto folder = file_.parent_path();
   if (!folder.empty() && g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
     const int error = errno;

@@ -61,6 +61,11 @@ class UserDefaults {
   // now, say one an editor is halfway through writing, leaves the values as they were.
   void reload();
 
+  // From now on changes stay in this run and never reach the file, which belongs to another program
+  // that holds the same profile: they still stay over what that program writes to it meanwhile.
+  void keepChangesForThisRun();
+  bool keepsChangesForThisRun() const { return runOnly_; }
+
   // Who tells the user that changes are not being saved.
   void setTell(Tell tell) { tell_ = std::move(tell); }
   // Whether a change is not in the file yet because the file refused it.
@@ -87,8 +92,8 @@ class UserDefaults {
   // the file took it; a refusal is logged, begins a failing period and is told once in it.
   bool write(KeyFile fresh);
   void writeFailed(SettingsWriteProblem problem);
-  // Copies the owed keys from the cache into `into` (removing those the cache has not).
-  void applyOwed(GKeyFile* into) const;
+  // Copies `keys` from the cache into `into` (removing those the cache has not).
+  void applyCached(const std::set<std::string>& keys, GKeyFile* into) const;
 
   std::filesystem::path file_;
   KeyFile cache_;
@@ -96,6 +101,9 @@ class UserDefaults {
   Tell tell_;
   // The keys changed since the file last took a write.
   std::set<std::string> owed_;
+  // Changes are kept for this run only; the keys changed so.
+  bool runOnly_ = false;
+  std::set<std::string> keptForRun_;
   bool failing_ = false;
   bool told_ = false;
 };

@@ -275,14 +275,20 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   } else {
     run.dataFolder = database_files::folderPath(dataHome);
   }
+  if (refused && refused->kind == ProfileRefusal::Kind::inUse) {
+    // The settings file belongs to the program that holds the profile: this run keeps nothing.
+    run.settings.keepChangesForThisRun();
+    log::settings.notice("settings: changes are kept for this run only, as another Velmora holds the profile");
+  }
   startContentRules(run);
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings, run.dataFolder ? run.dataFolder->string() : std::string(),
                                              std::move(refused));
   run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
-  run.storage->whenDamaged(
-      damagedDataNotice([&run] { return run.preferredWindow(); },
-                        folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir())));
+  run.storage->whenDamaged(damagedDataNotice(
+      [&run] { return run.preferredWindow(); },
+      folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir()),
+      [&run] { return run.sessions && run.sessions->lastSessionUnread() ? LastTabs::unread : LastTabs::read; }));
   run.settings.whenWritesFail(unsavedSettingsNotice([&run] { return run.preferredWindow(); }));
   base::logLaunchStage("store opening");
   run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,

@@ -16,19 +16,28 @@ bool tellOnFront(const std::function<window::BrowserWindowController*()>& front,
 
 }  // namespace
 
-requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder) {
+requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder, LastTabs lastTabs) {
+  const std::string startOver =
+      " To start over with new saved data, quit Velmora and move the file velmora.db out of the folder " + dataFolder +
+      " before you open it again.";
+  if (lastTabs == LastTabs::unread) {
+    return {"Part of Velmora's saved data is damaged",
+            "Velmora's database has a damaged part that can't be read or written, so your windows and tabs from "
+            "last time couldn't be read, and the tabs you open now won't be kept for the next start. Your pinned "
+            "tabs and Nests keep working, and everything else Velmora can read and write is kept." +
+                startOver};
+  }
   return {"Part of Velmora's saved data is damaged",
           "Velmora's database has a damaged part that can't be read or written, so some of your history or other "
           "saved data may be missing or not saved. Your tabs, pinned tabs and Nests keep working, and everything "
-          "else Velmora can read and write is kept. To start over with new saved data, quit Velmora and move the "
-          "file velmora.db out of the folder " +
-              dataFolder + " before you open it again."};
+          "else Velmora can read and write is kept." +
+              startOver};
 }
 
-StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder) {
-  return [front = std::move(front), dataFolder = std::move(dataFolder)](const StorageFailure&) {
-    return tellOnFront(front, damagedDataWords(dataFolder));
-  };
+StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder,
+                                    std::function<LastTabs()> lastTabs) {
+  return [front = std::move(front), dataFolder = std::move(dataFolder), lastTabs = std::move(lastTabs)](
+             const StorageFailure&) { return tellOnFront(front, damagedDataWords(dataFolder, lastTabs())); };
 }
 
 requests::FailureNotice::Words unsavedSettingsWords(base::SettingsWriteProblem problem) {

@@ -16,12 +16,18 @@ namespace velmora::run {
 // What the user is told when what they keep cannot be kept whole: a damaged database, a settings
 // file that cannot be written, changes still unsaved at quit.
 
-// The words of the notice when the store said its file is damaged: what still works, and what the
-// user can do about it with the folder `dataFolder` (in words a user can find).
-requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder);
+// Whether the windows and tabs of last time could be read at the start.
+enum class LastTabs { read, unread };
 
-// Tells the user once, in the window `front` answers, that part of the saved data is damaged.
-StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder);
+// The words of the notice when the store said its file is damaged: what still works, what is
+// missing (the tabs of last time, when they could not be read), and what the user can do about it
+// with the folder `dataFolder` (in words a user can find).
+requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder, LastTabs lastTabs = LastTabs::read);
+
+// Tells the user once, in the window `front` answers, that part of the saved data is damaged;
+// `lastTabs` answers, when the user is told, whether the tabs of last time could be read.
+StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder,
+                                    std::function<LastTabs()> lastTabs);
 
 // The words of the notice when the settings file cannot be written: why in plain words, and that
 // the settings stay as chosen and are written as soon as the file can be.

@@ -97,9 +97,18 @@ requests::FailureNotice::Words closedStorageWords(StorageClosedReason reason, st
 }
 
 requests::FailureNotice::Words movedAsideWords(const MovedAside& moved, std::string_view folder) {
-  const std::string_view why = moved.because == MovedAside::Because::noKey
-                                   ? "The key to your saved data wasn't in the keyring."
-                                   : "Your saved data couldn't be opened with its key.";
+  std::string_view why;
+  switch (moved.because) {
+    case MovedAside::Because::noKey:
+      why = "The key to your saved data wasn't in the keyring.";
+      break;
+    case MovedAside::Because::keyDidNotOpen:
+      why = "Your saved data couldn't be opened with its key.";
+      break;
+    case MovedAside::Because::damaged:
+      why = "Velmora's database is damaged and couldn't be read.";
+      break;
+  }
   return {"Velmora started with new saved data",
           fmt::format("{} Velmora started with new saved data, so your earlier Nests, tabs and history aren't shown. "
                       "The old database is kept, unchanged, as “{}” in the folder {}.",

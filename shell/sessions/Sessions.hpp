@@ -91,6 +91,9 @@ class Sessions {
   // Whether the store refused the last session write it answered: the stored session is older
   // than the windows.
   bool owesWrite() const { return owed_; }
+  // Whether the stored session could not be read or restored at the start: it stays as it is, and
+  // no session is written this run.
+  bool lastSessionUnread() const { return sessionUnread_; }
   // Whether the write at quit was still running when `quitLimit` ran out.
   bool quitWriteLate() const { return quitWriteLate_; }
   // The user chose to keep the program open after all: changes are saved again as before, and a

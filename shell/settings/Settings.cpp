@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <string_view>
+
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/LoggedError.hpp"
 #include "shell/settings/SettingsKeys.hpp"
@@ -67,6 +69,11 @@ class Settings::Watch {
       return;
     }
     changed_ = g_signal_connect(monitor_.get(), "changed", G_CALLBACK(&Watch::changed), this);
+    // Where the user's file watches are used up (other programs of the same user hold them all), the
+    // platform looks at the file every few seconds instead, so a change by hand arrives that late.
+    if (std::string_view(G_OBJECT_TYPE_NAME(monitor_.get())) == "GPollFileMonitor")
+      log::settings.notice(
+          "settings: no file watch was free; changes made to the file by hand are read within seconds");
   }
   ~Watch() {
     if (pending_ != 0) g_source_remove(pending_);

@@ -78,6 +78,9 @@ class Settings {
   // at the next change and at quit; `tell` tells the user once per failing period.
   void whenWritesFail(base::UserDefaults::Tell tell) { file_.setTell(std::move(tell)); }
   bool owesWrite() const { return file_.owesWrite(); }
+  // Another program holds the profile and owns the file: changes from now on are kept for this run
+  // only, and what the other program writes still reaches the readers of the keys this run left alone.
+  void keepChangesForThisRun() { file_.keepChangesForThisRun(); }
   // At quit: answers whether the file holds every change.
   bool saveBeforeQuitting() { return file_.saveBeforeQuitting(); }
   // Reads the file again now and hands every changed value to its readers.

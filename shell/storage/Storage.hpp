@@ -78,6 +78,8 @@ class Storage final : public NestStorage,
 
   // Who tells the user, once, that the store said its file is damaged (whichever call found it).
   void whenDamaged(StoreDamage::Tell tell) { damage_->setTell(std::move(tell)); }
+  // Tells damage that calls met while nobody could be told (before the first window opened).
+  void tellWaitingDamage() { damage_->tellWaiting(); }
 
   // Ends the storage at quit: takes no more calls, runs what is queued for at most `limit`, drops
   // the rest (each dropped call answers `closed`, each dropped logged write logs) and releases the

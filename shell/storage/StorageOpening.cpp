@@ -19,6 +19,7 @@
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
+#include "shell/storage/StoreDamage.hpp"
 
 namespace velmora {
 
@@ -97,6 +98,19 @@ OpeningError causeOfFailedOpening(const std::string& databasePath, const Storage
       static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize) < fullDiskRoom)
     return FileError::fromErrno(ENOSPC);
   return failure;
+}
+
+// Why the database was moved aside, as the log says it.
+std::string_view movedAsideCause(MovedAside::Because because) {
+  switch (because) {
+    case MovedAside::Because::noKey:
+      return "it had no key";
+    case MovedAside::Because::keyDidNotOpen:
+      return "its key didn't open it";
+    case MovedAside::Because::damaged:
+      return "it is damaged";
+  }
+  return "its key didn't open it";
 }
 
 void closeForLaunch(StoreSlot& storage, const OpeningError& error) {
@@ -213,12 +227,15 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
 
   auto opened = storage.openFile(path, key, plan.now);
   if (!opened) {
-    if (opened.error().kind() != StorageFailure::Kind::notOpenable || moved) {
+    // A database the key opens but that is damaged where the opening reads (a file cut short) is
+    // set aside like one the key does not open; the user is told which it was.
+    const bool damaged = StoreDamage::isDamage(opened.error());
+    if ((opened.error().kind() != StorageFailure::Kind::notOpenable && !damaged) || moved) {
       return closeForLaunch(storage, causeOfFailedOpening(path, opened.error()));
     }
     auto name = moveAside(path, movedName);
     if (!name) return closeForLaunch(storage, name.error());
-    moved = MovedAside{MovedAside::Because::keyDidNotOpen, std::move(*name)};
+    moved = MovedAside{damaged ? MovedAside::Because::damaged : MovedAside::Because::keyDidNotOpen, std::move(*name)};
     opened = storage.openFile(path, key, plan.now);
     if (!opened) return closeForLaunch(storage, causeOfFailedOpening(path, opened.error()));
   }
@@ -234,7 +251,7 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   long ms = elapsedMilliseconds(start);
   if (moved) {
     log::storage.notice("storage: opened a new database in {} ms, {}; the old one was moved aside: {}", ms, summary,
-                        moved->because == MovedAside::Because::noKey ? "it had no key" : "its key didn't open it");
+                        movedAsideCause(moved->because));
   } else {
     log::storage.info("storage: opened in {} ms, {}", ms, summary);
   }

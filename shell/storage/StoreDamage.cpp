@@ -48,7 +48,16 @@ void StoreDamage::tellOnMain(const StorageFailure& failure) {
     std::lock_guard lock(tellLock_);
     tell = tell_;
   }
-  if (tell && tell(failure)) told_.store(true);
+  if (tell && tell(failure)) {
+    told_.store(true);
+    waiting_.reset();
+  } else {
+    waiting_ = failure;
+  }
+}
+
+void StoreDamage::tellWaiting() {
+  if (waiting_) tellOnMain(*waiting_);
 }
 
 }  // namespace velmora

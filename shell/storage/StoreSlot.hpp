@@ -42,7 +42,7 @@ enum class StorageClosedReason {
 // A database the opening moved aside to start a new one in its place: why, and the name it was
 // given in the same folder.
 struct MovedAside {
-  enum class Because : std::uint8_t { noKey, keyDidNotOpen };
+  enum class Because : std::uint8_t { noKey, keyDidNotOpen, damaged };
   Because because = Because::keyDidNotOpen;
   std::string name;
   friend bool operator==(const MovedAside&, const MovedAside&) = default;

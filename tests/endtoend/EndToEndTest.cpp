@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "tests/endtoend/DatabaseKeyItem.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
 #include "tests/endtoend/ScreenWindows.hpp"
@@ -28,21 +29,8 @@ using testsupport::spinUntil;
 
 // The items the program keeps in the keyring under its database key's schema.
 std::size_t keyItems() {
-  static const SecretSchema schema = {"org.velmora.DatabaseKey",
-                                      SECRET_SCHEMA_NONE,
-                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr};
   GHashTable* any = g_hash_table_new(g_str_hash, g_str_equal);
-  GList* found = secret_password_searchv_sync(&schema, any, SECRET_SEARCH_ALL, nullptr, nullptr);
+  GList* found = secret_password_searchv_sync(&databaseKeySchema(), any, SECRET_SEARCH_ALL, nullptr, nullptr);
   g_hash_table_unref(any);
   const std::size_t count = g_list_length(found);
   g_list_free_full(found, g_object_unref);

@@ -36,7 +36,9 @@ StoreResult<Store> Store::open(std::string_view path, std::string_view keyHex, s
     return std::unexpected(StoreError::from(level.error()));
   }
 
-  // The first read under the key tells a wrong key or a foreign file.
+  // The first read under the key tells a wrong key or a foreign file: the first page does not
+  // decrypt, which SQLCipher answers as SQLITE_NOTADB. SQLITE_CORRUPT means that the key did
+  // decrypt it and the file is damaged further on (cut short, say); that is told as what it is.
   auto probe = [&]() -> sql::Result<void> {
     auto st = (*db)->prepare("SELECT count(*) FROM sqlite_master");
     if (!st) return std::unexpected(st.error());
@@ -46,8 +48,7 @@ StoreResult<Store> Store::open(std::string_view path, std::string_view keyHex, s
     return {};
   }();
   if (!probe) {
-    const int code = probe.error().primaryCode();
-    if (code == 11 || code == 26) return std::unexpected(StoreError{StoreError::NotOpenable{}});
+    if (probe.error().primaryCode() == 26) return std::unexpected(StoreError{StoreError::NotOpenable{}});
     return std::unexpected(StoreError::from(probe.error()));
   }
   return finishOpening(std::move(*db), nowMs);

@@ -73,6 +73,32 @@ TEST(StoreOpening, AFileThatIsNotADatabaseIsNotOpenableAndStaysAsItWas) {
   EXPECT_EQ(headerOf(path), std::string(16, 'x'));
 }
 
+// A database cut to half its length: its key still opens the first page, and the file is told as
+// damaged, never as one the key does not open. The file stays as it was.
+TEST(StoreOpening, ADatabaseCutShortIsDamagedNotAKeyThatDoesNotOpenIt) {
+  TempFolder folder;
+  const auto path = folder.file("v.db");
+  {
+    auto opened = Store::open(path, kKey, 1);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(opened->connection().executeBatch(
+        "CREATE TABLE filler(x); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
+        "INSERT INTO filler SELECT randomblob(200) FROM c;"));
+  }
+  const auto half = std::filesystem::file_size(path) / 2;
+  std::filesystem::resize_file(path, half);
+  const std::string header = headerOf(path);
+
+  auto opened = Store::open(path, kKey, 1);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), StoreError{StoreError::Failed{"SQLITE_CORRUPT"}});
+  auto other = Store::open(path, kOtherKey, 1);
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error(), StoreError{StoreError::NotOpenable{}});
+  EXPECT_EQ(std::filesystem::file_size(path), half);
+  EXPECT_EQ(headerOf(path), header);
+}
+
 TEST(StoreOpening, ANewerSchemaIsRefusedWithItsVersion) {
   TempFolder folder;
   const auto path = folder.file("v.db");

@@ -125,6 +125,39 @@ TEST(UserDefaultsTest, TwoServicesOverOneFileNeverLoseEachOthersKeys) {
   EXPECT_FALSE(first.contains("memoryBudgetMB"));
 }
 
+// The run of a program that found its profile held by another: its changes are its own for the run,
+// the owner's file is never written, and the owner's later changes still come in for the other keys.
+TEST(UserDefaultsTest, ChangesKeptForThisRunNeverReachTheFileAndOutliveItsReadings) {
+  TemporaryFolder folder;
+  const auto file = folder / "settings.ini";
+  UserDefaults owner(file);
+  owner.setText("theme", "dark");
+  const std::string before = contents(file);
+
+  UserDefaults held(file);
+  held.keepChangesForThisRun();
+  held.setText("theme", "light");
+  held.setBoolean("sidebarHidden", true);
+  held.setInteger("memoryBudgetMB", 1024);
+  held.remove("theme");
+  EXPECT_EQ(contents(file), before);
+  EXPECT_FALSE(held.owesWrite());
+  EXPECT_TRUE(held.saveBeforeQuitting());
+  EXPECT_EQ(contents(file), before);
+
+  owner.setText("shape", "flat");
+  owner.setBoolean("sidebarHidden", false);
+  held.reload();
+  EXPECT_EQ(held.text("shape"), "flat");
+  EXPECT_EQ(held.boolean("sidebarHidden"), true);
+  EXPECT_EQ(held.integer("memoryBudgetMB"), 1024);
+  EXPECT_FALSE(held.contains("theme"));
+  UserDefaults next(file);
+  EXPECT_EQ(next.text("theme"), "dark");
+  EXPECT_EQ(next.boolean("sidebarHidden"), false);
+  EXPECT_FALSE(next.contains("memoryBudgetMB"));
+}
+
 TEST(UserDefaultsTest, DamagedFileIsMovedAsideNotOverwritten) {
   TemporaryFolder folder;
   const auto file = folder / "settings.ini";

@@ -69,6 +69,10 @@ TEST(StorageNotices, ADatabaseMovedAsideIsToldWithWhereItWasKept) {
             "“velmora-unreadable-2026-12-16-094500.db” in the folder “.local/share/velmora” in your Home folder.");
   EXPECT_NE(movedAsideWords({MovedAside::Because::noKey, "x.db"}, "f").information.find("wasn't in the keyring"),
             std::string::npos);
+  // A damaged database is never told as a key that did not open it.
+  const auto damaged = movedAsideWords({MovedAside::Because::damaged, "x.db"}, "f").information;
+  EXPECT_TRUE(damaged.starts_with("Velmora's database is damaged and couldn't be read.")) << damaged;
+  EXPECT_EQ(damaged.find("key"), std::string::npos) << damaged;
 }
 
 }  // namespace

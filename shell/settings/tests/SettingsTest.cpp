@@ -256,10 +256,12 @@ TEST_F(SettingsTest, AChangeMadeToTheFileByHandReachesTheReadersAndIsNeverOverwr
     editor.setText("shape", "flat");
     editor.setText("keepHistory", "day");
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (settings.shape.peek() != kit::Shape::flat && std::chrono::steady_clock::now() < deadline)
-    g_main_context_iteration(nullptr, FALSE);
-  EXPECT_EQ(settings.shape.peek(), kit::Shape::flat);
+  // Waits for the edit to arrive. Where the system's file watches are used up (other programs of the
+  // same user hold them all), the platform looks at the file every five seconds instead; the limit
+  // only ends a wait for something that never comes.
+  ASSERT_TRUE(base::testing::turnUntil(
+      [&] { return settings.shape.peek() == kit::Shape::flat && settings.keepHistory.peek() == KeepHistory::day; },
+      std::chrono::seconds(60)));
   EXPECT_EQ(settings.keepHistory.peek(), KeepHistory::day);
   runPendingTurns();
   EXPECT_EQ(runs, 2);

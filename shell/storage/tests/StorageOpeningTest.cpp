@@ -207,6 +207,29 @@ TEST_F(StorageOpeningTest, AnUnreadableFileIsMovedAsideAndANewDatabaseMade) {
   EXPECT_EQ(storage->movedAside(), (MovedAside{MovedAside::Because::keyDidNotOpen, movedName}));
 }
 
+// A database cut to half its length, as a failing copy leaves it: its key still opens it, so it is
+// moved aside as damaged, not as a database the key does not open, and a new one is made.
+TEST_F(StorageOpeningTest, ADatabaseCutToHalfItsLengthIsMovedAsideAsDamaged) {
+  {
+    auto first = launch();
+    for (int i = 0; i < 2000; ++i)
+      first->recordVisit("https://example.org/" + std::to_string(i) + "/" + std::string(100, 'p'), at(i), std::nullopt);
+    ASSERT_TRUE(run(first->recentPages()));
+    first->close(10s);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(database() + suffix);
+  std::filesystem::resize_file(database(), std::filesystem::file_size(database()) / 2);
+  const std::string cut = readFile(database());
+  log::LogRecorder recorder;
+  auto storage = launch();
+  EXPECT_TRUE(storage->isOpen());
+  EXPECT_EQ(readFile(moved()), cut);
+  auto lines = testing::storageLines(recorder);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(matches(lines[0], ".*; the old one was moved aside: it is damaged")) << lines[0];
+  EXPECT_EQ(storage->movedAside(), (MovedAside{MovedAside::Because::damaged, movedName}));
+}
+
 TEST_F(StorageOpeningTest, ALogFileWithoutADatabaseIsNotMovedBeforeOpening) {
   ASSERT_EQ(g_mkdir_with_parents(folder().c_str(), 0700), 0);
   writeFile(database() + "-wal", "a log left without its database");

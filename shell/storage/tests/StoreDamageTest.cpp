@@ -109,5 +109,30 @@ TEST(StoreDamageTest, ATellThatReachedNobodyIsTriedAgain) {
   EXPECT_TRUE(damage->wasTold());
 }
 
+// Damage met once while nobody could be told, as the start's loads meet it before the first window:
+// it waits and is told when the window asks, once, though no later call meets it.
+TEST(StoreDamageTest, DamageMetBeforeAnyWindowIsToldWhenTheFirstWindowAsks) {
+  auto damage = std::make_shared<StoreDamage>();
+  bool windowOpen = false;
+  std::vector<std::string> told;
+  damage->setTell([&](const StorageFailure& failure) {
+    if (!windowOpen) return false;
+    told.push_back(failure.text());
+    return true;
+  });
+  damage->tellWaiting();
+  damage->note(StorageFailure::failed("SQLITE_CORRUPT"));
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_TRUE(told.empty());
+  EXPECT_FALSE(damage->wasTold());
+
+  windowOpen = true;
+  damage->tellWaiting();
+  damage->tellWaiting();
+  EXPECT_EQ(told, std::vector<std::string>{"SQLITE_CORRUPT"});
+  EXPECT_TRUE(damage->wasTold());
+}
+
 }  // namespace
 }  // namespace velmora
