@@ -11,6 +11,7 @@
 #include "shell/nests/views/NewNestPanel.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/requests/FailureNotice.hpp"
+#include "shell/sessions/attach/KeptFrame.hpp"
 #include "shell/storage/tests/FullFileSystem.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 #include "tests/support/RealInput.hpp"
@@ -223,6 +224,10 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsItsWi
         [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
         << "no question before quitting";
     EXPECT_FALSE(window.window().get_visible());
+    // The session keeps the size it had.
+    const sessions::WindowFrame frame = sessions::keptFrame(window.window());
+    EXPECT_GT(frame.width, 0);
+    EXPECT_GT(frame.height, 0);
     EXPECT_EQ(question->get_transient_for(), nullptr) << "the question stands on the hidden window";
   }
   // The disk's limit ends here only because it would keep the engine from starting a page at all.
