@@ -94,5 +94,17 @@ TEST_F(AssembledQuitTest, QuittingWhileTheWindowsPrintDialogShowsEndsTheDialogBe
   });
 }
 
+// With nothing refused, the last window's close quits: the window hides at once, and the quit
+// writes it as the session.
+TEST_F(AssembledQuitTest, TheLastWindowsCloseHidesItAndTheQuitWritesItAsTheSession) {
+  window::BrowserWindowController& window = *front();
+  window.window().close();
+  EXPECT_FALSE(window.window().get_visible());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return loggedIn(log_, "app", "the store is closed"); }, 20s));
+  EXPECT_TRUE(loggedIn(log_, "app", "quit: the session is written and the store is closed"));
+  EXPECT_TRUE(loggedIn(log_, "sessions", "wrote the session before quitting"));
+  browser_.reset();
+}
+
 }  // namespace
 }  // namespace velmora::app::testing
