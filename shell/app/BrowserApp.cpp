@@ -14,6 +14,7 @@ BrowserApp::BrowserApp(Gtk::Application& application)
       windows_(application, *run_, mainMenu_,
                {.commandsChanged = [this] { commands_.validateCommands(); },
                 .noWindowLeft = [this] { quit_.noWindowLeft(); },
+                .lastWindowClosing = [this] { return quit_.lastWindowClosing(); },
                 .isQuitting = [this] { return quit_.isQuitting(); }}),
       launch_(windows_, run_->clock),
       quit_(application, *run_, windows_, launch_),

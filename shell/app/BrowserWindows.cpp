@@ -113,6 +113,11 @@ window::BrowserWindowController& BrowserWindows::open(window::WindowOpening open
   if (const auto empty = made->emptyPlaces(); !empty.empty())
     log::app.fault("window: no feature filled its {}", fmt::join(empty, ", "));
   made->onClose = [this, made] { forgetWindow(made); };
+  made->beforeClose = [this, made] {
+    const bool othersShown = std::ranges::any_of(
+        windows_, [made](const auto& open) { return open.get() != made && open->window().get_visible(); });
+    return othersShown ? window::BrowserWindowController::Closing::goes : hooks_.lastWindowClosing();
+  };
   addMenuButtons(*made);
   visibility_.follow(made->window());
   hooks_.commandsChanged();
@@ -137,6 +142,16 @@ void BrowserWindows::forgetWindow(window::BrowserWindowController* controller) {
     if (!alive.expired()) closing_.clear();
   });
   if (windows_.empty()) hooks_.noWindowLeft();
+}
+
+std::size_t BrowserWindows::showHidden() {
+  std::size_t shown = 0;
+  for (auto& open : windows_) {
+    if (open->window().get_visible()) continue;
+    open->show();
+    ++shown;
+  }
+  return shown;
 }
 
 void BrowserWindows::activate() { application_.activate(); }

@@ -25,6 +25,9 @@ class BrowserWindows final : public LaunchHost {
     std::function<void()> commandsChanged;
     // The last open window went.
     std::function<void()> noWindowLeft;
+    // The user closes the last shown window: it may only hide, whole, while the quit that follows
+    // can still end with the run kept open.
+    std::function<window::BrowserWindowController::Closing()> lastWindowClosing;
     std::function<bool()> isQuitting;
   };
 
@@ -35,6 +38,8 @@ class BrowserWindows final : public LaunchHost {
 
   window::BrowserWindowController& open(window::WindowOpening opening, window::WindowPlacement placement = {});
   bool empty() const { return windows_.empty(); }
+  // Shows again every window that only hid when the user closed it; answers how many.
+  std::size_t showHidden();
   // Whether a window that closed is still waiting to go at the next turn.
   bool hasClosing() const { return !closing_.empty(); }
   // The preferred window for handed-over addresses: the active one, else the first.

@@ -9,6 +9,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/base/Sleep.hpp"
 #include "shell/downloads/Downloads.hpp"
+#include "shell/pages/PageSaving.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/run/SavingNotices.hpp"
@@ -22,7 +23,7 @@
 
 namespace velmora::app {
 
-QuitPath::QuitPath(Gtk::Application& application, run::Run& run, const BrowserWindows& windows, AppLaunch& launch)
+QuitPath::QuitPath(Gtk::Application& application, run::Run& run, BrowserWindows& windows, AppLaunch& launch)
     : application_(application),
       run_(run),
       windows_(windows),
@@ -57,6 +58,12 @@ void QuitPath::noWindowLeft() {
   if (run_.downloads->runningCount() == 0) request();
 }
 
+window::BrowserWindowController::Closing QuitPath::lastWindowClosing() {
+  if (run_.downloads->runningCount() > 0) return window::BrowserWindowController::Closing::goes;
+  request();
+  return window::BrowserWindowController::Closing::hides;
+}
+
 void QuitPath::request() {
   if (askingAboutUnsaved_) {
     if (question_) question_->present();
@@ -74,7 +81,9 @@ void QuitPath::ask(requests::AlertSheet::Texts texts, std::function<void(std::op
     });
     done(button);
   };
-  if (auto* front = run_.preferredWindow()) {
+  // The last window hides while its close quits: the question then stands on its own.
+  auto* front = run_.preferredWindow();
+  if (front != nullptr && front->window().get_visible()) {
     question_->show(front->window(), std::move(answered));
   } else {
     question_->showAlone(std::move(answered));
@@ -142,6 +151,9 @@ base::Task<void> finishQuitWaitAfter(std::chrono::milliseconds limit, base::Comp
 }  // namespace
 
 base::Task<void> QuitPath::quitting() {
+  // A print dialog holds the program in a loop of its own until it ends: quitting from inside it
+  // would close the store under windows that go on working. It ends first.
+  co_await pages::endPrintDialogs();
   // Pinned tabs the store refused earlier are written whole now, queued before the session's write.
   run_.pinnedTabs->saveBeforeQuitting();
   co_await run_.sessions->saveBeforeQuitting();
@@ -167,13 +179,17 @@ base::Task<void> QuitPath::quitting() {
       run_.sessions->quitCancelled();
       requests_.cancelled();
       run_.updates->quitCancelled();
-      // The quit came from the last window's close: a program without windows cannot be reached,
-      // so it opens one, as a new start would.
-      if (windows_.empty()) launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
+      // The quit came from the last window's close: the window that hid comes back as it was. One
+      // that went while downloads kept the run going cannot: a program without windows cannot be
+      // reached, so it opens one, as a new start would.
+      if (windows_.showHidden() == 0 && windows_.empty())
+        launch_.openWindow(WindowRequest::startPage(), RestoredThen::nothing());
       co_return;
     }
     log::app.error("quit: quitting anyway: {} weren't saved", fmt::join(unsaved, ", "));
   }
+  // One the user opened while the writes ran ends too, before the store closes.
+  co_await pages::endPrintDialogs();
   run_.stopSampler();
   run_.updates->quitting();
   const bool storeWasOpen = run_.storage->isOpen();

@@ -24,7 +24,8 @@ namespace velmora::app {
 // and the settings the disk refused earlier: one more try), the store drained and closed, and the
 // application's main loop ends. When changes are still refused after that try, the user is asked
 // whether to quit without them; "Keep Velmora open" (or Escape) leaves the program running, saving
-// as before, and with a window to be reached in when the last window's close asked to quit. A
+// as before, with the window the last window's close hid shown again (or a new one when it had
+// gone for the downloads that kept the run going), so that it can be reached. A
 // second request while one runs does nothing but bring an open question forward. A run left
 // without windows goes on only for its downloads, and ends once none runs. Main thread only.
 class QuitPath {
@@ -32,7 +33,7 @@ class QuitPath {
   // How long the storage gateway may take to finish its queue at quit.
   static constexpr std::chrono::milliseconds storageCloseLimit{2000};
 
-  QuitPath(Gtk::Application& application, run::Run& run, const BrowserWindows& windows, AppLaunch& launch);
+  QuitPath(Gtk::Application& application, run::Run& run, BrowserWindows& windows, AppLaunch& launch);
   ~QuitPath();
   QuitPath(const QuitPath&) = delete;
   QuitPath& operator=(const QuitPath&) = delete;
@@ -41,6 +42,11 @@ class QuitPath {
   bool isQuitting() const { return requests_.isQuitting(); }
   // The last browser window closed.
   void noWindowLeft();
+  // The user closes the last shown browser window. Unless a download keeps the run going, the
+  // window only hides while the run quits, so that "Keep Velmora open" gives back the window the
+  // user had, with its pages as they were, rather than the stored session the disk may not have
+  // taken.
+  window::BrowserWindowController::Closing lastWindowClosing();
 
  private:
   // The quit question over the front browser window, or on its own when none is open.
@@ -56,7 +62,7 @@ class QuitPath {
 
   Gtk::Application& application_;
   run::Run& run_;
-  const BrowserWindows& windows_;
+  BrowserWindows& windows_;
   AppLaunch& launch_;
   QuitRequests requests_;
   std::unique_ptr<requests::AlertSheet> question_;

@@ -3,11 +3,13 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <vector>
 
 #include "shell/base/Completion.hpp"
 #include "shell/base/GioAsync.hpp"
 #include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/base/Sleep.hpp"
 
 namespace velmora::pages {
 
@@ -123,20 +125,27 @@ struct DialogSearch {
   unsigned source = 0;
 };
 
-GtkWindow* shownPrintDialog(GtkWindow* parent) {
+// The print dialogs that show, over `parent`, or over any window when it is none.
+std::vector<GtkWindow*> shownPrintDialogs(GtkWindow* parent) {
+  std::vector<GtkWindow*> shown;
   const GType type = g_type_from_name("GtkPrintUnixDialog");
-  if (type == 0) return nullptr;
+  if (type == 0) return shown;
   GListModel* toplevels = gtk_window_get_toplevels();
   const guint count = g_list_model_get_n_items(toplevels);
-  GtkWindow* found = nullptr;
-  for (guint i = 0; i < count && found == nullptr; ++i) {
+  for (guint i = 0; i < count; ++i) {
     auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-    if (G_TYPE_CHECK_INSTANCE_TYPE(window, type) && gtk_window_get_transient_for(window) == parent &&
+    if (G_TYPE_CHECK_INSTANCE_TYPE(window, type) &&
+        (parent == nullptr || gtk_window_get_transient_for(window) == parent) &&
         gtk_widget_get_visible(GTK_WIDGET(window)))
-      found = window;
+      shown.push_back(window);
     g_object_unref(window);
   }
-  return found;
+  return shown;
+}
+
+GtkWindow* shownPrintDialog(GtkWindow* parent) {
+  const std::vector<GtkWindow*> shown = shownPrintDialogs(parent);
+  return shown.empty() ? nullptr : shown.front();
 }
 
 }  // namespace
@@ -181,6 +190,15 @@ base::Task<PrintResult> printPageWith(WebViewRef view, GtkPrintSettings* setting
   const PrintResult result = co_await awaitPrinting(operation.get());
   if (result != PrintResult::failed) logPrint(result);
   co_return result;
+}
+
+base::Task<void> endPrintDialogs() {
+  // A dispatch from inside a dialog's loop runs one level deeper than one from the program's own.
+  while (g_main_depth() > 1) {
+    // As their Cancel buttons do (see PrintDialog::cancel); a dialog that came meanwhile goes too.
+    for (GtkWindow* dialog : shownPrintDialogs(nullptr)) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    co_await base::sleepFor(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace velmora::pages

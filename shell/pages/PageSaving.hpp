@@ -53,4 +53,11 @@ base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow*
 // Prints with the given settings and no dialog (printing to a file, for one).
 base::Task<PrintResult> printPageWith(WebViewRef view, GtkPrintSettings* settings);
 
+// The engine runs each print dialog in a main loop of its own, inside whatever the program was
+// doing when the dialog was asked for, and returns to it only once the dialog ends: whatever
+// must happen in the program's own loop (its quit) first ends every print dialog that shows, as
+// its Cancel button does, and resumes once the program runs from its own loop again. A dialog
+// that shows meanwhile is ended too; a loop that is not a print dialog's is waited for.
+base::Task<void> endPrintDialogs();
+
 }  // namespace velmora::pages

@@ -26,8 +26,12 @@ Sessions::Sessions(SessionStoring& storage, WriteTrouble& trouble, const base::C
       keeping_(keeping) {
   // The windows as they are now, whole, in place of what the store refused.
   trouble_.whenWritesWork(lifetime_.token(), [this] {
-    if (owed_ && writesAllowed() && hasWindows_ && !isQuitting_)
+    if (!owed_ || !writesAllowed() || isQuitting_) return;
+    if (hasWindows_) {
       save(windows_(), StateScope::every, SessionUrgency::normal);
+    } else if (lastWindow_) {
+      saveLastWindow(SessionUrgency::normal);
+    }
   });
 }
 
@@ -56,6 +60,18 @@ base::Task<std::vector<vi::RestoredWindow>> Sessions::restore(std::vector<std::s
   if (keeping_.peek() != SessionKeeping::lastTabs) {
     log::sessions.info("When Velmora opens is a new window: no session read");
     co_return std::vector<vi::RestoredWindow>{};
+  }
+  if (owed_ && lastWindow_ && writesAllowed()) {
+    // The store never took the last window that closed: what it holds is older.
+    std::vector<vi::SessionWindowRecord> windows{sessionWindowRecord(*lastWindow_)};
+    auto restored = restoring_(windows, nestIds, lastNest, pinned);
+    if (restored) {
+      log::sessions.notice("the last window comes back as it closed, as the store hasn't taken it: {} tabs",
+                           restoredTabCount(*restored));
+      co_return std::move(*restored);
+    }
+    log::sessions.error("the last window couldn't come back as it closed ({}): the stored session is read",
+                        restored.error());
   }
   const auto started = clock_.continuous();
   auto reading = storage_.session();
@@ -102,6 +118,8 @@ std::vector<vi::RestoredWindow> Sessions::reopenWindow(const vi::SessionWindowRe
 
 void Sessions::windowOpened(SessionWindow& window) {
   hasWindows_ = true;
+  // The open windows are the session now.
+  lastWindow_.reset();
   window.setOnChange([alive = lifetime_.token(), this](browser::SessionChange change) {
     if (!alive.expired()) scheduleSave(change);
   });
@@ -120,6 +138,7 @@ void Sessions::windowClosing(SessionWindow& window) {
   }
   pending_.reset();
   if (writesAllowed() && hasWindows_) {
+    lastWindow_ = window.sessionRecord(StateScope::every);
     save({&window}, routineScope(StateScope::changedOrLive), SessionUrgency::normal);
   }
   hasWindows_ = false;
@@ -207,6 +226,12 @@ void Sessions::save(const std::vector<SessionWindow*>& windows, StateScope scope
   queue(Write{std::move(records), urgency, figures});
 }
 
+void Sessions::saveLastWindow(SessionUrgency urgency) {
+  std::vector<vi::SessionWindowSave> records{*lastWindow_};
+  auto figures = sessionFigures(records);
+  queue(Write{std::move(records), urgency, figures});
+}
+
 void Sessions::queue(std::variant<Write, Clear> work) {
   auto previous = operations_;
   operations_ = std::make_shared<Operation>();
@@ -278,6 +303,9 @@ base::Task<void> Sessions::saveBeforeQuitting() {
   bool asked = false;
   if (writesAllowed() && hasWindows_ && !isQuitting_) {
     save(windows_(), routineScope(StateScope::changedOrLive), SessionUrgency::urgent);
+    asked = true;
+  } else if (writesAllowed() && owed_ && lastWindow_ && !isQuitting_) {
+    saveLastWindow(SessionUrgency::urgent);
     asked = true;
   }
   isQuitting_ = true;

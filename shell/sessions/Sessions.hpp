@@ -130,6 +130,8 @@ class Sessions {
   bool writesAllowed() const;
   StateScope routineScope(StateScope otherwise) const;
   void save(const std::vector<SessionWindow*>& windows, StateScope scope, SessionUrgency urgency);
+  // Writes the last window that closed, whose write the store refused.
+  void saveLastWindow(SessionUrgency urgency);
   void startWriteWait(std::chrono::milliseconds wait);
   base::Task<void> delayedWrite(std::chrono::milliseconds wait);
   base::Task<void> pageWait(std::chrono::milliseconds wait);
@@ -165,6 +167,10 @@ class Sessions {
   bool pageDetailOwed_ = false;
   bool pageDetailInWait_ = false;
   std::optional<std::vector<velmora_interface::SessionWindowSave>> lastWritten_;
+  // The last window as it closed, with every page state, while no window is open: when the store
+  // refused its write, a window asked for meanwhile comes back as this rather than as the older
+  // stored session, and it is written once the store takes writes again or at quit.
+  std::optional<velmora_interface::SessionWindowSave> lastWindow_;
   bool storageClosed_ = false;
   // The stored session could not be read or restored this run: it is never written over.
   bool sessionUnread_ = false;

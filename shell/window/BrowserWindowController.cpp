@@ -58,6 +58,10 @@ std::vector<std::string_view> BrowserWindowController::emptyPlaces() {
 }
 
 bool BrowserWindowController::closeRequested() {
+  if (beforeClose() == Closing::hides) {
+    window_->set_visible(false);
+    return true;
+  }
   for (const auto& closing : closing_) closing();
   if (!std::exchange(tornDown_, true)) browser_->tearDown();
   // The window is not destroyed here: it goes when its controller goes, which `onClose` may free

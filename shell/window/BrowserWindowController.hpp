@@ -39,6 +39,16 @@ class BrowserWindowController {
   // the window closes and may free the controller. What the features do as the window closes (keeping
   // it for reopening, ending the setup) they register with `whenClosing`.
   std::function<void()> onClose = [] {};
+  // What becomes of the window when the user closes it.
+  enum class Closing {
+    // It closes: what the features registered runs, then `onClose`.
+    goes,
+    // It only hides, whole, for its maker to show again or to let go with the run: the last
+    // window's close that asks to quit, which the user may still answer with staying open.
+    hides,
+  };
+  // Set by the maker; asked first when the user closes the window.
+  std::function<Closing()> beforeClose = [] { return Closing::goes; };
 
   BrowserWindow& window() { return *window_; }
   BrowserViewController& browser() { return *browser_; }

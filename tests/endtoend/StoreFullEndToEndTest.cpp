@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
@@ -80,6 +81,48 @@ bool straceInstalled() {
 
 bool logSays(const std::filesystem::path& log, const std::string& part) { return fileText(log).contains(part); }
 
+const std::string unsaved = "Velmora can't save your changes";
+
+// The notice of changes not saved comes; OK (Return) ends it.
+void dismissUnsavedNotice(const std::filesystem::path& log) {
+  ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); }, 20s)) << fileText(log);
+  ASSERT_TRUE(pointAtWindow(unsaved));
+  ASSERT_TRUE(pressKey(XK_Return));
+  ASSERT_TRUE(spinUntil([&] { return !windowShown(unsaved); }, 10s));
+}
+
+// The quit asks whether to quit without the refused changes; Escape keeps Velmora open.
+void keepOpenWhenAsked(const std::filesystem::path& log) {
+  ASSERT_TRUE(spinUntil([&] { return logSays(log, "asking whether to quit anyway"); }, 20s)) << fileText(log);
+  ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); }, 10s)) << "no question";
+  ASSERT_TRUE(pointAtWindow(unsaved));
+  ASSERT_TRUE(pressKey(XK_Escape));
+  ASSERT_TRUE(spinUntil([&] { return logSays(log, "quit: cancelled to keep Velmora open"); }, 10s)) << fileText(log);
+}
+
+// The disk has room again: the next quit writes everything and ends the program.
+void quitWithRoomAgain(FullDisk& full, ProgramActions& application, Program& program,
+                       const std::filesystem::path& log) {
+  full.end();
+  ASSERT_TRUE(application.activate("quit"));
+  ASSERT_TRUE(program.waitForExit(30s)) << fileText(log);
+  EXPECT_EQ(program.status(), 0);
+  EXPECT_TRUE(logSays(log, "quit: the session is written and the store is closed")) << fileText(log);
+}
+
+// The next start, until `started` says what it must have brought back; then its quit.
+void startAgain(const testsupport::PrivateSecretService& keyring, const std::filesystem::path& home,
+                const std::function<bool(const std::filesystem::path&)>& started) {
+  const auto again = home / "velmora-again.log";
+  Program program(home, keyring.address(), again, {});
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(spinUntil([&] { return started(again); }, 60s)) << fileText(again);
+  ProgramActions application(keyring.address(), "/org/velmora/Velmora");
+  ASSERT_TRUE(spinUntil([&] { return application.enabled("quit").has_value(); }, 20s));
+  ASSERT_TRUE(application.activate("quit"));
+  EXPECT_TRUE(program.waitForExit(30s)) << fileText(again);
+}
+
 // Full disk, pin a tab, OK on the notice, quit at once: the quit tries the refused writes once
 // more, and since the disk is still full it asks on the window; Escape keeps Velmora open. Once the
 // disk has room the next quit writes everything, and the next start has the pinned tab.
@@ -96,7 +139,6 @@ TEST(StoreFullEndToEnd, QuittingWhileTheDiskIsFullAsksAndAfterwardsNothingIsLost
     InformationalLines() { g_setenv("G_MESSAGES_DEBUG", "Velmora", TRUE); }
     ~InformationalLines() { g_unsetenv("G_MESSAGES_DEBUG"); }
   } informational;
-  const std::string unsaved = "Velmora can't save your changes";
   {
     Program program(home.path(), keyring.address(), log, {server.url("/pin")});
     ASSERT_TRUE(program.started());
@@ -108,35 +150,65 @@ TEST(StoreFullEndToEnd, QuittingWhileTheDiskIsFullAsksAndAfterwardsNothingIsLost
     FullDisk full(program.pid());
     ASSERT_TRUE(full.attached()) << "strace could not attach to the program";
     ASSERT_TRUE(window.activate("pin-tab"));
-    ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); }, 20s)) << fileText(log);
-    ASSERT_TRUE(pointAtWindow(unsaved));
-    ASSERT_TRUE(pressKey(XK_Return));
-    ASSERT_TRUE(spinUntil([&] { return !windowShown(unsaved); }, 10s));
+    ASSERT_NO_FATAL_FAILURE(dismissUnsavedNotice(log));
 
     ASSERT_TRUE(application.activate("quit"));
-    ASSERT_TRUE(spinUntil([&] { return logSays(log, "asking whether to quit anyway"); }, 20s)) << fileText(log);
-    ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); }, 10s)) << "no question on the window";
-    ASSERT_TRUE(pointAtWindow(unsaved));
-    ASSERT_TRUE(pressKey(XK_Escape));
-    ASSERT_TRUE(spinUntil([&] { return logSays(log, "quit: cancelled to keep Velmora open"); }, 10s)) << fileText(log);
+    ASSERT_NO_FATAL_FAILURE(keepOpenWhenAsked(log));
     EXPECT_FALSE(program.exited());
     EXPECT_FALSE(logSays(log, "the session is written")) << fileText(log);
 
-    full.end();
-    ASSERT_TRUE(application.activate("quit"));
-    ASSERT_TRUE(program.waitForExit(30s)) << fileText(log);
-    EXPECT_EQ(program.status(), 0);
-    EXPECT_TRUE(logSays(log, "quit: the session is written and the store is closed")) << fileText(log);
+    ASSERT_NO_FATAL_FAILURE(quitWithRoomAgain(full, application, program, log));
   }
 
-  const auto again = home / "velmora-again.log";
-  Program program(home.path(), keyring.address(), again, {});
-  ASSERT_TRUE(program.started());
-  EXPECT_TRUE(spinUntil([&] { return logSays(again, "loaded 1 pinned tabs"); }, 60s)) << fileText(again);
-  ProgramActions application(keyring.address(), "/org/velmora/Velmora");
-  ASSERT_TRUE(spinUntil([&] { return application.enabled("quit").has_value(); }, 20s));
-  ASSERT_TRUE(application.activate("quit"));
-  EXPECT_TRUE(program.waitForExit(30s)) << fileText(again);
+  startAgain(keyring, home.path(),
+             [](const std::filesystem::path& log) { return logSays(log, "loaded 1 pinned tabs"); });
+}
+
+// Full disk, a tab opened, the window's own close, "Keep Velmora open" (Escape): the window the
+// user had stays, with the new tab in front and no page loaded again, rather than a window read
+// back from the stored session the disk refused to update. Once the disk has room the next quit
+// writes it, and the next start has the new tab in front.
+TEST(StoreFullEndToEnd, KeepingVelmoraOpenAfterTheWindowsCloseKeepsTheWindowAsItWas) {
+  if (!straceInstalled()) GTEST_SKIP() << "strace is not installed (scripts/setup installs it)";
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/first", "<title>First page</title><p>first");
+  server.page("/later", "<title>Later page</title><p>later");
+  const auto log = home / "velmora.log";
+  {
+    Program program(home.path(), keyring.address(), log, {server.url("/first")});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(spinUntil([] { return windowShownWith("First page"); }, 60s)) << fileText(log);
+    ProgramActions window(keyring.address(), "/org/velmora/Velmora/window/1");
+    ProgramActions application(keyring.address(), "/org/velmora/Velmora");
+    ASSERT_TRUE(spinUntil([&] { return window.enabled("close").has_value(); }, 20s)) << fileText(log);
+    // The session with the first page is stored before the disk fills (two seconds after a change).
+    spinUntil([] { return false; }, 3s);
+
+    FullDisk full(program.pid());
+    ASSERT_TRUE(full.attached()) << "strace could not attach to the program";
+    // A second start hands its address over: a new tab in front, whose session write is refused.
+    Program second(home.path(), keyring.address(), home / "second.log", {server.url("/later")});
+    EXPECT_TRUE(second.waitForExit(30s));
+    ASSERT_TRUE(spinUntil([] { return windowShownWith("Later page"); }, 30s)) << fileText(log);
+    ASSERT_NO_FATAL_FAILURE(dismissUnsavedNotice(log));
+    const int firstLoads = server.hits("/first");
+
+    // The window's close, as its close button does.
+    ASSERT_TRUE(window.activate("close"));
+    ASSERT_NO_FATAL_FAILURE(keepOpenWhenAsked(log));
+    EXPECT_TRUE(spinUntil([] { return windowShownWith("Later page"); }, 10s))
+        << "the window came back without the tab it had in front";
+    spinUntil([] { return false; }, 1s);
+    EXPECT_EQ(server.hits("/first"), firstLoads) << "the window's pages were loaded again";
+    EXPECT_FALSE(program.exited());
+
+    ASSERT_NO_FATAL_FAILURE(quitWithRoomAgain(full, application, program, log));
+  }
+
+  startAgain(keyring, home.path(), [](const std::filesystem::path&) { return windowShownWith("Later page"); });
 }
 
 }  // namespace

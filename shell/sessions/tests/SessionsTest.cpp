@@ -464,5 +464,48 @@ TEST_F(SessionsTest, ARefusedSessionIsWrittenWholeOnceTheStoreTakesWritesAgain) 
   EXPECT_EQ(storage.saves.size(), 2u);
 }
 
+// The store refuses the last window's write as it closes (a full disk, while a download keeps the
+// program running): a window asked for meanwhile comes back as the window closed, not as the older
+// stored session, and that window is written, with every page state, once the store takes writes
+// again or at quit.
+TEST_F(SessionsTest, ALastWindowTheStoreRefusedComesBackAsItClosedAndIsWrittenLater) {
+  enum class Then { writesWorkAgain, quit };
+  for (const Then then : {Then::writesWorkAgain, Then::quit}) {
+    SCOPED_TRACE(then == Then::quit ? "quit" : "writes work again");
+    makeSessions();
+    FakeWindow window{"N1", {{"T1", "https://a.example/", vi::Bytes{1}}}};
+    openWindow(window);
+    timers.advance(Sessions::delay);
+    // What the store holds: the window before its new tab.
+    storage.stored = {sessionWindowRecord(storage.saves.back().front())};
+
+    window.tabs.push_back({"T2", "https://new.example/", vi::Bytes{2}});
+    storage.failures.push_back(StorageFailure::failed("SQLITE_FULL"));
+    closeWindow(window);
+    runPendingTurns();
+    ASSERT_TRUE(sessions->owesWrite());
+    ASSERT_TRUE(sessions->keepsLastWindow());
+    const int reads = storage.reads;
+    const auto back = base::runUntilDone(sessions->restore({"N1"}, "N1", {}));
+    EXPECT_EQ(restoredTabCount(back), 2) << "the window came back without its new tab";
+    EXPECT_EQ(storage.reads, reads) << "the older stored session was read";
+
+    const std::size_t saves = storage.saves.size();
+    if (then == Then::writesWorkAgain) {
+      told.trouble.succeeded();
+      runPendingTurns();
+    } else {
+      auto returned = startQuit();
+      runPendingTurns();
+      EXPECT_TRUE(*returned);
+      EXPECT_EQ(storage.urgencies.back(), SessionUrgency::urgent);
+    }
+    ASSERT_EQ(storage.saves.size(), saves + 1);
+    EXPECT_EQ(statesSet(storage.saves.back()), 2);
+    EXPECT_EQ(storage.saves.back().front().tabs.back().key, "T2");
+    EXPECT_FALSE(sessions->owesWrite());
+  }
+}
+
 }  // namespace
 }  // namespace velmora::sessions

@@ -11,6 +11,7 @@
 #include "shell/nests/views/NewNestPanel.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/requests/FailureNotice.hpp"
+#include "shell/sessions/attach/KeptFrame.hpp"
 #include "shell/storage/tests/FullFileSystem.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 #include "tests/support/RealInput.hpp"
@@ -204,13 +205,15 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   browser_.reset();
 }
 
-// The last window closed while changes are still refused: the question comes on its own, and
-// "Keep Velmora open" leaves a window to keep it open in, not a program nobody can see or reach.
-TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsAWindow) {
+// The last window closed while changes are still refused: the window hides, the question comes on
+// its own, and "Keep Velmora open" gives back the window the user had, not a program nobody can see
+// or reach, nor a window read back from what the store last took.
+TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsItsWindowAgain) {
   Gtk::Window* question = nullptr;
+  window::BrowserWindowController* closed = front();
   {
     velmora::testing::FullFileSystem full;
-    window::BrowserWindowController& window = *front();
+    window::BrowserWindowController& window = *closed;
     run().settings.sidebarHidden.set(true);
     ASSERT_TRUE(
         testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
@@ -220,7 +223,12 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsAWind
     ASSERT_TRUE(testsupport::spinUntil(
         [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
         << "no question before quitting";
-    EXPECT_TRUE(run().windows.inOpeningOrder().empty());
+    EXPECT_FALSE(window.window().get_visible());
+    // The session keeps the size it had.
+    const sessions::WindowFrame frame = sessions::keptFrame(window.window());
+    EXPECT_GT(frame.width, 0);
+    EXPECT_GT(frame.height, 0);
+    EXPECT_EQ(question->get_transient_for(), nullptr) << "the question stands on the hidden window";
   }
   // The disk's limit ends here only because it would keep the engine from starting a page at all.
   Gtk::Button* keep = buttonLabelled(*question, "Keep Velmora open");
@@ -229,6 +237,8 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsAWind
   ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
   EXPECT_TRUE(testsupport::spinUntil([&] { return front() != nullptr && front()->window().get_visible(); }, 10s))
       << "Velmora stayed open without a window";
+  EXPECT_EQ(front(), closed) << "another window came in place of the one the user had";
+  EXPECT_EQ(run().windows.inOpeningOrder().size(), 1U);
 }
 }  // namespace
 }  // namespace velmora::app::testing
