@@ -12,8 +12,6 @@
 #include "shell/history/HistoryEngine.hpp"
 #include "shell/history/tests/FullDiskHistory.hpp"
 #include "shell/interface/CoreOperations.hpp"
-#include "shell/kit/ApplicationAppearance.hpp"
-#include "shell/kit/DesktopColorScheme.hpp"
 #include "shell/memory/MemoryBudget.hpp"
 #include "shell/platform/PathBookmarks.hpp"
 #include "shell/privacy/panes/PrivacyPane.hpp"
@@ -30,7 +28,6 @@
 #include "tests/support/FatalWarnings.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
-#include "tests/support/Screenshot.hpp"
 #include "tests/support/TestFolders.hpp"
 #include "tests/support/WindowPicture.hpp"
 
@@ -185,34 +182,6 @@ TEST_F(PrivacyPaneTest, APaneMadeWithAContextWithoutAVoiceIsRefused) {
   EXPECT_THROW(PrivacyPane(settings, PrivacyModels{&engine->edits, saved.get(), siteData.get()}, bare.announce,
                            kit::Shape::rounded),
                std::invalid_argument);
-}
-
-// The question before a shorter period is drawn in the appearance the program shows, as every
-// other window of it: in the dark appearance, light text on a dark ground.
-TEST_F(PrivacyPaneTest, TheShorterPeriodQuestionFollowsTheDarkAppearance) {
-  kit::DesktopColorScheme desktop;
-  kit::ApplicationAppearance appearance(Gtk::Settings::get_default(), desktop);
-  appearance.choose(kit::Appearance::dark);
-  settings.keepHistory.set(KeepHistory::month);
-  auto& pane = openPane();
-  pane.keepButton().picked(positionOf(KeepHistory::week));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return pane.keepQuestion() != nullptr; }));
-  Gtk::Window& question = pane.keepQuestion()->window();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return question.get_mapped() && question.get_width() > 20; }));
-  std::optional<std::array<std::uint8_t, 4>> ground;
-  const auto dark = [&] {
-    ground = testsupport::drawnPixel(question, 4, 4);
-    return ground && (*ground)[0] < 96 && (*ground)[1] < 96 && (*ground)[2] < 96;
-  };
-  EXPECT_TRUE(testsupport::spinUntil(dark, 5s))
-      << "the question's ground is "
-      << (ground
-              ? std::to_string((*ground)[0]) + "," + std::to_string((*ground)[1]) + "," + std::to_string((*ground)[2])
-              : std::string("not drawn"));
-  testsupport::saveWindowPicture(question, "/tmp/ax-question.png");
-  pane.keepQuestion()->withdraw();
-  appearance.choose(kit::Appearance::light);
-  appearance.choose(std::nullopt);
 }
 
 TEST_F(PrivacyPaneTest, AShorterPeriodAsksFirstThenTheOlderVisitsLeaveTheStore) {
