@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "shell/kit/QuietParts.hpp"
+
 namespace velmora::kit {
 
-FlippedView::FlippedView() : Glib::ObjectBase("VelmoraFlippedView") {}
+FlippedView::FlippedView() : Glib::ObjectBase("VelmoraFlippedView") {
+  // The document only holds the rows; a screen reader reads the rows.
+  quietContainer(*this);
+}
 
 FlippedView::~FlippedView() {
   while (Gtk::Widget* child = get_first_child()) child->unparent();

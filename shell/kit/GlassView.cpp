@@ -1,5 +1,6 @@
 #include "shell/kit/GlassView.hpp"
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
@@ -17,8 +18,8 @@ GlassView::GlassView() : Glib::ObjectBase("VelmoraGlassView") {
   image_.set_can_target(false);
   image_.set_parent(*this);
   set_can_target(false);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(image_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(*this);
+  kit::hideFromAccessibility(image_);
 }
 
 GlassView::~GlassView() { image_.unparent(); }

@@ -2,6 +2,7 @@
 
 #include <gtkmm/snapshot.h>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/MarkImage.hpp"
 #include "shell/kit/ScenePlacement.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
@@ -13,7 +14,7 @@ SceneView::SceneView() : Glib::ObjectBase("VelmoraSceneView") {
   set_can_focus(false);
   set_focusable(false);
   set_overflow(Gtk::Overflow::HIDDEN);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(*this);
   watchAppearance(*this, [this] { queue_draw(); });
 }
 

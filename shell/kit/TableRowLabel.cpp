@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 
@@ -17,7 +18,7 @@ void styleTableRowLabel(Gtk::Label& label, const TypeStyle& style, int weight, C
   label.set_margin_start(2);
   label.set_margin_end(2);
   label.set_can_target(false);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(label.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(label);
 }
 
 Size tableRowLabelSize(const Gtk::Label& label) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TwoToneText.hpp"
 
@@ -39,7 +40,7 @@ TableRowText::TableRowText(const TypeStyle& style, int weight, ColorToken color,
   set_margin_end(margin);
   set_can_target(false);
   set_can_focus(false);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(*this);
 }
 
 TableRowText::~TableRowText() = default;

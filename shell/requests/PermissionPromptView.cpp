@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/IconButton.hpp"
@@ -46,7 +47,7 @@ PermissionPromptView::PermissionPromptView(const base::Clock& clock, kit::Shape 
   symbol_.set_can_target(false);
   symbol_.add_css_class(kit::tokenClass(kit::ColorToken::ink));
   // The sentence says what the symbol shows.
-  gtk_accessible_update_state(GTK_ACCESSIBLE(symbol_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(symbol_);
   // The sentence is the site's name and the core's words: plain text, never markup.
   kit::styleLabel(sentence_, kit::kBodyStyle, 400, kit::ColorToken::ink);
   sentence_.set_wrap(true);

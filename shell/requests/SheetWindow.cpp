@@ -46,6 +46,9 @@ void passChords(Gtk::Window& sheet, std::vector<const char*> actions) {
 }  // namespace
 
 void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold hold) {
+  // A sheet waits for an answer: assistive technologies announce a dialog as one, where a plain
+  // window reads as just another window of the program.
+  g_object_set(window.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_DIALOG, nullptr);
   window.set_modal(hold == SheetHold::window);
   window.set_resizable(false);
   window.set_deletable(false);

@@ -20,7 +20,8 @@ namespace velmora::requests {
 enum class SheetHold { window, tab };
 
 // A window that keeps its size and has no close button of its own, with the title, modal when it
-// holds the window. The application's Quit chord works in it as in its browser window.
+// holds the window, and a dialog to assistive technologies. The application's Quit chord works in it
+// as in its browser window.
 void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold hold = SheetHold::window);
 
 // A window over a browser window that holds only a tab (a print dialog a page asked for): Close

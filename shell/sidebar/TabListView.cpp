@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/QuietParts.hpp"
@@ -316,7 +317,7 @@ void TabListView::startDrag(const RowItem& item, SidebarRowView& source, Point s
   auto drag = std::make_unique<Drag>(Drag{item, TabDrag(place, std::move(targets))});
   copy->lift();
   // The copy is a picture of the row, not a second row: assistive technologies do not see it.
-  gtk_accessible_update_state(GTK_ACCESSIBLE(copy->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(*copy);
   copy->set_can_target(false);
   copy->set_can_focus(false);
   copy->set_parent(*this);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/MarkImage.hpp"
@@ -21,7 +22,7 @@ const kit::TypeStyle letterStyle{kit::TypeStyle::Family::system, 11, 14, 600, 0.
 TabTileView::TabTileView(kit::Shape shape) : Glib::ObjectBase("VelmoraTabTileView"), kit::KitClassInit(tileClass) {
   letter_.set_parent(*this);
   // The host's own label names the tab; the tile and its letter are only a picture of it.
-  gtk_accessible_update_state(GTK_ACCESSIBLE(letter_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(letter_);
   // The style's tracking is not applied to the letter.
   kit::TypeStyle style = letterStyle;
   style.tracking = 0;

@@ -51,6 +51,11 @@ class UpdatesModel {
   // Whether this build updates itself at all: a build without an update key never does, and its
   // switches are dimmed. Registers the running tracker for what it reads.
   bool updatesItself() const { return activity_.get().is != Activity::Case::unavailable; }
+  // What the automatic-check and automatic-install switches show: a build that doesn't update
+  // itself neither checks nor installs, whatever the stored choices say, so both show off. Registers
+  // the running tracker for what it reads.
+  bool checksShownOn() const { return updatesItself() && checksAutomatically_.get(); }
+  bool installsShownOn() const { return updatesItself() && downloadsAutomatically_.get(); }
   // The status sentence of the card; registers the running tracker for what it reads.
   std::string statusLine() const;
   // " Checked last " with the day and time of the last check and "."; empty without one.

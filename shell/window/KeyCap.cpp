@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
@@ -27,8 +28,8 @@ KeyCap::KeyCap(std::string_view text, kit::Shape shape) : Glib::ObjectBase("Velm
   label_.set_single_line_mode(true);
   label_.set_parent(*this);
   // Neither the cap nor its text is read out: the row says the shortcut in words.
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(label_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(*this);
+  kit::hideFromAccessibility(label_);
   kit::watchAppearance(*this, [this] { queue_draw(); });
 }
 

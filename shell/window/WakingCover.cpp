@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/window/CommandOfKey.hpp"
 #include "shell/window/Placement.hpp"
@@ -43,6 +44,7 @@ WakingCover::WakingCover(kit::Shape shape, std::uint64_t tab, Glib::RefPtr<Gdk::
       note_(kit::ColorToken::raised),
       mark_(kit::Size{20, 15}),
       label_("Waking this tab") {
+  kit::quietContainer(*this);
   set_overflow(Gtk::Overflow::HIDDEN);
   set_focusable(true);
   set_cursor(Gdk::Cursor::create("default"));

@@ -1,10 +1,14 @@
+#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,6 +16,7 @@
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/ProgramActions.hpp"
+#include "tests/endtoend/ScreenWindows.hpp"
 #include "tests/support/AccessibleTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
@@ -231,6 +236,112 @@ TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartA
   tree = readUntil(pid, bus, holds(sitesField));
   EXPECT_NE(findNode(tree, sitesField), nullptr) << "no focused text field \"Search sites\" in:\n" << treeText(tree);
   EXPECT_EQ(codeNames(tree), "") << "with the site data sheet:\n" << treeText(tree);
+}
+
+// A question or a notice is a dialog to a screen reader, titled with its message; a window part
+// that is neither ("filler", "frame") does not tell the user that an answer is awaited.
+Part question(const std::string& message) {
+  return [message](const AccessibleNode& node) {
+    return node.depth == 1 && node.name == message && (node.role == "dialog" || node.role == "alert");
+  };
+}
+
+// The window's top-level parts whose name holds `part`, one a line with their roles.
+std::string windowsNamed(const std::vector<AccessibleNode>& tree, const std::string& part) {
+  std::string found;
+  for (const AccessibleNode& node : tree)
+    if (node.depth == 1 && node.name.find(part) != std::string::npos) found += node.role + " \"" + node.name + "\"\n";
+  return found;
+}
+
+// With a download running: the downloads panel, the memory panel, the command bar showing results
+// and the quit question, each read as a screen reader's user meets it.
+TEST(AccessibleNamesEndToEnd, ThePanelsTheCommandBarsResultsAndTheQuitQuestionAreNamedForPeople) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  std::filesystem::create_directories(home / "Downloads");
+  testsupport::TestServer server;
+  server.page("/one", "<title>Reading list</title><p>Some words to read.");
+  server.page("/start", "<title>Start</title><p>start<script>setTimeout(() => location = '/long.bin', 200);</script>");
+  // Runs for ten minutes: longer than the test.
+  server.stream("/long.bin", std::vector<std::string>(6000, std::string(64, 'x')), 100ms,
+                {.contentType = "application/octet-stream",
+                 .headers = {{"Content-Disposition", "attachment; filename=\"Field notes.bin\""}}});
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {server.url("/start"), server.url("/one")});
+  ASSERT_TRUE(program.started());
+  const int pid = program.pid();
+  const std::string bus = keyring.address();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logHas(log, "Started a download"); }, 60s)) << fileText(log);
+  ProgramActions window(bus, "/org/velmora/Velmora/window/1");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("show-memory") == true; }, 20s)) << fileText(log);
+
+  // The downloads panel with its running row.
+  ASSERT_TRUE(window.activate("toggle-downloads"));
+  std::vector<AccessibleNode> tree = readUntil(pid, bus, holds(control("button", "Stop download")));
+  EXPECT_NE(findNode(tree, control("button", "Stop download")), nullptr) << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the downloads panel:\n" << treeText(tree);
+  ASSERT_TRUE(window.activate("toggle-downloads"));
+
+  // The memory panel with a row for each tab.
+  ASSERT_TRUE(window.activate("show-memory"));
+  // A row reads as one line: the tab's title and figure.
+  const Part row = [](const AccessibleNode& node) {
+    return node.role == "label" && node.name.starts_with("Reading list, ");
+  };
+  tree = readUntil(pid, bus, holds(row));
+  EXPECT_NE(findNode(tree, row), nullptr) << "no row for the tab in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the memory panel:\n" << treeText(tree);
+  ASSERT_TRUE(pressKey(XK_Escape));
+
+  // The command bar showing what it found for typed text.
+  ASSERT_TRUE(window.activate("new-tab"));
+  // Typed keys reach the field once it has the keyboard.
+  tree = readUntil(pid, bus, holds(focused([](const AccessibleNode& node) {
+                     return node.name == "Search tabs, history and actions, or enter an address";
+                   })));
+  for (unsigned long key : {XK_r, XK_e, XK_a, XK_d}) ASSERT_TRUE(pressKey(key));
+  const Part result = control("button", "Search the web for read");
+  tree = readUntil(pid, bus, holds(result));
+  EXPECT_NE(findNode(tree, result), nullptr) << "no result for the typed text in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the command bar's results:\n" << treeText(tree);
+  ASSERT_TRUE(pressKey(XK_Escape));
+
+  // The question before quitting with the download running.
+  ProgramActions application(bus, "/org/velmora/Velmora");
+  ASSERT_TRUE(application.activate("quit"));
+  const std::string asked = "Stop 1 download and quit?";
+  tree = readUntil(pid, bus, holds(question(asked)));
+  EXPECT_NE(findNode(tree, question(asked)), nullptr)
+      << "the quit question is no dialog: " << windowsNamed(tree, asked) << "\n"
+      << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the quit question:\n" << treeText(tree);
+}
+
+// A notice the program shows of its own accord (the database it found could not be opened) is a
+// dialog titled with its message, and nothing in it is named by code.
+TEST(AccessibleNamesEndToEnd, ANoticeIsADialogNamedForPeople) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  std::filesystem::create_directories(home / "data/velmora");
+  {
+    std::string garbage(16384, '\0');
+    std::mt19937 bytes(5);
+    for (char& byte : garbage) byte = static_cast<char>(bytes());
+    std::ofstream out(home / "data/velmora/velmora.db", std::ios::binary | std::ios::trunc);
+    out << garbage;
+  }
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {});
+  ASSERT_TRUE(program.started());
+  const std::string notice = "Velmora started with new saved data";
+  const std::vector<AccessibleNode> tree = readUntil(program.pid(), keyring.address(), holds(question(notice)));
+  EXPECT_NE(findNode(tree, question(notice)), nullptr)
+      << "the notice is no dialog: " << windowsNamed(tree, notice) << "\n"
+      << treeText(tree) << fileText(log);
+  EXPECT_EQ(codeNames(tree), "") << "with the notice:\n" << treeText(tree);
 }
 
 }  // namespace

@@ -104,6 +104,31 @@ bool pointAtWindow(const std::string& title) {
   return true;
 }
 
+std::optional<std::array<unsigned char, 3>> windowPixel(const std::string& title, int x, int y) {
+  Display* display = testDisplay();
+  if (display == nullptr) return std::nullopt;
+  const auto frame = findWindow(display, [&](const std::string& each) { return each == title; });
+  if (!frame || x < 0 || y < 0 || x >= frame->width || y >= frame->height) return std::nullopt;
+  const GoneWindowsTolerated tolerated(display);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), frame->x + x, frame->y + y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  // Each channel's share of the pixel, scaled to a byte whatever the display's depth.
+  const auto channel = [pixel](unsigned long mask) -> unsigned char {
+    if (mask == 0) return 0;
+    unsigned long value = pixel & mask;
+    while ((mask & 1) == 0) {
+      mask >>= 1;
+      value >>= 1;
+    }
+    return static_cast<unsigned char>(value * 255 / mask);
+  };
+  const std::array<unsigned char, 3> colour{channel(image->red_mask), channel(image->green_mask),
+                                            channel(image->blue_mask)};
+  XDestroyImage(image);
+  return colour;
+}
+
 bool pressKey(unsigned long keySymbol, Held held) {
   Display* display = testDisplay();
   if (display == nullptr) return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -13,6 +15,10 @@ bool windowShownWith(const std::string& part);
 // Puts the pointer over the middle of the mapped top-level window with this title, so that keys
 // reach it; false when there is none.
 bool pointAtWindow(const std::string& title);
+
+// The colour of one point of the mapped top-level window with this title, in the window's own
+// coordinates, as the display shows it: red, green and blue. None without such a window.
+std::optional<std::array<unsigned char, 3>> windowPixel(const std::string& title, int x, int y);
 
 // A modifier held down around a key.
 enum class Held { nothing, control };

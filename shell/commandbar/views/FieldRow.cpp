@@ -2,6 +2,7 @@
 
 #include <gtkmm/snapshot.h>
 
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::commandbar {
@@ -13,6 +14,7 @@ double radiusOf(kit::Shape shape) { return shape == kit::Shape::rounded ? 10 : 0
 }  // namespace
 
 FieldRow::FieldRow(kit::Shape shape) : Glib::ObjectBase("VelmoraCommandBarFieldRow"), radius_(radiusOf(shape)) {
+  kit::quietContainer(*this);
   kit::watchAppearance(*this, [this] {
     ring_.update(hasFocus_, kit::appearanceOf(*this));
     queue_draw();

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "shell/downloads/views/DownloadsLayout.hpp"
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::downloads {
@@ -38,6 +40,7 @@ DownloadRowView::DownloadRowView(kit::Shape shape)
       bar_(shape),
       stop_("xmark", "Stop download", kit::ColorToken::inkMuted, {shape, 12, false, true, "downloads.stop"}),
       show_("Show in Folder", showOptions(shape)) {
+  kit::quietContainer(*this);
   tile_.cornerRadius = shape == kit::Shape::rounded ? 6 : 0;
   symbol_.set_from_icon_name(kit::symbolIconName("doc"));
   symbol_.set_pixel_size(16);
@@ -45,7 +48,7 @@ DownloadRowView::DownloadRowView(kit::Shape shape)
   styleLine(name_, 500, kit::ColorToken::ink, kit::TextLine::Digits::proportional);
   styleLine(line_, 400, kit::ColorToken::inkMuted, kit::TextLine::Digits::tabular);
   for (Gtk::Widget* decoration : std::initializer_list<Gtk::Widget*>{&divider_, &tile_, &symbol_}) {
-    gtk_accessible_update_state(GTK_ACCESSIBLE(decoration->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    kit::hideFromAccessibility(*decoration);
   }
   for (Gtk::Widget* child :
        std::initializer_list<Gtk::Widget*>{&divider_, &tile_, &symbol_, &name_, &bar_, &line_, &stop_, &show_}) {

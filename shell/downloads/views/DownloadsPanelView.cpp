@@ -5,6 +5,7 @@
 
 #include "shell/downloads/DownloadRowFigures.hpp"
 #include "shell/downloads/views/DownloadsLayout.hpp"
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/QuietParts.hpp"
@@ -50,9 +51,9 @@ DownloadsPanelView::DownloadsPanelView(const Downloads& downloads, kit::Shape sh
   note_.set_xalign(1);
   note_.set_ellipsize(Pango::EllipsizeMode::END);
   note_.set_visible(false);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(title_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(panel_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(lastDivider_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(title_);
+  kit::hideFromAccessibility(panel_);
+  kit::hideFromAccessibility(lastDivider_);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Downloads", -1);
   set_name("downloadsPanel");
   scroll_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/IconButton.hpp"
 #include "shell/kit/LabelStyle.hpp"
@@ -35,7 +36,7 @@ DownloadsRowView::DownloadsRowView(kit::Shape shape)
   figure_.set_xalign(1);
   figure_.set_visible(false);
   for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&background_, &symbol_, &title_, &figure_}) {
-    gtk_accessible_update_state(GTK_ACCESSIBLE(child->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    kit::hideFromAccessibility(*child);
     child->set_parent(*this);
   }
   setAccessibleLabel(spoken_);

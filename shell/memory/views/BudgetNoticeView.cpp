@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/TwoToneText.hpp"
@@ -48,7 +49,7 @@ BudgetNoticeView::BudgetNoticeView(kit::Shape shape)
     label->set_margin_end(2);
   }
   for (Gtk::Widget* hidden : std::initializer_list<Gtk::Widget*>{&panel_, &dot_, &title_, &frees_}) {
-    gtk_accessible_update_state(GTK_ACCESSIBLE(hidden->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    kit::hideFromAccessibility(*hidden);
   }
   for (Gtk::Widget* child :
        std::initializer_list<Gtk::Widget*>{&panel_, &dot_, &title_, &figure_, &line_, &rest_, &frees_, &notNow_}) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
 #include "shell/kit/MarkImage.hpp"
@@ -45,7 +46,7 @@ MemoryMeterView::MemoryMeterView(kit::Shape shape)
   for (Gtk::Label* label : {&state_, &resting_}) {
     label->set_single_line_mode(true);
     label->set_xalign(0);
-    gtk_accessible_update_state(GTK_ACCESSIBLE(label->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    kit::hideFromAccessibility(*label);
     label->set_parent(*this);
   }
   setAccessibleLabel(spokenLabel_);

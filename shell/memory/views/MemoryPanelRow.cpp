@@ -3,8 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
 
@@ -28,6 +30,7 @@ double textWidth(const Gtk::Label& label) { return std::max(0.0, kit::naturalSiz
 
 MemoryPanelRow::MemoryPanelRow(kit::Shape shape)
     : Glib::ObjectBase("VelmoraMemoryPanelRow"), tile_(shape), rest_("Rest", restOptions(shape)) {
+  kit::quietContainer(*this);
   kit::styleLabel(title_, kit::kBodyStyle, 400, kit::ColorToken::ink);
   title_.set_ellipsize(Pango::EllipsizeMode::END);
   kit::styleLabel(figure_, kit::kFigureStyle, 500, kit::ColorToken::inkMuted);
@@ -41,7 +44,7 @@ MemoryPanelRow::MemoryPanelRow(kit::Shape shape)
   }
   title_.set_xalign(0);
   for (Gtk::Widget* hidden : std::initializer_list<Gtk::Widget*>{&tile_, &figure_, &slot_}) {
-    gtk_accessible_update_state(GTK_ACCESSIBLE(hidden->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    kit::hideFromAccessibility(*hidden);
   }
   for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&tile_, &title_, &figure_, &slot_, &rest_}) {
     child->set_parent(*this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/Painting.hpp"
 #include "shell/kit/Tokens.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
@@ -11,7 +12,7 @@
 namespace velmora::memory {
 
 PanelTrack::PanelTrack(kit::Shape shape) : Glib::ObjectBase("VelmoraPanelTrack"), shape_(shape) {
-  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(*this);
 }
 
 void PanelTrack::setState(MeterState state) {

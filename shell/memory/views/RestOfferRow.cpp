@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/LabelStyle.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 #include "shell/memory/views/MemoryLayout.hpp"
 #include "shell/memory/views/OfferHoldPointer.hpp"
@@ -24,11 +26,12 @@ kit::TextButton::Options options(kit::Shape shape, RestOfferRow::Place place) {
 
 RestOfferRow::RestOfferRow(kit::Shape shape, Place place)
     : Glib::ObjectBase("VelmoraRestOfferRow"), place_(place), button_("", options(shape, place)) {
+  kit::quietContainer(*this);
   kit::styleLabel(frees_, {kit::TypeStyle::Family::plexMono, 12, 16}, 500, kit::ColorToken::inkMuted);
   frees_.set_single_line_mode(true);
   frees_.set_xalign(1);
   frees_.set_ellipsize(Pango::EllipsizeMode::START);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(frees_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(frees_);
   button_.set_parent(*this);
   frees_.set_parent(*this);
   button_.onPress = [this] { onRest(); };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TableRowLabel.hpp"
 
 namespace velmora::privacy {
@@ -22,6 +23,7 @@ SavedPermissionRow::SavedPermissionRow(SavedPermissionEntry entry, const SavedPe
       rule_(isFirst ? nullptr : std::make_unique<settings::SettingsRule>()),
       choice_(entry_.spoken, {words.allowed, words.notAllowed, words.askNextTime}, {words.allowed, words.notAllowed},
               savedPermissionAnswerPosition(entry_.answer), shape, "settings.savedPermission") {
+  kit::quietContainer(*this);
   set_name("settings.savedPermissionRow");
   kit::styleTableRowLabel(host_, kit::kBodyStyle, 500, kit::ColorToken::ink);
   kit::styleTableRowLabel(kind_, kit::kBodyStyle, 400, kit::ColorToken::inkMuted);

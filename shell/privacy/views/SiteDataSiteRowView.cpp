@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/CardSegment.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/TableRowLabel.hpp"
@@ -34,7 +35,7 @@ SiteDataSiteRowView::SiteDataSiteRowView(const std::string& remove, kit::Shape s
   kindsLabel_.set_parent(*this);
 
   removeButton_.set_focusable(false);
-  gtk_accessible_update_state(GTK_ACCESSIBLE(removeButton_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  kit::hideFromAccessibility(removeButton_);
   removeButton_.onPress = [this] { onRemove(); };
   removeButton_.set_parent(*this);
 

@@ -25,9 +25,8 @@ AdvancedPane::AdvancedPane(PaneContext& context, kit::Shape shape)
       "Lets Inspect element in the page menu inspect pages. Leave off unless you build websites.", *inspector_,
       pane::rowWidth, 0)};
   if (updates::UpdatesModel* model = context.updates) {
-    updates_ =
-        Gtk::make_managed<kit::SwitchControl>("Check for updates automatically", model->checksAutomatically().peek(),
-                                              shape, "settings.checkForUpdatesAutomatically");
+    updates_ = Gtk::make_managed<kit::SwitchControl>("Check for updates automatically", model->checksShownOn(), shape,
+                                                     "settings.checkForUpdatesAutomatically");
     // Without an updater nothing is asked and the switch keeps the clicked value.
     updates_->onChange = [model](bool on) {
       if (updates::UpdatesActions* actions = model->actions()) actions->setChecksAutomatically(on);
@@ -37,9 +36,9 @@ AdvancedPane::AdvancedPane(PaneContext& context, kit::Shape shape)
     rows.push_back(Gtk::make_managed<SettingsRow>("Check for updates automatically",
                                                   updatesItself ? updatesHelp(context.updateHost) : model->statusLine(),
                                                   *updates_, pane::rowWidth, 0));
-    // A build that doesn't update itself dims the switch: no setting makes it check.
+    // A build that doesn't update itself shows the switch off and dimmed: no setting makes it check.
     followingUpdates_.emplace([this, model] {
-      updates_->setOn(model->checksAutomatically().get());
+      updates_->setOn(model->checksShownOn());
       updates_->setEnabled(model->updatesItself());
     });
   }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "shell/kit/AccessibleHiding.hpp"
+
 namespace velmora::settings {
 
 namespace {
@@ -34,7 +36,7 @@ PaneSwitcher::PaneSwitcher() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 0) {
     auto* icon = Gtk::make_managed<Gtk::Image>();
     icon->set_from_icon_name(std::string(item.icon));
     // The label names the item; the icon says nothing of its own.
-    gtk_accessible_update_state(GTK_ACCESSIBLE(icon->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+    kit::hideFromAccessibility(*icon);
     content->append(*icon);
     content->append(*Gtk::make_managed<Gtk::Label>(std::string(item.label)));
     button->set_child(*content);

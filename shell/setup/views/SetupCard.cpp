@@ -4,12 +4,14 @@
 
 #include "shell/kit/FillView.hpp"
 #include "shell/kit/Painting.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/Tokens.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::setup {
 
 SetupCard::SetupCard(kit::Shape shape) : Glib::ObjectBase("VelmoraSetupCard"), shape_(shape) {
+  kit::quietContainer(*this);
   set_name("setup.card");
   stack_.set_parent(*this);
   kit::watchAppearance(*this, [this] { queue_draw(); });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TypeStyle.hpp"
 #include "shell/setup/views/SetupLabel.hpp"
 #include "shell/setup/views/SetupLayout.hpp"
@@ -13,6 +14,7 @@ namespace velmora::setup {
 SetupChoiceRow::SetupChoiceRow(kit::PromptCheckbox& radio, std::string_view figure, std::string_view words,
                                kit::Shape shape, bool first, bool last)
     : Glib::ObjectBase("VelmoraSetupChoiceRow"), radio_(radio), first_(first), last_(last) {
+  kit::quietContainer(*this);
   set_name("setup.choiceRow");
   setupLabel(figure_, figure, kit::TypeStyle{kit::TypeStyle::Family::plexMono, 12, 16}, 500, kit::ColorToken::ink);
   setupLabel(words_, words, kit::TypeStyle{kit::TypeStyle::Family::system, 13, 18}, 400, kit::ColorToken::inkMuted,

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/LabelStyle.hpp"
 
 namespace velmora::setup {
@@ -26,9 +27,7 @@ void setupLabel(Gtk::Label& label, std::string_view text, const kit::TypeStyle& 
   }
 }
 
-void silence(Gtk::Widget& widget) {
-  gtk_accessible_update_state(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-}
+void silence(Gtk::Widget& widget) { kit::hideFromAccessibility(widget); }
 
 void pressControlOnRowClick(Gtk::Widget& row, kit::PromptCheckbox& control) {
   auto click = Gtk::GestureClick::create();

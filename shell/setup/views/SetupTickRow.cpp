@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/setup/views/SetupLabel.hpp"
 #include "shell/setup/views/SetupRowLayout.hpp"
 
@@ -13,6 +14,7 @@ namespace {}
 
 SetupTickRow::SetupTickRow(kit::PromptCheckbox& box, std::string_view title, std::string_view detail)
     : Glib::ObjectBase("VelmoraSetupTickRow"), box_(box) {
+  kit::quietContainer(*this);
   set_name("setup.tickRow");
   setupLabel(title_, title, kit::kBodyStyle, 500, kit::ColorToken::ink);
   title_.set_ellipsize(Pango::EllipsizeMode::END);

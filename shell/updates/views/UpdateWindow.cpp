@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/kit/AccessibleHiding.hpp"
+
 namespace velmora::updates {
 
 UpdateWindow::UpdateWindow(const UpdateWindowWords& words, Progress progress)
@@ -21,6 +23,8 @@ UpdateWindow::UpdateWindow(const UpdateWindowWords& words, Progress progress)
   icon->set_from_icon_name("org.velmora.Velmora");
   icon->set_pixel_size(64);
   icon->set_valign(Gtk::Align::START);
+  // The program's icon beside its heading says nothing the heading doesn't.
+  kit::hideFromAccessibility(*icon);
   top->append(*icon);
 
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);

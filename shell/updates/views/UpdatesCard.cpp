@@ -18,9 +18,8 @@ UpdatesCard::UpdatesCard(UpdatesModel& model, kit::Shape shape, double rowWidth)
   check_->setTitle("Check for updates", "Velmora " + model_.version() + ": Check for updates");
   versionRow_ = Gtk::make_managed<settings::SettingsRow>("Velmora " + model_.version(), model_.statusLine(), *check_,
                                                          rowWidth, 0);
-  install_ =
-      Gtk::make_managed<kit::SwitchControl>("Install updates automatically", model_.downloadsAutomatically().peek(),
-                                            shape, "settings.installUpdatesAutomatically");
+  install_ = Gtk::make_managed<kit::SwitchControl>("Install updates automatically", model_.installsShownOn(), shape,
+                                                   "settings.installUpdatesAutomatically");
   // A downloaded update goes in place when the program quits; the next start only runs it.
   installRow_ = Gtk::make_managed<settings::SettingsRow>(
       "Install updates automatically", "Velmora updates itself when it quits.", *install_, rowWidth, 0);
@@ -48,7 +47,7 @@ void UpdatesCard::update() {
   const bool canCheck = model_.canCheck().get();
   // Both controls dim themselves while they are disabled.
   check_->set_sensitive(canCheck);
-  install_->setOn(model_.downloadsAutomatically().get());
+  install_->setOn(model_.installsShownOn());
   install_->setEnabled(model_.checksAutomatically().get() && model_.updatesItself());
 }
 

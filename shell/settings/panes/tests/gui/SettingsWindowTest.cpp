@@ -474,11 +474,15 @@ TEST_F(SettingsWindowTest, AdvancedPaneOfABuildThatDoesNotUpdateItselfPromisesNo
   SettingsWindowController& open = openOn(Pane::advanced);
   EXPECT_EQ(labelShowing(*open.window().get_child(), promise), nullptr);
   EXPECT_NE(labelShowing(*open.window().get_child(), "This build of Velmora doesn't update itself."), nullptr);
-  // Nor does its switch: it is dimmed, as no setting makes such a build check.
+  // Nor does its switch: it shows off, though the stored choice is on, and is dimmed, as no
+  // setting makes such a build check.
+  ASSERT_TRUE(model.checksAutomatically().peek());
   auto& pane = dynamic_cast<AdvancedPane&>(*open.pane());
   ASSERT_NE(pane.updatesSwitch(), nullptr);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !pane.updatesSwitch()->get_sensitive(); }));
   EXPECT_EQ(pane.updatesSwitch()->get_opacity(), 0.4);
+  EXPECT_FALSE(pane.updatesSwitch()->isOn());
+  EXPECT_TRUE(model.checksAutomatically().peek());
 }
 
 }  // namespace

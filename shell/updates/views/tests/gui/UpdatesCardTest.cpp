@@ -79,18 +79,20 @@ TEST_F(UpdatesCardTest, FollowsTheModelsStates) {
     std::string sentence;
     // The switch works only while checks are automatic and the build updates itself at all.
     bool installEnabled;
+    // It shows the setting; a build that doesn't update itself never installs, and shows it off.
+    bool installShownOn;
   };
   const Case cases[] = {
-      {"idle", A::idle(), true, true, false, "Velmora checks for updates once a day.", true},
-      {"checking", A::checking(), true, true, false, "Checking for updates…", true},
-      {"found", A::found("0.4.0"), true, true, true, "Velmora 0.4.0 is available.", true},
-      {"downloading", A::downloading("0.4.0"), true, false, false, "Downloading Velmora 0.4.0…", true},
-      {"ready", A::ready("0.4.0"), true, true, true, "Velmora 0.4.0 installs when Velmora quits.", true},
-      {"asks only", A::upToDate(), false, true, true, "Velmora checks only when you ask.", false},
+      {"idle", A::idle(), true, true, false, "Velmora checks for updates once a day.", true, true},
+      {"checking", A::checking(), true, true, false, "Checking for updates…", true, true},
+      {"found", A::found("0.4.0"), true, true, true, "Velmora 0.4.0 is available.", true, true},
+      {"downloading", A::downloading("0.4.0"), true, false, false, "Downloading Velmora 0.4.0…", true, false},
+      {"ready", A::ready("0.4.0"), true, true, true, "Velmora 0.4.0 installs when Velmora quits.", true, true},
+      {"asks only", A::upToDate(), false, true, true, "Velmora checks only when you ask.", false, true},
       {"not installed", A::notInApplications(), false, false, false,
-       "Velmora updates itself once it's installed in your home folder.", false},
+       "Velmora updates itself once it's installed in your home folder.", false, false},
       // A build without an update key: nothing it says may promise an update.
-      {"no key", A::unavailable(), true, true, false, "This build of Velmora doesn't update itself.", false},
+      {"no key", A::unavailable(), true, true, false, "This build of Velmora doesn't update itself.", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,8 +106,8 @@ TEST_F(UpdatesCardTest, FollowsTheModelsStates) {
     // The button works, at full strength, exactly while a check can start.
     EXPECT_EQ(card_->check().get_sensitive(), c.canCheck);
     EXPECT_EQ(card_->check().get_opacity(), c.canCheck ? 1.0 : 0.4);
-    // The switch shows the setting, and is dimmed while it has no effect.
-    EXPECT_EQ(card_->install().isOn(), c.downloadsAutomatically);
+    // The switch shows what the build does, and is dimmed while it has no effect.
+    EXPECT_EQ(card_->install().isOn(), c.installShownOn);
     EXPECT_EQ(card_->install().get_sensitive(), c.installEnabled);
     EXPECT_EQ(card_->install().get_opacity(), c.installEnabled ? 1.0 : 0.4);
   }
