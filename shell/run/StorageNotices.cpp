@@ -18,11 +18,19 @@ requests::FailureNotice::Words unsavedChangesWords(const StorageFailure& failure
       plainFailure(failure) + " Your tabs and Nests stay as you see them, and Velmora saves them as soon as it can."};
 }
 
-WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front) {
-  return [front = std::move(front)](const StorageFailure& failure) {
+WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front,
+                                        std::function<const WriteTrouble*()> trouble) {
+  return [front = std::move(front), trouble = std::move(trouble)](const StorageFailure& failure) {
     window::BrowserWindowController* window = front();
     if (window == nullptr) return false;
-    requests::FailureNotice(window->window()).show(unsavedChangesWords(failure));
+    requests::FailureNotice::Recheck recheck;
+    if (const WriteTrouble* watched = trouble ? trouble() : nullptr) {
+      recheck = [watched, alive = watched->alive()]() -> std::optional<requests::FailureNotice::Words> {
+        if (alive.expired() || !watched->lastFailure()) return std::nullopt;
+        return unsavedChangesWords(*watched->lastFailure());
+      };
+    }
+    requests::FailureNotice(window->window()).show(unsavedChangesWords(failure), std::move(recheck));
     return true;
   };
 }

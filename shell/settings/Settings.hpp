@@ -78,6 +78,8 @@ class Settings {
   // at the next change and at quit; `tell` tells the user once per failing period.
   void whenWritesFail(base::UserDefaults::Tell tell) { file_.setTell(std::move(tell)); }
   bool owesWrite() const { return file_.owesWrite(); }
+  std::optional<base::SettingsWriteProblem> writeProblem() const { return file_.writeProblem(); }
+  std::weak_ptr<const void> alive() const { return file_.alive(); }
   // At quit: answers whether the file holds every change.
   bool saveBeforeQuitting() { return file_.saveBeforeQuitting(); }
   // Reads the file again now and hands every changed value to its readers.
