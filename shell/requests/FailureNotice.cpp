@@ -37,6 +37,7 @@ Gtk::Window* anotherWindow(GtkApplication* application, const GtkWindow* window)
 // A notice on its way: the words it was told with, and how to word it when it shows.
 struct Notice {
   FailureNotice::Words words;
+  FailureNotice::Asking asking;
   FailureNotice::Recheck recheck;
 };
 
@@ -89,10 +90,11 @@ class WindowNotices {
   void next() {
     if (waiting_.empty() || shown() || !window_.get_visible()) return;
     WindowSheets& sheets = WindowSheets::of(window_);
-    // A notice nobody asked for never takes the keys from a sheet, from a panel or from a field
-    // being typed into (a Return meant for them would dismiss it unread): it is told once they have
-    // ended; the record and its connections go with the window.
-    if (sheets.hasSheet() || sheets.hasPanel() || typingIn(window_)) {
+    // A notice never takes the keys from a sheet or a panel, and one nobody asked for not from a
+    // field being typed into either (a Return meant for them would dismiss it unread): it is told
+    // once they have ended; the record and its connections go with the window.
+    const bool unasked = waiting_.front().asking == FailureNotice::Asking::unasked;
+    if (sheets.hasSheet() || sheets.hasPanel() || (unasked && typingIn(window_))) {
       if (!sheetsEnded_.connected()) sheetsEnded_ = sheets.signalEnded().connect([this] { retry(); });
       if (!focusMoved_.connected())
         focusMoved_ = window_.property_focus_widget().signal_changed().connect([this] { retry(); });
@@ -182,7 +184,7 @@ FailureNotice::~FailureNotice() = default;
 FailureNotice::FailureNotice(FailureNotice&&) noexcept = default;
 FailureNotice& FailureNotice::operator=(FailureNotice&&) noexcept = default;
 
-void FailureNotice::show(Words words, Recheck recheck) const {
+void FailureNotice::show(Words words, Asking asking, Recheck recheck) const {
   if (!window_) return;
   auto* object = static_cast<GtkWindow*>(g_weak_ref_get(window_.get()));
   if (object == nullptr) return;
@@ -195,7 +197,7 @@ void FailureNotice::show(Words words, Recheck recheck) const {
                  : anotherWindow(gtk_window_get_application(window->gobj()), window->gobj());
   }
   if (window == nullptr) return;
-  WindowNotices::of(*window).add(Notice{std::move(words), std::move(recheck)});
+  WindowNotices::of(*window).add(Notice{std::move(words), asking, std::move(recheck)});
 }
 
 AlertSheet* FailureNotice::shownOn(Gtk::Window& window) {

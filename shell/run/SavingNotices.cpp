@@ -11,7 +11,8 @@ bool tellOnFront(const std::function<window::BrowserWindowController*()>& front,
                  requests::FailureNotice::Recheck recheck = {}) {
   window::BrowserWindowController* window = front();
   if (window == nullptr) return false;
-  requests::FailureNotice(window->window()).show(std::move(words), std::move(recheck));
+  requests::FailureNotice(window->window())
+      .show(std::move(words), requests::FailureNotice::Asking::unasked, std::move(recheck));
   return true;
 }
 

@@ -30,7 +30,8 @@ WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowContr
         return unsavedChangesWords(*watched->lastFailure());
       };
     }
-    requests::FailureNotice(window->window()).show(unsavedChangesWords(failure), std::move(recheck));
+    requests::FailureNotice(window->window())
+        .show(unsavedChangesWords(failure), requests::FailureNotice::Asking::unasked, std::move(recheck));
     return true;
   };
 }
@@ -106,11 +107,11 @@ void tellAboutSavedData(std::optional<StorageClosedReason> reason, const std::op
   const std::string folder = folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir());
   if (reason) {
     log::storage.notice("storage: the first window tells that the saved data didn't open");
-    requests::FailureNotice(window).show(closedStorageWords(*reason, folder));
+    requests::FailureNotice(window).show(closedStorageWords(*reason, folder), requests::FailureNotice::Asking::unasked);
     return;
   }
   log::storage.notice("storage: the first window tells that the saved data was moved aside for new saved data");
-  requests::FailureNotice(window).show(movedAsideWords(*moved, folder));
+  requests::FailureNotice(window).show(movedAsideWords(*moved, folder), requests::FailureNotice::Asking::unasked);
 }
 
 }  // namespace velmora::run

@@ -68,6 +68,19 @@ class PagePrintLoopTest : public WindowFixture {
     testsupport::clickAt(*page, 100, 100);
   }
 
+  // Counts the dialogs that show with no press and cancels each at once, so that the test goes on.
+  void watchForUnaskedDialogs() {
+    watch_ = Glib::signal_timeout().connect(
+        [this] {
+          if (Gtk::Window* dialog = printDialog()) {
+            ++unasked_;
+            gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
+          }
+          return true;
+        },
+        20);
+  }
+
   // The window goes before the watch that cancels a dialog shown with no press, so a failing run ends.
   void TearDown() override {
     window_.reset();
@@ -89,17 +102,8 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
   printer_ = *window_->model().activeTabID();
   window_->model().openTabs({urlOf(server_, "/other")}, browser::Activation::keepsActive);
 
-  // Without a press the page asks again and again, and no dialog shows; the refusal is told once. (A
-  // dialog that showed all the same is cancelled at once, so that the test goes on.)
-  watch_ = Glib::signal_timeout().connect(
-      [this] {
-        if (Gtk::Window* dialog = printDialog()) {
-          ++unasked_;
-          gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
-        }
-        return true;
-      },
-      20);
+  // Without a press the page asks again and again, and no dialog shows; the refusal is told once.
+  watchForUnaskedDialogs();
   ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= 20; }, 20s)) << asked();
   ASSERT_EQ(unasked_, 0);
   watch_.disconnect();
@@ -168,16 +172,7 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
     return focus != nullptr && pages::pageHolding(focus->gobj()) != nullptr;
   }));
 
-  // Dialogs that show all the same are counted and cancelled, so that the test goes on.
-  watch_ = Glib::signal_timeout().connect(
-      [this] {
-        if (Gtk::Window* dialog = printDialog()) {
-          ++unasked_;
-          gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
-        }
-        return true;
-      },
-      20);
+  watchForUnaskedDialogs();
   const struct {
     const char* name;
     std::vector<unsigned> keys;
