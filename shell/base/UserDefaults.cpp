@@ -241,6 +241,7 @@ bool UserDefaults::write(KeyFile fresh) {
     return false;
   }
   owed_.clear();
+  problem_.reset();
   if (std::exchange(failing_, false)) {
     told_ = false;
     log::settings.notice("settings: the settings file is written again, with every change kept meanwhile");
@@ -249,6 +250,7 @@ bool UserDefaults::write(KeyFile fresh) {
 }
 
 void UserDefaults::writeFailed(SettingsWriteProblem problem) {
+  problem_ = problem;
   if (!failing_) {
     failing_ = true;
     log::settings.error("settings: changes to settings aren't being saved; they are kept for this run");

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/base/Lifetime.hpp"
+
 typedef struct _GKeyFile GKeyFile;
 
 namespace velmora::base {
@@ -70,6 +72,10 @@ class UserDefaults {
   void setTell(Tell tell) { tell_ = std::move(tell); }
   // Whether a change is not in the file yet because the file refused it.
   bool owesWrite() const { return !owed_.empty(); }
+  // Why the file refuses writes now: the latest refusal's problem; none while it takes them.
+  std::optional<SettingsWriteProblem> writeProblem() const { return problem_; }
+  // Lives as long as this service: for a notice that asks later whether the file still refuses.
+  std::weak_ptr<const void> alive() const { return lifetime_.token(); }
   // At quit: writes the owed changes once more; answers whether the file now holds every change.
   bool saveBeforeQuitting();
 
@@ -106,6 +112,8 @@ class UserDefaults {
   std::set<std::string> keptForRun_;
   bool failing_ = false;
   bool told_ = false;
+  std::optional<SettingsWriteProblem> problem_;
+  Lifetime lifetime_;
 };
 
 }  // namespace velmora::base

@@ -221,6 +221,9 @@ class PageObserver {
   // never began.
   bool neverBegan_ = false;
   bool askedAgain_ = false;
+  // Whether the load in flight is a plain load of its address (a GET, no form sent or sent again),
+  // the only kind that may be asked again after it never began: asking again loads the address.
+  bool plainLoad_ = true;
   // The history entry the load asked for goes to, until it begins: asked once more, the load takes
   // the same step through the history rather than adding the address to it.
   base::GObjectPtr<WebKitBackForwardListItem> askedEntry_;

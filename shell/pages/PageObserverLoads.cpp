@@ -284,6 +284,8 @@ void PageObserver::failAfterCommit(const LoadError& error) {
 
 void PageObserver::loadAsked(WebKitBackForwardListItem* entry) {
   askedAgain_ = false;
+  // An address or a step in history; a reload that sends a form again says so when it is decided.
+  plainLoad_ = true;
   askedEntry_.reset(entry != nullptr ? WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)) : nullptr);
   noteAskedAddress();
   limitAskedLoad();
@@ -359,8 +361,9 @@ void PageObserver::timeLimitReached() {
 void PageObserver::endUnansweredLoad() {
   if (loadFailed_ || processEnded_ || reopenSource_ != 0) return;
   const std::optional<std::string> address = provisionalUri_;
-  if (neverBegan_ && !askedAgain_ && address) {
-    // The load reached no site; a web process that was only busy begins it now.
+  if (neverBegan_ && !askedAgain_ && plainLoad_ && address) {
+    // The load reached no site; a web process that was only busy begins it now. A form is not sent
+    // again unasked: asking again would load its address without its data.
     askedAgain_ = true;
     log::pages.info("Asking once more for a load its web process never began");
     if (askedEntry_) {

@@ -154,10 +154,10 @@ bool PageObserver::decideNavigation(WebKitPolicyDecision* decision, bool newWind
   // 6.
   const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
   if (!newWindow) {
+    plainLoad_ = (method == nullptr || g_ascii_strcasecmp(method, "GET") == 0) &&
+                 type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED && type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
     lastNavigationUri_ = uri != nullptr ? uri : "";
-    lastNavigationReopens_ =
-        type != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && (method == nullptr || g_ascii_strcasecmp(method, "GET") == 0) &&
-        type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED && type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+    lastNavigationReopens_ = plainLoad_ && type != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
   }
   if (!sendsFormAgain(navigationKind(type), method != nullptr ? method : "")) {
     webkit_policy_decision_use(decision);

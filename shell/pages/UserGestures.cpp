@@ -36,16 +36,49 @@ bool UserGestures::firstRefusal(GestureUse use) {
   return true;
 }
 
-gboolean UserGestures::event(GtkEventControllerLegacy*, GdkEvent* event, UserGestures* self) {
+namespace {
+
+// Whether the key press is one of the program's shortcuts, matched as the toolkit matches them. A
+// shortcut whose command is off now reaches the page all the same.
+bool isShortcut(GdkEvent* event, GtkWidget* view) {
+  auto* window = GTK_WINDOW(gtk_widget_get_root(view));
+  GtkApplication* application = window != nullptr ? gtk_window_get_application(window) : nullptr;
+  if (application == nullptr) return false;
+  bool found = false;
+  char** actions = gtk_application_list_action_descriptions(application);
+  for (char** action = actions; !found && *action != nullptr; ++action) {
+    char** accels = gtk_application_get_accels_for_action(application, *action);
+    for (char** accel = accels; !found && *accel != nullptr; ++accel) {
+      guint key = 0;
+      GdkModifierType modifiers{};
+      if (gtk_accelerator_parse(*accel, &key, &modifiers) && key != 0)
+        found = gdk_key_event_matches(event, key, modifiers) == GDK_KEY_MATCH_EXACT;
+    }
+    g_strfreev(accels);
+  }
+  g_strfreev(actions);
+  return found;
+}
+
+}  // namespace
+
+bool countsAsActivation(GdkEvent* event, GtkWidget* view) {
   switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS:
-    case GDK_KEY_PRESS:
     case GDK_TOUCH_BEGIN:
-      self->pressed();
-      break;
+      return true;
+    case GDK_KEY_PRESS:
+      // As browsers count a user's activation: not Escape, which dismisses, nor the program's own
+      // shortcuts, nor a modifier key alone (the first half of a shortcut).
+      return gdk_key_event_get_keyval(event) != GDK_KEY_Escape && !gdk_key_event_is_modifier(event) &&
+             !isShortcut(event, view);
     default:
-      break;
+      return false;
   }
+}
+
+gboolean UserGestures::event(GtkEventControllerLegacy*, GdkEvent* event, UserGestures* self) {
+  if (countsAsActivation(event, self->view_)) self->pressed();
   return FALSE;
 }
 

@@ -11,12 +11,11 @@ namespace velmora::pages {
 // open the print dialog.
 enum class GestureUse { window, program, print };
 
-// The user's own presses (keys, buttons, touches) on one web view. The engine marks everything a
-// page does while it handles a press as done on a user gesture, however often the page does it, and
-// marks scripts the program itself runs so too. A page therefore gets one new window, one start of
-// another program and one print dialog from each real press: one click cannot open hundreds of
-// windows, start the mail program hundreds of times or bring the print dialog back after each
-// Cancel. Main thread only.
+// The user's own presses (keys, buttons, touches) on one web view that count as activating it. The engine marks
+// everything a page does while it handles a press as done on a user gesture, however often the page does it, and marks
+// scripts the program itself runs so too. A page therefore gets one new window, one start of another program and one
+// print dialog from each real press: one click cannot open hundreds of windows, start the mail program hundreds of
+// times or bring the print dialog back after each Cancel. Main thread only.
 class UserGestures {
  public:
   // Counts the presses that reach `view` (none when null: presses are then told by hand).
@@ -44,6 +43,10 @@ class UserGestures {
   // The press count at the last logged refusal, plus one (0: none logged yet).
   std::uint64_t refused_[kUses] = {};
 };
+
+// Whether the event is a press by which the user activates the page in `view`: a pointer press or
+// touch, or a key other than Escape, a modifier alone and the program's shortcuts.
+bool countsAsActivation(GdkEvent* event, GtkWidget* view);
 
 // Whether a request the engine marks as made on a user gesture or not (`engineGesture`) may go on
 // as `use`: only on a real press not yet used for it. A refusal is logged, once per press.

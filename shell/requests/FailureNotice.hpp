@@ -3,7 +3,9 @@
 #include <glib-object.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/requests/AlertSheet.hpp"
@@ -30,11 +32,22 @@ class FailureNotice {
   FailureNotice(FailureNotice&&) noexcept;
   FailureNotice& operator=(FailureNotice&&) noexcept;
 
-  // Shows the words on the window while it is open: at once when no other sheet is on it, else
-  // once the sheets on it have ended; the same words already waiting or shown there are not shown
-  // twice. A window no longer on screen passes the notice to the window it stands over (a sheet's
-  // own window to the window it belongs to); without either, nobody is told.
-  void show(Words words) const;
+  // Whether the notice answers what the user just did, or comes unasked (the disk refused a write
+  // the user never asked for).
+  enum class Asking { asked, unasked };
+
+  // Asked when a notice that may have waited is about to show: the words true then, or none when
+  // its cause has passed and there is nothing left to tell.
+  using Recheck = std::function<std::optional<Words>()>;
+
+  // Shows the words on the window while it is open: at once when no sheet or panel is on it, else
+  // once they have ended; an unasked notice also waits while one of the window's text fields is
+  // typed into. The same words already waiting or shown there are not shown twice. A notice still
+  // waiting when its window closes moves to another window of the application. A window no longer
+  // on screen passes the notice to the window it stands over (a sheet's own window to the window it
+  // belongs to), else to another window of the application; without any, nobody is told. With
+  // `recheck`, the words shown are the ones it gives at that moment.
+  void show(Words words, Asking asking = Asking::asked, Recheck recheck = {}) const;
 
   // For tests: the notice the window shows now; none without one.
   static AlertSheet* shownOn(Gtk::Window& window);

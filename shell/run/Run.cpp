@@ -284,12 +284,14 @@ std::unique_ptr<Run> makeRun(Run::Hooks hooks) {
   base::logLaunchStage("content rules started");
   run.storage = StorageOpening::openAtLaunch(run.settings, run.dataFolder ? run.dataFolder->string() : std::string(),
                                              std::move(refused));
-  run.writeTrouble = std::make_unique<WriteTrouble>(unsavedChangesNotice([&run] { return run.preferredWindow(); }));
+  run.writeTrouble = std::make_unique<WriteTrouble>(
+      unsavedChangesNotice([&run] { return run.preferredWindow(); },
+                           [&run] { return static_cast<const WriteTrouble*>(run.writeTrouble.get()); }));
   run.storage->whenDamaged(damagedDataNotice(
       [&run] { return run.preferredWindow(); },
       folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir()),
       [&run] { return run.sessions && run.sessions->lastSessionUnread() ? LastTabs::unread : LastTabs::read; }));
-  run.settings.whenWritesFail(unsavedSettingsNotice([&run] { return run.preferredWindow(); }));
+  run.settings.whenWritesFail(unsavedSettingsNotice([&run] { return run.preferredWindow(); }, run.settings));
   base::logLaunchStage("store opening");
   run.updates = std::make_unique<updates::UpdatesRun>(*run.storage, run.settings, run.clock, run.version,
                                                       base::runModeFromEnvironment(), [&run] { run.hooks.quit(); });

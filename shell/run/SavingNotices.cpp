@@ -7,10 +7,12 @@ namespace velmora::run {
 namespace {
 
 // Shows the words on the front window; answers whether there was one.
-bool tellOnFront(const std::function<window::BrowserWindowController*()>& front, requests::FailureNotice::Words words) {
+bool tellOnFront(const std::function<window::BrowserWindowController*()>& front, requests::FailureNotice::Words words,
+                 requests::FailureNotice::Recheck recheck = {}) {
   window::BrowserWindowController* window = front();
   if (window == nullptr) return false;
-  requests::FailureNotice(window->window()).show(std::move(words));
+  requests::FailureNotice(window->window())
+      .show(std::move(words), requests::FailureNotice::Asking::unasked, std::move(recheck));
   return true;
 }
 
@@ -59,9 +61,15 @@ requests::FailureNotice::Words unsavedSettingsWords(base::SettingsWriteProblem p
               "can."};
 }
 
-base::UserDefaults::Tell unsavedSettingsNotice(std::function<window::BrowserWindowController*()> front) {
-  return [front = std::move(front)](base::SettingsWriteProblem problem) {
-    return tellOnFront(front, unsavedSettingsWords(problem));
+base::UserDefaults::Tell unsavedSettingsNotice(std::function<window::BrowserWindowController*()> front,
+                                               const settings::Settings& settings) {
+  return [front = std::move(front), &settings](base::SettingsWriteProblem problem) {
+    return tellOnFront(
+        front, unsavedSettingsWords(problem),
+        [watched = &settings, alive = settings.alive()]() -> std::optional<requests::FailureNotice::Words> {
+          if (alive.expired() || !watched->writeProblem()) return std::nullopt;
+          return unsavedSettingsWords(*watched->writeProblem());
+        });
   };
 }
 

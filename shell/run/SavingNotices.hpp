@@ -5,6 +5,7 @@
 
 #include "shell/base/UserDefaults.hpp"
 #include "shell/requests/FailureNotice.hpp"
+#include "shell/settings/Settings.hpp"
 #include "shell/storage/StoreDamage.hpp"
 
 namespace velmora::window {
@@ -34,8 +35,10 @@ StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowControlle
 requests::FailureNotice::Words unsavedSettingsWords(base::SettingsWriteProblem problem);
 
 // Tells the user, in the window `front` answers, that their settings are not being saved; nobody
-// while no browser window is open.
-base::UserDefaults::Tell unsavedSettingsNotice(std::function<window::BrowserWindowController*()> front);
+// while no browser window is open. A notice that waits says why `settings` refuses writes when it
+// shows, and nothing once they are written again.
+base::UserDefaults::Tell unsavedSettingsNotice(std::function<window::BrowserWindowController*()> front,
+                                               const settings::Settings& settings);
 
 // The question at quit while changes are still not saved after one more try: its detail, with the
 // reason the last refusal gave in plain words.

@@ -18,11 +18,20 @@ requests::FailureNotice::Words unsavedChangesWords(const StorageFailure& failure
       plainFailure(failure) + " Your tabs and Nests stay as you see them, and Velmora saves them as soon as it can."};
 }
 
-WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front) {
-  return [front = std::move(front)](const StorageFailure& failure) {
+WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front,
+                                        std::function<const WriteTrouble*()> trouble) {
+  return [front = std::move(front), trouble = std::move(trouble)](const StorageFailure& failure) {
     window::BrowserWindowController* window = front();
     if (window == nullptr) return false;
-    requests::FailureNotice(window->window()).show(unsavedChangesWords(failure));
+    requests::FailureNotice::Recheck recheck;
+    if (const WriteTrouble* watched = trouble ? trouble() : nullptr) {
+      recheck = [watched, alive = watched->alive()]() -> std::optional<requests::FailureNotice::Words> {
+        if (alive.expired() || !watched->lastFailure()) return std::nullopt;
+        return unsavedChangesWords(*watched->lastFailure());
+      };
+    }
+    requests::FailureNotice(window->window())
+        .show(unsavedChangesWords(failure), requests::FailureNotice::Asking::unasked, std::move(recheck));
     return true;
   };
 }
@@ -121,11 +130,11 @@ void tellAboutSavedData(std::optional<StorageClosedReason> reason, const std::op
   const std::string folder = folderForUser(database_files::folderPath(Glib::get_user_data_dir()), Glib::get_home_dir());
   if (reason) {
     log::storage.notice("storage: the first window tells that the saved data didn't open");
-    requests::FailureNotice(window).show(closedStorageWords(*reason, folder));
+    requests::FailureNotice(window).show(closedStorageWords(*reason, folder), requests::FailureNotice::Asking::unasked);
     return;
   }
   log::storage.notice("storage: the first window tells that the saved data was moved aside for new saved data");
-  requests::FailureNotice(window).show(movedAsideWords(*moved, folder));
+  requests::FailureNotice(window).show(movedAsideWords(*moved, folder), requests::FailureNotice::Asking::unasked);
 }
 
 }  // namespace velmora::run

@@ -20,8 +20,10 @@ namespace velmora::run {
 requests::FailureNotice::Words unsavedChangesWords(const StorageFailure& failure);
 
 // Tells the user, in the window `front` answers (the window in use), that their changes are not
-// being saved; nobody while no browser window is open.
-WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front);
+// being saved; nobody while no browser window is open. A notice that waits says what `trouble`
+// (the run's, asked when telling) holds when it shows, and nothing once writes work again.
+WriteTrouble::Tell unsavedChangesNotice(std::function<window::BrowserWindowController*()> front,
+                                        std::function<const WriteTrouble*()> trouble);
 
 // The data folder as a user finds it in a file manager: quoted, and below the home folder as a
 // path from there ("“.local/share/velmora” in your Home folder").

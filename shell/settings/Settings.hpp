@@ -81,6 +81,8 @@ class Settings {
   // Another program holds the profile and owns the file: changes from now on are kept for this run
   // only, and what the other program writes still reaches the readers of the keys this run left alone.
   void keepChangesForThisRun() { file_.keepChangesForThisRun(); }
+  std::optional<base::SettingsWriteProblem> writeProblem() const { return file_.writeProblem(); }
+  std::weak_ptr<const void> alive() const { return file_.alive(); }
   // At quit: answers whether the file holds every change.
   bool saveBeforeQuitting() { return file_.saveBeforeQuitting(); }
   // Reads the file again now and hands every changed value to its readers.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/base/Lifetime.hpp"
 #include "shell/storage/StorageFailure.hpp"
 
 namespace velmora {
@@ -37,6 +38,9 @@ class WriteTrouble {
   // The refusal that began or last went on in the failing period; none outside one.
   const std::optional<StorageFailure>& lastFailure() const { return lastFailure_; }
 
+  // Lives as long as this object: for a notice that asks later whether its period goes on.
+  std::weak_ptr<const void> alive() const { return lifetime_.token(); }
+
   // `rewrite` runs whenever a failing period ends, for as long as `alive` lives.
   void whenWritesWork(std::weak_ptr<const void> alive, std::function<void()> rewrite);
 
@@ -46,6 +50,7 @@ class WriteTrouble {
   bool told_ = false;
   std::optional<StorageFailure> lastFailure_;
   std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> rewrites_;
+  base::Lifetime lifetime_;
 };
 
 }  // namespace velmora

@@ -348,6 +348,7 @@ TEST(UserDefaultsTest, RefusedChangesAreToldOncePerPeriodAndWrittenWithTheNextCh
   EXPECT_EQ(told, std::vector<SettingsWriteProblem>{SettingsWriteProblem::other}) << "told once for the period";
   EXPECT_EQ(defaults.text("searchEngine"), "duckDuckGo") << "the change holds for the run";
   EXPECT_TRUE(defaults.owesWrite());
+  EXPECT_EQ(defaults.writeProblem(), SettingsWriteProblem::other) << "why, for a notice that waited";
   EXPECT_FALSE(defaults.saveBeforeQuitting());
   EXPECT_EQ(told.size(), 1u);
 
@@ -357,6 +358,7 @@ TEST(UserDefaultsTest, RefusedChangesAreToldOncePerPeriodAndWrittenWithTheNextCh
   other.setText("theme", "dark");
   defaults.setText("shape", "round");
   EXPECT_FALSE(defaults.owesWrite());
+  EXPECT_EQ(defaults.writeProblem(), std::nullopt);
   UserDefaults reread(file);
   EXPECT_EQ(reread.text("searchEngine"), "duckDuckGo");
   EXPECT_EQ(reread.boolean("budgetNotice"), false);

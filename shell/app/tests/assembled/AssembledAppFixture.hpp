@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/application.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/app/BrowserApp.hpp"
 #include "shell/base/LogRecorder.hpp"
@@ -63,6 +65,16 @@ inline Gtk::Widget* findWidget(Gtk::Widget& root, const std::function<bool(Gtk::
 
 inline Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
   return findWidget(root, [&](Gtk::Widget& widget) { return widget.get_name().raw() == name; });
+}
+
+// The label texts of a window, depth first.
+inline std::vector<std::string> labelTexts(Gtk::Widget& root) {
+  std::vector<std::string> texts;
+  findWidget(root, [&](Gtk::Widget& widget) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) texts.push_back(label->get_text());
+    return false;
+  });
+  return texts;
 }
 
 // The shown toplevel named `name`, none when there is none.

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "shell/app/tests/assembled/AssembledAppFixture.hpp"
 #include "shell/commandbar/views/CommandBarHost.hpp"
@@ -51,9 +54,9 @@ bool logged(const log::LogRecorder& log, const std::string& part) {
   return std::ranges::any_of(log.messages("app"), [&](const std::string& line) { return line.contains(part); });
 }
 
-// Writes start failing while the New Nest panel is typed into: the notice waits for the panel, so
-// the typed name stays and the Return meant for the panel makes the Nest; the notice follows once
-// the panel has closed.
+// Settings writes start failing (a full disk, for as long as the test) while the New Nest panel is
+// typed into: the notice waits for the panel, so the typed name stays and the Return meant for the
+// panel makes the Nest; the notice follows once the panel has closed.
 TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLeavesItItsKeys) {
   window::BrowserWindowController& window = *front();
   auto* nests = nests::WindowNests::of(window.browser());
@@ -67,7 +70,8 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
   testsupport::typeKey(GDK_KEY_o);
   ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "wo"; }, 5s));
 
-  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+  velmora::testing::FullFileSystem full;
+  run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
   testsupport::spinFor(300ms);
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the panel's place";
   testsupport::typeKey(GDK_KEY_r);
@@ -82,7 +86,8 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
       << "Return did not reach the panel";
   ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
       << "the notice never came after the panel closed";
-  EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(), "Velmora can't save your changes");
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(),
+            "Velmora can't save your settings");
   requests::FailureNotice::shownOn(window.window())->withdraw();
 }
 
@@ -114,6 +119,150 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheCommandBarAndLeave
       << "the notice never came after the bar closed";
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(), "Velmora can't save your changes");
   requests::FailureNotice::shownOn(window.window())->withdraw();
+}
+
+// The text in the window's field that has the keyboard; none when no text field has it.
+std::optional<std::string> typedText(Gtk::Window& window) {
+  Gtk::Widget* focus = window.get_focus();
+  if (focus == nullptr || !GTK_IS_EDITABLE(focus->gobj())) return std::nullopt;
+  return std::string(gtk_editable_get_text(GTK_EDITABLE(focus->gobj())));
+}
+
+void typeWord(const std::string& word) {
+  for (const char letter : word) testsupport::typeKey(gdk_unicode_to_keyval(static_cast<unsigned char>(letter)));
+}
+
+// Settings writes start failing (a full disk) while the find bar, and in a later failing period a
+// folder's new name, are typed into: the notice waits for each field, which takes every key typed,
+// its Return too; the notice follows once the keyboard has left the field.
+TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheFieldBeingTypedInto) {
+  window::BrowserWindowController& window = *front();
+  server_.page("/words", "<title>words</title><p>work and more work</p>");
+  load(window, server_.url("/words"));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  const auto settingsNotice = [&] {
+    requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
+    return notice != nullptr && notice->window().get_title() == "Velmora can't save your settings";
+  };
+  {
+    velmora::testing::FullFileSystem full;
+    window.window().activate_action("win.find-in-page", Glib::VariantBase());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }, 5s));
+    typeWord("wo");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "wo"; }, 5s));
+    run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the find bar's keys";
+    typeWord("rk");
+    testsupport::typeKey(GDK_KEY_Return);
+    EXPECT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "work"; }, 5s))
+        << typedText(window.window()).value_or("(no field)");
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "Return in the find bar met the notice";
+    testsupport::typeKey(GDK_KEY_Escape);
+    ASSERT_TRUE(testsupport::spinUntil(settingsNotice, 5s)) << "the notice never came after the find bar closed";
+    requests::FailureNotice::shownOn(window.window())->withdraw();
+    ASSERT_TRUE(
+        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }, 5s));
+  }
+  // The file takes the next change: the failing period ends.
+  run().settings.searchEngine.set(settings::Settings::SearchEngine::google);
+  ASSERT_FALSE(run().settings.owesWrite());
+
+  velmora::testing::FullFileSystem full;
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  window.window().activate_action("win.new-folder", Glib::VariantBase());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }, 5s));
+  typeWord("tr");
+  run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the rename's keys";
+  typeWord("ips");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "trips"; }, 5s))
+      << typedText(window.window()).value_or("(no field)");
+  testsupport::typeKey(GDK_KEY_Return);
+  EXPECT_TRUE(testsupport::spinUntil(
+      [&] {
+        return std::ranges::any_of(window.model().folders(),
+                                   [](const browser::Folder& folder) { return folder.name == "trips"; });
+      },
+      5s))
+      << "Return did not reach the rename";
+  ASSERT_TRUE(testsupport::spinUntil(settingsNotice, 5s)) << "the notice never came after the rename ended";
+  requests::FailureNotice::shownOn(window.window())->withdraw();
+}
+
+// A notice waiting on a window (its user typing a folder's name) that the user then closes is
+// shown on the window that is left, rather than counted as told.
+TEST_F(AssembledSavingTest, ANoticeWaitingOnAWindowThatClosesIsShownOnAnother) {
+  window::BrowserWindowController& first = *front();
+  application_->activate_action("new-window");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return run().windows.inOpeningOrder().size() == 2; }));
+  window::BrowserWindowController& second = *run().windows.inOpeningOrder().back();
+  ASSERT_NE(&first, &second);
+  ASSERT_TRUE(testsupport::focusWindow(second.window()));
+  second.window().activate_action("win.new-folder", Glib::VariantBase());
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(second.window()).has_value(); }, 5s));
+  ASSERT_EQ(front(), &second);
+
+  velmora::testing::FullFileSystem full;
+  run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(second.window()), nullptr);
+  second.window().close();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return run().windows.inOpeningOrder().size() == 1; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(first.window()) != nullptr; }, 5s))
+      << "the notice went with its window";
+  EXPECT_EQ(requests::FailureNotice::shownOn(first.window())->window().get_title(), "Velmora can't save your settings");
+  requests::FailureNotice::shownOn(first.window())->withdraw();
+}
+
+// A notice that waited says what is true when it shows: nothing once the store or the settings
+// file takes writes again, and the latest cause while the store still refuses.
+TEST_F(AssembledSavingTest, ANoticeThatWaitedSaysWhatIsTrueWhenItShows) {
+  window::BrowserWindowController& window = *front();
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  // The notice comes while a folder's new name is typed, and waits for the Return that ends it.
+  const auto renameWhile = [&](const std::function<void()>& meanwhile) {
+    window.window().activate_action("win.new-folder", Glib::VariantBase());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }, 5s));
+    meanwhile();
+    testsupport::spinFor(100ms);
+    EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr);
+    testsupport::typeKey(GDK_KEY_Return);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !typedText(window.window()).has_value(); }, 5s));
+  };
+
+  // The store refused a write, then took one.
+  renameWhile([&] {
+    run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+    run().writeTrouble->succeeded();
+  });
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told of a full disk that had passed";
+
+  // The settings file refused a change, then took the next one.
+  renameWhile([&] {
+    {
+      velmora::testing::FullFileSystem full;
+      run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
+    }
+    run().settings.searchEngine.set(settings::Settings::SearchEngine::google);
+    EXPECT_FALSE(run().settings.owesWrite());
+  });
+  testsupport::spinFor(300ms);
+  EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told of settings that are saved";
+
+  // The store went on refusing, now for another cause: the notice says the latest.
+  renameWhile([&] {
+    run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+    run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_IOERR"));
+  });
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+  requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
+  EXPECT_THAT(labelTexts(notice->window()),
+              ::testing::Contains(::testing::StartsWith("The disk couldn't be read or written.")));
+  notice->withdraw();
 }
 
 // The program itself tells a damaged database: a store call through its own gateway that meets a

@@ -220,16 +220,6 @@ TEST_F(AssembledWindowTest, TheOpenCommandBarShowsTheRestOfferWhicheverFeatureAt
   run().settings.memoryBudgetMB.set(0);
 }
 
-// The label texts of a window, depth first.
-std::vector<std::string> labelTexts(Gtk::Widget& root) {
-  std::vector<std::string> texts;
-  findWidget(root, [&](Gtk::Widget& widget) {
-    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) texts.push_back(label->get_text());
-    return false;
-  });
-  return texts;
-}
-
 // Changes the store refuses (here the pinned tabs' save on a full disk) are told in plain words on
 // the window in use, once per failing period: not again while the store keeps refusing, and anew
 // after it took a write in between.

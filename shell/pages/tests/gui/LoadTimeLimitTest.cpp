@@ -1,7 +1,12 @@
+#include <glibmm/main.h>
+#include <gmock/gmock.h>
 #include <gtkmm/window.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "shell/base/Completion.hpp"
 #include "shell/pages/WebPage.hpp"
@@ -149,6 +154,47 @@ TEST_F(LoadTimeLimitTest, ABackThatNeverBeginsIsAskedAgainAsABackAndFailsOnThePa
   ASSERT_EQ(reports.failures.size(), 1u);
   ASSERT_TRUE(reports.failures[0].url.has_value());
   EXPECT_EQ(reports.failures[0].url->text(), server.url("/first"));
+}
+
+// A reload whose resend the user confirmed, whose web process never begins it (a machine starved of
+// time holds it still right after the answer), fails at the limit naming the form's address. It is
+// not asked again as a plain load of that address, which would send a request the user never made
+// and drop the form's data.
+TEST_F(LoadTimeLimitTest, AResentFormThatNeverBeginsFailsAndIsNeverAskedAgainAsAPlainLoad) {
+  server.page("/form", R"(<title>form</title><form id="f" method="post" action="/posted"><input name="a"></form>)");
+  std::vector<std::string> methods;
+  server.handle("/posted", [&](const testsupport::Request& request) {
+    methods.push_back(request.method);
+    return testsupport::Response{.body = "<title>posted</title>"};
+  });
+  openAndWait(server.url("/form"));
+  reports.events.clear();
+  evaluate(view(), "document.getElementById('f').submit(); 'ok'");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.count("end:finished") == 1; }, 20s))
+      << ::testing::PrintToString(reports.events);
+  ASSERT_EQ(methods, (std::vector<std::string>{"POST"}));
+
+  methods.clear();
+  reports.events.clear();
+  page->reload();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.resendQuestions == 1; }));
+  std::optional<StoppedProcesses> stopped(webProcesses());
+  resends = true;
+  resendAnswered.finish();
+  // Past the limit and the moment a stopped load is given to answer, well before a second limit.
+  testsupport::spinFor(kLimit + 1000ms + kLimit / 2);
+  EXPECT_EQ(reports.events, (std::vector<std::string>{"failure", "end:failed"}));
+  ASSERT_EQ(reports.failures.size(), 1u);
+  ASSERT_TRUE(reports.failures[0].url.has_value());
+  EXPECT_EQ(reports.failures[0].url->text(), server.url("/posted"));
+  EXPECT_EQ(reports.failures[0].page.line,
+            "The page never started loading, so the site wasn't asked. Try again in a moment.");
+
+  // Once the process goes on, the engine may still carry out what the user confirmed; nothing else.
+  stopped.reset();
+  EXPECT_EQ(evaluate(view(), "'answers'"), "answers");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !webkit_web_view_is_loading(view()); }, 20s));
+  EXPECT_THAT(methods, ::testing::Not(::testing::Contains("GET")));
 }
 
 // A reload that waits on the resend-form sheet, and a typed address that waits on the page's

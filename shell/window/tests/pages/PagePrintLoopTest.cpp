@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/pages/PageFocus.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
 
@@ -66,6 +68,19 @@ class PagePrintLoopTest : public WindowFixture {
     testsupport::clickAt(*page, 100, 100);
   }
 
+  // Counts the dialogs that show with no press and cancels each at once, so that the test goes on.
+  void watchForUnaskedDialogs() {
+    watch_ = Glib::signal_timeout().connect(
+        [this] {
+          if (Gtk::Window* dialog = printDialog()) {
+            ++unasked_;
+            gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
+          }
+          return true;
+        },
+        20);
+  }
+
   // The window goes before the watch that cancels a dialog shown with no press, so a failing run ends.
   void TearDown() override {
     window_.reset();
@@ -87,17 +102,8 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
   printer_ = *window_->model().activeTabID();
   window_->model().openTabs({urlOf(server_, "/other")}, browser::Activation::keepsActive);
 
-  // Without a press the page asks again and again, and no dialog shows; the refusal is told once. (A
-  // dialog that showed all the same is cancelled at once, so that the test goes on.)
-  watch_ = Glib::signal_timeout().connect(
-      [this] {
-        if (Gtk::Window* dialog = printDialog()) {
-          ++unasked_;
-          gtk_dialog_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL);
-        }
-        return true;
-      },
-      20);
+  // Without a press the page asks again and again, and no dialog shows; the refusal is told once.
+  watchForUnaskedDialogs();
   ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= 20; }, 20s)) << asked();
   ASSERT_EQ(unasked_, 0);
   watch_.disconnect();
@@ -139,6 +145,63 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
   EXPECT_TRUE(testsupport::spinUntil([&] { return window_->model().tab(printer_) == nullptr; }, 5s));
   EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
   EXPECT_EQ(window_->model().tabs().size(), 1U);
+}
+
+// Only a press that counts as the user's activation of the page arms its print(): Escape, a window
+// shortcut (also one whose command is off now, which the window passes on to the page) and its
+// modifier key alone do not; a plain key does, as a pointer press does.
+TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
+  window_ = BrowserWindowController::open(&chordedApplication(), services_,
+                                          WindowOpening::addresses({urlOf(server_, "/printer")}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window_->model().activeTabID().has_value(); }));
+  printer_ = *window_->model().activeTabID();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= 5; }, 20s)) << asked();
+
+  // The click that puts the keyboard in the page gives its one dialog, cancelled here.
+  bool cancelled = false;
+  whenDialogShows([&](Gtk::Window& dialog) {
+    gtk_dialog_response(GTK_DIALOG(dialog.gobj()), GTK_RESPONSE_CANCEL);
+    cancelled = true;
+  });
+  clickInPage();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::focusWindow(window_->window()));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    Gtk::Widget* focus = window_->window().get_focus();
+    return focus != nullptr && pages::pageHolding(focus->gobj()) != nullptr;
+  }));
+
+  watchForUnaskedDialogs();
+  const struct {
+    const char* name;
+    std::vector<unsigned> keys;
+  } presses[] = {
+      {"Escape", {GDK_KEY_Escape}},
+      // Back, with no page to go back to.
+      {"Ctrl+[", {GDK_KEY_Control_L, GDK_KEY_bracketleft}},
+      // A Nest the window does not have.
+      {"Alt+9", {GDK_KEY_Alt_L, GDK_KEY_9}},
+      {"Shift", {GDK_KEY_Shift_L}},
+  };
+  for (const auto& press : presses) {
+    testsupport::typeChord(press.keys);
+    const int before = asked();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= before + 20; }, 10s)) << press.name;
+    EXPECT_EQ(unasked_, 0) << press.name << " let the page print";
+    unasked_ = 0;
+  }
+  watch_.disconnect();
+
+  // A plain key is the user's own press in the page: it gives one dialog.
+  bool shown = false;
+  whenDialogShows([&](Gtk::Window& dialog) {
+    gtk_dialog_response(GTK_DIALOG(dialog.gobj()), GTK_RESPONSE_CANCEL);
+    shown = true;
+  });
+  testsupport::typeKey(GDK_KEY_a);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return shown; }, 10s)) << "a plain key did not let the page print";
+  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
 }
 
 }  // namespace
