@@ -241,7 +241,7 @@ class PageObserver {
   // step in history).
   std::string lastNavigationUri_;
   bool lastNavigationReopens_ = false;
-  // Opening the address again after a dropped connection: the pending idle source, whether the
+  // Opening the address again after a dropped connection: the pending source, whether the
   // next "started" is ours, and how often the current address was opened again.
   unsigned int reopenSource_ = 0;
   std::string reopenUri_;

@@ -7,6 +7,7 @@
 
 #include "shell/base/Log.hpp"
 #include "shell/interface/CoreOperations.hpp"
+#include "shell/pages/DroppedLoadReopening.hpp"
 #include "shell/pages/PageAddressText.hpp"
 #include "shell/pages/PageObserver.hpp"
 
@@ -189,8 +190,7 @@ bool PageObserver::handledDroppedConnection(const GError* error, const std::opti
   std::optional<std::string> address = failingUri;
   if (!address || address->empty()) address = provisionalUri_;
   if (!address || !lowerAscii(*address).starts_with("https://")) return false;
-  constexpr int maxReopenings = 3;
-  if (reopens(*address, maxReopenings)) {
+  if (reopens(*address, droppedSecureLoadReopenings)) {
     log::pages.info("Opening an address again after its connection was dropped");
     return true;
   }
@@ -200,20 +200,21 @@ bool PageObserver::handledDroppedConnection(const GError* error, const std::opti
 
 bool PageObserver::reopens(const std::string& address, int most) {
   if (!lastNavigationReopens_ || lastNavigationUri_ != address || reopened_ >= most) return false;
+  const std::chrono::milliseconds pause = reopeningPause(reopened_);
   ++reopened_;
   reopenUri_ = address;
   stopTimer();
   // Not from inside the engine's signal: the dropped load finishes first.
-  reopenSource_ = g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) {
-        auto* observer = static_cast<PageObserver*>(data);
-        observer->reopenSource_ = 0;
-        observer->reopening_ = true;
-        webkit_web_view_load_uri(observer->view_.get(), observer->reopenUri_.c_str());
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
+  GSourceFunc reopen = [](gpointer data) -> gboolean {
+    auto* observer = static_cast<PageObserver*>(data);
+    observer->reopenSource_ = 0;
+    observer->reopening_ = true;
+    webkit_web_view_load_uri(observer->view_.get(), observer->reopenUri_.c_str());
+    return G_SOURCE_REMOVE;
+  };
+  reopenSource_ = pause.count() == 0 ? g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, reopen, this, nullptr)
+                                     : g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(pause.count()), reopen,
+                                                          this, nullptr);
   return true;
 }
 

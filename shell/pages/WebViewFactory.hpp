@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/pages/ViewRegistry.hpp"
 #include "shell/pages/WebViewRef.hpp"
 #include "shell/privacy/ContentRules.hpp"
 #include "shell/storage/LoginGroup.hpp"
@@ -92,6 +93,9 @@ class WebViewFactory {
   // The capture devices of every view, now and later; `real` unless a test says otherwise.
   void setCaptureDevices(CaptureDevices devices);
 
+  // Every view made here, and the letting go of those once in element full screen.
+  ViewRegistry& registry() { return registry_; }
+
   WebKitWebContext* context() const { return context_.get(); }
   WebKitSettings* settings() const { return settings_.get(); }
 
@@ -119,7 +123,8 @@ class WebViewFactory {
   // Every new view: content rules, process reports; the floating reference sunk. The views keep the
   // engine's white base: the only colour the engine offers for under the page is the base of every
   // page that sets no background, and such a page is meant to show on white in either appearance.
-  WebViewRef prepared(WebKitWebView* view, WebKitUserContentManager* content);
+  WebViewRef prepared(WebKitWebView* view, WebKitUserContentManager* content, WebKitWebView* opener);
+  ViewRegistry registry_;
 };
 
 }  // namespace velmora::pages

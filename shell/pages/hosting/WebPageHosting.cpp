@@ -14,49 +14,13 @@
 namespace velmora::pages {
 namespace {
 
-// Once a view has shown an element in full screen, the engine goes on reaching for it after it is
-// gone: such a view released while its web process still runs takes the program down seconds
-// later (WebKitGTK 2.50), even long after it left full screen. The view is therefore kept until
-// it is out of full screen (5 seconds at most), its web process is ended, and only then let go.
-void letGoAfterFullScreen(WebViewRef view, bool inFullScreen) {
-  struct Kept {
-    WebViewRef view;
-    unsigned long left = 0;
-    unsigned timeout = 0;
-  };
-  static constexpr auto finish = +[](gpointer data) -> gboolean {
-    auto* kept = static_cast<Kept*>(data);
-    if (kept->left != 0) g_signal_handler_disconnect(kept->view.get(), kept->left);
-    if (kept->timeout != 0) g_source_remove(kept->timeout);
-    kept->left = 0;
-    kept->timeout = 0;
-    webkit_web_view_terminate_web_process(kept->view.get());
-    // Let go a turn later, once the engine has told everyone the process ended.
-    g_idle_add_once([](gpointer data) { delete static_cast<Kept*>(data); }, kept);
-    return G_SOURCE_REMOVE;
-  };
-  auto* kept = new Kept{std::move(view)};
-  if (!inFullScreen) {
-    g_idle_add_once([](gpointer data) { finish(data); }, kept);
-    return;
-  }
-  kept->left = g_signal_connect_swapped(kept->view.get(), "leave-fullscreen", G_CALLBACK(+[](Kept* k) -> gboolean {
-                                          // The engine finishes leaving after the signal.
-                                          g_signal_handler_disconnect(k->view.get(), std::exchange(k->left, 0));
-                                          g_source_remove(std::exchange(k->timeout, 0));
-                                          k->timeout = g_timeout_add(500, finish, k);
-                                          return FALSE;
-                                        }),
-                                        kept);
-  kept->timeout = g_timeout_add_seconds(5, finish, kept);
-}
-
 class HostedWebPage final : public HostedPage {
  public:
   HostedWebPage(std::shared_ptr<browser::PageNavigator> page, WebViewRef view, PageCallbacks callbacks,
                 browser::FormResubmission resubmission, browser::PageMadeFor madeFor, const base::Clock& clock,
                 WebViewFactory& views, std::chrono::milliseconds loadTimeout)
       : page_(std::move(page)),
+        views_(views),
         view_(view),
         widget_(Glib::wrap(view.widget())),
         gestures_(view.widget()),
@@ -81,7 +45,9 @@ class HostedWebPage final : public HostedPage {
     lifetime_.reset();
     endPageDialog();
     for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
-    if (everFullScreen_) letGoAfterFullScreen(view_, fullScreen_);
+    // The engine goes on reaching for a view once in full screen after it is gone (see ViewRegistry).
+    if (everFullScreen_)
+      views_.registry().letGoAfterFullScreen(view_, fullScreen_ ? FullScreenNow::yes : FullScreenNow::no);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
     if (WebPage* web = WebPage::of(page_.get())) {
       web->afterStop = nullptr;
@@ -230,6 +196,7 @@ class HostedWebPage final : public HostedPage {
 
   // The model's navigator keeps the web view; the hosted page keeps the navigator while it shows.
   std::shared_ptr<browser::PageNavigator> page_;
+  WebViewFactory& views_;
   // Let go first when the page goes, so that no late answer reaches the observer.
   std::optional<base::Lifetime> lifetime_{std::in_place};
   WebViewRef view_;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/pages/WebPage.hpp"
+#include "shell/pages/memory/PageProcessReports.hpp"
 #include "shell/window/tests/pages/PageScript.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -145,6 +147,108 @@ TEST_F(ElementFullScreenTest, APageWhoseWebProcessEndsInFullScreenLeavesIt) {
     return print && print->get_enabled();
   }));
 }
+
+// How a page opened by another leaves the screen after it showed an element in full screen.
+enum class Leaving { escapeThenClose, closeInFullScreen, restInFullScreen };
+
+class SharedProcessFullScreenTest : public ElementFullScreenTest, public ::testing::WithParamInterface<Leaving> {
+ protected:
+  WebKitWebView* viewOf(browser::TabId id) {
+    auto tab = window_->model().tab(id);
+    auto* page = tab ? pages::WebPage::of(tab->navigator().get()) : nullptr;
+    return page != nullptr ? page->view().get() : nullptr;
+  }
+};
+
+// A page opened by another page's window.open shares its opener's web process. When it leaves the
+// screen after it showed an element in full screen, the opener's page stays as it was, typed text
+// and all; the opened page stops, and its view goes once the opener's page has gone too, without
+// taking the program down.
+TEST_P(SharedProcessFullScreenTest, TheOpenersPageLivesOnAndTheProgramToo) {
+  server_.page("/opener", clickablePage("<div class=area onclick=\"window.open('/opened')\">open</div>"
+                                        "<textarea id=notes></textarea>"));
+  server_.page("/opened", "<title>opened</title><div id=player style='width:300px;height:200px'></div>");
+  window_ = BrowserWindowController::open(&chordedApplication(), services_,
+                                          WindowOpening::addresses({urlOf(server_, "/opener")}));
+  auto& window = *window_;
+  ASSERT_TRUE(waitForLoad("/opener"));
+  const browser::TabId opener = window.model().activeTabID().value_or(0);
+  window.model().openTabs({urlOf(server_, "/other")}, browser::Activation::keepsActive);
+  EXPECT_EQ(evaluateInPage(viewOf(opener), "document.getElementById('notes').value = 'half a letter'"),
+            "half a letter");
+
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  testsupport::clickAt(*window.browser().shownPage(), 40, 40);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 10s));
+  player_ = window.model().activeTabID().value_or(0);
+  ASSERT_NE(player_, opener);
+  ASSERT_TRUE(waitForLoad("/opened"));
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] {
+        const auto a = pages::reportedProcess(viewOf(opener));
+        return a && a == pages::reportedProcess(viewOf(player_));
+      },
+      15s))
+      << "the opened page does not share its opener's web process";
+  GWeakRef opened;
+  g_weak_ref_init(&opened, viewOf(player_));
+  auto openedView = [&] { return base::GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_weak_ref_get(&opened))); };
+
+  window.browser().focusPage();
+  ASSERT_TRUE(enterFullScreen());
+  switch (GetParam()) {
+    case Leaving::escapeThenClose:
+      testsupport::typeKey(GDK_KEY_Escape);
+      ASSERT_TRUE(pageLeftFullScreen());
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+      break;
+    case Leaving::closeInFullScreen:
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+      break;
+    case Leaving::restInFullScreen:
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_s});
+      break;
+  }
+  ASSERT_TRUE(testsupport::spinUntil([&] { return viewOf(player_) == nullptr; }, 5s));
+
+  // The opened page is emptied, and kept while the opener's page shares its process.
+  EXPECT_TRUE(testsupport::spinUntil(
+      [&] {
+        auto view = openedView();
+        const char* uri = view ? webkit_web_view_get_uri(view.get()) : nullptr;
+        return uri != nullptr && std::string(uri) == "about:blank";
+      },
+      10s));
+  EXPECT_TRUE(openedView() != nullptr);
+  testsupport::spinFor(3s);
+  auto tab = window.model().tab(opener);
+  ASSERT_TRUE(tab);
+  EXPECT_FALSE(tab->error.peek().has_value()) << tab->error.peek()->page.heading;
+  EXPECT_EQ(evaluateInPage(viewOf(opener), "document.getElementById('notes').value"), "half a letter");
+
+  // Once the opener's page goes, the kept view's process ends and the view goes; long enough for
+  // a view let go too early to take the program down.
+  window.model().closeTab(opener, browser::WakeNext::no);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return openedView() == nullptr; }, 10s));
+  g_weak_ref_clear(&opened);
+  testsupport::spinFor(3s);
+  EXPECT_TRUE(window.window().get_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leavings, SharedProcessFullScreenTest,
+                         ::testing::Values(Leaving::escapeThenClose, Leaving::closeInFullScreen,
+                                           Leaving::restInFullScreen),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Leaving::escapeThenClose:
+                               return "EscapeThenClose";
+                             case Leaving::closeInFullScreen:
+                               return "CloseInFullScreen";
+                             case Leaving::restInFullScreen:
+                               return "RestInFullScreen";
+                           }
+                           return "";
+                         });
 
 }  // namespace
 }  // namespace velmora::window::testing

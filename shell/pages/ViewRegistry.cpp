@@ -1,0 +1,232 @@
+#include "shell/pages/ViewRegistry.hpp"
+
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/base/Log.hpp"
+#include "shell/pages/memory/PageProcessReports.hpp"
+
+namespace velmora::pages {
+
+ProcessSharing processSharing(const std::optional<memory::ProcessIdentity>& a,
+                              const std::optional<memory::ProcessIdentity>& b, Relation relation) {
+  if (a && b) return *a == *b ? ProcessSharing::shared : ProcessSharing::separate;
+  return relation == Relation::related ? ProcessSharing::shared : ProcessSharing::separate;
+}
+
+struct ViewRegistry::Kept {
+  ViewRegistry* owner = nullptr;
+  WebViewRef view;
+  gulong left = 0;
+  gulong ended = 0;
+  gulong dialogs = 0;
+  guint timer = 0;
+  guint releaseSource = 0;
+  bool settled = false;
+  bool processEnded = false;
+  bool emptied = false;
+
+  ~Kept() {
+    WebKitWebView* web = view.get();
+    for (gulong* handler : {&left, &ended, &dialogs}) {
+      if (*handler != 0) g_signal_handler_disconnect(web, std::exchange(*handler, 0));
+    }
+    if (timer != 0) g_source_remove(timer);
+    if (releaseSource != 0) g_source_remove(releaseSource);
+  }
+};
+
+namespace {
+
+constexpr guint kLeaveLimit = 5;      // seconds
+constexpr guint kAfterLeaving = 500;  // milliseconds: the engine finishes leaving after its signal
+constexpr guint kFollowEvery = 5;     // seconds
+
+}  // namespace
+
+ViewRegistry::ViewRegistry() = default;
+
+ViewRegistry::~ViewRegistry() {
+  if (recheckSource_ != 0) g_source_remove(recheckSource_);
+  if (followSource_ != 0) g_source_remove(followSource_);
+  for (const Live& live : live_) g_object_weak_unref(G_OBJECT(live.view), &ViewRegistry::viewGone, this);
+  // At the end of the run: every kept view's process ends before the view goes.
+  for (auto& kept : kept_) {
+    if (!kept->processEnded) webkit_web_view_terminate_web_process(kept->view.get());
+  }
+  kept_.clear();
+}
+
+void ViewRegistry::add(WebKitWebView* view, WebKitWebView* opener) {
+  const std::optional<std::uint64_t> family = opener != nullptr ? familyOf(opener) : std::nullopt;
+  live_.push_back(Live{view, family.value_or(++nextFamily_)});
+  g_object_weak_ref(G_OBJECT(view), &ViewRegistry::viewGone, this);
+}
+
+void ViewRegistry::viewGone(gpointer data, GObject* view) {
+  auto* self = static_cast<ViewRegistry*>(data);
+  std::erase_if(self->live_, [view](const Live& live) { return G_OBJECT(live.view) == view; });
+  // A kept view may now be the last of its process; not from inside the engine's finalizing.
+  if (!self->kept_.empty()) self->scheduleRecheck();
+}
+
+std::optional<std::uint64_t> ViewRegistry::familyOf(WebKitWebView* view) const {
+  const auto found = std::ranges::find(live_, view, &Live::view);
+  return found != live_.end() ? std::optional(found->family) : std::nullopt;
+}
+
+bool ViewRegistry::isKept(WebKitWebView* view) const {
+  return std::ranges::any_of(kept_, [view](const auto& kept) { return kept->view.get() == view; });
+}
+
+void ViewRegistry::letGoAfterFullScreen(WebViewRef view, FullScreenNow now) {
+  auto kept = std::make_unique<Kept>();
+  kept->owner = this;
+  kept->view = std::move(view);
+  Kept* k = kept.get();
+  kept_.push_back(std::move(kept));
+  k->ended = g_signal_connect_swapped(k->view.get(), "web-process-terminated", G_CALLBACK(+[](Kept* self) {
+                                        self->processEnded = true;
+                                        if (self->settled) self->owner->scheduleRelease(*self);
+                                      }),
+                                      k);
+  if (now == FullScreenNow::no) {
+    k->timer = g_idle_add_once(
+        [](gpointer data) {
+          auto* self = static_cast<Kept*>(data);
+          self->timer = 0;
+          self->owner->settle(*self);
+        },
+        k);
+    return;
+  }
+  k->left = g_signal_connect_swapped(k->view.get(), "leave-fullscreen", G_CALLBACK(+[](Kept* self) -> gboolean {
+                                       g_signal_handler_disconnect(self->view.get(), std::exchange(self->left, 0));
+                                       if (self->timer != 0) g_source_remove(self->timer);
+                                       self->timer = g_timeout_add_once(
+                                           kAfterLeaving,
+                                           [](gpointer data) {
+                                             auto* kept = static_cast<Kept*>(data);
+                                             kept->timer = 0;
+                                             kept->owner->settle(*kept);
+                                           },
+                                           self);
+                                       return FALSE;
+                                     }),
+                                     k);
+  k->timer = g_timeout_add_once(
+      kLeaveLimit * 1000,
+      [](gpointer data) {
+        auto* self = static_cast<Kept*>(data);
+        self->timer = 0;
+        self->owner->settle(*self);
+      },
+      k);
+}
+
+void ViewRegistry::settle(Kept& kept) {
+  if (kept.left != 0) g_signal_handler_disconnect(kept.view.get(), std::exchange(kept.left, 0));
+  kept.settled = true;
+  decide(kept);
+}
+
+bool ViewRegistry::sharedWithOthers(const Kept& kept) const {
+  WebKitWebView* mine = kept.view.get();
+  const std::optional<memory::ProcessIdentity> process = reportedProcess(mine);
+  const std::optional<std::uint64_t> family = familyOf(mine);
+  return std::ranges::any_of(live_, [&](const Live& other) {
+    if (other.view == mine || isKept(other.view)) return false;
+    const Relation relation = family && other.family == *family ? Relation::related : Relation::unrelated;
+    return processSharing(process, reportedProcess(other.view), relation) == ProcessSharing::shared;
+  });
+}
+
+void ViewRegistry::decide(Kept& kept) {
+  if (!kept.settled || kept.releaseSource != 0) return;
+  if (kept.processEnded) {
+    scheduleRelease(kept);
+    return;
+  }
+  if (sharedWithOthers(kept)) {
+    if (!kept.emptied) empty(kept);
+    return;
+  }
+  webkit_web_view_terminate_web_process(kept.view.get());
+  // Let go a turn later, once the engine has told everyone the process ended.
+  scheduleRelease(kept);
+}
+
+void ViewRegistry::empty(Kept& kept) {
+  kept.emptied = true;
+  WebKitWebView* view = kept.view.get();
+  log::pages.info("A closed page's view is kept while other pages share its web process");
+  webkit_web_view_set_is_muted(view, TRUE);
+  // Nobody sees the page any more: whatever it asks on its way out is answered at once, and it may
+  // leave.
+  kept.dialogs =
+      g_signal_connect(view, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog) {
+                         if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+                           webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+                         return TRUE;
+                       }),
+                       nullptr);
+  webkit_web_view_load_uri(view, "about:blank");
+  followEmptied();
+}
+
+void ViewRegistry::scheduleRelease(Kept& kept) {
+  if (kept.releaseSource != 0) return;
+  kept.releaseSource = g_idle_add_once(
+      [](gpointer data) {
+        auto* self = static_cast<Kept*>(data);
+        self->releaseSource = 0;
+        self->owner->release(self);
+      },
+      &kept);
+}
+
+void ViewRegistry::release(Kept* kept) {
+  // The entry leaves the list before the view may go, so that its end finds it no longer kept.
+  auto found = std::ranges::find_if(kept_, [kept](const auto& entry) { return entry.get() == kept; });
+  if (found == kept_.end()) return;
+  std::unique_ptr<Kept> owned = std::move(*found);
+  kept_.erase(found);
+  owned.reset();
+  if (std::ranges::none_of(kept_, [](const auto& entry) { return entry->emptied; }) && followSource_ != 0)
+    g_source_remove(std::exchange(followSource_, 0));
+}
+
+void ViewRegistry::scheduleRecheck() {
+  if (recheckSource_ != 0) return;
+  recheckSource_ = g_idle_add_once(
+      [](gpointer data) {
+        auto* self = static_cast<ViewRegistry*>(data);
+        self->recheckSource_ = 0;
+        self->recheck();
+      },
+      this);
+}
+
+void ViewRegistry::recheck() {
+  // Deciding may end a process, which may end other kept views' pages: each is looked up again.
+  std::vector<Kept*> current;
+  for (const auto& kept : kept_) current.push_back(kept.get());
+  for (Kept* kept : current) {
+    if (isKept(kept->view.get())) decide(*kept);
+  }
+}
+
+void ViewRegistry::followEmptied() {
+  if (followSource_ != 0) return;
+  followSource_ = g_timeout_add_seconds(
+      kFollowEvery,
+      [](gpointer data) -> gboolean {
+        static_cast<ViewRegistry*>(data)->recheck();
+        return G_SOURCE_CONTINUE;
+      },
+      this);
+}
+
+}  // namespace velmora::pages

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <glib.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/memory/ProcessIdentity.hpp"
+#include "shell/pages/WebViewRef.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace velmora::pages {
+
+enum class Relation { unrelated, related };
+enum class ProcessSharing { separate, shared };
+
+// Whether two views' pages may live in one web process: by what their processes reported when both
+// did, else by whether one was opened from the other (the engine starts such a page in its opener's
+// process). Ending a shared process ends every page in it, so an unknown related pair counts as
+// shared.
+ProcessSharing processSharing(const std::optional<memory::ProcessIdentity>& a,
+                              const std::optional<memory::ProcessIdentity>& b, Relation relation);
+
+enum class FullScreenNow { no, yes };
+
+// Every web view the factory made, held weakly, with the views it was opened from; and the letting
+// go of views that once showed an element in full screen.
+//
+// Such a view freed before its web process has ended takes the program down when that process ends
+// (WebKitGTK 2.50): at once for a page alone in its process, and for a page that shares its
+// opener's process when the opener goes, however long after. So a view once in full screen is kept
+// until it is out of full screen (5 seconds at most) and then, when no other view shares its
+// process, the process is ended and the view let go a turn later. A view whose process other pages
+// still use is never the reason their pages end: it is emptied (muted, its page replaced by a blank
+// one) and kept until it is the last view of its process or its process has ended. Main thread only.
+class ViewRegistry {
+ public:
+  ViewRegistry();
+  ~ViewRegistry();
+  ViewRegistry(const ViewRegistry&) = delete;
+  ViewRegistry& operator=(const ViewRegistry&) = delete;
+
+  // Registers a view just made; `opener` is the view whose page asked for it, if any.
+  void add(WebKitWebView* view, WebKitWebView* opener);
+  // Takes over the last hold of a view that was once in element full screen.
+  void letGoAfterFullScreen(WebViewRef view, FullScreenNow now);
+
+  // The views kept now, for tests.
+  std::size_t keptCount() const { return kept_.size(); }
+
+ private:
+  struct Live {
+    WebKitWebView* view;
+    std::uint64_t family;
+  };
+  struct Kept;
+
+  static void viewGone(gpointer registry, GObject* view);
+  std::optional<std::uint64_t> familyOf(WebKitWebView* view) const;
+  bool isKept(WebKitWebView* view) const;
+  bool sharedWithOthers(const Kept& kept) const;
+  void settle(Kept& kept);
+  void decide(Kept& kept);
+  void empty(Kept& kept);
+  void scheduleRelease(Kept& kept);
+  void release(Kept* kept);
+  void scheduleRecheck();
+  void recheck();
+  void followEmptied();
+
+  std::vector<Live> live_;
+  std::vector<std::unique_ptr<Kept>> kept_;
+  std::uint64_t nextFamily_ = 0;
+  guint recheckSource_ = 0;
+  // While an emptied view is kept: a page may move to another process with a load, which no view's
+  // end would tell.
+  guint followSource_ = 0;
+};
+
+}  // namespace velmora::pages
