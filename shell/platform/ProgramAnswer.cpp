@@ -13,45 +13,20 @@
 #include <cerrno>
 #include <utility>
 
+#include "shell/platform/DirectoryFd.hpp"
+
 namespace velmora::platform {
 namespace {
 
-// A descriptor closed with the object.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(); }
-
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-  void close() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Descriptor read;
-  Descriptor write;
+  DirectoryFd read;
+  DirectoryFd write;
 };
 
 std::expected<Pipe, int> makePipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
-  return Pipe{Descriptor(fds[0]), Descriptor(fds[1])};
+  return Pipe{DirectoryFd(fds[0]), DirectoryFd(fds[1])};
 }
 
 // The spawn's attributes and file actions, destroyed with the object.
@@ -73,12 +48,12 @@ class SpawnSetup {
 };
 
 // Reads what is there now into `into`, keeping at most `most` bytes; closes the pipe at its end.
-void readSome(Descriptor& from, std::string& into, std::size_t most) {
+void readSome(DirectoryFd& from, std::string& into, std::size_t most) {
   std::array<char, 4096> buffer;
   const ssize_t n = ::read(from.get(), buffer.data(), buffer.size());
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
-    from.close();
+    from.reset();
     return;
   }
   const std::size_t kept = std::min(static_cast<std::size_t>(n), most - std::min(most, into.size()));
@@ -123,29 +98,29 @@ std::expected<ProgramAnswer, int> askProgram(const std::vector<std::string>& arg
   if (const int failed = ::posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(), envp.data());
       failed != 0)
     return std::unexpected(failed);
-  out->write.close();
-  err->write.close();
+  out->write.reset();
+  err->write.reset();
 
   // The process's end comes as a readable descriptor; without one, it is looked for between short
   // waits.
-  Descriptor ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  DirectoryFd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   ProgramAnswer answer;
   int status = 0;
   bool reaped = false;
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!reaped || out->read.open() || err->read.open()) {
+  while (!reaped || out->read.valid() || err->read.valid()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     std::array<pollfd, 3> watched{};
     nfds_t count = 0;
-    auto watch = [&](const Descriptor& fd) {
-      if (fd.open()) watched[count++] = {.fd = fd.get(), .events = POLLIN, .revents = 0};
+    auto watch = [&](const DirectoryFd& fd) {
+      if (fd.valid()) watched[count++] = {.fd = fd.get(), .events = POLLIN, .revents = 0};
     };
     watch(out->read);
     watch(err->read);
     if (!reaped) watch(ended);
-    const bool glance = !reaped && !ended.open();
+    const bool glance = !reaped && !ended.valid();
     const int wait = glance ? std::min<int>(static_cast<int>(left.count()), 10) : static_cast<int>(left.count());
     if (::poll(watched.data(), count, wait) < 0 && errno != EINTR) break;
     for (nfds_t i = 0; i < count; ++i) {
@@ -156,7 +131,7 @@ std::expected<ProgramAnswer, int> askProgram(const std::vector<std::string>& arg
     if (!reaped) reaped = ::waitpid(pid, &status, WNOHANG) == pid;
   }
   // Out of time, or what it started still holds its outputs: all of its group ends now.
-  if (!reaped || out->read.open() || err->read.open()) ::kill(-pid, SIGKILL);
+  if (!reaped || out->read.valid() || err->read.valid()) ::kill(-pid, SIGKILL);
   if (!reaped) {
     ::waitpid(pid, &status, 0);
     answer.end = ProgramAnswer::End::outOfTime;

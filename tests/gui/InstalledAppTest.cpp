@@ -63,6 +63,17 @@ class TestHome {
     return ::testing::AssertionSuccess();
   }
 
+  // Installs the build, then puts it in use as an earlier release installed it: as version 0.0.9,
+  // below this one. Answers the build's version.
+  std::string installAnOlderVersion() const {
+    EXPECT_TRUE(install());
+    const std::string version = fs::read_symlink(root / "current").string();
+    fs::rename(root / version, root / "0.0.9");
+    fs::create_directory_symlink("0.0.9", root / "current-new");
+    fs::rename(root / "current-new", root / "current");
+    return version;
+  }
+
   fs::path home;
   fs::path root;
   std::vector<std::string> environment;
@@ -111,12 +122,7 @@ TEST(InstalledApp, StartsFromWhereScriptsInstallPutsIt) {
 TEST(InstalledApp, InstallingWhileVelmoraRunsRemovesNothingItRunsFrom) {
   const TestHome home;
   const fs::path& root = home.root;
-  ASSERT_TRUE(home.install());
-  const std::string version = fs::read_symlink(root / "current").string();
-  // As an earlier release installed it: a version below this one, in use.
-  fs::rename(root / version, root / "0.0.9");
-  fs::create_directory_symlink("0.0.9", root / "current-new");
-  fs::rename(root / "current-new", root / "current");
+  const std::string version = home.installAnOlderVersion();
   const std::string launcher = (home.home / ".local/bin/velmora").string();
 
   {
@@ -184,11 +190,7 @@ std::function<bool()> heldAsARunningVelmora(const fs::path& folder) {
 TEST(InstalledApp, OnANetworkHomeInstallingKeepsWhatARunningVelmoraHolds) {
   const TestHome home;
   const fs::path& root = home.root;
-  ASSERT_TRUE(home.install());
-  const std::string version = fs::read_symlink(root / "current").string();
-  fs::rename(root / version, root / "0.0.9");
-  fs::create_directory_symlink("0.0.9", root / "current-new");
-  fs::rename(root / "current-new", root / "current");
+  const std::string version = home.installAnOlderVersion();
   const fs::path watch = home.home / "renames";
 
   {
