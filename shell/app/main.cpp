@@ -1,11 +1,14 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "shell/app/VelmoraApplication.hpp"
+#include "shell/app/VersionAnswer.hpp"
 #include "shell/base/LaunchStage.hpp"
 #include "shell/platform/RendererChoice.hpp"
 
 int main(int argc, char* argv[]) {
+  if (const std::optional<int> answered = velmora::answerVersionIfAsked(argc, argv)) return *answered;
   // What the launch spent before this line is the loading and linking of the libraries.
   velmora::base::logLaunchStage("program loaded");
   // GTK reads its renderer once, when it opens the display.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velmora::base {
 
@@ -18,5 +19,9 @@ struct ProgramVersion {
 
   friend bool operator==(const ProgramVersion&, const ProgramVersion&) = default;
 };
+
+// What `velmora --version` prints for the build version `build`, a line of its own. The updater
+// asks a new version's program for it before that version goes in use.
+inline std::string versionLine(std::string_view build) { return "Velmora " + std::string(build); }
 
 }  // namespace velmora::base

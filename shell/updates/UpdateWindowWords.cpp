@@ -40,6 +40,9 @@ std::string errorSentence(const UpdateError& error) {
   if (error.is(UpdateErrorCode::feedUnreadable)) return "The update server's answer couldn't be read. Try again later.";
   if (error.is(UpdateErrorCode::feedUnavailable)) return "The update server couldn't be reached. Try again later.";
   if (error.is(UpdateErrorCode::downloadFailed)) return "The update couldn't be downloaded. Try again later.";
+  if (error.is(UpdateErrorCode::doesNotStart))
+    return "The update couldn't be installed because the new version of Velmora doesn't start on this computer. "
+           "It was removed, and the version you have stays.";
   if (error.refusesTheUpdate())
     return "The downloaded update didn't pass Velmora's checks and was removed. Nothing was installed.";
   if (error.is(UpdateErrorCode::installFailed)) return "The update couldn't be put in place. Nothing was changed.";

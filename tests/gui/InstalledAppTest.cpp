@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/updates/engine/VersionUse.hpp"
 #include "tests/gui/RunningApp.hpp"
 #include "tests/support/FolderLockHolder.hpp"
 #include "tests/support/TestFolders.hpp"
@@ -33,13 +36,16 @@ class TestHome {
   TestHome(const TestHome&) = delete;
   TestHome& operator=(const TestHome&) = delete;
 
-  // Runs scripts/install --from the build; answers what it printed, or a failure.
-  ::testing::AssertionResult install(std::string* printed = nullptr) const {
+  // Runs scripts/install --from the build, with `more` added to its environment; answers what it
+  // printed, or a failure.
+  ::testing::AssertionResult install(std::string* printed = nullptr, const std::vector<std::string>& more = {}) const {
     const std::string script = velmora::testsupport::sourceFolder().string() + "/scripts/install";
     const std::string from = fs::path(VELMORA_APP_PATH).parent_path().parent_path().string();
     const char* argv[] = {script.c_str(), "--from", from.c_str(), nullptr};
     gchar** env = g_get_environ();
-    for (const std::string& entry : environment) {
+    std::vector<std::string> all = environment;
+    all.insert(all.end(), more.begin(), more.end());
+    for (const std::string& entry : all) {
       const auto equals = entry.find('=');
       env = g_environ_setenv(env, entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), TRUE);
     }
@@ -55,6 +61,17 @@ class TestHome {
     if (printed != nullptr) *printed = said;
     if (!ran || !g_spawn_check_wait_status(status, nullptr)) return ::testing::AssertionFailure() << said;
     return ::testing::AssertionSuccess();
+  }
+
+  // Installs the build, then puts it in use as an earlier release installed it: as version 0.0.9,
+  // below this one. Answers the build's version.
+  std::string installAnOlderVersion() const {
+    EXPECT_TRUE(install());
+    const std::string version = fs::read_symlink(root / "current").string();
+    fs::rename(root / version, root / "0.0.9");
+    fs::create_directory_symlink("0.0.9", root / "current-new");
+    fs::rename(root / "current-new", root / "current");
+    return version;
   }
 
   fs::path home;
@@ -105,12 +122,7 @@ TEST(InstalledApp, StartsFromWhereScriptsInstallPutsIt) {
 TEST(InstalledApp, InstallingWhileVelmoraRunsRemovesNothingItRunsFrom) {
   const TestHome home;
   const fs::path& root = home.root;
-  ASSERT_TRUE(home.install());
-  const std::string version = fs::read_symlink(root / "current").string();
-  // As an earlier release installed it: a version below this one, in use.
-  fs::rename(root / version, root / "0.0.9");
-  fs::create_directory_symlink("0.0.9", root / "current-new");
-  fs::rename(root / "current-new", root / "current");
+  const std::string version = home.installAnOlderVersion();
   const std::string launcher = (home.home / ".local/bin/velmora").string();
 
   {
@@ -147,11 +159,67 @@ TEST(InstalledApp, InstallingWhileVelmoraRunsRemovesNothingItRunsFrom) {
   // Once nothing runs from it, the next install takes the copy away.
   ASSERT_TRUE(home.install());
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(root))
+    if (entry.path().filename() != velmora::updates::lockFileName) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   std::vector<std::string> left = {"0.0.9", "current", version};
   std::sort(left.begin(), left.end());
   EXPECT_EQ(names, left);
+}
+
+// A network home: an exclusive lock only on a file open for writing (never on a folder), and no
+// exchange of two names. Every rename that leaves "current" naming nothing is written to `watch`.
+std::vector<std::string> networkHome(const fs::path& watch) {
+  return {std::string("LD_PRELOAD=") + VELMORA_FOLDER_FAULTS, "VELMORA_FAULT_EXCLUSIVE_NEEDS_WRITE=1",
+          "VELMORA_FAULT_NO_EXCHANGE=1", "VELMORA_FAULT_WATCH_CURRENT=" + watch.string()};
+}
+
+// What holds a version's folder as a running Velmora holds the folder it runs from, for a process
+// of its own (testsupport::FolderLockHolder). That process runs from elsewhere, so that where
+// programs run from says nothing of it: as a Velmora on another computer using the same home.
+std::function<bool()> heldAsARunningVelmora(const fs::path& folder) {
+  return [folder] {
+    // Kept until the process is ended.
+    auto* held = new std::optional<velmora::updates::VersionUse>(velmora::updates::holdVersion(folder));
+    return held->has_value() && (*held)->kept();
+  };
+}
+
+// On a network home, installing leaves whole what a running Velmora holds, and "current" never
+// names a missing folder: another version in use, then the same version again.
+TEST(InstalledApp, OnANetworkHomeInstallingKeepsWhatARunningVelmoraHolds) {
+  const TestHome home;
+  const fs::path& root = home.root;
+  const std::string version = home.installAnOlderVersion();
+  const fs::path watch = home.home / "renames";
+
+  {
+    const velmora::testsupport::FolderLockHolder older(heldAsARunningVelmora(root / "0.0.9"));
+    ASSERT_TRUE(older.holds());
+    std::string said;
+    ASSERT_TRUE(home.install(&said, networkHome(watch)));
+    EXPECT_EQ(fs::read_symlink(root / "current"), version);
+    EXPECT_TRUE(whole(root / version));
+    EXPECT_TRUE(whole(root / "0.0.9"));
+    EXPECT_NE(said.find("Velmora 0.0.9 is still running"), std::string::npos) << said;
+  }
+
+  {
+    const velmora::testsupport::FolderLockHolder same(heldAsARunningVelmora(root / version));
+    ASSERT_TRUE(same.holds());
+    std::string said;
+    ASSERT_TRUE(home.install(&said, networkHome(watch)));
+    EXPECT_EQ(fs::read_symlink(root / "current"), version);
+    EXPECT_TRUE(whole(root / version));
+    // The copy it holds stays whole beside it, under another name; nothing else is left.
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(root))
+      if (entry.path().filename().string().starts_with(".replaced-")) copies.push_back(entry.path().string());
+    ASSERT_EQ(copies.size(), 1u) << said;
+    EXPECT_TRUE(whole(copies.front()));
+  }
+  std::ifstream renames(watch);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(renames), {}), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +21,14 @@ struct WriteFree {
 };
 
 UpdateError unsafe(std::string why) { return UpdateError::engine(UpdateErrorCode::unsafeArchive, std::move(why)); }
+
+// A failure to write what the archive holds: the disk's own when it is full, which says nothing of
+// the archive; `otherwise` when it is not.
+UpdateError writeFailed(archive* out, UpdateErrorCode otherwise, std::string what) {
+  const int error = archive_errno(out);
+  const bool full = error == ENOSPC || error == EDQUOT;
+  return UpdateError::engine(full ? UpdateErrorCode::noRoom : otherwise, std::move(what));
+}
 
 // What libarchive says, with the folder it writes into and the archive's own path taken out: its
 // texts name the full paths it was given, which hold the user's home and end up in the log.
@@ -153,7 +162,8 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
     archive_entry_set_perm(entry, mode);
     archive_entry_set_pathname(entry, (into / *path).c_str());
     if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
-      return std::unexpected(unsafe(fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
+      return std::unexpected(writeFailed(out.get(), UpdateErrorCode::unsafeArchive,
+                                         fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
     if (type == AE_IFREG) {
       const void* block = nullptr;
       size_t size = 0;
@@ -168,13 +178,13 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
         if (written > static_cast<std::uint64_t>(archive_entry_size(entry)))
           return std::unexpected(unsafe("an entry is longer than it says: " + *path));
         if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK)
-          return std::unexpected(UpdateError::engine(
-              UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
+          return std::unexpected(writeFailed(out.get(), UpdateErrorCode::installFailed,
+                                             fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
       }
     }
     if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
-      return std::unexpected(UpdateError::engine(
-          UpdateErrorCode::installFailed, fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
+      return std::unexpected(writeFailed(out.get(), UpdateErrorCode::installFailed,
+                                         fmt::format("{}: {}", *path, errorText(out.get(), into, archivePath))));
     const char* target = type == AE_IFLNK ? archive_entry_symlink(entry) : nullptr;
     written.push_back({.path = *path,
                        .type = type,
@@ -183,7 +193,7 @@ std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::
   }
   if (archive_write_close(out.get()) != ARCHIVE_OK)
     return std::unexpected(
-        UpdateError::engine(UpdateErrorCode::installFailed, errorText(out.get(), into, archivePath)));
+        writeFailed(out.get(), UpdateErrorCode::installFailed, errorText(out.get(), into, archivePath)));
   return written;
 }
 

@@ -44,8 +44,8 @@ struct UnpackedEntry {
 // answers what it unpacked. Only folders, regular files and links that stay inside are accepted;
 // anything else (a device, a pipe, a hard link, a path out of the folder, a link leading out)
 // refuses the whole archive before it is written. Modes keep at most rwxr-xr-x: nothing
-// set-user-id, nothing others can write. On failure the caller removes the destination; nothing
-// in it is used.
+// set-user-id, nothing others can write. A disk that fills up meanwhile fails it as `noRoom`. On
+// failure the caller removes the destination; nothing in it is used.
 std::expected<std::vector<UnpackedEntry>, UpdateError> unpackArchive(const std::filesystem::path& archive,
                                                                      const std::filesystem::path& destination);
 

@@ -16,6 +16,7 @@
 #include "shell/base/Sleep.hpp"
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
 #include "shell/updates/engine/Deadline.hpp"
+#include "shell/updates/engine/StartCheck.hpp"
 #include "shell/updates/engine/UpdateFeed.hpp"
 #include "shell/updates/engine/UpdateSignature.hpp"
 #include "shell/updates/engine/VersionOrder.hpp"
@@ -398,6 +399,14 @@ base::Task<std::optional<UpdateError>> UpdateEngine::fetchAndInstall(UpdateItem 
   if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
   if (!unpacked) co_return unpacked.error();
   if (auto startable = holdsWhatTheLauncherStarts(tree); !startable) co_return startable.error();
+  // Signed and whole, the new version must still start on this computer before it goes in place:
+  // its program answers its version, off the main thread.
+  auto starts = [tree, version = item.buildVersion, home = staging.path() / "start-check"] {
+    return answersItsVersion(tree, version, home);
+  };
+  const std::expected<void, UpdateError> started = co_await base::inGioThread(starts);
+  if (g_cancellable_is_cancelled(cancel)) co_return stoppedError();
+  if (!started) co_return started.error();
   // Placing waits for any other program's step on the installation, off the main thread.
   auto place = [folders = folders_, tree, version = item.buildVersion, entries = *unpacked] {
     return folders.placeVersion(tree, version, entries);

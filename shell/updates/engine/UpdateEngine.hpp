@@ -34,9 +34,11 @@ namespace velmora::updates {
 // staging folder, once the disk has room for it. Before anything is unpacked the archive must have
 // exactly the declared length and a valid Ed25519 signature over its SHA-256 together with the
 // item's versions, address and length, checked with the key built into the program. It then
-// unpacks safely into a fresh folder of that version, and at quit the link "current" switches to
-// it in one rename, after which the old version's folder is removed; unless a newer version came
-// into use meanwhile. Nothing from the archive ever runs before that. Several programs of one
+// unpacks safely into a fresh folder of that version, whose program must start and answer that
+// version (answersItsVersion: the one thing of the archive that runs before the switch, with no
+// window, no profile and no other variable of this program), and at quit the link "current"
+// switches to it in one rename, after which the old version's folder is removed; unless a newer
+// version came into use meanwhile. Several programs of one
 // installation may run at once: what they offer is newer than what "current" names, and placing,
 // switching and removing follow VersionFolders' rules. Main thread only.
 class UpdateEngine final : public UpdateFramework {

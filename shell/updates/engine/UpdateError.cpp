@@ -35,7 +35,7 @@ UpdateError UpdateError::fromGError(const GError& error, GTlsCertificateFlags ce
 
 bool UpdateError::refusesTheUpdate() const {
   return is(UpdateErrorCode::wrongLength) || is(UpdateErrorCode::badSignature) || is(UpdateErrorCode::unsafeArchive) ||
-         is(UpdateErrorCode::notAVelmoraTree);
+         is(UpdateErrorCode::notAVelmoraTree) || is(UpdateErrorCode::doesNotStart);
 }
 
 namespace {

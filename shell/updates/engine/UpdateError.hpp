@@ -21,6 +21,7 @@ enum class UpdateErrorCode : int {
   badSignature = 3002,     // the signature does not hold for this archive, version, address and length
   unsafeArchive = 3003,    // the archive holds an entry that could leave its folder or is not a plain file
   notAVelmoraTree = 3004,  // the archive unpacked, but holds no program
+  doesNotStart = 3005,     // the new version's program does not start and answer its version
   installFailed = 4001,    // the new version could not be put in place
   noRoom = 4002,           // the disk has no room for the update
   placeTaken = 4003,       // something that is no version folder has the new version's name
@@ -50,7 +51,8 @@ struct UpdateError {
                                 GTlsCertificateFlags certificateFlags = static_cast<GTlsCertificateFlags>(0));
 
   bool is(UpdateErrorCode value) const { return domain == Domain::engine && code == static_cast<int>(value); }
-  // The refusals of a downloaded update: wrong length, bad signature, unsafe or empty archive.
+  // The refusals of a downloaded update: wrong length, bad signature, unsafe or empty archive, a
+  // program that doesn't start.
   bool refusesTheUpdate() const;
   // The message as the log takes it: what a feed or an archive put in it is cut short.
   std::string loggable() const;

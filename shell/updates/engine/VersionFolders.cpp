@@ -49,16 +49,24 @@ bool untouchedFor(const std::filesystem::path& path, std::chrono::system_clock::
 
 // Removes a staging folder that its program has left. The program's hold says that it still uses
 // it, wherever it runs: a program in another process namespace (a sandboxed start on the same
-// home) has a process id that this one cannot see, or sees as another process. A program of an
-// earlier version holds none, so the process its name holds must have ended too.
+// home) or on another computer using the same home has a process id that this one cannot see, or
+// sees as another process. A program of an earlier version may hold none, so the process its name
+// holds must have ended too.
 void removeLeftStaging(const std::filesystem::path& path, std::string_view name) {
-  const std::optional<FolderLock> lock = FolderLock::take(path, FolderLock::Kind::exclusive);
-  if (!lock && !locksUnsupported(errno)) return;
   const std::optional<pid_t> owner = ownerInName(name, stagingPrefix);
+  // A program makes its staging folder's lock file the moment after the folder; one without it was
+  // made by an earlier version, which locks the folder alone.
+  const std::optional<FolderLock> lock =
+      FolderLock::take(path, FolderLock::Kind::exclusive, {}, FolderLock::LockFile::onlyWhenThere);
+  const int refusal = errno;
+  // Such a folder's lock refused on a network file system: that earlier version's hold can't be
+  // seen, and the folder goes by its process and its age alone.
+  const bool unseen = !lock && refusal == EBADF;
+  if (!lock && !unseen && !locksUnsupported(refusal)) return;
   bool left = false;
   if (!owner)
     left = untouchedFor(path, unownedStagingAge);
-  else if (lock)
+  else if (lock || unseen)
     left = processEnded(*owner) && untouchedFor(path, unheldStagingAge);
   else
     left = processEnded(*owner);  // no locks here: the process is all there is to go by

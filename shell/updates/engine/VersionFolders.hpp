@@ -20,7 +20,8 @@ namespace velmora::updates {
 // use, and private staging folders (".staging-<pid>-…") where updates arrive and unpack. The link
 // is the only thing that decides which version runs; it changes in one rename. Several running
 // programs may share the folder: what one of them makes is named after its process, and nothing
-// is taken from a program that still runs.
+// is taken from a program that still runs. The folder and the folders in it that are locked keep
+// the lock file of their FolderLock.
 class VersionFolders {
  public:
   explicit VersionFolders(std::filesystem::path root) : root_(std::move(root)) {}

@@ -10,9 +10,10 @@
 namespace velmora::updates {
 
 // A running program's hold on one version folder of its installation: the folder it runs from, or
-// a version it placed and switches to when it quits. A shared lock on the folder; several programs
-// hold one folder at once, and a removal takes the lock exclusively without waiting and leaves the
-// folder alone when it cannot.
+// a version it placed and switches to when it quits. A shared FolderLock (on the folder's lock file
+// and on the folder itself, as earlier versions hold it); several programs hold one folder at once,
+// and a removal takes the lock exclusively without waiting and leaves the folder alone when it
+// cannot.
 using VersionUse = FolderLock;
 
 // Holds `folder`; none when it is not there or is being removed. Where its file system keeps no

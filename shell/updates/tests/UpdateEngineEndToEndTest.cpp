@@ -1,12 +1,16 @@
+#include <elf.h>
 #include <fmt/format.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -147,9 +151,7 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
 
   // The folder of versions holds only 0.3.0, in use, and nothing was written outside it.
   void expectNothingInstalled() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = testing::installationNames(root_);
     EXPECT_EQ(names, (std::vector<std::string>{"0.3.0", "current"}));
     EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.3.0");
     EXPECT_FALSE(engine_->waiting());
@@ -256,6 +258,18 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
   };
 };
 
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// An ELF program cut short right after its program headers: its start looks whole.
+std::string cutAfterProgramHeaders(const std::string& program) {
+  ElfW(Ehdr) header{};
+  std::memcpy(&header, program.data(), sizeof header);
+  return program.substr(0, header.e_phoff + std::size_t{header.e_phnum} * header.e_phentsize);
+}
+
 const vi::ConnectionOutcome doneOutcome{vi::ConnectionOutcome::Done{}};
 vi::ConnectionOutcome failedOutcome(vi::ConnectionFailure failure) { return {vi::ConnectionOutcome::Failed{failure}}; }
 
@@ -336,6 +350,7 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
     std::string served;                                  // what the server sends as the archive
     std::function<UpdateItem(const std::string&)> item;  // the feed's item, for the archive's address
     UpdateErrorCode error;
+    std::string logged = "";  // what the log's line on the refusal holds
   };
   KeyPair stranger;
   const std::vector<Case> cases = {
@@ -397,6 +412,20 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
        withChanged(library, TestEntry{library, TestEntry::Type::file,
                                       testing::elfFile(ExecutableKind::library, "", otherMachine), 0644}),
        nullptr, UpdateErrorCode::notAVelmoraTree},
+      // A program this computer runs that does not start as the new version: cut short after its
+      // program headers, another program, or a program whose core library is another library.
+      {"a program cut after its program headers",
+       withChanged(program,
+                   TestEntry{program, TestEntry::Type::file, cutAfterProgramHeaders(testing::releaseProgram()), 0755}),
+       nullptr, UpdateErrorCode::doesNotStart, "the new version's program "},
+      {"another program", withChanged(program, TestEntry{program, TestEntry::Type::file, readFile("/bin/true"), 0755}),
+       nullptr, UpdateErrorCode::doesNotStart, "the new version's program answered \"true"},
+      {"another library as the core library",
+       withChanged(library,
+                   TestEntry{library, TestEntry::Type::file, testing::builtFile("libvelmora_folder_faults.so"), 0644}),
+       nullptr, UpdateErrorCode::doesNotStart,
+       "the new version's program ended with status 127: lib/velmora/velmora: symbol lookup error: "
+       "lib/velmora/velmora: undefined symbol: velmora_core_interface_version"},
   };
   makeUpdater();
   int round = 0;
@@ -420,6 +449,7 @@ TEST_F(UpdateEngineEndToEndTest, RefusesEveryBadUpdate) {
                   doneOutcome, refusedBeforeUnpacking ? failedOutcome(vi::ConnectionFailure::other) : doneOutcome}));
     expectNothingInstalled();
     EXPECT_FALSE(fs::exists(absolute));
+    EXPECT_NE(stopLine().find(c.logged), std::string::npos) << stopLine();
   }
 }
 
@@ -797,11 +827,11 @@ TEST_F(UpdateEngineEndToEndTest, InstallsWhatTheReleaseToolMakes) {
   const fs::path tree = top_ / "tree";
   fs::create_directories(tree / "lib/velmora");
   fs::create_directories(tree / "bin");
-  std::ofstream(tree / "lib/velmora/velmora", std::ios::binary) << testing::elfFile(ExecutableKind::program, "");
+  std::ofstream(tree / "lib/velmora/velmora", std::ios::binary) << testing::releaseProgram();
   fs::permissions(tree / "lib/velmora/velmora", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   std::ofstream(tree / "lib/velmora/version") << "build=0.4.1\ndisplay=0.4 (spring)\n";
   fs::create_symlink("../lib/velmora/velmora", tree / "bin/velmora");
-  std::ofstream(tree / coreLibraryInVersion, std::ios::binary) << testing::elfFile(ExecutableKind::library, "core");
+  std::ofstream(tree / coreLibraryInVersion, std::ios::binary) << testing::releaseCoreLibrary();
   const std::string key = (top_ / "release-key.pem").string();
   run({"openssl", "genpkey", "-algorithm", "ed25519", "-out", key});
   const std::string printed = run({std::string(source) + "/scripts/release-update", "--tree", tree.string(), "--key",
@@ -1178,10 +1208,70 @@ TEST_F(UpdateEngineEndToEndTest, WhereFoldersKeepNoLocksAnUpdateStillInstalls) {
   EXPECT_EQ(other->reported("quit"), "quit installed");
   EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
   EXPECT_TRUE(holdsWhatTheLauncherStarts(root_ / "current"));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = testing::installationNames(root_);
   EXPECT_EQ(names, (std::vector<std::string>{"0.4.0", "current"}));
+}
+
+// On a home whose file system grants an exclusive lock only on a file open for writing (a network
+// home that keeps locks by byte ranges, where a folder is never open for writing), the hold of a
+// program that runs from a version still keeps it whole. The program holding it here runs from
+// elsewhere, so that where programs run from says nothing of it: as on another computer using the
+// same home. Once it has quit, the version goes.
+TEST_F(UpdateEngineEndToEndTest, WhereOnlyFilesOpenForWritingLockExclusivelyTheSwitchKeepsAHeldVersion) {
+  makeUpdater();
+  const auto other = installsVersionFour({"VELMORA_FAULT_EXCLUSIVE_NEEDS_WRITE=1"});
+  EXPECT_EQ(other->reported("checked"), "checked found 0.4.0, ready 0.4.0");
+  EXPECT_EQ(other->reported("quit"), "quit installed");
+  EXPECT_EQ(fs::read_symlink(root_ / "current"), "0.4.0");
+  EXPECT_TRUE(fs::is_regular_file(root_ / "0.3.0" / programInVersion));
+  updater_.reset();
+  VersionFolders(root_).sweepLeftovers();
+  EXPECT_EQ(testing::installationNames(root_), (std::vector<std::string>{"0.4.0", "current"}));
+}
+
+// There too, a program starting meanwhile leaves alone the staging folder another program holds
+// while its update downloads and unpacks, though that program's process is not one it can see:
+// the folder is named after a process that has ended here. Once nothing holds it, it goes.
+TEST_F(UpdateEngineEndToEndTest, WhereOnlyFilesOpenForWritingLockExclusivelyTheSweepKeepsAHeldStagingFolder) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path staging = root_ / (".staging-" + std::to_string(ended) + "-Ab12Cd");
+  fs::create_directories(staging / "tree/lib/velmora");
+  std::ofstream(staging / "update.archive") << "x";
+  std::optional<FolderLock> unpacking = FolderLock::take(staging, FolderLock::Kind::exclusive);
+  ASSERT_TRUE(unpacking);
+  fs::last_write_time(staging, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+
+  const auto other = otherProgram("0.3.0", "idle", {"VELMORA_FAULT_EXCLUSIVE_NEEDS_WRITE=1"});
+  EXPECT_TRUE(fs::is_regular_file(staging / "update.archive"));
+  other->kill();
+
+  unpacking.reset();
+  fs::last_write_time(staging, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  const auto next = otherProgram("0.3.0", "idle", {"VELMORA_FAULT_EXCLUSIVE_NEEDS_WRITE=1"});
+  EXPECT_FALSE(fs::exists(staging));
+}
+
+// A disk that fills up while the update unpacks is told as a disk without room for it, not as an
+// update that failed the checks, whether no folder or file can be made any more or only nothing
+// written into them; nothing is left of it.
+TEST_F(UpdateEngineEndToEndTest, ADiskThatFillsUpWhileTheUpdateUnpacksIsToldAsNoRoom) {
+  const std::string archive = makeArchive(programTree("0.4.0"));
+  serveArchive("/v/velmora-0.4.0.tar.xz", archive);
+  serveFeed({signedItem(key_, "0.4.0", server_.tlsUrl("/v/velmora-0.4.0.tar.xz"), archive)});
+  for (const std::string full : {"VELMORA_FAULT_FULL_DISK=1", "VELMORA_FAULT_FULL_DISK=writes"}) {
+    SCOPED_TRACE(full);
+    const auto other = otherProgram("0.3.0", "check", {full});
+    ASSERT_TRUE(spinUntil([&] { return other->reported("checked").has_value(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(other->reported("checked"),
+              "checked found 0.4.0, error " + std::to_string(static_cast<int>(UpdateErrorCode::noRoom)));
+    other->askToQuit();
+    ASSERT_TRUE(spinUntil([&] { return other->reported("quit").has_value(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(other->reported("quit"), "quit unchanged");
+    EXPECT_EQ(testing::installationNames(root_), (std::vector<std::string>{"0.3.0", "current"}));
+  }
 }
 
 // As a program switches to the version it placed, another one makes "current" name a newer

@@ -55,6 +55,9 @@ TEST(UpdateWindowWordsTest, TheFailureAlertSaysWhatWentWrong) {
       {"bad signature", engine(UpdateErrorCode::badSignature), updateFailed, refused},
       {"unsafe archive", engine(UpdateErrorCode::unsafeArchive), updateFailed, refused},
       {"no program", engine(UpdateErrorCode::notAVelmoraTree), updateFailed, refused},
+      {"a program that doesn't start", engine(UpdateErrorCode::doesNotStart), updateFailed,
+       "The update couldn't be installed because the new version of Velmora doesn't start on this computer. It was "
+       "removed, and the version you have stays."},
       {"install failed", engine(UpdateErrorCode::installFailed), updateFailed,
        "The update couldn't be put in place. Nothing was changed."},
       {"no room", engine(UpdateErrorCode::noRoom), updateFailed,

@@ -7,16 +7,19 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "shell/updates/engine/ArchiveUnpacker.hpp"
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/MachineExecutable.hpp"
 
 namespace velmora::updates::testing {
@@ -106,15 +109,32 @@ inline std::string elfFile(ExecutableKind kind, const std::string& tail, std::ui
   return bytes + tail;
 }
 
-// The entries of a minimal installed program of one version.
+// The bytes of a file built beside the test programs, read once.
+inline const std::string& builtFile(const std::string& name) {
+  static std::map<std::string, std::string> read;
+  auto [at, added] = read.try_emplace(name);
+  if (added) {
+    std::ifstream in(std::filesystem::read_symlink("/proc/self/exe").parent_path() / name, std::ios::binary);
+    at->second.assign(std::istreambuf_iterator<char>(in), {});
+    if (at->second.empty()) throw std::runtime_error(name + " is not built beside the test program");
+  }
+  return at->second;
+}
+
+// A release's program that starts and answers `--version` with the build version of the version
+// file beside it, through the core library beside it (releaseCoreLibrary).
+inline const std::string& releaseProgram() { return builtFile("release-stub/velmora"); }
+inline const std::string& releaseCoreLibrary() { return builtFile("release-stub/libvelmora_core.so"); }
+
+// The entries of a minimal installed program of one version, which starts and answers its version.
 inline std::vector<TestEntry> programTree(const std::string& version) {
   return {
       {"./", TestEntry::Type::folder, "", 0755},
       {"./lib/velmora/", TestEntry::Type::folder, "", 0755},
-      {"./lib/velmora/velmora", TestEntry::Type::file, elfFile(ExecutableKind::program, "velmora " + version), 04755},
+      {"./lib/velmora/velmora", TestEntry::Type::file, releaseProgram(), 04755},
       {"./lib/velmora/VERSION", TestEntry::Type::file, version + "\n", 0644},
-      {"./lib/velmora/libvelmora_core.so", TestEntry::Type::file, elfFile(ExecutableKind::library, "core " + version),
-       0644},
+      {"./lib/velmora/version", TestEntry::Type::file, "build=" + version + "\n", 0644},
+      {"./lib/velmora/libvelmora_core.so", TestEntry::Type::file, releaseCoreLibrary(), 0644},
       {"./bin/", TestEntry::Type::folder, "", 0755},
       {"./bin/velmora", TestEntry::Type::link, "../lib/velmora/velmora", 0777},
   };
@@ -131,6 +151,16 @@ inline std::vector<UnpackedEntry> unpackedTree(const std::filesystem::path& fold
   std::filesystem::remove(archive);
   if (!unpacked) throw std::runtime_error(unpacked.error().message);
   return *unpacked;
+}
+
+// The names in a folder of versions, sorted, but for the lock file that stands for its lock (which
+// stays, as a lock file does).
+inline std::vector<std::string> installationNames(const std::filesystem::path& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root))
+    if (entry.path().filename() != lockFileName) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace velmora::updates::testing

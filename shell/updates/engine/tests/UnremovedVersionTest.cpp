@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "shell/base/LogRecorder.hpp"
+#include "shell/updates/engine/FolderLock.hpp"
 #include "shell/updates/engine/InstallPlace.hpp"
 #include "shell/updates/engine/VersionFolders.hpp"
 
@@ -47,7 +48,7 @@ int threeStartsOfALockedVersion(const fs::path& root) {
   folders.sweepLeftovers();
   if (fs::exists(root / "0.2.0")) return notRemoved;
   for (const auto& entry : fs::directory_iterator(root))
-    if (entry.path().filename().string().starts_with(".")) return markLeft;
+    if (entry.path().filename().string().starts_with(".") && entry.path().filename() != lockFileName) return markLeft;
   return errorLines(lines) == 1 ? fine : notOnce;
 }
 

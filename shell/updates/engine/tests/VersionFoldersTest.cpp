@@ -97,9 +97,7 @@ TEST_F(VersionFoldersTest, PlacesAVersionAndSwitchesInOneRename) {
   EXPECT_FALSE(fs::exists(root_ / "0.3.0"));
   // The staging folder is this running program's own: no sweep takes it.
   folders.sweepLeftovers();
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = testing::installationNames(root_);
   EXPECT_EQ(names, (std::vector<std::string>{staging->path.filename().string(), "0.4.0", "current"}));
 }
 
@@ -201,9 +199,7 @@ TEST_F(VersionFoldersTest, TheSweepTakesOnlyWhatEndedProgramsLeft) {
   fs::create_directory(root_ / "notes");
 
   VersionFolders(root_).sweepLeftovers();
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = testing::installationNames(root_);
   EXPECT_EQ(names,
             (std::vector<std::string>{".current-" + me, ".staging-" + me + "-Ab12Cd", ".staging-" + other + "-Ab12Cd",
                                       ".staging-abc123", "0.1.0", "0.3.0", "0.4.0", "current", "notes"}));

@@ -127,12 +127,7 @@ class UpdatesEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, 30s));
     spinUntil([&] { return !updater_->recorder().hasOpenCheck() && !updater_->recorder().hasOpenDownload(); });
   }
-  std::vector<std::string> versions() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(installed_.root)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> versions() const { return testing::installationNames(installed_.root); }
 
   // The Connections window, opened by the application's command, once it lists `entries` entries.
   std::vector<connections::ConnectionEntryRowView*> connectionsListed(std::size_t entries) {
