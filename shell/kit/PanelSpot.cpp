@@ -5,6 +5,7 @@
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/ChordModifiers.hpp"
+#include "shell/kit/SteppedAside.hpp"
 
 namespace velmora::kit {
 
@@ -83,7 +84,7 @@ void PanelSpot::install() {
 }
 
 bool PanelSpot::keyPressed(guint keyval, Gdk::ModifierType state) {
-  if (keyval != GDK_KEY_Escape || !panel_ || !closing_) return false;
+  if (keyval != GDK_KEY_Escape || !panel_ || !closing_ || isSteppedAside(*panel_)) return false;
   if (!holdsOnly(state)) return false;
   closing_->close();
   return true;
@@ -91,7 +92,7 @@ bool PanelSpot::keyPressed(guint keyval, Gdk::ModifierType state) {
 
 void PanelSpot::pressed(double x, double y) {
   Gtk::Window* window = capture_.window();
-  if (!panel_ || !window || !closing_) return;
+  if (!panel_ || !window || !closing_ || isSteppedAside(*panel_)) return;
   if (inside(boundsIn(*panel_, *window), x, y)) return;
   Gtk::Widget* toggle = closing_->toggle();
   if (toggle && toggle->get_mapped() && inside(boundsIn(*toggle, *window), x, y)) return;

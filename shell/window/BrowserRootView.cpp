@@ -77,7 +77,22 @@ void BrowserRootView::setFindBar(Gtk::Widget* findBar) {
   findBar_ = findBar;
   // Just below the sidebar in the stacking order.
   if (findBar_ != nullptr) findBar_->insert_before(*this, sidebarView_);
+  applyPresentation();
   queue_allocate();
+}
+
+void BrowserRootView::setPresentation(PagePresentation presentation) {
+  if (presentation == presentation_) return;
+  presentation_ = presentation;
+  applyPresentation();
+  queue_allocate();
+}
+
+void BrowserRootView::applyPresentation() {
+  const bool withControls = presentation_ == PagePresentation::withControls;
+  for (Gtk::Widget* view : {&sidebarView_, &loadingBar_, &topBar_, findBar_}) {
+    if (view != nullptr && view->get_child_visible() != withControls) view->set_child_visible(withControls);
+  }
 }
 
 double BrowserRootView::sidebarX() const { return -kSidebarWidth * hidden_; }
@@ -95,6 +110,10 @@ void BrowserRootView::measure_vfunc(Gtk::Orientation orientation, int, int& mini
 void BrowserRootView::size_allocate_vfunc(int width, int height, int) {
   const double w = width;
   const double h = height;
+  if (presentation_ == PagePresentation::alone) {
+    place(pageArea_, {0, 0, w, h});
+    return;
+  }
   const double sidebarLeft = sidebarX();
   const double pageLeft = sidebarLeft + kSidebarWidth;
   const double top = pageTop();

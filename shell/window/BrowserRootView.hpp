@@ -25,6 +25,10 @@ class BrowserRootView : public Gtk::Widget {
   SidebarState sidebar() const { return sidebar_; }
   // The find bar goes just below the sidebar in the stacking order; null removes it.
   void setFindBar(Gtk::Widget* findBar);
+  // Alone, the page area covers the whole view and the other views are out of sight (unmapped, so
+  // the keyboard focus leaves them), each keeping its own state to come back with.
+  void setPresentation(PagePresentation presentation);
+  PagePresentation presentation() const { return presentation_; }
   // The page area's top and the sidebar's leading edge as laid out now.
   double pageTop() const;
   double sidebarX() const;
@@ -37,6 +41,8 @@ class BrowserRootView : public Gtk::Widget {
 
  private:
   bool onTick(const Glib::RefPtr<Gdk::FrameClock>& clock);
+  // Shows or keeps out of sight the views around the page area, as the presentation says.
+  void applyPresentation();
 
   Gtk::Widget& sidebarView_;
   Gtk::Widget& pageArea_;
@@ -44,6 +50,7 @@ class BrowserRootView : public Gtk::Widget {
   Gtk::Widget& topBar_;
   Gtk::Widget* findBar_ = nullptr;
   SidebarState sidebar_ = SidebarState::shown;
+  PagePresentation presentation_ = PagePresentation::withControls;
   // How far the sidebar has slid out: 0 shown, 1 hidden; animated between the two.
   double hidden_ = 0;
   double from_ = 0;

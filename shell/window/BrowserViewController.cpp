@@ -51,6 +51,7 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
 BrowserViewController::~BrowserViewController() {
   if (sheets_) sheets_->closeQuestions();
   trackers_.clear();
+  fullScreen_.reset();
   resting_->clear();
   // Views go before the pages and controls they show; the history page leaves the page area first.
   layers_.reset();
@@ -91,6 +92,13 @@ void BrowserViewController::build() {
   overlay_->set_child(*root_);
   announcer_ = std::make_unique<LiveAnnouncer>();
   overlay_->add_overlay(*announcer_);
+  fullScreen_ = std::make_unique<FullScreenPresentation>(FullScreenPresentation::Host{
+      .root = *root_,
+      .overlay = *overlay_,
+      .pageArea = *pageArea_,
+      .stays = [this](const Gtk::Widget& view) { return &view == announcer_.get(); },
+      .focusPage = [this] { focusPage(); },
+  });
   popupNotice_ = std::make_unique<PopupNotice>(*model_, *overlay_, *pageArea_);
   auto prompt = std::make_unique<PermissionPromptCard>(
       *model_, *overlay_,
@@ -238,6 +246,16 @@ void BrowserViewController::startObserving() {
       if (self->find_) self->find_->update();
     });
   }));
+  // While the page on screen shows an element in full screen, it shows alone; whichever way it
+  // leaves (Escape, its own script, a close, another tab, resting), the window's views come back.
+  trackers_.push_back(track([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto tab = self->model_->activeTab();
+    const bool filling = tab && tab->isFullScreen.get();
+    base::untracked(
+        [&] { self->fullScreen_->present(filling ? PagePresentation::alone : PagePresentation::withControls); });
+  }));
   // The corner shape reaches every view of the window.
   trackers_.push_back(track([weak] {
     auto self = weak.lock();
@@ -383,7 +401,8 @@ pages::HostedPage* BrowserViewController::hostedPage(browser::TabId tab) {
 }
 
 void BrowserViewController::findInPage() {
-  if (!model_->canFindInPage() || !find_) return;
+  const auto active = model_->activeTab();
+  if (!model_->canFindInPage() || !find_ || (active && active->isFullScreen.peek())) return;
   closeCommandBar(RestoresFocus::no);
   find_->start();
 }

@@ -18,6 +18,7 @@
 #include "shell/sidebar/SidebarWindowHooks.hpp"
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/FindInPage.hpp"
+#include "shell/window/FullScreenPresentation.hpp"
 #include "shell/window/LiveAnnouncer.hpp"
 #include "shell/window/LoadingBar.hpp"
 #include "shell/window/ModelPageActions.hpp"
@@ -219,6 +220,8 @@ class BrowserViewController final : public browser::TabPages,
   std::unique_ptr<Gtk::Overlay> overlay_;
   std::unique_ptr<LiveAnnouncer> announcer_;
   std::unique_ptr<PopupNotice> popupNotice_;
+  // The page alone over the whole window while it shows an element in full screen.
+  std::unique_ptr<FullScreenPresentation> fullScreen_;
 
   std::map<browser::TabId, std::unique_ptr<pages::HostedPage>> hosted_;
   // The tab whose web page the page area shows.

@@ -15,7 +15,8 @@ CommandState validateWindowCommand(WindowCommand command, const WindowFacts& fac
     case WindowCommand::wakeAllTabs:
       return enabled(facts.anyTabResting);
     case WindowCommand::findInPage:
-      return enabled(facts.canFindInPage);
+      // The find bar would open out of sight while the page shows an element alone.
+      return enabled(facts.canFindInPage && !facts.activeTabInFullScreen);
     case WindowCommand::findNext:
     case WindowCommand::findPrevious:
       return enabled(facts.canFindInPage && facts.hasTarget && facts.hasFindWords);

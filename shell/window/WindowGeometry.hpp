@@ -22,6 +22,9 @@ inline constexpr double kControlsMiddle = 22;
 // Whether the sidebar shows, and whether a find bar lies over the page.
 enum class SidebarState { shown, hidden };
 enum class FindBarState { absent, shown };
+// Whether the window shows its controls around the page, or the page alone over the whole window (while
+// the page shows an element in full screen).
+enum class PagePresentation { withControls, alone };
 
 // The sidebar's leading edge: 0, or -264 (slid off to the left) while hidden.
 double sidebarLeading(SidebarState sidebar);

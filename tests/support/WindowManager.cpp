@@ -40,10 +40,11 @@ struct DisplayClose {
   void operator()(Display* display) const { XCloseDisplay(display); }
 };
 
+using DisplayConnection = std::unique_ptr<Display, DisplayClose>;
+
 // Whether a manager announces itself on the root window: _NET_SUPPORTING_WM_CHECK names a window
 // that names itself the same way.
-bool announced() {
-  const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+bool announced(const DisplayConnection& display) {
   // A manager that ended leaves its window's name on the root: reading the gone window must answer
   // "not announced", not end the test through Xlib's default handler.
   const auto before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -73,6 +74,10 @@ bool announced() {
 
 WindowManager::WindowManager() {
   if (g_getenv("DISPLAY") == nullptr) throw std::runtime_error("no DISPLAY for the window manager");
+  // One connection stays open while the manager starts: an X server resets when its last client
+  // leaves, and a manager that connects during that reset finds no display and ends.
+  const DisplayConnection watching(XOpenDisplay(nullptr));
+  if (!watching) throw std::runtime_error("the window manager's display does not open");
   std::string pattern = (std::filesystem::temp_directory_path() / "velmora-wm-XXXXXX").string();
   if (g_mkdtemp_full(pattern.data(), 0700) == nullptr)
     throw std::system_error(errno, std::generic_category(), "window manager folder");
@@ -97,7 +102,7 @@ WindowManager::WindowManager() {
     _exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!announced()) {
+  while (!announced(watching)) {
     int status = 0;
     if (waitpid(process_, &status, WNOHANG) == process_) {
       process_ = -1;
@@ -118,6 +123,8 @@ WindowManager::~WindowManager() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-bool WindowManager::managing() const { return process_ > 0 && kill(process_, 0) == 0 && announced(); }
+bool WindowManager::managing() const {
+  return process_ > 0 && kill(process_, 0) == 0 && announced(DisplayConnection(XOpenDisplay(nullptr)));
+}
 
 }  // namespace velmora::testsupport

@@ -6,6 +6,7 @@
 
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/ChordModifiers.hpp"
+#include "shell/kit/SteppedAside.hpp"
 
 namespace velmora::commandbar {
 
@@ -136,7 +137,7 @@ void CommandBarHost::uninstall() {
 }
 
 bool CommandBarHost::keyPressed(guint keyval, Gdk::ModifierType state) {
-  if (keyval != GDK_KEY_Escape || !view_) return false;
+  if (keyval != GDK_KEY_Escape || !view_ || kit::isSteppedAside(*view_)) return false;
   if (!kit::holdsOnly(state)) return false;
   // An input method that is composing takes the key.
   if (composing_) return false;
@@ -146,7 +147,7 @@ bool CommandBarHost::keyPressed(guint keyval, Gdk::ModifierType state) {
 
 void CommandBarHost::pressed(double x, double y) {
   Gtk::Window* window = capture_.window();
-  if (!view_ || !window) return;
+  if (!view_ || !window || kit::isSteppedAside(*view_)) return;
   const auto bounds = kit::boundsIn(*view_, *window);
   const bool inside =
       bounds && x >= bounds->x && y >= bounds->y && x < bounds->x + bounds->width && y < bounds->y + bounds->height;

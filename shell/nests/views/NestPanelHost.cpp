@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "shell/kit/ChordModifiers.hpp"
+#include "shell/kit/SteppedAside.hpp"
 #include "shell/nests/PanelPlacement.hpp"
 
 namespace velmora::nests {
@@ -154,14 +155,14 @@ void NestPanelHost::close(FocusReturn focus) {
 }
 
 bool NestPanelHost::handleKey(guint keyval, Gdk::ModifierType state) {
-  if (!panel_ || keyval != GDK_KEY_Escape) return false;
+  if (!panel_ || keyval != GDK_KEY_Escape || kit::isSteppedAside(panel_->widget())) return false;
   if (!kit::holdsOnly(state)) return false;
   close(FocusReturn::yes);
   return true;
 }
 
 void NestPanelHost::handlePress(double windowX, double windowY) {
-  if (!panel_) return;
+  if (!panel_ || kit::isSteppedAside(panel_->widget())) return;
   Gtk::Widget& widget = panel_->widget();
   graphene_rect_t bounds;
   bool inside = false;

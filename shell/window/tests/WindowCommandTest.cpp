@@ -135,6 +135,14 @@ TEST(WindowCommands, TheValidationTable) {
        WindowCommand::other,
        with([](auto& f) { f.activeTabInFullScreen = true; }),
        {true, std::nullopt}},
+      {"find", WindowCommand::findInPage, with([](auto& f) { f.canFindInPage = true; }), {true, std::nullopt}},
+      {"find in a page in full screen",
+       WindowCommand::findInPage,
+       with([](auto& f) {
+         f.canFindInPage = true;
+         f.activeTabInFullScreen = true;
+       }),
+       {false, std::nullopt}},
       {"save without a page of its own", WindowCommand::savePageAs, with(tab), {false, std::nullopt}},
       {"save", WindowCommand::savePageAs, with([](auto& f) { f.canPrintPage = true; }), {true, std::nullopt}},
       {"print", WindowCommand::printPage, with([](auto& f) { f.canPrintPage = true; }), {true, std::nullopt}},

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/PanelSpot.hpp"
 #include "shell/pages/WebPage.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
+#include "shell/sessions/attach/KeptFrame.hpp"
 #include "shell/window/tests/pages/PageScript.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
+#include "tests/support/WindowManager.hpp"
 
 // A page that shows an element in full screen (a video player, say) still leaves the window its
 // keys: Ctrl+W closes the tab, Ctrl+T asks for a new one, Ctrl+Page Down turns to the next tab, and
@@ -147,6 +151,128 @@ TEST_F(ElementFullScreenTest, APageWhoseWebProcessEndsInFullScreenLeavesIt) {
     return print && print->get_enabled();
   }));
 }
+
+// How a page that shows an element in full screen gives the screen back.
+enum class WayOut { escape, pageExits, closeTab, otherTab, rest };
+
+struct FillingCase {
+  WayOut way;
+  SidebarState sidebar;
+};
+
+class ElementFillsTheScreenTest : public ElementFullScreenTest, public ::testing::WithParamInterface<FillingCase> {
+ protected:
+  // Full screen as on a user's desktop: a window manager makes the window fill the screen. It starts
+  // before the toolkit opens the display.
+  static void SetUpTestSuite() {
+    manager_ = std::make_unique<testsupport::WindowManager>();
+    ElementFullScreenTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() { manager_.reset(); }
+
+  static inline std::unique_ptr<testsupport::WindowManager> manager_;
+};
+
+// While a page shows an element in full screen, the element fills the screen alone: the sidebar (its
+// address, rows and meter), the top bar and the window's panels are hidden, and the window keeps the
+// size it had for its session. Whichever way the page leaves, they come back as they were.
+TEST_P(ElementFillsTheScreenTest, ThenTheControlsComeBackAsTheyWere) {
+  const FillingCase filling = GetParam();
+  defaults_->sidebarHidden.set(filling.sidebar == SidebarState::hidden);
+  auto& window = openPlayer();
+  auto& browser = window.browser();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_mapped() && !window.window().is_fullscreen(); }));
+  const sessions::WindowFrame frameBefore = sessions::keptFrame(window.window());
+
+  // A panel of the window stands open, rising from the page area as the downloads panel does.
+  kit::PanelSpot spot(browser.overlay(), browser.pageArea(), 8);
+  spot.watch({[&] { spot.close(kit::Animated::no); }});
+  spot.open(std::make_unique<kit::FloatingPanel>(), kit::Animated::no);
+  kit::FloatingPanel& panel = *spot.panel();
+
+  Gtk::Widget& sidebarView = browser.sidebar().view();
+  Gtk::Widget& topBarField = browser.topBarControls().addressField();
+  // Where the shown page lies in the window's content, and whether it reaches the far corner.
+  const auto pageAt = [&](double x, double y) {
+    Gtk::Widget* page = browser.shownPage();
+    const auto bounds = page != nullptr ? kit::boundsIn(*page, browser.root()) : std::nullopt;
+    return bounds && bounds->x == x && bounds->y == y && bounds->x + bounds->width == browser.root().get_width() &&
+           bounds->y + bounds->height == browser.root().get_height();
+  };
+  const bool sidebarShown = filling.sidebar == SidebarState::shown;
+  const auto controlsAsBefore = [&] {
+    return sidebarView.is_drawable() == sidebarShown && topBarField.is_drawable() == !sidebarShown &&
+           panel.is_drawable() && pageAt(sidebarShown ? kSidebarWidth : 0, sidebarShown ? 0 : kTopBarHeight);
+  };
+  const auto describe = [&] {
+    return ::testing::Message() << "sidebar " << sidebarView.is_drawable() << ", top bar " << topBarField.is_drawable()
+                                << ", panel " << panel.is_drawable() << ", window full screen "
+                                << window.window().is_fullscreen();
+  };
+  ASSERT_TRUE(testsupport::spinUntil(controlsAsBefore)) << describe();
+
+  ASSERT_TRUE(enterFullScreen());
+  const auto pageAlone = [&] {
+    return window.window().is_fullscreen() && !sidebarView.is_drawable() && !topBarField.is_drawable() &&
+           !panel.is_drawable() && pageAt(0, 0) && browser.root().get_width() == window.window().get_width();
+  };
+  EXPECT_TRUE(testsupport::spinUntil(pageAlone, 10s)) << describe();
+  // The page hears of its new size a moment after the window lays it out.
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return evaluateInPage(playerView(), "String(innerWidth === screen.width && innerHeight === screen.height)") ==
+           "true";
+  }));
+  const sessions::WindowFrame frameFilling = sessions::keptFrame(window.window());
+  EXPECT_EQ(frameFilling.width, frameBefore.width);
+  EXPECT_EQ(frameFilling.height, frameBefore.height);
+
+  switch (filling.way) {
+    case WayOut::escape:
+      testsupport::typeKey(GDK_KEY_Escape);
+      break;
+    case WayOut::pageExits:
+      evaluateInPage(playerView(), "document.exitFullscreen(); 'left'");
+      break;
+    case WayOut::closeTab:
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+      break;
+    case WayOut::otherTab:
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Page_Down});
+      break;
+    case WayOut::rest:
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_s});
+      break;
+  }
+  const bool playerStays = filling.way == WayOut::escape || filling.way == WayOut::pageExits;
+  EXPECT_TRUE(testsupport::spinUntil([&] { return (window.model().activeTabID() == player_) == playerStays; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return controlsAsBefore() && !window.window().is_fullscreen(); }, 10s))
+      << describe();
+  EXPECT_EQ(defaults_->sidebarHidden.peek(), filling.sidebar == SidebarState::hidden);
+  EXPECT_EQ(spot.panel(), &panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, ElementFillsTheScreenTest,
+                         ::testing::Values(FillingCase{WayOut::escape, SidebarState::shown},
+                                           FillingCase{WayOut::pageExits, SidebarState::hidden},
+                                           FillingCase{WayOut::closeTab, SidebarState::shown},
+                                           FillingCase{WayOut::otherTab, SidebarState::hidden},
+                                           FillingCase{WayOut::rest, SidebarState::shown}),
+                         [](const auto& info) {
+                           const char* sidebar = info.param.sidebar == SidebarState::shown ? "Sidebar" : "TopBar";
+                           switch (info.param.way) {
+                             case WayOut::escape:
+                               return std::string("Escape") + sidebar;
+                             case WayOut::pageExits:
+                               return std::string("PageExits") + sidebar;
+                             case WayOut::closeTab:
+                               return std::string("CtrlW") + sidebar;
+                             case WayOut::otherTab:
+                               return std::string("OtherTab") + sidebar;
+                             case WayOut::rest:
+                               return std::string("Rest") + sidebar;
+                           }
+                           return std::string();
+                         });
 
 // How a page opened by another leaves the screen after it showed an element in full screen.
 enum class Leaving { escapeThenClose, closeInFullScreen, restInFullScreen };
