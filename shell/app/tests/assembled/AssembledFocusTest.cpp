@@ -1,0 +1,127 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/aboutdialog.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
+#include <gtkmm/stack.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/app/tests/assembled/AssembledAppFixture.hpp"
+#include "shell/commandbar/views/WindowCommandBar.hpp"
+#include "tests/support/RealInput.hpp"
+#include "tests/support/WindowManager.hpp"
+
+namespace velmora::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Closing { escape, closeButton };
+
+// The program under a real window manager, which decides where the keyboard goes when a window
+// opens and closes, as on a user's desktop; the user reaches the program's small windows through
+// the main menu, with the pointer.
+class AssembledFocusTest : public AssembledApp {
+ protected:
+  static void SetUpTestSuite() {
+    // Before GTK opens the display: GDK looks for the manager when it connects.
+    manager_ = std::make_unique<testsupport::WindowManager>();
+    AssembledApp::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() { manager_.reset(); }
+
+  // Opens the window's main menu with a click on its button and chooses the item from a submenu
+  // with two more clicks.
+  void chooseFromMainMenu(window::BrowserWindowController& window, const std::string& submenu,
+                          const std::string& item) {
+    auto* button = dynamic_cast<Gtk::MenuButton*>(findWidget(window.window(), [](Gtk::Widget& widget) {
+      return dynamic_cast<Gtk::MenuButton*>(&widget) != nullptr && widget.get_mapped();
+    }));
+    ASSERT_NE(button, nullptr) << "no main menu button";
+    testsupport::clickAt(*button, button->get_width() / 2.0, button->get_height() / 2.0);
+    Gtk::Popover* popover = button->get_popover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return popover->get_mapped(); })) << "the main menu did not open";
+    Gtk::Widget* chosen = nullptr;
+    for (const std::string& label : {submenu, item}) {
+      Gtk::Widget* entry = nullptr;
+      ASSERT_TRUE(testsupport::spinUntil([&] {
+        entry = findWidget(*popover, [&](Gtk::Widget& widget) {
+          auto* text = dynamic_cast<Gtk::Label*>(&widget);
+          return text != nullptr && text->get_text().raw() == label && widget.get_mapped();
+        });
+        if (entry == nullptr || entry->get_width() == 0) return false;
+        // A submenu slides in: a click lands on the item only once it has stopped, the page before
+        // it gone and the item inside the menu.
+        auto* pages = dynamic_cast<Gtk::Stack*>(entry->get_ancestor(Gtk::Stack::get_type()));
+        if ((pages != nullptr && pages->get_transition_running()) || (chosen != nullptr && chosen->get_mapped()))
+          return false;
+        double x = 0, y = 0;
+        return entry->translate_coordinates(*popover, entry->get_width() / 2.0, entry->get_height() / 2.0, x, y) &&
+               x > 0 && y > 0 && x < popover->get_width() && y < popover->get_height();
+      })) << "no menu item "
+          << label;
+      testsupport::clickAt(*entry, entry->get_width() / 2.0, entry->get_height() / 2.0);
+      chosen = entry;
+    }
+  }
+
+  // Opens a small window from the main menu, closes it as the user does, and checks that the
+  // browser window has the keyboard back where it was and that its shortcuts work at once.
+  void keysComeBackAfter(const std::string& item, const std::function<Gtk::Window*()>& shown) {
+    window::BrowserWindowController& window = *front();
+    auto* bar = run().windows.face<commandbar::WindowCommandBar>(window);
+    ASSERT_NE(bar, nullptr);
+    for (const Closing closing : {Closing::escape, Closing::closeButton}) {
+      SCOPED_TRACE(closing == Closing::escape ? "closed with Escape" : "closed with its close button");
+      ASSERT_TRUE(testsupport::focusWindow(window.window()));
+      Gtk::Widget* before = window.window().get_focus();
+      ASSERT_NE(before, nullptr);
+      chooseFromMainMenu(window, "Velmora", item);
+      Gtk::Window* small = nullptr;
+      ASSERT_TRUE(testsupport::spinUntil([&] {
+        small = shown();
+        return small != nullptr && small->is_active();
+      })) << item
+          << " did not take the keyboard";
+      if (closing == Closing::escape)
+        testsupport::typeKey(GDK_KEY_Escape);
+      else
+        ASSERT_TRUE(manager_->close(*small));
+      ASSERT_TRUE(testsupport::spinUntil([&] { return shown() == nullptr; })) << item << " did not close";
+
+      ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().is_active(); }))
+          << "the browser window did not take the keyboard back";
+      EXPECT_EQ(window.window().get_focus(), before) << "the keyboard is not where it was";
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+      EXPECT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }, 3s)) << "Ctrl+T did nothing";
+      window.browser().closeCommandBar(window::RestoresFocus::yes);
+      ASSERT_TRUE(testsupport::spinUntil([&] { return !bar->isOpen(); }));
+    }
+  }
+
+  static inline std::unique_ptr<testsupport::WindowManager> manager_;
+};
+
+Gtk::Window* shownAboutWindow() {
+  for (Gtk::Window* window : Gtk::Window::list_toplevels())
+    if (dynamic_cast<Gtk::AboutDialog*>(window) != nullptr && window->get_visible()) return window;
+  return nullptr;
+}
+
+TEST_F(AssembledFocusTest, TheBrowserWindowHasTheKeysBackOnceTheAboutWindowCloses) {
+  keysComeBackAfter("About Velmora", shownAboutWindow);
+}
+
+TEST_F(AssembledFocusTest, TheBrowserWindowHasTheKeysBackOnceTheConnectionsWindowCloses) {
+  keysComeBackAfter("Connections", [] { return shownWindowNamed("connections"); });
+}
+
+TEST_F(AssembledFocusTest, TheBrowserWindowHasTheKeysBackOnceTheSettingsWindowCloses) {
+  keysComeBackAfter("Settings…", [] { return shownWindowNamed("settings"); });
+}
+
+}  // namespace
+}  // namespace velmora::app::testing
