@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "shell/app/tests/assembled/AssembledAppFixture.hpp"
 #include "shell/commandbar/views/WindowCommandBar.hpp"
@@ -40,6 +41,14 @@ class AssembledFocusTest : public AssembledApp {
       return dynamic_cast<Gtk::MenuButton*>(&widget) != nullptr && widget.get_mapped();
     }));
     ASSERT_NE(button, nullptr) << "no main menu button";
+    // Nothing lies over the button any longer (a panel that has just closed, say).
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+      double x = 0, y = 0;
+      if (!button->translate_coordinates(window.window(), button->get_width() / 2.0, button->get_height() / 2.0, x, y))
+        return false;
+      Gtk::Widget* picked = window.window().pick(x, y);
+      return picked != nullptr && (picked == button || picked->is_ancestor(*button));
+    })) << "the main menu button cannot be clicked";
     testsupport::clickAt(*button, button->get_width() / 2.0, button->get_height() / 2.0);
     Gtk::Popover* popover = button->get_popover();
     ASSERT_NE(popover, nullptr);
@@ -68,41 +77,13 @@ class AssembledFocusTest : public AssembledApp {
     }
   }
 
-  // Opens a small window from the main menu, closes it as the user does, and checks that the
-  // browser window has the keyboard back where it was and that its shortcuts work at once.
-  void keysComeBackAfter(const std::string& item, const std::function<Gtk::Window*()>& shown) {
-    window::BrowserWindowController& window = *front();
-    auto* bar = run().windows.face<commandbar::WindowCommandBar>(window);
-    ASSERT_NE(bar, nullptr);
-    for (const Closing closing : {Closing::escape, Closing::closeButton}) {
-      SCOPED_TRACE(closing == Closing::escape ? "closed with Escape" : "closed with its close button");
-      ASSERT_TRUE(testsupport::focusWindow(window.window()));
-      Gtk::Widget* before = window.window().get_focus();
-      ASSERT_NE(before, nullptr);
-      chooseFromMainMenu(window, "Velmora", item);
-      Gtk::Window* small = nullptr;
-      ASSERT_TRUE(testsupport::spinUntil([&] {
-        small = shown();
-        return small != nullptr && small->is_active();
-      })) << item
-          << " did not take the keyboard";
-      if (closing == Closing::escape)
-        testsupport::typeKey(GDK_KEY_Escape);
-      else
-        ASSERT_TRUE(manager_->close(*small));
-      ASSERT_TRUE(testsupport::spinUntil([&] { return shown() == nullptr; })) << item << " did not close";
-
-      ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().is_active(); }))
-          << "the browser window did not take the keyboard back";
-      EXPECT_EQ(window.window().get_focus(), before) << "the keyboard is not where it was";
-      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_t});
-      EXPECT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }, 3s)) << "Ctrl+T did nothing";
-      window.browser().closeCommandBar(window::RestoresFocus::yes);
-      ASSERT_TRUE(testsupport::spinUntil([&] { return !bar->isOpen(); }));
-    }
-  }
-
   static inline std::unique_ptr<testsupport::WindowManager> manager_;
+};
+
+// A small window of the main menu's Velmora submenu: its item, and the window while it shows.
+struct SmallWindow {
+  const char* item;
+  std::function<Gtk::Window*()> shown;
 };
 
 Gtk::Window* shownAboutWindow() {
@@ -111,17 +92,57 @@ Gtk::Window* shownAboutWindow() {
   return nullptr;
 }
 
-TEST_F(AssembledFocusTest, TheBrowserWindowHasTheKeysBackOnceTheAboutWindowCloses) {
-  keysComeBackAfter("About Velmora", shownAboutWindow);
+const SmallWindow smallWindows[] = {
+    {"About Velmora", shownAboutWindow},
+    {"Connections", [] { return shownWindowNamed("connections"); }},
+    {"Settings…", [] { return shownWindowNamed("settings"); }},
+};
+
+class SmallWindowFocusTest : public AssembledFocusTest,
+                             public ::testing::WithParamInterface<std::tuple<std::size_t, Closing>> {};
+
+// A small window opened from the main menu and closed as the user closes it (Escape, or its close
+// button): the browser window has the keyboard back where it was, and its shortcuts work at once.
+TEST_P(SmallWindowFocusTest, TheBrowserWindowHasTheKeysBackWhereTheyWere) {
+  const auto& [index, closing] = GetParam();
+  const SmallWindow& small = smallWindows[index];
+  window::BrowserWindowController& window = *front();
+  auto* bar = run().windows.face<commandbar::WindowCommandBar>(window);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  Gtk::Widget* before = window.window().get_focus();
+  ASSERT_NE(before, nullptr);
+
+  chooseFromMainMenu(window, "Velmora", small.item);
+  Gtk::Window* shown = nullptr;
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    shown = small.shown();
+    return shown != nullptr && shown->is_active();
+  })) << small.item
+      << " did not take the keyboard";
+  if (closing == Closing::escape)
+    testsupport::typeKey(GDK_KEY_Escape);
+  else
+    ASSERT_TRUE(manager_->close(*shown));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return small.shown() == nullptr; })) << small.item << " did not close";
+
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().is_active(); }))
+      << "the browser window did not take the keyboard back";
+  EXPECT_EQ(window.window().get_focus(), before) << "the keyboard is not where it was";
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_t});
+  EXPECT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }, 3s)) << "Ctrl+T did nothing";
 }
 
-TEST_F(AssembledFocusTest, TheBrowserWindowHasTheKeysBackOnceTheConnectionsWindowCloses) {
-  keysComeBackAfter("Connections", [] { return shownWindowNamed("connections"); });
+std::string caseName(const ::testing::TestParamInfo<std::tuple<std::size_t, Closing>>& info) {
+  static const char* const names[] = {"About", "Connections", "Settings"};
+  return std::string(names[std::get<0>(info.param)]) +
+         (std::get<1>(info.param) == Closing::escape ? "ClosedWithEscape" : "ClosedWithItsCloseButton");
 }
 
-TEST_F(AssembledFocusTest, TheBrowserWindowHasTheKeysBackOnceTheSettingsWindowCloses) {
-  keysComeBackAfter("Settings…", [] { return shownWindowNamed("settings"); });
-}
+INSTANTIATE_TEST_SUITE_P(MainMenu, SmallWindowFocusTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(smallWindows)),
+                                            ::testing::Values(Closing::escape, Closing::closeButton)),
+                         caseName);
 
 }  // namespace
 }  // namespace velmora::app::testing
