@@ -33,23 +33,17 @@ class AssembledFocusTest : public AssembledApp {
   }
   static void TearDownTestSuite() { manager_.reset(); }
 
-  // Opens the window's main menu with a click on its button and chooses the item from a submenu
-  // with two more clicks.
+  // Opens the window's main menu and chooses the item from a submenu with two clicks.
   void chooseFromMainMenu(window::BrowserWindowController& window, const std::string& submenu,
                           const std::string& item) {
     auto* button = dynamic_cast<Gtk::MenuButton*>(findWidget(window.window(), [](Gtk::Widget& widget) {
       return dynamic_cast<Gtk::MenuButton*>(&widget) != nullptr && widget.get_mapped();
     }));
     ASSERT_NE(button, nullptr) << "no main menu button";
-    // Nothing lies over the button any longer (a panel that has just closed, say).
-    ASSERT_TRUE(testsupport::spinUntil([&] {
-      double x = 0, y = 0;
-      if (!button->translate_coordinates(window.window(), button->get_width() / 2.0, button->get_height() / 2.0, x, y))
-        return false;
-      Gtk::Widget* picked = window.window().pick(x, y);
-      return picked != nullptr && (picked == button || picked->is_ancestor(*button));
-    })) << "the main menu button cannot be clicked";
-    testsupport::clickAt(*button, button->get_width() / 2.0, button->get_height() / 2.0);
+    // F10 opens it. (A click on its button works as well, but the window manager takes a press on
+    // a window for its own focus handling first and, on a busy machine, now and then cancels the
+    // press the program sees.)
+    testsupport::typeKey(GDK_KEY_F10);
     Gtk::Popover* popover = button->get_popover();
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(testsupport::spinUntil([&] { return popover->get_mapped(); })) << "the main menu did not open";
@@ -109,6 +103,15 @@ TEST_P(SmallWindowFocusTest, TheBrowserWindowHasTheKeysBackWhereTheyWere) {
   window::BrowserWindowController& window = *front();
   auto* bar = run().windows.face<commandbar::WindowCommandBar>(window);
   ASSERT_NE(bar, nullptr);
+  // The start page has loaded and has the keyboard, as the user finds it.
+  ASSERT_TRUE(testsupport::spinUntil(
+      [&] {
+        const browser::TabRef tab = window.model().activeTab();
+        if (!tab) return false;
+        const auto page = tab->page.peek();
+        return page.hasCommittedPage && !page.isLoading;
+      },
+      20s));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   Gtk::Widget* before = window.window().get_focus();
   ASSERT_NE(before, nullptr);
