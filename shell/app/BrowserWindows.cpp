@@ -13,6 +13,7 @@
 #include "shell/base/Log.hpp"
 #include "shell/browser/SessionKey.hpp"
 #include "shell/kit/ControlTooltip.hpp"
+#include "shell/kit/MenuFocusReturn.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/run/StorageNotices.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
@@ -238,13 +239,16 @@ void BrowserWindows::addMenuButtons(window::BrowserWindowController& controller)
     button->set_menu_model(menu_.model());
     button->set_focus_on_click(false);
     // The commands' state is checked each time the menu opens.
-    if (auto* popover = button->get_popover())
+    if (auto* popover = button->get_popover()) {
+      // The window's keys work again however the menu closed.
+      controller.keep(std::make_unique<kit::MenuFocusReturn>(controller.window(), *popover));
       popover->signal_show().connect([this, shown = &controller] {
         hooks_.commandsChanged();
         // The move submenus act on the active tab of the window the menu opens from.
         for (auto& open : windows_)
           if (open.get() == shown) open->fillMoveMenus(*menu_.moveToFolderMenu(), *menu_.moveToNestMenu());
       });
+    }
     controls->buttons().append(*button);
   }
 }

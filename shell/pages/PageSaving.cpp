@@ -115,6 +115,14 @@ void PrintDialog::cancel() {
 
 namespace {
 
+// Escape and the dialog's close button end it as its Cancel button does. Left to the toolkit, they
+// close the window, which answers the engine (which destroys the dialog) and then destroys it a
+// second time.
+gboolean cancelInsteadOfClosing(GtkWindow* dialog, gpointer) {
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  return TRUE;
+}
+
 // The engine shows its print dialog and waits in a main loop of its own until it ends, naming the
 // dialog nowhere: it is found among the toplevels once it shows, over its parent.
 struct DialogSearch {
@@ -143,9 +151,15 @@ std::vector<GtkWindow*> shownPrintDialogs(GtkWindow* parent) {
   return shown;
 }
 
-GtkWindow* shownPrintDialog(GtkWindow* parent) {
-  const std::vector<GtkWindow*> shown = shownPrintDialogs(parent);
-  return shown.empty() ? nullptr : shown.front();
+// A print dialog over `parent` that no other print has taken as its own yet; takes it.
+GtkWindow* takeShownPrintDialog(GtkWindow* parent) {
+  static const char* const taken = "velmora-print-dialog-taken";
+  for (GtkWindow* dialog : shownPrintDialogs(parent)) {
+    if (g_object_get_data(G_OBJECT(dialog), taken) != nullptr) continue;
+    g_object_set_data(G_OBJECT(dialog), taken, GINT_TO_POINTER(1));
+    return dialog;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -157,20 +171,19 @@ base::Task<PrintResult> printPage(WebViewRef view, std::string title, GtkWindow*
   if (!title.empty()) gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, title.c_str());
   webkit_print_operation_set_print_settings(operation.get(), settings.get());
   DialogSearch search{dialog, std::move(shown), parent, dialog ? &dialog->window_ : nullptr};
-  if (dialog) {
-    search.source = g_timeout_add(
-        20,
-        +[](gpointer data) -> gboolean {
-          auto* s = static_cast<DialogSearch*>(data);
-          GtkWindow* found = shownPrintDialog(s->parent);
-          if (found == nullptr) return G_SOURCE_CONTINUE;
-          *s->slot = found;
-          s->source = 0;
-          if (s->shown) s->shown(found);
-          return G_SOURCE_REMOVE;
-        },
-        &search);
-  }
+  search.source = g_timeout_add(
+      20,
+      +[](gpointer data) -> gboolean {
+        auto* s = static_cast<DialogSearch*>(data);
+        GtkWindow* found = takeShownPrintDialog(s->parent);
+        if (found == nullptr) return G_SOURCE_CONTINUE;
+        s->source = 0;
+        g_signal_connect(found, "close-request", G_CALLBACK(cancelInsteadOfClosing), nullptr);
+        if (s->slot != nullptr) *s->slot = found;
+        if (s->shown) s->shown(found);
+        return G_SOURCE_REMOVE;
+      },
+      &search);
   const WebKitPrintOperationResponse response = webkit_print_operation_run_dialog(operation.get(), parent);
   if (search.source != 0) g_source_remove(search.source);
   if (dialog) dialog->window_ = nullptr;

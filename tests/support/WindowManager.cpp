@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <gdk/x11/gdkx.h>
 #include <glib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -36,15 +37,9 @@ std::string configurationWithoutKeys() {
   return text;
 }
 
-struct DisplayClose {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-using DisplayConnection = std::unique_ptr<Display, DisplayClose>;
-
 // Whether a manager announces itself on the root window: _NET_SUPPORTING_WM_CHECK names a window
 // that names itself the same way.
-bool announced(const DisplayConnection& display) {
+bool announced(Display* display) {
   // A manager that ended leaves its window's name on the root: reading the gone window must answer
   // "not announced", not end the test through Xlib's default handler.
   const auto before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -52,32 +47,33 @@ bool announced(const DisplayConnection& display) {
     XErrorHandler handler;
     ~Restore() { XSetErrorHandler(handler); }
   } restore{before};
-  if (!display) return false;
-  const Atom check = XInternAtom(display.get(), "_NET_SUPPORTING_WM_CHECK", False);
+  if (display == nullptr) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   auto windowOf = [&](Window of, Window* out) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const int status =
-        XGetWindowProperty(display.get(), of, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+        XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
     const bool found = status == Success && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr;
     if (found) *out = *reinterpret_cast<Window*>(data);
     if (data != nullptr) XFree(data);
     return found;
   };
   Window manager = 0, self = 0;
-  return windowOf(DefaultRootWindow(display.get()), &manager) && windowOf(manager, &self) && self == manager;
+  return windowOf(DefaultRootWindow(display), &manager) && windowOf(manager, &self) && self == manager;
 }
 
 }  // namespace
 
 WindowManager::WindowManager() {
   if (g_getenv("DISPLAY") == nullptr) throw std::runtime_error("no DISPLAY for the window manager");
-  // One connection stays open while the manager starts: an X server resets when its last client
-  // leaves, and a manager that connects during that reset finds no display and ends.
-  const DisplayConnection watching(XOpenDisplay(nullptr));
-  if (!watching) throw std::runtime_error("the window manager's display does not open");
+  // Held open for as long as the manager runs: an X server whose last client leaves resets itself
+  // and refuses connections meanwhile, so a short-lived connection of ours could leave the manager
+  // unable to open the display.
+  display_ = XOpenDisplay(nullptr);
+  if (display_ == nullptr) throw std::runtime_error("the window manager's display cannot be opened");
   std::string pattern = (std::filesystem::temp_directory_path() / "velmora-wm-XXXXXX").string();
   if (g_mkdtemp_full(pattern.data(), 0700) == nullptr)
     throw std::system_error(errno, std::generic_category(), "window manager folder");
@@ -102,7 +98,7 @@ WindowManager::WindowManager() {
     _exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!announced(watching)) {
+  while (!announced(display_)) {
     int status = 0;
     if (waitpid(process_, &status, WNOHANG) == process_) {
       process_ = -1;
@@ -119,12 +115,28 @@ WindowManager::~WindowManager() {
     int status = 0;
     waitpid(process_, &status, 0);
   }
+  if (display_ != nullptr) XCloseDisplay(display_);
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }
 
-bool WindowManager::managing() const {
-  return process_ > 0 && kill(process_, 0) == 0 && announced(DisplayConnection(XOpenDisplay(nullptr)));
+bool WindowManager::close(Gtk::Window& window) {
+  GdkSurface* surface = window.get_surface() ? window.get_surface()->gobj() : nullptr;
+  if (surface == nullptr || !window.get_mapped()) return false;
+  // The request a pager or the frame's close button makes: the manager answers it with the
+  // window's own close protocol.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gdk_x11_surface_get_xid(surface);
+  event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // from a pager: the user's own request
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+  return true;
 }
+
+bool WindowManager::managing() const { return process_ > 0 && kill(process_, 0) == 0 && announced(display_); }
 
 }  // namespace velmora::testsupport

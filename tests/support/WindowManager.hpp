@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtkmm/window.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <string>
+
+struct _XDisplay;
 
 // A real window manager (openbox) on the test display for as long as the object lives, so that
 // focus, activation, full screen and closing behave as they do on a user's desktop. Start it before
@@ -23,10 +26,14 @@ class WindowManager {
 
   // Whether the manager still runs and announces itself on the screen.
   bool managing() const;
+  // Asks the manager to close the window, as the close button of its title bar does; false when the
+  // window is not on screen.
+  bool close(Gtk::Window& window);
 
  private:
   std::filesystem::path folder_;
   pid_t process_ = -1;
+  _XDisplay* display_ = nullptr;
 };
 
 }  // namespace velmora::testsupport

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/pages/PageFocus.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/FatalWarnings.hpp"
 #include "tests/support/RealInput.hpp"
 
 // A page that asks to print on load and again as soon as its dialog ends gets a print dialog only
@@ -202,6 +204,40 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
   testsupport::typeKey(GDK_KEY_a);
   EXPECT_TRUE(testsupport::spinUntil([&] { return shown; }, 10s)) << "a plain key did not let the page print";
   ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+}
+
+// Escape in a print dialog ends it as its Cancel button does, cleanly: in the page's own dialog and
+// in the window's (Print…, Ctrl+P). The toolkit's closing of the dialog and the engine's answer to
+// it must not both destroy it; any warning or CRITICAL ends the test.
+TEST_F(PagePrintLoopTest, EscapeInEitherPrintDialogEndsItCleanly) {
+  const testsupport::FatalWarnings fatal;
+  window_ = BrowserWindowController::open(&chordedApplication(), services_,
+                                          WindowOpening::addresses({urlOf(server_, "/printer")}));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window_->model().activeTabID().has_value(); }));
+  printer_ = *window_->model().activeTabID();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= 5; }, 20s)) << asked();
+  for (const char* opener : {"the page's print()", "the window's Print…"}) {
+    SCOPED_TRACE(opener);
+    log::LogRecorder logs;
+    bool escaped = false;
+    whenDialogShows([&](Gtk::Window& dialog) {
+      EXPECT_TRUE(testsupport::focusWindow(dialog));
+      testsupport::typeKey(GDK_KEY_Escape);
+      escaped = true;
+    });
+    if (std::string_view(opener) == "the page's print()") {
+      clickInPage();
+    } else {
+      ASSERT_TRUE(testsupport::focusWindow(window_->window()));
+      testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_p});
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return escaped; }, 10s)) << "no print dialog";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+      const auto lines = logs.messages("pages");
+      return std::ranges::find(lines, "Print: cancelled") != lines.end();
+    })) << "the dialog did not end as cancelled";
+  }
 }
 
 }  // namespace
