@@ -51,11 +51,6 @@ std::string listed(const std::vector<std::string>& items) {
   return text;
 }
 
-std::string capitalized(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
-}
-
 }  // namespace
 
 requests::FailureNotice::Words damagedDataWords(const DamageReport& report, const std::string& dataFolder,
@@ -64,11 +59,11 @@ requests::FailureNotice::Words damagedDataWords(const DamageReport& report, cons
     std::vector<std::string> lost;
     for (const LostPart& part : report.mended->lostParts()) lost.push_back(lostPartWords(part));
     const std::string what = lost.empty() ? "Everything in it could still be read, and nothing was lost."
-                                          : capitalized(listed(lost)) + " couldn't be read and are gone.";
+                                          : "What couldn't be read is gone: " + listed(lost) + ".";
     return {"Part of Velmora's saved data was damaged",
-            "Velmora's database had a damaged part. " + what +
-                " Velmora repaired its database with everything else, and what you do from now on is saved as "
-                "usual. The damaged file is kept as “" +
+            "Velmora's database had a damaged part. " + what + " Velmora repaired its database" +
+                (lost.empty() ? "" : " with everything else") +
+                ", and what you do from now on is saved as usual. The damaged file is kept as “" +
                 report.mended->keptName + "” in the folder " + dataFolder + "."};
   }
   const std::string startOver =
