@@ -20,7 +20,6 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/TestServer.hpp"
-#include "tests/support/WindowManager.hpp"
 
 // A database damaged while the program was away, as a failing disk or an interrupted copy leaves
 // it: what the next start shows the user and what its quit says.
@@ -77,9 +76,11 @@ class DamagedStoreEndToEnd : public ::testing::Test {
   // database's log is then folded into its file, so that what is changed below is the whole file.
   void startBrowseAndQuit() {
     const auto log = home_ / "first.log";
+    const auto one = server_.hits("/one");
+    const auto two = server_.hits("/two");
     Program program(home_.path(), keyring_.address(), log, {server_.url("/one"), server_.url("/two")});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1 && server_.hits("/two") >= 1; }, 60s))
+    ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") > one && server_.hits("/two") > two; }, 60s))
         << fileText(log);
     ProgramActions window(keyring_.address(), "/org/velmora/Velmora/window/1");
     ASSERT_TRUE(spinUntil([&] { return window.enabled("pin-tab") == true; }, 20s)) << fileText(log);
@@ -120,7 +121,6 @@ class DamagedStoreEndToEnd : public ::testing::Test {
     InformationalLines() { g_setenv("G_MESSAGES_DEBUG", "Velmora", TRUE); }
     ~InformationalLines() { g_unsetenv("G_MESSAGES_DEBUG"); }
   } informational_;
-  testsupport::WindowManager windowManager_;
   PrivateSecretService keyring_;
   base::testing::TemporaryFolder home_;
   std::optional<std::string> key_;
