@@ -28,6 +28,6 @@ inline constexpr auto kChecksumEntries = std::to_array<ChecksumEntry>({
     {"velmora_core_checksum_store_open_in_memory", checksum::of<store_ops::open_in_memory>()},
 });
 
-static_assert(kChecksumEntries.size() == 98 + 36 + 2);
+static_assert(kChecksumEntries.size() == 98 + 37 + 2);
 
 }  // namespace velmora_interface

@@ -56,6 +56,15 @@ struct SiteZoomRecord {
 };
 VELMORA_RECORD(SiteZoomRecord, site, level)
 
+// A table of the store that lost rows when a damaged database was rebuilt, and how many of its
+// rows the rebuilt database holds.
+struct DamagedTableRecord {
+  std::string table{};
+  std::uint64_t keptRows{};
+  friend bool operator==(const DamagedTableRecord&, const DamagedTableRecord&) = default;
+};
+VELMORA_RECORD(DamagedTableRecord, table, keptRows)
+
 struct StorageError {
   struct BadKey {
     friend bool operator==(const BadKey&, const BadKey&) = default;

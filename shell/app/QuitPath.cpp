@@ -18,6 +18,7 @@
 #include "shell/sidebar/PinnedTabs.hpp"
 #include "shell/storage/PlainFailure.hpp"
 #include "shell/storage/Storage.hpp"
+#include "shell/storage/StoreDamage.hpp"
 #include "shell/storage/WriteTrouble.hpp"
 #include "shell/updates/UpdatesRun.hpp"
 
@@ -100,10 +101,23 @@ void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, s
       });
 }
 
+std::vector<std::string> QuitPath::refusedForGood() const {
+  // A damaged database refuses these writes for the rest of the run: keeping Velmora open saves
+  // none of them, and the damage notice said what isn't kept.
+  const std::optional<StorageFailure>& failure = run_.writeTrouble->lastFailure();
+  if (!failure || !StoreDamage::isDamage(*failure)) return {};
+  std::vector<std::string> refused;
+  if (run_.pinnedTabs->owesSave()) refused.emplace_back("the pinned tabs");
+  if (run_.sessions->owesWrite()) refused.emplace_back("the session");
+  return refused;
+}
+
 std::vector<std::string> QuitPath::unsavedChanges() const {
   std::vector<std::string> unsaved;
-  if (run_.pinnedTabs->owesSave()) unsaved.emplace_back("the pinned tabs");
-  if (run_.sessions->owesWrite()) unsaved.emplace_back("the session");
+  if (refusedForGood().empty()) {
+    if (run_.pinnedTabs->owesSave()) unsaved.emplace_back("the pinned tabs");
+    if (run_.sessions->owesWrite()) unsaved.emplace_back("the session");
+  }
   if (run_.settings.owesWrite()) unsaved.emplace_back("the settings");
   return unsaved;
 }
@@ -199,6 +213,8 @@ base::Task<void> QuitPath::quitting() {
     log::app.notice("quit: no session was written, as the saved data never opened; the store is closed");
   else if (!unsaved.empty())
     log::app.notice("quit: the store is closed without the changes it refused");
+  else if (const auto refused = refusedForGood(); !refused.empty())
+    log::app.error("quit: the damaged database refused {}; the store is closed without them", fmt::join(refused, ", "));
   else if (late || !pinsAnswered.finished())
     log::app.notice("quit: the writes before quitting didn't finish in time; the store is closed");
   else if (run_.sessions->lastSessionUnread())

@@ -54,8 +54,10 @@ class QuitPath {
   // Shows `question_` with the texts over the front browser window, or on its own.
   void ask(requests::AlertSheet::Texts texts, std::function<void(std::optional<std::size_t>)> done);
   base::Task<void> quitting();
-  // The changes still not saved after the write at quit, as the log names them; none when all is
-  // saved.
+  // What a damaged database refuses for the rest of the run and so is never asked about.
+  std::vector<std::string> refusedForGood() const;
+  // The changes still not saved after the write at quit that waiting could still save, as the log
+  // names them; none when all is saved.
   std::vector<std::string> unsavedChanges() const;
   // Asks whether to quit without the unsaved changes; answers true for "Quit anyway".
   base::Task<bool> quitWithoutSaving(const std::vector<std::string>& unsaved);

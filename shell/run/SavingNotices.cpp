@@ -18,28 +18,74 @@ bool tellOnFront(const std::function<window::BrowserWindowController*()>& front,
 
 }  // namespace
 
-requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder, LastTabs lastTabs) {
+namespace {
+
+// What a lost part of the saved data is called in the notice.
+std::string lostPartWords(const LostPart& lost) {
+  switch (lost.part) {
+    case SavedPart::lastSession:
+      return "your windows and tabs from last time";
+    case SavedPart::pinnedTabs:
+      return lost.whole ? "your pinned tabs" : "some of your pinned tabs";
+    case SavedPart::nests:
+      return lost.whole ? "your Nests and their tabs" : "some of your Nests and their tabs";
+    case SavedPart::nestLogins:
+      return "the website logins of Nests that shared them";
+    case SavedPart::history:
+      return lost.whole ? "your history" : "part of your history";
+    case SavedPart::siteSettings:
+      return "some of your sites' zoom levels and camera and microphone answers";
+    case SavedPart::connections:
+      return "part of the list of Velmora's own connections";
+  }
+  return "part of your saved data";
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+requests::FailureNotice::Words damagedDataWords(const DamageReport& report, const std::string& dataFolder,
+                                                LastTabs lastTabs) {
+  if (report.mended) {
+    std::vector<std::string> lost;
+    for (const LostPart& part : report.mended->lostParts()) lost.push_back(lostPartWords(part));
+    const std::string what = lost.empty() ? "Everything in it could still be read, and nothing was lost."
+                                          : "What couldn't be read is gone: " + listed(lost) + ".";
+    return {"Part of Velmora's saved data was damaged",
+            "Velmora's database had a damaged part. " + what + " Velmora repaired its database" +
+                (lost.empty() ? "" : " with everything else") +
+                ", and what you do from now on is saved as usual. The damaged file is kept as “" +
+                report.mended->keptName + "” in the folder " + dataFolder + "."};
+  }
   const std::string startOver =
       " To start over with new saved data, quit Velmora and move the file velmora.db out of the folder " + dataFolder +
       " before you open it again.";
-  if (lastTabs == LastTabs::unread) {
-    return {"Part of Velmora's saved data is damaged",
-            "Velmora's database has a damaged part that can't be read or written, so your windows and tabs from "
-            "last time couldn't be read, and the tabs you open now won't be kept for the next start. Your pinned "
-            "tabs and Nests keep working, and everything else Velmora can read and write is kept." +
-                startOver};
-  }
+  const std::string lastTime =
+      lastTabs == LastTabs::unread
+          ? " Your windows and tabs from last time couldn't be read, and the tabs you open now won't be kept for the "
+            "next start."
+          : "";
   return {"Part of Velmora's saved data is damaged",
-          "Velmora's database has a damaged part that can't be read or written, so some of your history or other "
-          "saved data may be missing or not saved. Your tabs, pinned tabs and Nests keep working, and everything "
-          "else Velmora can read and write is kept." +
-              startOver};
+          "Velmora's database has a damaged part that can't be read or written, and it couldn't be repaired. What "
+          "was saved in that part is missing, and changes to it aren't kept." +
+              lastTime + " Everything else Velmora can read and write is kept." + startOver};
 }
 
 StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder,
                                     std::function<LastTabs()> lastTabs) {
-  return [front = std::move(front), dataFolder = std::move(dataFolder), lastTabs = std::move(lastTabs)](
-             const StorageFailure&) { return tellOnFront(front, damagedDataWords(dataFolder, lastTabs())); };
+  return [front = std::move(front), dataFolder = std::move(dataFolder),
+          lastTabs = std::move(lastTabs)](const DamageReport& report) {
+    return tellOnFront(front, damagedDataWords(report, dataFolder, lastTabs()));
+  };
 }
 
 requests::FailureNotice::Words unsavedSettingsWords(base::SettingsWriteProblem problem) {

@@ -20,12 +20,16 @@ namespace velmora::run {
 // Whether the windows and tabs of last time could be read at the start.
 enum class LastTabs { read, unread };
 
-// The words of the notice when the store said its file is damaged: what still works, what is
-// missing (the tabs of last time, when they could not be read), and what the user can do about it
-// with the folder `dataFolder` (in words a user can find).
-requests::FailureNotice::Words damagedDataWords(const std::string& dataFolder, LastTabs lastTabs = LastTabs::read);
+// The words of the notice when the store said its file is damaged. When the database was rebuilt
+// from what could still be read: what was lost (or that nothing was), that what the user does from
+// now on is kept, and where the damaged file is kept in `dataFolder` (in words a user can find).
+// When it could not be rebuilt: that what lies in the damaged part is missing and changes to it are
+// not kept (the tabs of last time and of this run, when they could not be read), and what the user
+// can do about it with the folder.
+requests::FailureNotice::Words damagedDataWords(const DamageReport& report, const std::string& dataFolder,
+                                                LastTabs lastTabs = LastTabs::read);
 
-// Tells the user once, in the window `front` answers, that part of the saved data is damaged;
+// Tells the user once, in the window `front` answers, what damage in the saved data cost;
 // `lastTabs` answers, when the user is told, whether the tabs of last time could be read.
 StoreDamage::Tell damagedDataNotice(std::function<window::BrowserWindowController*()> front, std::string dataFolder,
                                     std::function<LastTabs()> lastTabs);

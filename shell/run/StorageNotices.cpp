@@ -8,11 +8,19 @@
 #include "shell/base/Log.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
 #include "shell/storage/PlainFailure.hpp"
+#include "shell/storage/StoreDamage.hpp"
 #include "shell/window/BrowserWindowController.hpp"
 
 namespace velmora::run {
 
 requests::FailureNotice::Words unsavedChangesWords(const StorageFailure& failure) {
+  // A damaged part refuses every write for the rest of the run: no later moment saves them.
+  if (StoreDamage::isDamage(failure)) {
+    return {"Velmora can't save your changes",
+            plainFailure(failure) +
+                " Your tabs and Nests stay as you see them while Velmora is open, but the changes its damaged part "
+                "refuses won't be kept for the next start."};
+  }
   return {
       "Velmora can't save your changes",
       plainFailure(failure) + " Your tabs and Nests stay as you see them, and Velmora saves them as soon as it can."};

@@ -147,10 +147,18 @@ std::expected<void, FileError> narrowToOwner(const std::string& databasePath) {
   return {};
 }
 
-std::string movedAsideName(const std::tm& m) {
-  return fmt::format("velmora-unreadable-{:04}-{:02}-{:02}-{:02}{:02}{:02}.db", m.tm_year + 1900, m.tm_mon + 1,
-                     m.tm_mday, m.tm_hour, m.tm_min, m.tm_sec);
+namespace {
+
+std::string datedName(std::string_view prefix, const std::tm& m) {
+  return fmt::format("{}-{:04}-{:02}-{:02}-{:02}{:02}{:02}.db", prefix, m.tm_year + 1900, m.tm_mon + 1, m.tm_mday,
+                     m.tm_hour, m.tm_min, m.tm_sec);
 }
+
+}  // namespace
+
+std::string movedAsideName(const std::tm& m) { return datedName("velmora-unreadable", m); }
+
+std::string damagedKeptName(const std::tm& m) { return datedName("velmora-damaged", m); }
 
 std::expected<void, FileError> moveAside(const std::string& databasePath, std::string_view movedName) {
   auto [folder, base] = splitPath(databasePath);
@@ -196,8 +204,8 @@ std::string loginStoresAsideName(std::string_view movedName) {
   return std::string(movedName) + "-website-data";
 }
 
-std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& databasePath,
-                                                           std::string_view asideName) {
+std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& databasePath, std::string_view asideName,
+                                                           const std::set<Uuid>& staying) {
   if (asideName.empty() || asideName.find('/') != std::string_view::npos || asideName == "." || asideName == "..") {
     return std::unexpected(FileError::fromErrno(EINVAL));
   }
@@ -211,6 +219,7 @@ std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& da
   }
   auto stores = separateStores(websiteData.get());
   if (!stores) return std::unexpected(FileError::fromErrno(stores.error()));
+  std::erase_if(*stores, [&](const Uuid& store) { return staying.contains(store); });
   if (stores->empty()) return 0;
 
   const std::string aside(asideName);

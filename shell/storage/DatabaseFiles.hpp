@@ -4,6 +4,7 @@
 #include <ctime>
 #include <expected>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ std::expected<void, FileError> narrowToOwner(const std::string& databasePath);
 // "velmora-unreadable-" followed by the moment as yyyy-MM-dd-HHmmss (24-hour clock) and ".db".
 std::string movedAsideName(const std::tm& localMoment);
 
+// "velmora-damaged-" followed by the moment as in `movedAsideName`: the name a damaged database is
+// kept under beside the database rebuilt from it.
+std::string damagedKeptName(const std::tm& localMoment);
+
 // Moves "velmora.db-wal", "velmora.db-shm" and then "velmora.db" itself, where present, to the
 // moved-aside name with the same suffix in the same folder. A name already taken is never
 // replaced: that move fails with EEXIST and ends the operation; files moved before stay moved.
@@ -66,8 +71,9 @@ std::string loginStoresAsideName(std::string_view movedName);
 // Moves every separate group's login store (a real folder in "website-data" named by an identifier
 // in its canonical spelling) into the folder `asideName` beside the database, made with mode 0700
 // for the first one. The shared store, links and other names stay; nothing is followed, and a name
-// already taken is never replaced. Answers how many moved; the first failure ends the operation,
-// stores moved before stay moved.
-std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& databasePath, std::string_view asideName);
+// already taken is never replaced. The stores of the groups in `staying` stay too. Answers how many
+// moved; the first failure ends the operation, stores moved before stay moved.
+std::expected<std::size_t, FileError> keepLoginStoresAside(const std::string& databasePath, std::string_view asideName,
+                                                           const std::set<Uuid>& staying = {});
 
 }  // namespace velmora::database_files

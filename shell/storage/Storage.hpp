@@ -198,11 +198,14 @@ class Storage final : public NestStorage,
     co_return co_await call;
   }
 
+  // Runs `body` on the queue. The first call of the run that meets damage in the database file has
+  // the store rebuilt from what can still be read and then runs again, on the rebuilt file: what
+  // the call writes is kept, and what it reads is what could be saved.
   template <class T>
-  static StorageAnswer<T> runBody(const StoreSlot& slot, StoreDamage& damage, StoreBody<T>& body) {
+  static StorageAnswer<T> runBody(StoreSlot& slot, StoreDamage& damage, StoreBody<T>& body) {
     std::shared_ptr<core::Store> store = slot.handle();
     if (!store) return std::unexpected(StorageFailure::closed());
-    StorageAnswer<T> answer = [&]() -> StorageAnswer<T> {
+    auto run = [&]() -> StorageAnswer<T> {
       try {
         return body(*store);
       } catch (const StorageFailureError& error) {
@@ -210,7 +213,14 @@ class Storage final : public NestStorage,
       } catch (...) {
         return std::unexpected(StorageFailure::unexpected());
       }
-    }();
+    };
+    StorageAnswer<T> answer = run();
+    if (!answer && StoreDamage::isDamage(answer.error())) {
+      if (auto mending = slot.mendDamage(*store)) {
+        damage.noteMending(answer.error(), *mending);
+        if (*mending) answer = run();
+      }
+    }
     if (!answer) damage.note(answer.error());
     return answer;
   }

@@ -10,7 +10,10 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "shell/base/Log.hpp"
 #include "shell/base/RunMode.hpp"
@@ -20,6 +23,7 @@
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
 #include "shell/storage/StoreDamage.hpp"
+#include "shell/storage/StoreResult.hpp"
 
 namespace velmora {
 
@@ -118,12 +122,14 @@ void closeForLaunch(StoreSlot& storage, const OpeningError& error) {
   log::storage.error("storage: closed this launch: {}", failureText(error));
 }
 
-std::string movedNameNow() {
+std::tm localNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return files::movedAsideName(local);
+  return local;
 }
+
+std::string movedNameNow() { return files::movedAsideName(localNow()); }
 
 // Milliseconds, rounded to the nearest whole one (halves away from zero).
 long elapsedMilliseconds(std::chrono::steady_clock::time_point start) {
@@ -179,6 +185,51 @@ std::expected<std::string, OpeningError> moveAside(const std::string& path,
   }
   if (auto moved = files::moveAside(path, name); !moved) return std::unexpected(moved.error());
   return name;
+}
+
+std::string tableList(const std::vector<velmora_interface::DamagedTableRecord>& tables) {
+  if (tables.empty()) return "none";
+  std::string list;
+  for (const auto& table : tables)
+    list += (list.empty() ? "" : ", ") + table.table + " (" + std::to_string(table.keptRows) + " rows kept)";
+  return list;
+}
+
+// How the database at `path` is mended when a call meets damage in it: rebuilt from what can
+// still be read, the damaged file kept beside it under a dated name, as a moved-aside database is.
+// The separate logins that no login group of the rebuilt database names belong to the kept file:
+// they go beside it, as a moved-aside database's do, so that the launch's sweep never takes them.
+StoreSlot::DamageMending mendingFor(std::string path) {
+  return [path = std::move(path)](core::Store& store) -> std::expected<MendedStore, StorageFailure> {
+    MendedStore mended{files::damagedKeptName(localNow()), {}};
+    const auto now = millisecondsSince1970(std::chrono::system_clock::now());
+    auto rebuilt = fromStore(store.rebuildDamaged(mended.keptName, now));
+    if (!rebuilt) return std::unexpected(rebuilt.error());
+    mended.lost = std::move(*rebuilt);
+    log::storage.notice(
+        "storage: the damaged database is rebuilt from what could be read and kept as {}; tables that lost rows: {}",
+        mended.keptName, tableList(mended.lost));
+    if (mended.lostLoginGroups()) {
+      auto groups = fromStore(store.loginGroupIds());
+      if (!groups) {
+        // Without the groups the launch's sweep cannot tell which stores to take either.
+        log::storage.error("storage: the rebuilt database's login groups didn't load: {}", groups.error().text());
+        return mended;
+      }
+      std::set<Uuid> named;
+      for (const std::string& id : *groups)
+        if (auto uuid = Uuid::parse(id)) named.insert(*uuid);
+      const std::string aside = files::loginStoresAsideName(mended.keptName);
+      if (auto kept = files::keepLoginStoresAside(path, aside, named); !kept) {
+        log::storage.error("storage: the login stores of the damaged database weren't kept aside: {}",
+                           kept.error().text());
+      } else if (*kept > 0) {
+        log::storage.notice("storage: kept {} login stores aside in {}: they belong to the damaged database", *kept,
+                            aside);
+      }
+    }
+    return mended;
+  };
 }
 
 void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess& keyring,
@@ -241,6 +292,7 @@ void openFile(StoreSlot& storage, const StorageOpeningPlan& plan, KeyringAccess&
   }
   // The first window tells the user, as the start would otherwise look like a first start.
   if (moved) storage.noteMovedAside(*moved);
+  storage.setDamageMending(mendingFor(path));
   // The folder is the owner's alone already; the files are narrowed too in case they were made
   // with a looser mode.
   if (auto narrowed = files::narrowToOwner(path); !narrowed) {

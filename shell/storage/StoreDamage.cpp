@@ -25,34 +25,51 @@ void StoreDamage::note(const StorageFailure& failure) {
   if (!isDamage(failure) || told_.load()) return;
   if (!logged_.exchange(true))
     log::storage.error("storage: the database is damaged: {}; what it still reads and writes goes on", failure.text());
+  post({failure, std::nullopt});
+}
+
+void StoreDamage::noteMending(const StorageFailure& failure,
+                              const std::expected<MendedStore, StorageFailure>& mending) {
+  if (!mending && !logged_.exchange(true)) {
+    log::storage.error(
+        "storage: the database is damaged: {}, and couldn't be rebuilt: {}; what it still reads and writes goes on",
+        failure.text(), mending.error().text());
+  }
+  logged_.store(true);
+  post({failure, mending ? std::optional<MendedStore>(*mending) : std::nullopt});
+}
+
+void StoreDamage::post(DamageReport report) {
   // The weak reference goes to the main context; the watch may be gone when it gets there.
   struct Posted {
     std::weak_ptr<StoreDamage> watch;
-    StorageFailure failure;
+    DamageReport report;
   };
-  auto* posted = new Posted{weak_from_this(), failure};
+  auto* posted = new Posted{weak_from_this(), std::move(report)};
   g_main_context_invoke_full(
       context_, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         const auto* posted = static_cast<Posted*>(data);
-        if (auto watch = posted->watch.lock()) watch->tellOnMain(posted->failure);
+        if (auto watch = posted->watch.lock()) watch->tellOnMain(posted->report);
         return G_SOURCE_REMOVE;
       },
       posted, [](gpointer data) { delete static_cast<Posted*>(data); });
 }
 
-void StoreDamage::tellOnMain(const StorageFailure& failure) {
+void StoreDamage::tellOnMain(const DamageReport& report) {
   if (told_.load()) return;
+  // What a rebuild kept and lost is what the user needs to hear; damage met after it adds nothing.
+  const DamageReport& told = waiting_ && waiting_->mended && !report.mended ? *waiting_ : report;
   Tell tell;
   {
     std::lock_guard lock(tellLock_);
     tell = tell_;
   }
-  if (tell && tell(failure)) {
+  if (tell && tell(told)) {
     told_.store(true);
     waiting_.reset();
   } else {
-    waiting_ = failure;
+    waiting_ = told;
   }
 }
 

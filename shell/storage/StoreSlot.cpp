@@ -61,6 +61,22 @@ std::optional<MovedAside> StoreSlot::movedAside() const {
   return movedAside_;
 }
 
+void StoreSlot::setDamageMending(DamageMending mending) {
+  std::lock_guard lock(mendingLock_);
+  mending_ = std::move(mending);
+}
+
+std::optional<std::expected<MendedStore, StorageFailure>> StoreSlot::mendDamage(core::Store& store) {
+  DamageMending mending;
+  {
+    std::lock_guard lock(mendingLock_);
+    if (mendingTried_ || !mending_) return std::nullopt;
+    mendingTried_ = true;
+    mending = mending_;
+  }
+  return mending(store);
+}
+
 std::shared_ptr<core::Store> StoreSlot::release() {
   std::shared_ptr<core::Store> released;
   {

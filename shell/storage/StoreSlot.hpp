@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -8,6 +10,7 @@
 
 #include "shell/base/GlibPtr.hpp"
 #include "shell/interface/store/Store.hpp"
+#include "shell/storage/MendedStore.hpp"
 #include "shell/storage/SecretText.hpp"
 #include "shell/storage/StorageLoads.hpp"
 #include "shell/storage/StorageTime.hpp"
@@ -90,6 +93,16 @@ class StoreSlot {
   void noteMovedAside(MovedAside moved);
   std::optional<MovedAside> movedAside() const;
 
+  // How a store that says its file is damaged is mended, on the queue: a rebuild of the file from
+  // what can still be read.
+  using DamageMending = std::function<std::expected<MendedStore, StorageFailure>(core::Store&)>;
+  // On the queue, during the opening of a database on file.
+  void setDamageMending(DamageMending mending);
+  // On the queue, when a call met damage: the mending's outcome the first time it is asked for;
+  // none after that (one rebuild a run: damage that comes back is a disk that keeps failing), or
+  // when the store cannot be mended.
+  std::optional<std::expected<MendedStore, StorageFailure>> mendDamage(core::Store& store);
+
   // At close: takes the store out for good and cancels `closing`.
   std::shared_ptr<core::Store> release();
 
@@ -105,6 +118,9 @@ class StoreSlot {
   std::optional<StoragePlace> place_;
   std::optional<StorageClosedReason> closedBecause_;
   std::optional<MovedAside> movedAside_;
+  std::mutex mendingLock_;
+  DamageMending mending_;
+  bool mendingTried_ = false;
   mutable std::mutex readsLock_;
   std::uint64_t commandBarReads_ = 0;
   base::GObjectPtr<GCancellable> closing_;

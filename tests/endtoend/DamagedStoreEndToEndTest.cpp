@@ -1,3 +1,4 @@
+#include <X11/keysym.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -65,18 +66,26 @@ class DamagedStoreEndToEnd : public ::testing::Test {
     ASSERT_TRUE(keyring_.ready()) << "the private Secret Service did not start";
     server_.page("/one", "<title>One</title><p>one");
     server_.page("/two", "<title>Two</title><p>two");
+    server_.page("/three", "<title>Three</title><p>three");
   }
 
   std::filesystem::path database() const { return home_ / "data/velmora/velmora.db"; }
 
-  // A start that opens two pages, then quits with Ctrl+Q: the session holds their tabs. The
+  // A start that opens two pages and pins the front one, then quits with Ctrl+Q: the session holds
+  // their tabs. The
   // database's log is then folded into its file, so that what is changed below is the whole file.
   void startBrowseAndQuit() {
     const auto log = home_ / "first.log";
+    const auto one = server_.hits("/one");
+    const auto two = server_.hits("/two");
     Program program(home_.path(), keyring_.address(), log, {server_.url("/one"), server_.url("/two")});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") >= 1 && server_.hits("/two") >= 1; }, 60s))
+    ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") > one && server_.hits("/two") > two; }, 60s))
         << fileText(log);
+    ProgramActions window(keyring_.address(), "/org/velmora/Velmora/window/1");
+    ASSERT_TRUE(spinUntil([&] { return window.enabled("pin-tab") == true; }, 20s)) << fileText(log);
+    ASSERT_TRUE(window.activate("pin-tab"));
+    ASSERT_TRUE(spinUntil([&] { return logHas(log, "Pinned a tab"); }, 20s)) << fileText(log);
     quitWithKeys(program, log);
     ASSERT_TRUE(logHas(log, "wrote the session before quitting")) << fileText(log);
     key_ = databaseKey();
@@ -98,39 +107,115 @@ class DamagedStoreEndToEnd : public ::testing::Test {
         60s);
   }
 
+  // The files in the data folder whose names start with `prefix`, without side files.
+  std::vector<std::filesystem::path> keptFiles(const std::string& prefix) const {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(database().parent_path()))
+      if (entry.path().filename().string().starts_with(prefix) && entry.path().extension() == ".db")
+        kept.push_back(entry.path());
+    return kept;
+  }
+
+  // Informational lines (the pinned tabs loaded) go to the log too.
+  struct InformationalLines {
+    InformationalLines() { g_setenv("G_MESSAGES_DEBUG", "Velmora", TRUE); }
+    ~InformationalLines() { g_unsetenv("G_MESSAGES_DEBUG"); }
+  } informational_;
   PrivateSecretService keyring_;
   base::testing::TemporaryFolder home_;
   std::optional<std::string> key_;
   testsupport::TestServer server_;
 };
 
-// 8 KiB of random bytes over the two pages that hold the saved windows and their tabs. The start
-// meets the damage before its first window exists; the window then tells it, saying the tabs of
-// last time couldn't be read, and the quit's log says that no session was written.
-TEST_F(DamagedStoreEndToEnd, DamageUnderTheSavedWindowsIsToldOnTheFirstWindow) {
-  ASSERT_NO_FATAL_FAILURE(startBrowseAndQuit());
-  const auto pages = sqlOutput(database(), *key_,
-                               "SELECT rootpage FROM sqlite_master WHERE name IN ('session_windows', 'session_tabs');");
-  ASSERT_TRUE(pages) << "the sqlcipher client could not read the database";
-  std::istringstream lines(*pages);
-  std::mt19937 bytes(63);
-  int damaged = 0;
-  for (std::size_t page = 0; lines >> page; ++damaged) overwritePage(database(), page, bytes);
-  ASSERT_EQ(damaged, 2) << *pages;
+// Damage under one part of the saved data, and what the notice must say was lost.
+struct DamagedPart {
+  const char* what;
+  std::vector<std::string> tables;
+  const char* lost;
+  // The pinned tabs of the start after: the one pinned after the notice, and the first run's
+  // unless the damage took it.
+  int pinnedAfter;
+};
 
-  const auto log = home_ / "damaged.log";
-  Program program(home_.path(), keyring_.address(), log, {});
-  ASSERT_TRUE(program.started());
-  EXPECT_TRUE(spinUntil([] { return windowShown("Part of Velmora's saved data is damaged"); }, 60s)) << fileText(log);
-  EXPECT_TRUE(showsText(program, "your windows and tabs from last time couldn't be read")) << fileText(log);
-  EXPECT_TRUE(logHas(log, "the session couldn't be read")) << fileText(log);
+// 8 KiB of random bytes over the pages of the saved windows, the pinned tabs or the Nests (each a
+// small table on pages of its own), then two more starts. The first meets the damage: it keeps the
+// damaged file beside the database, rebuilds the database from everything else and tells what was
+// lost, and what the user does from then on (a page opened and pinned) is written at its quit
+// without a question. The second brings that back without a notice; the history of the first run
+// is still there.
+TEST_F(DamagedStoreEndToEnd, AfterDamageIsToldWhatTheUserDoesIsKeptForTheNextStart) {
+  const DamagedPart parts[] = {
+      {"the saved windows", {"session_windows", "session_tabs"}, "your windows and tabs from last time", 2},
+      {"the pinned tabs", {"pinned_tabs"}, "your pinned tabs", 1},
+      {"the Nests", {"nests"}, "your Nests and their tabs", 2},
+  };
+  for (const DamagedPart& part : parts) {
+    SCOPED_TRACE(part.what);
+    // Each case starts as a first start, with logs of its own.
+    for (const char* folder : {"data", "config", "cache"}) std::filesystem::remove_all(home_.path() / folder);
+    for (const char* log : {"first.log", "damaged.log", "second.log", "after.log"})
+      std::filesystem::remove(home_.path() / log);
+    ASSERT_NO_FATAL_FAILURE(startBrowseAndQuit());
+    std::string tables;
+    for (const auto& table : part.tables) tables += std::string(tables.empty() ? "" : ", ") + "'" + table + "'";
+    const auto pages =
+        sqlOutput(database(), *key_, "SELECT rootpage FROM sqlite_master WHERE name IN (" + tables + ");");
+    ASSERT_TRUE(pages) << "the sqlcipher client could not read the database";
+    std::istringstream lines(*pages);
+    std::mt19937 bytes(63);
+    std::size_t damaged = 0;
+    for (std::size_t page = 0; lines >> page; ++damaged) overwritePage(database(), page, bytes);
+    ASSERT_EQ(damaged, part.tables.size()) << *pages;
 
-  ProgramActions application(keyring_.address(), "/org/velmora/Velmora");
-  ASSERT_TRUE(application.activate("quit"));
-  ASSERT_TRUE(program.waitForExit(30s)) << fileText(log);
-  EXPECT_EQ(program.status(), 0);
-  EXPECT_TRUE(logHas(log, "quit: the session of last time couldn't be read and stays as it was")) << fileText(log);
-  EXPECT_FALSE(logHas(log, "the session is written")) << fileText(log);
+    {
+      const auto log = home_ / "damaged.log";
+      Program program(home_.path(), keyring_.address(), log, {});
+      ASSERT_TRUE(program.started());
+      ASSERT_TRUE(spinUntil([] { return windowShown("Part of Velmora's saved data was damaged"); }, 60s))
+          << fileText(log);
+      EXPECT_TRUE(showsText(program, "What couldn't be read is gone: ")) << fileText(log);
+      EXPECT_TRUE(showsText(program, part.lost)) << fileText(log);
+      EXPECT_TRUE(showsText(program, "what you do from now on is saved as usual")) << fileText(log);
+      const auto kept = keptFiles("velmora-damaged-");
+      ASSERT_EQ(kept.size(), 1u) << "the damaged file is kept beside the database";
+      EXPECT_TRUE(showsText(program, "The damaged file is kept as “" + kept.front().filename().string() + "”"));
+      // What only names the damaged part went with it; everything else is there.
+      const auto history = sqlOutput(database(), *key_, "SELECT count(*) FROM history_items;");
+      EXPECT_EQ(history, std::optional<std::string>("2\n")) << "the history of the first run";
+
+      // The user goes on: OK on the notice, a page from another program, pinned.
+      ASSERT_TRUE(pointAtWindow("Part of Velmora's saved data was damaged"));
+      ASSERT_TRUE(pressKey(XK_Return));
+      ASSERT_TRUE(spinUntil([] { return !windowShown("Part of Velmora's saved data was damaged"); }, 20s));
+      Program second(home_.path(), keyring_.address(), home_ / "second.log", {server_.url("/three")});
+      ASSERT_TRUE(spinUntil([&] { return windowShownWith("Three"); }, 60s)) << fileText(log);
+      ProgramActions window(keyring_.address(), "/org/velmora/Velmora/window/1");
+      ASSERT_TRUE(spinUntil([&] { return window.enabled("pin-tab") == true; }, 20s)) << fileText(log);
+      ASSERT_TRUE(window.activate("pin-tab"));
+      ASSERT_TRUE(spinUntil([&] { return logHas(log, "Pinned a tab"); }, 20s)) << fileText(log);
+
+      ProgramActions application(keyring_.address(), "/org/velmora/Velmora");
+      ASSERT_TRUE(application.activate("quit"));
+      ASSERT_TRUE(program.waitForExit(30s)) << fileText(log);
+      EXPECT_EQ(program.status(), 0);
+      EXPECT_TRUE(logHas(log, "quit: the session is written and the store is closed")) << fileText(log);
+      EXPECT_FALSE(logHas(log, "asking whether to quit anyway")) << fileText(log);
+    }
+
+    const auto log = home_ / "after.log";
+    Program program(home_.path(), keyring_.address(), log, {});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(spinUntil([] { return windowShownWith("Three"); }, 60s)) << "the pinned page came back\n"
+                                                                         << fileText(log);
+    EXPECT_TRUE(logHas(log, "loaded " + std::to_string(part.pinnedAfter) + " pinned tabs")) << fileText(log);
+    EXPECT_FALSE(logHas(log, "damaged")) << fileText(log);
+    EXPECT_FALSE(windowShown("Part of Velmora's saved data was damaged"));
+    quitWithKeys(program, log);
+    EXPECT_EQ(sqlOutput(database(), *key_, "SELECT count(*) FROM pinned_tabs WHERE url LIKE '%/three';"),
+              std::optional<std::string>("1\n"));
+    EXPECT_EQ(sqlOutput(database(), *key_, "SELECT count(*) FROM history_items;"), std::optional<std::string>("3\n"));
+    EXPECT_EQ(keptFiles("velmora-damaged-").size(), 1u);
+  }
 }
 
 // A database cut to half its length: the key still opens it, so the start tells it as damaged,

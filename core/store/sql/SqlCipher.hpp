@@ -24,9 +24,12 @@ namespace velmora_store::sql {
   X(bind_text)                         \
   X(bind_blob)                         \
   X(bind_null)                         \
+  X(bind_value)                        \
   X(step)                              \
   X(changes64)                         \
+  X(column_count)                      \
   X(column_type)                       \
+  X(column_value)                      \
   X(column_int64)                      \
   X(column_double)                     \
   X(column_text)                       \

@@ -56,6 +56,12 @@ Result<void> Statement::bindBlob(int index, std::span<const std::uint8_t> bytes)
 
 Result<void> Statement::bindNull(int index) { return bound(loadedSqlcipher().bind_null(stmt_, index)); }
 
+Result<void> Statement::bindColumnOf(int index, const Statement& from, int column) {
+  return bound(loadedSqlcipher().bind_value(stmt_, index, loadedSqlcipher().column_value(from.stmt_, column)));
+}
+
+int Statement::columnCount() const { return loadedSqlcipher().column_count(stmt_); }
+
 Result<bool> Statement::step() {
   const int rc = loadedSqlcipher().step(stmt_);
   if (rc == SQLITE_ROW) return true;

@@ -30,6 +30,8 @@ class Statement {
   Result<void> bind(int index, const std::optional<std::int64_t>& value);
   Result<void> bindBlob(int index, std::span<const std::uint8_t> bytes);
   Result<void> bindNull(int index);
+  // Binds the value of `from`'s column as it is, whatever its storage class.
+  Result<void> bindColumnOf(int index, const Statement& from, int column);
 
   // Runs one step: true when a row is ready, false when the statement finished.
   Result<bool> step();
@@ -47,6 +49,8 @@ class Statement {
   Result<std::vector<std::uint8_t>> blob(int column) const;
   Result<bool> boolean(int column) const;
   Result<std::uint32_t> uint32(int column) const;
+  // The number of columns a row of this statement has.
+  int columnCount() const;
 
   // Ends the current run and clears every parameter, so the statement is ready for its next use.
   void reset();

@@ -56,6 +56,12 @@ class Store {
   StorageResult<void> set_site_zoom(std::string_view site, double level, std::int64_t nowMs);
   StorageResult<void> remove_site_zoom(std::string_view site);
 
+  // Rebuilds a damaged database file from what can still be read, keeping the damaged file beside
+  // it as `kept_name` (see the engine's rebuild_damaged); answers the tables that lost rows. What
+  // the history searches keep in memory is read afresh afterwards. A store whose file could not be
+  // opened again after the swap is poisoned: every later call answers Failed "poisoned".
+  StorageResult<std::vector<vi::DamagedTableRecord>> rebuild_damaged(std::string_view kept_name, std::int64_t nowMs);
+
   StorageResult<std::vector<vi::SessionWindowRecord>> session();
   StorageResult<void> save_session(const std::vector<vi::SessionWindowSave>& windows);
   StorageResult<void> clear_session();

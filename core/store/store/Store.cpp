@@ -51,7 +51,12 @@ StoreResult<Store> Store::open(std::string_view path, std::string_view keyHex, s
     if (probe.error().primaryCode() == 26) return std::unexpected(StoreError{StoreError::NotOpenable{}});
     return std::unexpected(StoreError::from(probe.error()));
   }
-  return finishOpening(std::move(*db), nowMs);
+  auto store = finishOpening(std::move(*db), nowMs);
+  if (store) {
+    store->path_ = std::string(path);
+    store->key_ = KeptKey(keyHex);
+  }
+  return store;
 }
 
 StoreResult<Store> Store::open_in_memory(std::int64_t nowMs) {

@@ -14,10 +14,12 @@
 #include "core/store/history/VisitTotals.hpp"
 #include "core/store/nests/NestRow.hpp"
 #include "core/store/pinned/PinnedRow.hpp"
+#include "core/store/rebuild/DamagedTable.hpp"
 #include "core/store/sessions/SessionRows.hpp"
 #include "core/store/site_permissions/SitePermissionRows.hpp"
 #include "core/store/site_zoom/SiteZoomRow.hpp"
 #include "core/store/sql/Connection.hpp"
+#include "core/store/store/KeptKey.hpp"
 #include "core/store/store/StoreError.hpp"
 
 // The storage engine: the one object through which the core touches the browser's database.
@@ -113,6 +115,15 @@ class Store {
   StoreResult<connections::ConnectionPage> connections(std::int64_t sinceMs, std::uint32_t limit);
   StoreResult<std::uint64_t> prune_connections(std::int64_t beforeMs);
 
+  // A damaged database file: copies every row that can still be read into a new database under
+  // the same key, keeps the damaged file beside it under `kept_name` (a plain file name in the
+  // same folder), puts the new one in its place and goes on with it. Answers the tables that lost
+  // rows. Only for a database on file; when it fails before the swap, the damaged file stays in
+  // use as it was. When the new file cannot be opened after the swap the engine is left without a
+  // connection (`is_open` is false) and must not be used again.
+  StoreResult<std::vector<rebuild::DamagedTable>> rebuild_damaged(std::string_view kept_name, std::int64_t nowMs);
+  bool is_open() const { return db_ != nullptr; }
+
   // The connection, for the schema's own tests and tools.
   sql::Connection& connection() { return *db_; }
 
@@ -124,6 +135,9 @@ class Store {
                                          std::int64_t cutoffMs, std::size_t limit, Fill&& fill);
 
   std::unique_ptr<sql::Connection> db_;
+  // Where the database file lives and its key, for a rebuild; empty for a database in memory.
+  std::string path_;
+  KeptKey key_;
 };
 
 }  // namespace velmora_store::store

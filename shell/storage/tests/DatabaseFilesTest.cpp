@@ -169,6 +169,7 @@ TEST(DatabaseFilesTest, MovedAsideNameUsesTheLocalMoment) {
   moment.tm_min = 4;
   moment.tm_sec = 9;
   EXPECT_EQ(files::movedAsideName(moment), "velmora-unreadable-2026-01-05-170409.db");
+  EXPECT_EQ(files::damagedKeptName(moment), "velmora-damaged-2026-01-05-170409.db");
 }
 
 TEST(DatabaseFilesTest, MoveAsideMovesTheThreeFilesTogether) {
@@ -249,6 +250,22 @@ TEST(DatabaseFilesTest, KeepLoginStoresAsideMovesOnlyTheSeparateGroupsFolders) {
   EXPECT_TRUE(fs::is_symlink(data / "11111111-2222-4333-8444-555555555555"));
   EXPECT_TRUE(fs::is_regular_file(data / "22222222-2222-4333-8444-555555555555"));
   EXPECT_TRUE(fs::is_empty(temp / "outside"));
+}
+
+// The stores of groups a rebuilt database still names stay where they are.
+TEST(DatabaseFilesTest, KeepLoginStoresAsideLeavesTheStoresOfGroupsThatStay) {
+  namespace fs = std::filesystem;
+  TemporaryFolder temp;
+  const fs::path data = temp / "website-data";
+  fs::create_directories(data / storeA);
+  fs::create_directories(data / storeB);
+  auto kept = files::keepLoginStoresAside((temp / "velmora.db").string(), "velmora-damaged-z-website-data",
+                                          {*Uuid::parse(storeB)});
+  ASSERT_TRUE(kept) << kept.error().text();
+  EXPECT_EQ(*kept, 1u);
+  EXPECT_TRUE(fs::is_directory(temp / "velmora-damaged-z-website-data" / storeA));
+  EXPECT_FALSE(fs::exists(data / storeA));
+  EXPECT_TRUE(fs::is_directory(data / storeB));
 }
 
 TEST(DatabaseFilesTest, KeepLoginStoresAsideWithNothingToKeepMakesNoFolder) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,18 +26,31 @@ using testing::run;
 
 constexpr std::int64_t damageNow = 1'700'000'000'000;
 
+std::string fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Random bytes, the same on every run, written over part of a file.
+struct Damage {
+  std::size_t offset = 0;
+  std::string noise;
+};
+
 // Overwrites `length` bytes in the middle of the file, on a page boundary, with random bytes that
 // are the same on every run.
-void damageMiddle(const std::filesystem::path& file, std::size_t length) {
+Damage damageMiddle(const std::filesystem::path& file, std::size_t length) {
   const auto size = std::filesystem::file_size(file);
-  const std::size_t offset = size / 2 / 4096 * 4096;
-  ASSERT_GT(size, offset + length) << "the database is too small to damage in its middle";
+  Damage damage{size / 2 / 4096 * 4096, std::string(length, '\0')};
+  EXPECT_GT(size, damage.offset + length) << "the database is too small to damage in its middle";
   std::mt19937 bytes(63);
-  std::string noise(length, '\0');
-  for (char& byte : noise) byte = static_cast<char>(bytes() & 0xff);
+  for (char& byte : damage.noise) byte = static_cast<char>(bytes() & 0xff);
   std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-  out.seekp(static_cast<std::streamoff>(offset));
-  out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  out.seekp(static_cast<std::streamoff>(damage.offset));
+  out.write(damage.noise.data(), static_cast<std::streamsize>(damage.noise.size()));
+  return damage;
 }
 
 TEST(StoreDamageTest, OnlyCorruptAndNotADatabaseCountAsDamage) {
@@ -47,10 +62,11 @@ TEST(StoreDamageTest, OnlyCorruptAndNotADatabaseCountAsDamage) {
   for (const auto& [failure, damage] : cases) EXPECT_EQ(StoreDamage::isDamage(failure), damage) << failure.text();
 }
 
-// Random bytes over two pages of a database full of history, as a failing disk leaves them: the
-// store opens, the pinned tabs are still written, but what reads the damaged pages fails with
-// SQLITE_CORRUPT. The user is told once, however many calls meet the damage.
-TEST(StoreDamageTest, ADamagedPageIsToldOnceWhileTheRestOfTheStoreGoesOn) {
+// Random bytes over two pages of a database full of history, as a failing disk leaves them. The
+// first call that meets the damage has the database rebuilt from what can still be read and then
+// runs on the rebuilt file: every call goes on working, the damaged file is kept beside the
+// database, and the user is told once what was lost. The next opening finds no damage.
+TEST(StoreDamageTest, TheFirstCallThatMeetsDamageHasTheDatabaseRebuiltAndEveryCallGoesOn) {
   base::testing::TemporaryFolder data;
   auto keyring = std::make_shared<testing::FakeKeyring>();
   const StorageOpeningPlan plan{StorageLocation::file, at(damageNow), at(0), at(0), data.path().string()};
@@ -62,43 +78,65 @@ TEST(StoreDamageTest, ADamagedPageIsToldOnceWhileTheRestOfTheStoreGoesOn) {
     run(storage->loginGroupIds());
     storage->close(60s);
   }
-  damageMiddle(data / "velmora" / "velmora.db", 8192);
+  const auto folder = data / "velmora";
+  Damage damaged;
+  ASSERT_NO_FATAL_FAILURE(damaged = damageMiddle(folder / "velmora.db", 8192));
 
   log::LogRecorder recorder;
   auto storage = StorageOpening::open(plan, keyring);
-  std::vector<StorageFailure> told;
-  storage->whenDamaged([&](const StorageFailure& failure) {
-    told.push_back(failure);
+  std::vector<DamageReport> told;
+  storage->whenDamaged([&](const DamageReport& report) {
+    told.push_back(report);
     return true;
   });
   run(storage->loginGroupIds());
   ASSERT_TRUE(storage->isOpen()) << "the damage is not where the opening reads";
   const std::vector<velmora_interface::PinnedTabRecord> pins{{"pin", "https://pinned.example/", "Pinned"}};
-  EXPECT_TRUE(run(storage->savePinnedTabs(pins))) << "the undamaged part still takes writes";
+  EXPECT_TRUE(run(storage->savePinnedTabs(pins)));
   storage->recordVisit("https://new.example/", at(damageNow), std::nullopt);
   const auto cleared = run(storage->clearHistory(std::nullopt));
-  ASSERT_FALSE(cleared) << "clearing reads every visit, the damaged pages too";
-  EXPECT_TRUE(StoreDamage::isDamage(cleared.error())) << cleared.error().text();
-  const auto again = run(storage->pruneHistory(at(damageNow)));
-  ASSERT_FALSE(again);
+  ASSERT_TRUE(cleared) << "clearing reads every visit, on the rebuilt file: " << cleared.error().text();
+  EXPECT_TRUE(run(storage->pruneHistory(at(damageNow))));
   run(storage->loginGroupIds());
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
 
-  ASSERT_EQ(told.size(), 1u) << "told once, however many calls met the damage";
-  EXPECT_TRUE(StoreDamage::isDamage(told[0]));
-  std::size_t damageLines = 0;
-  for (const auto& line : testing::storageLines(recorder))
-    if (line.starts_with("storage: the database is damaged")) ++damageLines;
-  EXPECT_EQ(damageLines, 1u);
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  EXPECT_TRUE(StoreDamage::isDamage(told[0].failure));
+  ASSERT_TRUE(told[0].mended);
+  EXPECT_TRUE(told[0].mended->keptName.starts_with("velmora-damaged-")) << told[0].mended->keptName;
+  // The kept file holds the damaged pages as they were, beside what the run wrote before it met them.
+  const std::string kept = fileBytes(folder / told[0].mended->keptName);
+  ASSERT_GE(kept.size(), damaged.offset + damaged.noise.size());
+  EXPECT_TRUE(kept.compare(damaged.offset, damaged.noise.size(), damaged.noise) == 0) << "the damaged pages are kept";
+  const auto parts = told[0].mended->lostParts();
+  EXPECT_TRUE(std::ranges::any_of(parts, [](const LostPart& lost) { return lost.part == SavedPart::history; }));
+  std::size_t rebuiltLines = 0;
+  for (const auto& line : testing::storageLines(recorder)) {
+    EXPECT_FALSE(line.starts_with("storage: the database is damaged")) << line;
+    if (line.starts_with("storage: the damaged database is rebuilt from what could be read")) ++rebuiltLines;
+  }
+  EXPECT_EQ(rebuiltLines, 1u);
+  EXPECT_TRUE(run(storage->pinnedTabs())->tabs == pins) << "what was written before the damage was met is kept";
   storage->close(10s);
+
+  // The next start opens the rebuilt file and meets no damage.
+  auto next = StorageOpening::open(plan, keyring);
+  bool toldAgain = false;
+  next->whenDamaged([&](const DamageReport&) { return toldAgain = true; });
+  EXPECT_TRUE(run(next->clearHistory(std::nullopt)));
+  EXPECT_TRUE(run(next->pinnedTabs())->tabs == pins);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_FALSE(toldAgain);
+  next->close(10s);
 }
 
 // A tell that reached nobody (no window open) is tried again at the next damaged answer.
 TEST(StoreDamageTest, ATellThatReachedNobodyIsTriedAgain) {
   auto damage = std::make_shared<StoreDamage>();
   int asked = 0;
-  damage->setTell([&](const StorageFailure&) { return ++asked >= 2; });
+  damage->setTell([&](const DamageReport&) { return ++asked >= 2; });
   for (int i = 0; i < 4; ++i) {
     damage->note(StorageFailure::failed("SQLITE_CORRUPT"));
     damage->note(StorageFailure::failed("SQLITE_FULL"));
@@ -115,9 +153,9 @@ TEST(StoreDamageTest, DamageMetBeforeAnyWindowIsToldWhenTheFirstWindowAsks) {
   auto damage = std::make_shared<StoreDamage>();
   bool windowOpen = false;
   std::vector<std::string> told;
-  damage->setTell([&](const StorageFailure& failure) {
+  damage->setTell([&](const DamageReport& report) {
     if (!windowOpen) return false;
-    told.push_back(failure.text());
+    told.push_back(report.failure.text());
     return true;
   });
   damage->tellWaiting();
@@ -132,6 +170,29 @@ TEST(StoreDamageTest, DamageMetBeforeAnyWindowIsToldWhenTheFirstWindowAsks) {
   damage->tellWaiting();
   EXPECT_EQ(told, std::vector<std::string>{"SQLITE_CORRUPT"});
   EXPECT_TRUE(damage->wasTold());
+}
+
+// Damage met again after the rebuild, while nobody could be told yet, never takes the place of
+// what the rebuild kept and lost: that is what the first window tells.
+TEST(StoreDamageTest, AWaitingRebuildIsToldRatherThanLaterDamage) {
+  auto damage = std::make_shared<StoreDamage>();
+  bool windowOpen = false;
+  std::vector<DamageReport> told;
+  damage->setTell([&](const DamageReport& report) {
+    if (!windowOpen) return false;
+    told.push_back(report);
+    return true;
+  });
+  const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
+  damage->noteMending(corrupt, MendedStore{"velmora-damaged-x.db", {{"pinned_tabs", 0}}});
+  damage->note(corrupt);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  windowOpen = true;
+  damage->tellWaiting();
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_TRUE(told[0].mended);
+  EXPECT_EQ(told[0].mended->keptName, "velmora-damaged-x.db");
 }
 
 }  // namespace

@@ -1,0 +1,372 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/store/sql/SqlCipher.hpp"
+#include "core/store/store/Attempt.hpp"
+#include "core/store/store/Store.hpp"
+
+namespace velmora_store::store {
+
+namespace {
+
+namespace fs = std::filesystem;
+using rebuild::DamagedTable;
+
+// The new database is built under this name beside the damaged one, and takes its name when done.
+constexpr std::string_view kRebuildingName = "velmora-rebuilding.db";
+
+constexpr std::int64_t kLargestRowid = std::numeric_limits<std::int64_t>::max();
+
+// What a page that cannot be read answers: SQLCipher's check of the page fails, or SQLite finds
+// the page's contents make no sense.
+bool isDamage(const sql::DbError& error) {
+  return error.primaryCode() == SQLITE_CORRUPT || error.primaryCode() == SQLITE_NOTADB;
+}
+
+StoreError fileError(int code) {
+  return StoreError::from(sql::DbError::fromCode(code == ENOSPC || code == EDQUOT ? SQLITE_FULL : SQLITE_IOERR));
+}
+
+bool isPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+void removeDatabaseFiles(const fs::path& file) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::error_code ignored;
+    fs::remove(file.string() + suffix, ignored);
+  }
+}
+
+std::string identifier(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string columnList(const std::vector<std::string>& columns) {
+  std::string list;
+  for (const std::string& column : columns) list += (list.empty() ? "" : ", ") + identifier(column);
+  return list;
+}
+
+std::string parameters(std::size_t count) {
+  std::string list;
+  for (std::size_t n = 1; n <= count; ++n) list += (n == 1 ? "?" : ", ?") + std::to_string(n);
+  return list;
+}
+
+struct Copied {
+  std::uint64_t rows = 0;
+  bool whole = true;
+};
+
+// Inserts the row `rows` is on into `insert`, its columns from `first` on bound in order.
+void insertRow(sql::Statement& insert, sql::Statement& rows, int first = 0) {
+  const int columns = rows.columnCount();
+  for (int column = first; column < columns; ++column) must(insert.bindColumnOf(column - first + 1, rows, column));
+  must(insert.execute());
+  insert.reset();
+}
+
+// Copies a table that has row ids from the damaged file's connection `from` into `to`, in row id
+// order. A page that cannot be read ends a pass; the next pass starts right after the last row
+// read or, when nothing could be read from there, further on each time, so that it lands past the
+// part of the table that is damaged. Row ids below 1 are never made by this schema, so the search
+// for readable rows starts at 1. Each pass reads in a read transaction of its own: after a page
+// that cannot be read, the damaged file answers nothing more in the same transaction.
+Copied copyByRowid(sql::Connection& from, sql::Connection& to, const std::string& table,
+                   const std::vector<std::string>& columns) {
+  const std::string select =
+      "SELECT rowid, " + columnList(columns) + " FROM main." + identifier(table) + " WHERE rowid > ?1 ORDER BY rowid";
+  // A row id that is not a column of its own is named by nothing, and need not be kept.
+  const std::string insert = "INSERT OR REPLACE INTO main." + identifier(table) + " (" + columnList(columns) +
+                             ") VALUES (" + parameters(columns.size()) + ")";
+  Copied copied;
+  std::int64_t after = std::numeric_limits<std::int64_t>::min();
+  std::int64_t jump = 1;
+  for (;;) {
+    auto rows = prepared(from, select, after);
+    auto in = must(to.prepare(insert));
+    bool readAny = false;
+    std::optional<sql::DbError> failure;
+    for (;;) {
+      auto row = rows->step();
+      if (!row) {
+        failure = row.error();
+        break;
+      }
+      if (!*row) break;
+      const std::int64_t rowid = must(rows->int64(0));
+      insertRow(*in, *rows, 1);
+      after = rowid;
+      readAny = true;
+      ++copied.rows;
+    }
+    if (!failure) return copied;
+    if (!isDamage(*failure)) fail(StoreError::from(*failure));
+    copied.whole = false;
+    if (readAny) {
+      jump = 1;
+    } else if (after < 0) {
+      after = 0;
+      jump = 1;
+    } else {
+      if (after > kLargestRowid - jump) return copied;
+      after += jump;
+      jump = jump > kLargestRowid / 2 ? kLargestRowid : jump * 2;
+    }
+  }
+}
+
+// Copies a table without row ids in its key order, up to the first page that cannot be read.
+Copied copyInKeyOrder(sql::Connection& from, sql::Connection& to, const std::string& table,
+                      const std::vector<std::string>& columns) {
+  const std::string select = "SELECT " + columnList(columns) + " FROM main." + identifier(table);
+  const std::string insert = "INSERT OR REPLACE INTO main." + identifier(table) + " (" + columnList(columns) +
+                             ") VALUES (" + parameters(columns.size()) + ")";
+  Copied copied;
+  auto rows = prepared(from, select);
+  auto in = must(to.prepare(insert));
+  for (;;) {
+    auto row = rows->step();
+    if (!row) {
+      if (!isDamage(row.error())) fail(StoreError::from(row.error()));
+      copied.whole = false;
+      return copied;
+    }
+    if (!*row) return copied;
+    insertRow(*in, *rows);
+    ++copied.rows;
+  }
+}
+
+struct Table {
+  std::string name;
+  bool withoutRowid = false;
+};
+
+// The tables of the new database in the order they were made, which puts every table after the
+// tables it refers to.
+std::vector<Table> tablesOf(sql::Connection& db) {
+  std::vector<Table> tables;
+  auto st = prepared(db,
+                     "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                     "ORDER BY rowid");
+  while (must(st->step())) {
+    const std::string sql = must(st->text(1));
+    tables.push_back({must(st->text(0)), sql.find("WITHOUT ROWID") != std::string::npos});
+  }
+  return tables;
+}
+
+std::vector<std::string> columnsOf(sql::Connection& db, const std::string& table) {
+  std::vector<std::string> columns;
+  auto st = prepared(db, "SELECT name FROM pragma_table_info(?1, 'main') ORDER BY cid", table);
+  while (must(st->step())) columns.push_back(must(st->text(0)));
+  return columns;
+}
+
+bool hasTable(sql::Connection& db, const std::string& table) {
+  return queryInt64(db, "SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?1", table) > 0;
+}
+
+struct Reference {
+  std::string table;
+  std::int64_t rowid = 0;
+  std::string parent;
+  std::int64_t key = 0;
+};
+
+// Rows that name a row the damage took are mended as the schema would have it had that row been
+// deleted: a reference that is cleared then is cleared, any other row goes. A Nest whose login
+// group is gone keeps a separate group of the same identifier instead, so that it keeps its
+// tabs and its own website data, and never shares another Nest's logins. Answers how many rows
+// went, by table.
+std::map<std::string, std::uint64_t> mendReferences(sql::Connection& db, std::int64_t nowMs) {
+  std::map<std::string, std::uint64_t> dropped;
+  // Each pass can leave rows that named the rows it took; the schema's references are a few deep.
+  for (int pass = 0; pass < 16; ++pass) {
+    std::vector<Reference> broken;
+    {
+      auto check = prepared(db, "PRAGMA main.foreign_key_check");
+      while (must(check->step())) {
+        // Only tables with row ids have references in this schema.
+        auto rowid = must(check->optionalInt64(1));
+        if (!rowid) continue;
+        broken.push_back({must(check->text(0)), *rowid, must(check->text(2)), must(check->int64(3))});
+      }
+    }
+    if (broken.empty()) break;
+    for (const Reference& reference : broken) {
+      auto key = prepared(db, "SELECT \"from\", on_delete FROM pragma_foreign_key_list(?1, 'main') WHERE id = ?2",
+                          reference.table, reference.key);
+      if (!must(key->step())) fail(StoreError::from(sql::DbError::noRows()));
+      const std::string column = must(key->text(0));
+      const std::string onDelete = must(key->text(1));
+      if (reference.table == "nests" && reference.parent == "login_groups" && column == "login_group_id") {
+        execute(db,
+                "INSERT OR IGNORE INTO main.login_groups (id, kind, created_at) SELECT login_group_id, 'separate', ?2 "
+                "FROM main.nests WHERE rowid = ?1",
+                reference.rowid, nowMs);
+      } else if (onDelete == "SET NULL") {
+        execute(
+            db,
+            "UPDATE main." + identifier(reference.table) + " SET " + identifier(column) + " = NULL WHERE rowid = ?1",
+            reference.rowid);
+      } else {
+        dropped[reference.table] += static_cast<std::uint64_t>(
+            execute(db, "DELETE FROM main." + identifier(reference.table) + " WHERE rowid = ?1", reference.rowid));
+      }
+    }
+  }
+  return dropped;
+}
+
+// Copies every row that can be read through `damaged`, the damaged file's connection, into the
+// new database `to`, which has the full schema. Answers the tables that lost rows.
+std::vector<DamagedTable> copyReadable(sql::Connection& damaged, sql::Connection& to, std::int64_t nowMs) {
+  // References are mended once every table is in; until then a row may come before the row it
+  // names. The damaged file's shared login group takes the place of the new file's own, which its
+  // trigger would refuse were a replaced row's triggers run (this build of SQLite runs them).
+  must(to.executeBatch("PRAGMA foreign_keys = 0; PRAGMA recursive_triggers = 0"));
+  auto lost = transact(to, [&] {
+    std::vector<std::pair<std::string, Copied>> copied;
+    for (const Table& table : tablesOf(to)) {
+      if (!hasTable(damaged, table.name)) continue;
+      const auto columns = columnsOf(to, table.name);
+      copied.emplace_back(table.name, table.withoutRowid ? copyInKeyOrder(damaged, to, table.name, columns)
+                                                         : copyByRowid(damaged, to, table.name, columns));
+    }
+    const auto dropped = mendReferences(to, nowMs);
+    std::vector<DamagedTable> tables;
+    for (const auto& [name, rows] : copied) {
+      const auto went = dropped.find(name);
+      const std::uint64_t gone = went == dropped.end() ? 0 : went->second;
+      if (rows.whole && gone == 0) continue;
+      tables.push_back({name, rows.rows - std::min(gone, rows.rows)});
+    }
+    return tables;
+  });
+  must(to.executeBatch("PRAGMA foreign_keys = 1; PRAGMA recursive_triggers = 1"));
+  return lost;
+}
+
+// Builds the new database at `rebuilding` from the damaged one and closes it, with no log beside
+// it, ready to take another file's name.
+StoreResult<std::vector<DamagedTable>> build(const fs::path& rebuilding, sql::Connection& damaged, const KeptKey& key,
+                                             std::int64_t nowMs) {
+  auto built = Store::open(rebuilding.string(), key.view(), nowMs);
+  if (!built) return std::unexpected(built.error());
+  ::chmod(rebuilding.c_str(), 0600);
+  sql::Connection& to = built->connection();
+  return attempt([&] {
+    auto lost = copyReadable(damaged, to, nowMs);
+    auto mode = prepared(to, "PRAGMA main.journal_mode = DELETE");
+    if (!must(mode->step()) || must(mode->text(0)) != "delete") fail(StoreError::from(sql::DbError::unexpected()));
+    return lost;
+  });
+}
+
+// An open folder, closed when it goes.
+class Folder {
+ public:
+  explicit Folder(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool existsIn(int folder, const std::string& name) {
+  struct stat info {};
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Puts the rebuilt file in the damaged one's place. The damaged file first gets its kept name as
+// well (a second link to it, or a copy where the file system has none), its log and index go with
+// it, and then the rebuilt file takes the database's name in one step: at every moment the name
+// holds a whole database. The damaged file's connection has ended.
+StoreResult<void> swapIn(const fs::path& database, std::string_view keptName) {
+  Folder folder(database.parent_path());
+  if (folder.fd() < 0) return std::unexpected(fileError(errno));
+  const std::string name = database.filename().string();
+  const std::string kept(keptName);
+  if (::linkat(folder.fd(), name.c_str(), folder.fd(), kept.c_str(), 0) != 0) {
+    const int code = errno;
+    if (code == EEXIST) return std::unexpected(fileError(code));
+    std::error_code copyError;
+    fs::copy_file(database, database.parent_path() / kept, fs::copy_options::none, copyError);
+    if (copyError) {
+      std::error_code ignored;
+      fs::remove(database.parent_path() / kept, ignored);
+      return std::unexpected(fileError(copyError.value()));
+    }
+  }
+  auto undo = [&](int code) -> StoreResult<void> {
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::string side = kept + suffix;
+      if (existsIn(folder.fd(), side)) ::renameat(folder.fd(), side.c_str(), folder.fd(), (name + suffix).c_str());
+    }
+    ::unlinkat(folder.fd(), kept.c_str(), 0);
+    return std::unexpected(fileError(code));
+  };
+  // A log left under the database's name would be read into the new file as if it were its own.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = name + suffix;
+    if (!existsIn(folder.fd(), side)) continue;
+    if (::renameat(folder.fd(), side.c_str(), folder.fd(), (kept + suffix).c_str()) != 0) return undo(errno);
+  }
+  if (::renameat(folder.fd(), std::string(kRebuildingName).c_str(), folder.fd(), name.c_str()) != 0) {
+    return undo(errno);
+  }
+  ::fsync(folder.fd());
+  return {};
+}
+
+}  // namespace
+
+StoreResult<std::vector<DamagedTable>> Store::rebuild_damaged(std::string_view kept_name, std::int64_t nowMs) {
+  if (!db_ || path_.empty() || !isPlainFileName(kept_name) || kept_name == kRebuildingName) {
+    return std::unexpected(StoreError::from(sql::DbError::unexpected()));
+  }
+  const fs::path database(path_);
+  if (kept_name == database.filename().string()) return std::unexpected(StoreError::from(sql::DbError::unexpected()));
+  const fs::path rebuilding = database.parent_path() / kRebuildingName;
+  // A rebuild that an earlier run left half done is of no use.
+  removeDatabaseFiles(rebuilding);
+  auto damaged = build(rebuilding, *db_, key_, nowMs);
+  if (!damaged) {
+    removeDatabaseFiles(rebuilding);
+    return damaged;
+  }
+  // Ending the damaged file's connection folds its log into it, so that the kept file is whole.
+  db_.reset();
+  auto swapped = swapIn(database, kept_name);
+  if (!swapped) removeDatabaseFiles(rebuilding);
+  // Whichever file now has the database's name, the rebuilt one or (when the swap failed) the
+  // damaged one, is opened again.
+  auto reopened = Store::open(path_, key_.view(), nowMs);
+  if (!reopened) return std::unexpected(reopened.error());
+  db_ = std::move(reopened->db_);
+  if (!swapped) return std::unexpected(swapped.error());
+  return damaged;
+}
+
+}  // namespace velmora_store::store

@@ -1,0 +1,289 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "core/store/storage/Store.hpp"
+#include "core/store/store/Attempt.hpp"
+#include "core/store/tests/StoreTestSupport.hpp"
+
+// A database damaged on disk, rebuilt from what can still be read.
+namespace velmora_store {
+namespace {
+
+namespace fs = std::filesystem;
+using rebuild::DamagedTable;
+using sessions::SessionTabSave;
+using sessions::SessionWindowSave;
+using sessions::StateWrite;
+using store::Store;
+using testing::kKey;
+using testing::TempFolder;
+
+constexpr std::size_t kPageSize = 4096;
+constexpr int kVisits = 1500;
+constexpr const char* kKeptName = "velmora-damaged-2026-01-02-030405.db";
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::int64_t count(Store& s, const std::string& table) {
+  return store::attempt([&] { return store::queryInt64(s.connection(), "SELECT count(*) FROM " + table); }).value();
+}
+
+std::string errorText(const velmora_interface::StorageError& error) {
+  if (const auto* failed = std::get_if<velmora_interface::StorageError::Failed>(&error.value)) return failed->code;
+  return "case " + std::to_string(error.value.index());
+}
+
+// Which pages to damage, chosen while the database at the path is whole.
+using PagesOf = std::vector<std::int64_t> (*)(Store&, const std::string&);
+
+// The leaf pages of a table, in page order, as the sqlcipher client's page statistics give them
+// (the library the store loads has none).
+std::vector<std::int64_t> leavesOf(const std::string& database, const std::string& table) {
+  const std::string script = "PRAGMA key = \"x'" + kKey + "'\"; SELECT pageno FROM dbstat WHERE name = '" + table +
+                             "' AND pagetype = 'leaf' ORDER BY pageno;";
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::execlp("sqlcipher", "sqlcipher", database.c_str(), script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    printed.append(buffer, static_cast<std::size_t>(got));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::istringstream lines(printed);
+  std::vector<std::int64_t> pages;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) pages.push_back(std::stoll(line));
+  return pages;
+}
+
+std::vector<std::int64_t> pagesOfQuery(Store& s, const std::string& query) {
+  std::vector<std::int64_t> pages;
+  auto st = s.connection().prepare(query);
+  EXPECT_TRUE(st);
+  while (*(*st)->step()) pages.push_back(*(*st)->int64(0));
+  EXPECT_FALSE(pages.empty()) << query;
+  return pages;
+}
+
+std::vector<std::int64_t> rootsOf(Store& s, std::vector<std::string> tables) {
+  std::vector<std::int64_t> pages;
+  for (const auto& table : tables) {
+    auto found = pagesOfQuery(s, "SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
+    pages.insert(pages.end(), found.begin(), found.end());
+  }
+  return pages;
+}
+
+class RebuildTest : public ::testing::Test {
+ protected:
+  fs::path database() const { return fs::path(folder.file("velmora.db")); }
+
+  // Two Nests (one with separate logins), two pinned tabs with their copies, a window with a tab
+  // in each Nest, a few thousand visits and a site's zoom.
+  void fill() {
+    auto s = Store::open(database().string(), kKey, 1);
+    ASSERT_TRUE(s);
+    personal = (*s->first_nest("Personal", 1))[0].id;
+    auto work = s->add_nest("Work", {nests::LoginChoice::NewSeparate{}}, 1);
+    ASSERT_TRUE(work);
+    workNest = work->id;
+    workGroup = work->group_id;
+    ASSERT_TRUE(s->save_pinned_tabs({{"P1", "https://p1.example/", "P1"}, {"P2", "https://p2.example/", "P2"}}));
+    SessionWindowSave window;
+    window.width = 800;
+    window.height = 600;
+    window.nestId = personal;
+    for (const auto& [key, nest] : {std::pair{"A", personal}, std::pair{"B", workNest}}) {
+      window.tabs.push_back(SessionTabSave{key, nest, std::nullopt, 0, std::string("https://") + key + ".example/", key,
+                                           false, false, StateWrite{StateWrite::Keep{}}});
+    }
+    window.pinned.push_back({"C1", "P1", std::nullopt, "P1", StateWrite{StateWrite::Keep{}}});
+    ASSERT_TRUE(s->save_session({window}));
+    for (int n = 0; n < kVisits; ++n) {
+      ASSERT_TRUE(s->record_visit("https://site" + std::to_string(n) + ".example/a/long/enough/path", 1000 + n,
+                                  n % 2 == 0 ? std::optional(personal) : std::optional(workNest)));
+    }
+    ASSERT_TRUE(s->set_site_zoom("https://zoom.example", 1.25, 1));
+  }
+
+  // Random bytes over the chosen pages of the whole database file.
+  void damage(PagesOf pagesOf) {
+    std::vector<std::int64_t> pages;
+    {
+      auto s = Store::open(database().string(), kKey, 1);
+      ASSERT_TRUE(s);
+      pages = pagesOf(*s, database().string());
+    }
+    ASSERT_FALSE(fs::exists(database().string() + "-wal")) << "the log was not folded in";
+    std::mt19937 noise(7);
+    std::fstream out(database(), std::ios::in | std::ios::out | std::ios::binary);
+    for (std::int64_t page : pages) {
+      std::string bytes(kPageSize, '\0');
+      for (char& byte : bytes) byte = static_cast<char>(noise() & 0xff);
+      out.seekp(static_cast<std::streamoff>((page - 1) * static_cast<std::int64_t>(kPageSize)));
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+
+  TempFolder folder;
+  std::string personal;
+  std::string workNest;
+  std::string workGroup;
+};
+
+struct Case {
+  const char* what;
+  PagesOf pages;
+  // The tables that lose rows, each with the rows it keeps; a negative count means "some, not all".
+  std::vector<std::pair<std::string, std::int64_t>> lost;
+};
+
+// Every case: the damaged file is kept beside, byte for byte; the tables that could not be read
+// whole are named, everything else is still there, and the rebuilt file takes writes of the
+// damaged tables and opens again under the same key.
+TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
+  const Case cases[] = {
+      {"the saved windows",
+       [](Store& s, const std::string&) {
+         return rootsOf(s, {"session_windows", "session_tabs"});
+       },
+       {{"session_windows", 0}, {"session_tabs", 0}}},
+      {"the pinned tabs",
+       [](Store& s, const std::string&) { return rootsOf(s, {"pinned_tabs"}); },
+       {{"pinned_tabs", 0}, {"session_pinned", 0}}},
+      {"the Nests",
+       [](Store& s, const std::string&) { return rootsOf(s, {"nests"}); },
+       {{"nests", 0}, {"session_tabs", 0}}},
+      {"the login groups",
+       [](Store& s, const std::string&) { return rootsOf(s, {"login_groups"}); },
+       {{"login_groups", 0}}},
+      {"one page of the visits in the middle",
+       [](Store&, const std::string& database) {
+         auto leaves = leavesOf(database, "history_visits");
+         EXPECT_GT(leaves.size(), 2u);
+         return std::vector<std::int64_t>{leaves.empty() ? 0 : leaves[leaves.size() / 2]};
+       },
+       {{"history_visits", -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(database().parent_path());
+    fs::create_directories(database().parent_path());
+    ASSERT_NO_FATAL_FAILURE(fill());
+    ASSERT_NO_FATAL_FAILURE(damage(c.pages));
+    const std::string damagedBytes = fileBytes(database());
+
+    auto opened = velmora_core::storage::Store::open(database().string(), kKey, 2);
+    ASSERT_TRUE(opened);
+    auto& s = **opened;
+    auto rebuilt = s.rebuild_damaged(kKeptName, 2);
+    ASSERT_TRUE(rebuilt) << errorText(rebuilt.error());
+
+    std::map<std::string, std::uint64_t> lost;
+    for (const auto& table : *rebuilt) lost[table.table] = table.keptRows;
+    std::map<std::string, std::uint64_t> expected;
+    for (const auto& [table, kept] : c.lost) {
+      ASSERT_TRUE(lost.contains(table)) << table;
+      if (kept >= 0) {
+        EXPECT_EQ(lost[table], static_cast<std::uint64_t>(kept)) << table;
+      } else {
+        EXPECT_GT(lost[table], 0u) << table;
+        EXPECT_LT(lost[table], static_cast<std::uint64_t>(kVisits)) << table;
+      }
+      expected[table] = lost[table];
+    }
+    // Rows that only named what was lost go too (the pinned copy of a lost pinned tab, say); no
+    // table outside the damaged part loses anything.
+    for (const auto& [table, kept] : lost) {
+      if (expected.contains(table)) continue;
+      EXPECT_TRUE(table.starts_with("session_")) << table << " lost rows";
+    }
+
+    EXPECT_EQ(fileBytes(database().parent_path() / kKeptName), damagedBytes);
+    EXPECT_FALSE(fs::exists(database().parent_path() / "velmora-rebuilding.db"));
+
+    // Every read works again, and what was not damaged is there.
+    auto nests = s.first_nest("Personal", 3);
+    ASSERT_TRUE(nests);
+    EXPECT_FALSE(nests->empty());
+    ASSERT_TRUE(s.pinned_tabs());
+    ASSERT_TRUE(s.session());
+    ASSERT_TRUE(s.history_page("", {0}, 0, 0));
+    if (!lost.contains("pinned_tabs")) {
+      EXPECT_EQ(s.pinned_tabs()->size(), 2u);
+    }
+    if (!lost.contains("nests")) {
+      EXPECT_EQ(nests->size(), 2u);
+      // A Nest keeps its own logins, also when the groups were lost.
+      for (const auto& nest : *nests) {
+        if (nest.name == "Work") EXPECT_EQ(nest.groupId, workGroup) << "the Work Nest's logins";
+      }
+    }
+    if (!lost.contains("session_windows")) {
+      EXPECT_EQ(s.session()->size(), 1u);
+    }
+    EXPECT_EQ(*s.site_zooms(), (std::vector<velmora_interface::SiteZoomRecord>{{"https://zoom.example", 1.25}}));
+
+    // The damaged tables take writes again.
+    velmora_interface::SessionWindowSave window;
+    window.width = 640;
+    window.height = 480;
+    window.tabs.push_back({"N", (*nests)[0].id, std::nullopt, 0, "https://n.example/", "N", false, true,
+                           velmora_interface::StateWrite{velmora_interface::StateWrite::Keep{}}});
+    ASSERT_TRUE(s.save_pinned_tabs({{"P9", "https://p9.example/", "P9"}}));
+    ASSERT_TRUE(s.save_session({window}));
+    opened->reset();
+
+    // The rebuilt file is the database now, under the same key.
+    auto again = Store::open(database().string(), kKey, 4);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(count(*again, "session_tabs"), 1);
+    EXPECT_EQ(count(*again, "pinned_tabs"), 1);
+    if (!lost.contains("history_visits")) {
+      EXPECT_EQ(count(*again, "history_visits"), kVisits);
+    }
+    if (!lost.contains("history_items")) {
+      EXPECT_EQ(count(*again, "history_items"), kVisits);
+    }
+  }
+}
+
+// A rebuild never replaces a file of the kept name, and a store in memory has no file to rebuild.
+TEST_F(RebuildTest, RefusesAKeptNameThatIsTakenOrNoPlainNameAndAStoreInMemory) {
+  ASSERT_NO_FATAL_FAILURE(fill());
+  std::ofstream(database().parent_path() / kKeptName) << "earlier";
+  {
+    auto s = Store::open(database().string(), kKey, 2);
+    ASSERT_TRUE(s);
+    for (const char* name : {kKeptName, "", "..", "a/b.db", "velmora.db", "velmora-rebuilding.db"}) {
+      EXPECT_FALSE(s->rebuild_damaged(name, 2)) << name;
+      EXPECT_TRUE(s->is_open()) << name;
+      EXPECT_EQ(s->nests()->size(), 2u) << name;
+    }
+  }
+  EXPECT_EQ(fileBytes(database().parent_path() / kKeptName), "earlier");
+  EXPECT_FALSE(fs::exists(database().parent_path() / "velmora-rebuilding.db"));
+  auto memory = testing::memoryStore();
+  EXPECT_FALSE(memory.rebuild_damaged(kKeptName, 1));
+}
+
+}  // namespace
+}  // namespace velmora_store
