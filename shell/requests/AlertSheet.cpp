@@ -45,7 +45,8 @@ void AlertSheet::show(Gtk::Window& parent, Completion done) {
   if (shown_) return;
   shown_ = true;
   done_ = std::move(done);
-  attachment_ = presentSheet(window_, parent);
+  // An alert with a single button has nothing to choose: it only tells.
+  attachment_ = presentSheet(window_, parent, buttons_.size() > 1 ? SheetPurpose::asks : SheetPurpose::tells);
 }
 
 void AlertSheet::showAlone(Completion done) {

@@ -15,8 +15,9 @@ namespace velmora::requests {
 
 // A question of the window's own as a sheet: a message, an explaining line and buttons, the first
 // the default. A modal window of our own transient for the browser window (GTK 4.8 has no alert),
-// attached to the window's sheets while it shows. Ends once: by a button, by Escape or the window
-// manager's close (no button), or withdrawn by its owner (no button).
+// attached to the window's sheets while it shows (as a notice when its one button only says it was
+// read). Ends once: by a button, by Escape or the window manager's close (no button), or withdrawn
+// by its owner (no button).
 class AlertSheet {
  public:
   struct Texts {
