@@ -70,7 +70,12 @@ void BrowserModel::reload() {
     return;
   }
   if (const auto& err = active->error.peek(); err && err->url) {
-    load(*err->url, active);
+    if (err->tryAgain == TryAgainBy::reloadingThePage && active->navigator()) {
+      if (auto host = pages()) host->resumeContentBlockers(active->id);
+      active->navigator()->reload();
+    } else {
+      load(*err->url, active);
+    }
     return;
   }
   if (!active->navigator()) {
@@ -207,6 +212,7 @@ void BrowserModel::pageFailed(const PageFailure& failure, TabId id) {
   error.page = failure.page;
   error.url = failure.url;
   error.trust = failure.trust;
+  error.tryAgain = failure.tryAgain;
   if (failure.url) error.display = AddressDisplay::of(failure.url->text(), true, false);
   error.namesHost = failure.url && failure.url != failed->page.peek().url;
   failed->error.set(error);

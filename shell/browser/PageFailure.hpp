@@ -4,6 +4,7 @@
 
 #include "shell/browser/ErrorPage.hpp"
 #include "shell/browser/ServerTrust.hpp"
+#include "shell/browser/TryAgainBy.hpp"
 #include "shell/browser/Url.hpp"
 
 namespace velmora::browser {
@@ -13,6 +14,7 @@ struct PageFailure {
   ErrorPage page;
   std::optional<Url> url;
   std::optional<ServerTrust> trust;
+  TryAgainBy tryAgain = TryAgainBy::loadingTheAddress;
 };
 
 }  // namespace velmora::browser

@@ -5,6 +5,7 @@
 #include "shell/browser/AddressDisplay.hpp"
 #include "shell/browser/ErrorPage.hpp"
 #include "shell/browser/ServerTrust.hpp"
+#include "shell/browser/TryAgainBy.hpp"
 #include "shell/browser/Url.hpp"
 
 namespace velmora::browser {
@@ -18,6 +19,7 @@ struct TabError {
   std::optional<AddressDisplay> display;
   // The tab's title names the failing host instead of the page's title.
   bool namesHost = false;
+  TryAgainBy tryAgain = TryAgainBy::loadingTheAddress;
 
   friend bool operator==(const TabError&, const TabError&) = default;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "shell/kit/Painting.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/TextLine.hpp"
 #include "shell/kit/Tokens.hpp"
 
@@ -24,6 +25,7 @@ ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choi
     : Glib::ObjectBase("VelmoraChoiceButton"),
       KitClassInit(choiceButtonClass),
       KitControl(shape),
+      label_(label),
       choices_(std::move(choices)),
       measured_(std::move(measured)),
       selectedIndex_(selectedIndex) {
@@ -82,6 +84,7 @@ void ChoiceButton::performClick() {
   }
   releaseMenu();
   menu_ = std::make_unique<Gtk::PopoverMenu>(model);
+  quietMenu(*menu_, label_);
   menu_->set_parent(*this);
   menu_->set_has_arrow(false);
   menu_->set_position(Gtk::PositionType::BOTTOM);

@@ -59,6 +59,7 @@ class ChoiceButton : private KitClassInit, public KitControl {
   void releaseMenu();
   sigc::connection destroyed_;
 
+  std::string label_;
   std::vector<std::string> choices_;
   std::vector<std::string> measured_;
   int selectedIndex_;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/widget.h>
+
+#include <string>
 
 // Parts of a window that have nothing to say to a screen reader. GTK 4.8 speaks any part that has
 // no label of its own and is not a plain container by its class name
@@ -19,5 +22,11 @@ void quietName(Gtk::Widget& widget);
 
 // The scroller's scroll bars and their inner ranges: read by their position, not by a name.
 void quietScrollbars(Gtk::ScrolledWindow& scroller);
+
+// A menu the toolkit builds inside a popover (a pop-up choice's, a row's, the main menu's) is read
+// as its items alone: the popover takes `name`, the toolkit's own parts inside it (the popover's
+// content, its scroll bars) speak no class name, and the marks beside the items are left out, each
+// time the menu opens.
+void quietMenu(Gtk::Popover& menu, const std::string& name);
 
 }  // namespace velmora::kit

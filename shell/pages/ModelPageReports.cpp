@@ -11,7 +11,7 @@ void reportToModel(PageCallbacks& callbacks, browser::BrowserModel& model, brows
     if (!alive.expired()) model.pageCommitted(tab);
   };
   callbacks.onFailure = [&model, alive, tab](const PageFailure& failure) {
-    if (!alive.expired()) model.pageFailed({failure.page, failure.url, failure.trust}, tab);
+    if (!alive.expired()) model.pageFailed({failure.page, failure.url, failure.trust, failure.tryAgain}, tab);
   };
   callbacks.onProcessEnd = [&model, alive, tab] {
     if (!alive.expired()) model.pageStopped(tab);

@@ -4,6 +4,7 @@
 
 #include "shell/browser/ErrorPage.hpp"
 #include "shell/browser/ServerTrust.hpp"
+#include "shell/browser/TryAgainBy.hpp"
 #include "shell/browser/Url.hpp"
 
 namespace velmora::pages {
@@ -13,11 +14,13 @@ namespace velmora::pages {
 enum class LoadEnd { finished, failed, stopped };
 
 // A provisional load that failed with an error page: the page, the address that failed, and for a
-// certificate failure the server's certificate and what was wrong with it.
+// certificate failure the server's certificate and what was wrong with it; and how the load is
+// tried again.
 struct PageFailure {
   browser::ErrorPage page;
   std::optional<browser::Url> url;
   std::optional<browser::ServerTrust> trust;
+  browser::TryAgainBy tryAgain = browser::TryAgainBy::loadingTheAddress;
   friend bool operator==(const PageFailure&, const PageFailure&) = default;
 };
 

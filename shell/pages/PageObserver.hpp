@@ -16,6 +16,7 @@
 #include "shell/browser/PageState.hpp"
 #include "shell/browser/TabPages.hpp"
 #include "shell/browser/Url.hpp"
+#include "shell/pages/AskedLoad.hpp"
 #include "shell/pages/InternalPages.hpp"
 #include "shell/pages/LoadError.hpp"
 #include "shell/pages/PageFailure.hpp"
@@ -142,9 +143,9 @@ class PageObserver {
   // dropped without any failure or "finished" while the view still says it is loading; such a
   // load is ended here as stopped.
   void loadStopped();
-  // A load was asked of the view, to a history entry (Back, Forward) or to an address (none): unless
-  // one has begun, its time limit starts now.
-  void loadAsked(WebKitBackForwardListItem* entry = nullptr);
+  // A load was asked of the view: an address, a reload, or a step to a history entry (Back,
+  // Forward): unless one has begun, its time limit starts now.
+  void loadAsked(AskedLoad asked, WebKitBackForwardListItem* entry = nullptr);
   // The user is asked a question that holds up the load in flight ("leave this page?", sending a
   // form again, signing in to the site): its time limit waits for the answer and starts afresh once
   // every such question is answered.
@@ -224,6 +225,13 @@ class PageObserver {
   // Whether the load in flight is a plain load of its address (a GET, no form sent or sent again),
   // the only kind that may be asked again after it never began: asking again loads the address.
   bool plainLoad_ = true;
+  // The load asked for is a reload: asked once more it is a reload again, which the engine decides
+  // as it decides any reload, asking before a form's page is sent again.
+  bool askedReload_ = false;
+  // The load in flight sends a form's data (a method other than GET, or a form sent again), or is a
+  // reload the engine has not yet decided, which may: a failure of it is tried again by reloading
+  // the page, never by loading its address without the data.
+  bool sendsForm_ = false;
   // The history entry the load asked for goes to, until it begins: asked once more, the load takes
   // the same step through the history rather than adding the address to it.
   base::GObjectPtr<WebKitBackForwardListItem> askedEntry_;

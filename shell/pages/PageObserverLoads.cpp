@@ -175,7 +175,8 @@ void PageObserver::failProvisional(const LoadError& error, const std::optional<s
   pageState();
   if (record) {
     PageFailure failure{browser::ErrorPage::fromRecord(*record), address ? browser::Url::parse(*address) : std::nullopt,
-                        std::nullopt};
+                        std::nullopt,
+                        sendsForm_ ? browser::TryAgainBy::reloadingThePage : browser::TryAgainBy::loadingTheAddress};
     if (failure.page.kind == vi::ErrorKind::notPrivate) failure.trust = std::move(trust);
     if (callbacks_.onFailure) callbacks_.onFailure(failure);
   }
@@ -283,10 +284,12 @@ void PageObserver::failAfterCommit(const LoadError& error) {
   if (callbacks_.onLoadEnd) callbacks_.onLoadEnd(shown ? LoadEnd::failed : LoadEnd::stopped);
 }
 
-void PageObserver::loadAsked(WebKitBackForwardListItem* entry) {
+void PageObserver::loadAsked(AskedLoad asked, WebKitBackForwardListItem* entry) {
   askedAgain_ = false;
-  // An address or a step in history; a reload that sends a form again says so when it is decided.
+  // A reload that sends a form again says so when it is decided; until then it may.
   plainLoad_ = true;
+  askedReload_ = asked == AskedLoad::reload;
+  sendsForm_ = askedReload_;
   askedEntry_.reset(entry != nullptr ? WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(entry)) : nullptr);
   noteAskedAddress();
   limitAskedLoad();
@@ -364,10 +367,13 @@ void PageObserver::endUnansweredLoad() {
   const std::optional<std::string> address = provisionalUri_;
   if (neverBegan_ && !askedAgain_ && plainLoad_ && address) {
     // The load reached no site; a web process that was only busy begins it now. A form is not sent
-    // again unasked: asking again would load its address without its data.
+    // again unasked: asking again would load its address without its data. A reload is asked again
+    // as a reload, which the engine decides afresh, asking before it sends a form again.
     askedAgain_ = true;
     log::pages.info("Asking once more for a load its web process never began");
-    if (askedEntry_) {
+    if (askedReload_) {
+      webkit_web_view_reload(view_.get());
+    } else if (askedEntry_) {
       webkit_web_view_go_to_back_forward_list_item(view_.get(), askedEntry_.get());
     } else {
       webkit_web_view_load_uri(view_.get(), address->c_str());

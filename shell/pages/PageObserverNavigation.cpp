@@ -154,8 +154,12 @@ bool PageObserver::decideNavigation(WebKitPolicyDecision* decision, bool newWind
   // 6.
   const char* method = request != nullptr ? webkit_uri_request_get_http_method(request) : nullptr;
   if (!newWindow) {
-    plainLoad_ = (method == nullptr || g_ascii_strcasecmp(method, "GET") == 0) &&
-                 type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED && type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+    const bool get = method == nullptr || g_ascii_strcasecmp(method, "GET") == 0;
+    plainLoad_ =
+        get && type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED && type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+    sendsForm_ = !get || type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+    askedReload_ =
+        askedReload_ && (type == WEBKIT_NAVIGATION_TYPE_RELOAD || type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED);
     lastNavigationUri_ = uri != nullptr ? uri : "";
     lastNavigationReopens_ = plainLoad_ && type != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
   }

@@ -72,7 +72,7 @@ WebPage::~WebPage() {
 
 void WebPage::open(const browser::Url& url) {
   webkit_web_view_load_uri(view_.get(), url.text().c_str());
-  if (afterAsk) afterAsk(nullptr);
+  if (afterAsk) afterAsk(AskedLoad::address, nullptr);
 }
 
 void WebPage::back() {
@@ -80,7 +80,7 @@ void WebPage::back() {
   WebKitBackForwardListItem* entry =
       webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view));
   webkit_web_view_go_back(view);
-  if (afterAsk) afterAsk(entry);
+  if (afterAsk) afterAsk(AskedLoad::historyStep, entry);
 }
 
 void WebPage::forward() {
@@ -88,7 +88,7 @@ void WebPage::forward() {
   WebKitBackForwardListItem* entry =
       webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view));
   webkit_web_view_go_forward(view);
-  if (afterAsk) afterAsk(entry);
+  if (afterAsk) afterAsk(AskedLoad::historyStep, entry);
 }
 
 void WebPage::reload() {
@@ -97,12 +97,12 @@ void WebPage::reload() {
     if (WebKitBackForwardListItem* item =
             webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view))) {
       webkit_web_view_go_to_back_forward_list_item(view, item);
-      if (afterAsk) afterAsk(item);
+      if (afterAsk) afterAsk(AskedLoad::historyStep, item);
       return;
     }
   }
   webkit_web_view_reload(view);
-  if (afterAsk) afterAsk(nullptr);
+  if (afterAsk) afterAsk(AskedLoad::reload, nullptr);
 }
 
 void WebPage::stop() {

@@ -7,6 +7,7 @@
 
 #include "shell/browser/PageFactory.hpp"
 #include "shell/browser/PageNavigator.hpp"
+#include "shell/pages/AskedLoad.hpp"
 #include "shell/pages/WebViewFactory.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
@@ -40,10 +41,10 @@ class WebPage : public browser::PageNavigator {
   void stop() override;
   // Runs after every stop, once the view was told to stop (the hosting's page observer).
   std::function<void()> afterStop;
-  // Runs after every load this page asks of its view (open, reload, back, forward), with the
-  // history entry it goes to (none for an address opened or reloaded): the hosting's page observer
-  // starts the load's time limit, also when the view already says it is loading.
-  std::function<void(WebKitBackForwardListItem*)> afterAsk;
+  // Runs after every load this page asks of its view (open, reload, back, forward), with what was
+  // asked and the history entry it goes to (none for an address opened or reloaded): the hosting's
+  // page observer starts the load's time limit, also when the view already says it is loading.
+  std::function<void(AskedLoad, WebKitBackForwardListItem*)> afterAsk;
   base::Task<bool> find(std::string words, browser::FindDirection direction) override;
   base::Task<std::optional<browser::MatchCount>> countMatches(std::string words, int limit) override;
   // The find bar closed: the engine stops marking the matches, and the next find starts afresh.

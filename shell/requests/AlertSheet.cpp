@@ -2,6 +2,8 @@
 
 #include <gtkmm/box.h>
 
+#include <algorithm>
+
 #include "shell/requests/SheetWindow.hpp"
 
 namespace velmora::requests {
@@ -32,8 +34,9 @@ AlertSheet::AlertSheet(Texts texts) {
   box->append(*row);
   window_.set_child(*box);
   if (!buttons_.empty()) {
-    window_.set_default_widget(*buttons_.front());
-    buttons_.front()->grab_focus();
+    Gtk::Button& chosen = *buttons_.at(std::min(texts.defaultButton, buttons_.size() - 1));
+    window_.set_default_widget(chosen);
+    chosen.grab_focus();
   }
 
   endOnEscapeOrClose(window_, [this] { end(std::nullopt); });
@@ -45,7 +48,8 @@ void AlertSheet::show(Gtk::Window& parent, Completion done) {
   if (shown_) return;
   shown_ = true;
   done_ = std::move(done);
-  attachment_ = presentSheet(window_, parent);
+  // An alert with a single button has nothing to choose: it only tells.
+  attachment_ = presentSheet(window_, parent, buttons_.size() > 1 ? SheetPurpose::asks : SheetPurpose::tells);
 }
 
 void AlertSheet::showAlone(Completion done) {

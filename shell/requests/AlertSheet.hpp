@@ -15,19 +15,23 @@ namespace velmora::requests {
 
 // A question of the window's own as a sheet: a message, an explaining line and buttons, the first
 // the default. A modal window of our own transient for the browser window (GTK 4.8 has no alert),
-// attached to the window's sheets while it shows. Ends once: by a button, by Escape or the window
-// manager's close (no button), or withdrawn by its owner (no button).
+// attached to the window's sheets while it shows (as a notice when its one button only says it was
+// read). Ends once: by a button, by Escape or the window manager's close (no button), or withdrawn
+// by its owner (no button).
 class AlertSheet {
  public:
   struct Texts {
     std::string message;
     std::string information;
-    // In order; the first is the default.
+    // In order; the first is the default unless `defaultButton` names another.
     std::vector<std::string> buttons;
     // A control of the question's own between the texts and the buttons (the sheet holds it from
     // then on), and whether the default button destroys something.
     Gtk::Widget* accessory = nullptr;
     enum class Default { suggested, destructive } firstButton = Default::suggested;
+    // The button that has the keyboard when the sheet shows, which Return and Space press: the first,
+    // unless the first loses something the question is about and a safe answer is the default.
+    std::size_t defaultButton = 0;
   };
   // The index of the button that ended the sheet; none for Escape, a close or a withdrawal.
   using Completion = std::function<void(std::optional<std::size_t> button)>;

@@ -62,8 +62,9 @@ void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold h
 
 void passTabChords(Gtk::Window& window) { passChords(window, {quitAction, closeTabAction}); }
 
-std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent) {
-  auto attachment = WindowSheets::of(parent).attach();
+std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent, SheetPurpose purpose) {
+  WindowSheets& sheets = WindowSheets::of(parent);
+  auto attachment = purpose == SheetPurpose::tells ? sheets.attachNotice() : sheets.attach();
   sheet.set_transient_for(parent);
   sheet.set_hide_on_close(true);
   sheet.present();

@@ -28,9 +28,14 @@ void styleSheetWindow(Gtk::Window& window, const std::string& title, SheetHold h
 // tab and Quit typed in it reach the browser window, as in a sheet that holds its tab.
 void passTabChords(Gtk::Window& window);
 
+// Whether a sheet asks the user something, or only tells them something (a notice with its one
+// button to say it was read; see `WindowSheets`).
+enum class SheetPurpose { asks, tells };
+
 // Shows the sheet's window over its browser window and marks that window as having a sheet while
 // the answer lives.
-std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent);
+std::unique_ptr<WindowSheets::Attachment> presentSheet(Gtk::Window& sheet, Gtk::Window& parent,
+                                                       SheetPurpose purpose = SheetPurpose::asks);
 
 // Escape and the window manager's close end the sheet through `end` (the window then stays until
 // its owner hides it).

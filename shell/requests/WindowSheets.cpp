@@ -5,7 +5,8 @@
 namespace velmora::requests {
 
 struct WindowSheets::Attachment::State {
-  int attached = 0;
+  int questions = 0;
+  int notices = 0;
   int panels = 0;
   sigc::signal<void()> ended;
 };
@@ -17,7 +18,17 @@ constexpr const char* kSheetsKey = "velmora-window-sheets";
 }  // namespace
 
 WindowSheets::Attachment::~Attachment() {
-  --(panel_ ? state_->panels : state_->attached);
+  switch (kind_) {
+    case Kind::question:
+      --state_->questions;
+      break;
+    case Kind::notice:
+      --state_->notices;
+      break;
+    case Kind::panel:
+      --state_->panels;
+      break;
+  }
   // The record may go with its window before the next turn: the turn holds only a weak reference.
   std::weak_ptr<State> weak = state_;
   Glib::signal_idle().connect_once([weak] {
@@ -37,18 +48,25 @@ WindowSheets& WindowSheets::of(Gtk::Window& window) {
   return *made;
 }
 
-bool WindowSheets::hasSheet() const { return state_->attached > 0; }
+bool WindowSheets::hasSheet() const { return state_->questions > 0 || state_->notices > 0; }
 
 std::unique_ptr<WindowSheets::Attachment> WindowSheets::attach() {
-  ++state_->attached;
-  return std::unique_ptr<Attachment>(new Attachment(state_, false));
+  ++state_->questions;
+  return std::unique_ptr<Attachment>(new Attachment(state_, Attachment::Kind::question));
+}
+
+bool WindowSheets::hasQuestion() const { return state_->questions > 0; }
+
+std::unique_ptr<WindowSheets::Attachment> WindowSheets::attachNotice() {
+  ++state_->notices;
+  return std::unique_ptr<Attachment>(new Attachment(state_, Attachment::Kind::notice));
 }
 
 bool WindowSheets::hasPanel() const { return state_->panels > 0; }
 
 std::unique_ptr<WindowSheets::Attachment> WindowSheets::attachPanel() {
   ++state_->panels;
-  return std::unique_ptr<Attachment>(new Attachment(state_, true));
+  return std::unique_ptr<Attachment>(new Attachment(state_, Attachment::Kind::panel));
 }
 
 sigc::signal<void()>& WindowSheets::signalEnded() { return state_->ended; }

@@ -12,7 +12,9 @@ namespace velmora::requests {
 // certificate details) is a modal window of its own, and this record, kept on the window itself,
 // says whether one is attached now, so that a window never shows two at a time. It also knows the
 // window's open panels (a Nest panel being typed into), which are no sheets but are not to be
-// covered by a notice nobody asked for. Main thread only.
+// covered by a notice nobody asked for. A notice is a sheet that only tells: it keeps other sheets
+// away like any sheet, but asks nothing of the tab in front, so it holds nothing else back (a link
+// another program hands over still comes to the front). Main thread only.
 class WindowSheets {
  public:
   // Marks the window as having a sheet (or a panel) while it lives.
@@ -25,16 +27,21 @@ class WindowSheets {
    private:
     friend class WindowSheets;
     struct State;
-    Attachment(std::shared_ptr<State> state, bool panel) : state_(std::move(state)), panel_(panel) {}
+    enum class Kind { question, notice, panel };
+    Attachment(std::shared_ptr<State> state, Kind kind) : state_(std::move(state)), kind_(kind) {}
     std::shared_ptr<State> state_;
-    bool panel_;
+    Kind kind_;
   };
 
   // The window's record, made on first use and freed with the window.
   static WindowSheets& of(Gtk::Window& window);
 
+  // Whether a sheet of either kind is attached.
   bool hasSheet() const;
   std::unique_ptr<Attachment> attach();
+  // Whether a sheet that asks something (any sheet but a notice) is attached.
+  bool hasQuestion() const;
+  std::unique_ptr<Attachment> attachNotice();
   // Whether a panel of the window is open; a panel does not keep a sheet from showing.
   bool hasPanel() const;
   std::unique_ptr<Attachment> attachPanel();

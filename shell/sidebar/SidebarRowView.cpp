@@ -8,6 +8,7 @@
 #include <gtkmm/snapshot.h>
 
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/sidebar/RowLooks.hpp"
 
 namespace velmora::sidebar {
@@ -128,6 +129,7 @@ bool SidebarRowView::showMenu(double x, double y) {
   if (!model) return false;
   if (!menu_) {
     menu_ = std::make_unique<Gtk::PopoverMenu>();
+    kit::quietMenu(*menu_, "");
     menu_->set_parent(*this);
     menu_->set_has_arrow(false);
     menu_->set_halign(Gtk::Align::START);

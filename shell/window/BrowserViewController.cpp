@@ -320,8 +320,9 @@ void BrowserViewController::focusPage() {
 }
 
 void BrowserViewController::openAddresses(const std::vector<browser::Url>& urls, browser::Activation activation) {
-  // A sheet waits for the user's answer: nothing handed over takes the window from under it.
-  const bool activates = activation == browser::Activation::activatesFirst && !sheets_->windowHasSheet();
+  // A question waits for the user's answer about the tab in front: nothing handed over takes the
+  // window from under it. A notice asks nothing of that tab and holds nothing back.
+  const bool activates = activation == browser::Activation::activatesFirst && !sheets_->windowHasQuestion();
   const auto opened =
       model_->openTabs(urls, activates ? browser::Activation::activatesFirst : browser::Activation::keepsActive);
   if (!activates || opened.empty()) return;

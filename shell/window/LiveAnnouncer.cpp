@@ -1,5 +1,7 @@
 #include "shell/window/LiveAnnouncer.hpp"
 
+#include <glibmm/main.h>
+
 #include "shell/kit/QuietParts.hpp"
 #include "shell/window/Placement.hpp"
 
@@ -10,8 +12,9 @@ namespace {
 Gtk::Label* liveLabel(GtkAccessibleRole role) {
   auto* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", role, nullptr));
   auto* wrapped = Glib::wrap(GTK_LABEL(label));
-  // Between announcements the region is empty and says nothing.
+  // Between announcements the region is empty, hidden and says nothing.
   kit::quietName(*wrapped);
+  wrapped->set_visible(false);
   return wrapped;
 }
 
@@ -28,13 +31,29 @@ LiveAnnouncer::LiveAnnouncer()
   status_->set_parent(*this);
 }
 
-LiveAnnouncer::~LiveAnnouncer() { unparentChildren(*this); }
+LiveAnnouncer::~LiveAnnouncer() {
+  alertEnd_.disconnect();
+  statusEnd_.disconnect();
+  unparentChildren(*this);
+}
 
 void LiveAnnouncer::post(const std::string& text, int priority) {
-  Gtk::Label& region = priority >= 90 ? *alert_ : *status_;
-  // The same sentence twice in a row is still a new announcement.
-  if (region.get_text().raw() == text) region.set_text("");
+  const bool alert = priority >= 90;
+  Gtk::Label& region = alert ? *alert_ : *status_;
+  sigc::connection& end = alert ? alertEnd_ : statusEnd_;
+  end.disconnect();
+  // The same sentence twice in a row is still a new announcement: the region appears anew.
+  region.set_visible(false);
   region.set_text(text);
+  if (text.empty()) return;
+  region.set_visible(true);
+  end = Glib::signal_timeout().connect_seconds(
+      [&region] {
+        region.set_visible(false);
+        region.set_text("");
+        return false;
+      },
+      static_cast<unsigned int>(kHeld.count()));
 }
 
 void LiveAnnouncer::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int& minimumBaseline,

@@ -168,6 +168,11 @@ bool PageRequestSheets::windowHasSheet() {
   return window != nullptr && requests::WindowSheets::of(*window).hasSheet();
 }
 
+bool PageRequestSheets::windowHasQuestion() {
+  Gtk::Window* window = host_.toplevel();
+  return window != nullptr && requests::WindowSheets::of(*window).hasQuestion();
+}
+
 void PageRequestSheets::watchSheets(Gtk::Window& window) {
   if (watchedWindow_ == &window) return;
   watchedWindow_ = &window;

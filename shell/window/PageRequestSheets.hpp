@@ -53,6 +53,8 @@ class PageRequestSheets {
   void showCertificate();
   // Whether any sheet is on the window now.
   bool windowHasSheet();
+  // Whether a sheet that asks the user something is attached to the window (not a notice).
+  bool windowHasQuestion();
   // The end of any sheet of the window lets a waiting page dialog show.
   void watchSheets(Gtk::Window& window);
   // The window closes: a question still open answers no, and the certificate details go.

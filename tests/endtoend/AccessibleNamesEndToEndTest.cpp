@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
@@ -91,7 +92,8 @@ Part focused(const Part& part) {
 // A field a screen reader offers for typing: a text role and the field's name.
 Part textField(const std::string& name) {
   return [name](const AccessibleNode& node) {
-    return (node.role == "text" || node.role == "entry" || node.role == "search box") && node.name == name;
+    return (node.role == "text" || node.role == "text box" || node.role == "entry" || node.role == "search box") &&
+           node.name == name;
   };
 }
 
@@ -342,6 +344,106 @@ TEST(AccessibleNamesEndToEnd, ANoticeIsADialogNamedForPeople) {
       << "the notice is no dialog: " << windowsNamed(tree, notice) << "\n"
       << treeText(tree) << fileText(log);
   EXPECT_EQ(codeNames(tree), "") << "with the notice:\n" << treeText(tree);
+}
+
+// The names of the buttons inside the top-level part named `name`, in order.
+std::vector<std::string> buttonsIn(const std::vector<AccessibleNode>& tree, const std::string& name) {
+  std::vector<std::string> names;
+  int inside = -1;
+  for (const AccessibleNode& node : tree) {
+    if (inside >= 0 && node.depth <= inside) break;
+    if (inside < 0) {
+      if (node.depth == 1 && node.name == name) inside = node.depth;
+      continue;
+    }
+    if (node.role == "button" || node.role == "push button") names.push_back(node.name);
+  }
+  return names;
+}
+
+// The questions a screen reader's user meets: the question before a Nest is deleted and the
+// clear-history question with its choice open are dialogs named by their questions, each button is
+// named once, and nothing the toolkit keeps out of sight (a page of its own pop-up, a class name) is
+// read. A window with nothing to announce holds no alert or status line.
+TEST(AccessibleNamesEndToEnd, QuestionsAreNamedByTheirQuestionsEachControlOnceAndNothingHiddenIsRead) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/one", "<title>Reading list</title><p>Some words to read.");
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {server.url("/one")});
+  ASSERT_TRUE(program.started());
+  const int pid = program.pid();
+  const std::string bus = keyring.address();
+  std::vector<AccessibleNode> tree;
+  const auto press = [&](const Part& part, const std::string& what) {
+    tree = readUntil(pid, bus, holds(part));
+    const AccessibleNode* found = findNode(tree, part);
+    if (found == nullptr) return ::testing::AssertionFailure() << "no " << what << " in:\n" << treeText(tree);
+    const auto pressed = testsupport::doAccessibleAction(*found, bus);
+    if (!pressed) return ::testing::AssertionFailure() << what << ": " << pressed.error();
+    return ::testing::AssertionSuccess();
+  };
+  const auto button = [](const std::string& name) {
+    return [name](const AccessibleNode& node) {
+      return (node.role == "button" || node.role == "push button") && node.name == name;
+    };
+  };
+  tree = readUntil(pid, bus, holds([](const AccessibleNode& node) { return node.name == "Reading list"; }));
+  ASSERT_FALSE(tree.empty()) << fileText(log);
+
+  // Nothing to announce: no live region is read.
+  const Part liveRegion = [](const AccessibleNode& node) { return node.role == "alert" || node.role == "status"; };
+  tree = readUntil(pid, bus, [&](const std::vector<AccessibleNode>& now) { return !holds(liveRegion)(now); });
+  EXPECT_EQ(findNode(tree, liveRegion), nullptr) << "a live region with nothing to say:\n" << treeText(tree);
+
+  // The setup card's two questions are put off, so that the keys reach the Nest panel.
+  for (int step = 0; step < 2; ++step) ASSERT_TRUE(press(button("Not now"), "\"Not now\""));
+
+  // A second Nest, then the question before it is deleted.
+  ProgramActions window(bus, "/org/velmora/Velmora/window/1");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("new-nest") == true; }, 20s)) << fileText(log);
+  ASSERT_TRUE(window.activate("new-nest"));
+  tree = readUntil(pid, bus, holds(focused(textField("Name"))));
+  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k}) ASSERT_TRUE(pressKey(key));
+  ASSERT_TRUE(press(button("Create Nest"), "\"Create Nest\""));
+  tree = readUntil(pid, bus, holds(button("work")));
+  ASSERT_TRUE(window.activate("edit-nests"));
+  ASSERT_TRUE(press(button("Delete Nest\u2026"), "\"Delete Nest…\""));
+  const std::string deleting = "Delete the Nest \u201Cwork\u201D?";
+  tree = readUntil(pid, bus, holds(question(deleting)));
+  EXPECT_NE(findNode(tree, question(deleting)), nullptr)
+      << "the question is no dialog named by it: " << windowsNamed(tree, "Delete") << "\n"
+      << treeText(tree);
+  EXPECT_EQ(buttonsIn(tree, deleting), (std::vector<std::string>{"Cancel", "Delete Nest"})) << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the delete question:\n" << treeText(tree);
+  ASSERT_TRUE(press(button("Cancel"), "\"Cancel\""));
+
+  // The clear-history question, its choice of span open.
+  ProgramActions application(bus, "/org/velmora/Velmora");
+  ASSERT_TRUE(application.activate("show-settings"));
+  ASSERT_TRUE(press(button("Privacy and sites"), "the pane button \"Privacy and sites\""));
+  ASSERT_TRUE(press(button("Clear history: Clear history\u2026"), "\"Clear history…\""));
+  const std::string clearing = "Clear history?";
+  tree = readUntil(pid, bus, holds(question(clearing)));
+  ASSERT_NE(findNode(tree, question(clearing)), nullptr) << treeText(tree);
+  EXPECT_EQ(buttonsIn(tree, clearing), (std::vector<std::string>{"Clear", "Cancel", "Clear history"}))
+      << treeText(tree);
+  ASSERT_TRUE(press(button("Clear"), "the span choice \"Clear\""));
+  const auto item = [](const std::string& name) {
+    return [name](const AccessibleNode& node) {
+      return node.role.find("menu item") != std::string::npos && node.name == name;
+    };
+  };
+  tree = readUntil(pid, bus, holds(item("all history")));
+  for (const char* span : {"the last hour", "today", "today and yesterday", "all history"})
+    EXPECT_NE(findNode(tree, item(span)), nullptr) << "no item \"" << span << "\" in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(tree), "") << "with the span choice open:\n" << treeText(tree);
+  EXPECT_EQ(findNode(tree, [](const AccessibleNode& node) { return node.name == "(None)"; }), nullptr)
+      << "a hidden part is read:\n"
+      << treeText(tree);
+  ASSERT_TRUE(pressKey(XK_Escape));
 }
 
 }  // namespace

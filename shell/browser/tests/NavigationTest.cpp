@@ -67,6 +67,21 @@ TEST(Reload, AnErrorWithAnAddressLoadsItAgainTheStoppedPageReloads) {
   EXPECT_EQ(f.pages->calls, Strings{"page: reload"});
 }
 
+// A failed load that sent a form is tried again by reloading the page, which asks before the form
+// goes again: loading its address would send a plain request without the form's data.
+TEST(Reload, AFailedFormIsTriedAgainByReloadingThePageNeverByLoadingItsAddress) {
+  ModelFixture f;
+  auto tab = f.addLoaded("Posted", "https://a.example/posted");
+  f.model.setActiveTab(tab->id);
+  PageFailure failure = failureAt("https://a.example/posted");
+  failure.tryAgain = TryAgainBy::reloadingThePage;
+  f.model.pageFailed(failure, tab->id);
+  EXPECT_TRUE(f.model.canReload());
+  f.pages->calls.clear();
+  f.model.reload();
+  EXPECT_EQ(f.pages->calls, (Strings{"resume 1", "page: reload"}));
+}
+
 struct BlockersCase {
   const char* name;
   const char* page;

@@ -2,9 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
-#include <gtkmm/stringlist.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,53 +11,28 @@
 namespace velmora::history {
 namespace {
 
-Gtk::DropDown* makeSpanChoice() {
-  std::vector<Glib::ustring> items;
-  for (const auto span : allClearSpans) items.emplace_back(std::string(clearSpanText(span)));
-  auto* choice = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(items));
-  choice->set_name("clearHistory.range");
-  // The label beside it names the choice. The toolkit's own parts inside it have no names of their
-  // own, and assistive technologies would read their class names: the button takes the choice's
-  // name, the shown item its text, and the arrow is left out.
-  const auto nameParts = [choice] {
-    const std::string shown(
-        clearSpanText(allClearSpans[std::min<std::size_t>(choice->get_selected(), allClearSpans.size() - 1)]));
-    std::vector<Gtk::Widget*> parts{choice->get_first_child()};
-    while (!parts.empty()) {
-      Gtk::Widget* part = parts.back();
-      parts.pop_back();
-      if (part == nullptr) continue;
-      parts.push_back(part->get_next_sibling());
-      parts.push_back(part->get_first_child());
-      const std::string type = G_OBJECT_TYPE_NAME(part->gobj());
-      GtkAccessible* accessible = GTK_ACCESSIBLE(part->gobj());
-      if (type == "GtkToggleButton")
-        gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, "Clear", -1);
-      else if (type == "GtkListItemWidget")
-        gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, shown.c_str(), -1);
-      else if (type == "GtkBuiltinIcon")
-        gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-    }
-  };
-  choice->signal_map().connect(nameParts);
-  choice->property_selected().signal_changed().connect(nameParts);
-  return choice;
+// The shell's own pop-up choice, which speaks its name, its value and its items, and nothing of
+// the toolkit's parts inside it.
+kit::ChoiceButton* makeSpanChoice() {
+  std::vector<std::string> items;
+  for (const auto span : allClearSpans) items.emplace_back(clearSpanText(span));
+  return Gtk::make_managed<kit::ChoiceButton>("Clear", items, items, 0, kit::Shape::rounded, "clearHistory.range");
 }
 
-Gtk::Widget* spanRow(Gtk::DropDown& choice) {
+Gtk::Widget* spanRow(kit::ChoiceButton& choice) {
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
   row->set_baseline_position(Gtk::BaselinePosition::CENTER);
   row->set_valign(Gtk::Align::BASELINE);
   auto* label = Gtk::make_managed<Gtk::Label>("Clear");
   label->set_valign(Gtk::Align::BASELINE);
-  label->set_mnemonic_widget(choice);
+  // The choice carries the same name itself; tying the label to it as well would have it spoken twice.
   choice.set_valign(Gtk::Align::BASELINE);
   row->append(*label);
   row->append(choice);
   return row;
 }
 
-requests::AlertSheet::Texts texts(Gtk::DropDown& choice) {
+requests::AlertSheet::Texts texts(kit::ChoiceButton& choice) {
   requests::AlertSheet::Texts made{
       "Clear history?", "Removes the pages you visited in that time. Open tabs stay.", {"Clear history", "Cancel"}};
   made.accessory = spanRow(choice);
@@ -84,13 +57,13 @@ ClearHistorySheet::~ClearHistorySheet() {
 void ClearHistorySheet::show(Gtk::Window& window, std::function<void()> ended) {
   ended_ = std::move(ended);
   notice_.emplace(window);
-  choice_->set_selected(0);
+  choice_->setSelectedIndex(0);
   alert_.show(window, [this](std::optional<std::size_t> button) { answered(button); });
 }
 
 void ClearHistorySheet::answered(std::optional<std::size_t> button) {
   if (button == 0U) {
-    const guint index = choice_->get_selected();
+    const auto index = static_cast<std::size_t>(choice_->selectedIndex());
     const ClearSpan span = index < allClearSpans.size() ? allClearSpans[index] : ClearSpan::lastHour;
     // The edits are the application's and outlive the window: the clear goes on if it closes, and
     // its failure is told on the window while that is open.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/dropdown.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -10,6 +9,7 @@
 #include "shell/history/ClearHistorySpan.hpp"
 #include "shell/history/HistoryDayNamer.hpp"
 #include "shell/history/HistoryEdits.hpp"
+#include "shell/kit/ChoiceButton.hpp"
 #include "shell/requests/AlertSheet.hpp"
 #include "shell/requests/FailureNotice.hpp"
 
@@ -33,7 +33,7 @@ class ClearHistorySheet {
   bool isShown() const { return alert_.isShown(); }
 
   // For tests.
-  Gtk::DropDown& spanChoice() { return *choice_; }
+  kit::ChoiceButton& spanChoice() { return *choice_; }
   requests::AlertSheet& alert() { return alert_; }
 
  private:
@@ -42,7 +42,7 @@ class ClearHistorySheet {
   HistoryEdits& edits_;
   std::function<StorageDate()> now_;
   HistoryCalendar calendar_;
-  Gtk::DropDown* choice_;
+  kit::ChoiceButton* choice_;
   requests::AlertSheet alert_;
   std::optional<requests::FailureNotice> notice_;
   std::function<void()> ended_;

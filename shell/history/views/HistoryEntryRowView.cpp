@@ -8,6 +8,7 @@
 #include "shell/kit/CardSegment.hpp"
 #include "shell/kit/ChildPlacement.hpp"
 #include "shell/kit/Painting.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/kit/WidgetAppearance.hpp"
 
 namespace velmora::history {
@@ -114,6 +115,7 @@ void HistoryEntryRowView::showMenu(double x, double y) {
   if (!model) return;
   if (!menu_) {
     menu_ = std::make_unique<Gtk::PopoverMenu>();
+    kit::quietMenu(*menu_, "");
     menu_->set_has_arrow(false);
     menu_->set_parent(*this);
   }

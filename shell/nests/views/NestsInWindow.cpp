@@ -1,7 +1,7 @@
 #include "shell/nests/views/NestsInWindow.hpp"
 
+#include <glibmm/main.h>
 #include <gtkmm/adjustment.h>
-#include <gtkmm/messagedialog.h>
 
 #include <algorithm>
 #include <chrono>
@@ -151,20 +151,22 @@ std::size_t NestsInWindow::tabsInEveryWindow(const std::string& id) const {
 }
 
 void NestsInWindow::ask(const Question& question, std::function<void()> confirmed) {
-  auto* dialog =
-      new Gtk::MessageDialog(window_, question.message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
-  dialog->set_secondary_text(question.informative);
-  Gtk::Button* confirm = dialog->add_button(question.confirm, Gtk::ResponseType::ACCEPT);
-  confirm->add_css_class("destructive-action");
-  dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
-  dialog->set_default_response(Gtk::ResponseType::CANCEL);
+  // A question of the window's own, as every other: a dialog named by its question, each button
+  // named once. Deleting loses what the question is about, so Cancel is the default.
+  requests::AlertSheet::Texts texts{question.message, question.informative, {question.confirm, "Cancel"}};
+  texts.firstButton = requests::AlertSheet::Texts::Default::destructive;
+  texts.defaultButton = 1;
+  if (question_) question_->withdraw();
+  question_ = std::make_unique<requests::AlertSheet>(std::move(texts));
   std::weak_ptr<const void> alive = lifetime_.token();
-  dialog->signal_response().connect([dialog, alive, confirmed = std::move(confirmed)](int response) {
-    dialog->hide();
-    Glib::signal_idle().connect_once([dialog] { delete dialog; });
-    if (response == Gtk::ResponseType::ACCEPT && !alive.expired()) confirmed();
+  question_->show(window_, [this, alive, confirmed = std::move(confirmed)](std::optional<std::size_t> button) {
+    if (alive.expired()) return;
+    // The ended question is let go a turn later, after its completion has returned.
+    Glib::signal_idle().connect_once([this, alive] {
+      if (!alive.expired() && question_ && !question_->isShown()) question_.reset();
+    });
+    if (button == 0U) confirmed();
   });
-  dialog->show();
 }
 
 void NestsInWindow::confirmDeleteNestData(const std::string& id) {

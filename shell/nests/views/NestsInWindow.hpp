@@ -22,6 +22,7 @@
 #include "shell/nests/SwitcherRows.hpp"
 #include "shell/nests/views/NestPanelHost.hpp"
 #include "shell/nests/views/NestSettingsPanel.hpp"
+#include "shell/requests/AlertSheet.hpp"
 
 namespace velmora::nests {
 
@@ -79,6 +80,9 @@ class NestsInWindow final : public NestWindow {
   // Scrolls a list so that a widget inside it shows whole (the Nest header under which panels open).
   static void scrollIntoView(Gtk::ScrolledWindow& scroller, Gtk::Widget& widget);
 
+  // For tests: the delete question on show; none without one.
+  requests::AlertSheet* question() const { return question_ && question_->isShown() ? question_.get() : nullptr; }
+
   // The delete question's answer arrives here (for tests: what the sheet's first button does).
   void deleteNestConfirmed(const std::string& id);
   void deleteNestDataConfirmed(const std::string& id);
@@ -101,6 +105,7 @@ class NestsInWindow final : public NestWindow {
   Glib::RefPtr<Gio::SimpleAction> showNest_, nextNest_, previousNest_, newNest_, editNests_;
   std::optional<base::Tracker> remembering_;
   std::optional<base::Tracker> enabling_;
+  std::unique_ptr<requests::AlertSheet> question_;
   base::Lifetime lifetime_;
 };
 

@@ -35,7 +35,7 @@ class HostedWebPage final : public HostedPage {
         g_signal_connect(view_.get(), "context-menu-dismissed", G_CALLBACK(&HostedWebPage::menuClosed), this);
     if (WebPage* web = WebPage::of(page_.get())) {
       web->afterStop = [this] { observer_.loadStopped(); };
-      web->afterAsk = [this](WebKitBackForwardListItem* entry) { observer_.loadAsked(entry); };
+      web->afterAsk = [this](AskedLoad asked, WebKitBackForwardListItem* entry) { observer_.loadAsked(asked, entry); };
     }
     fullScreenHandlers_[0] = g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(&enteredFullScreen), this);
     fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);

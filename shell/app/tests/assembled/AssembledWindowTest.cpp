@@ -248,6 +248,31 @@ TEST_F(AssembledWindowTest, ChangesTheStoreRefusesAreToldOnceAPeriodOnTheWindowI
   notice->withdraw();
 }
 
+// A link another program hands over while a notice shows on the window comes to the front, as it
+// does without one, and stays there once the notice is read: a notice asks nothing of the tab in
+// front, so it holds nothing back. The notice stays for the user to read.
+TEST_F(AssembledWindowTest, ALinkHandedOverWhileANoticeShowsComesToTheFront) {
+  server_.page("/later", "<title>Later</title><p>later");
+  window::BrowserWindowController& window = *front();
+  run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
+  const auto laterInFront = [&] {
+    const browser::TabRef tab = window.model().activeTab();
+    const auto url = tab ? tab->page.peek().url : std::nullopt;
+    return url && url->text() == server_.url("/later");
+  };
+
+  browser_->course().openIncoming({server_.url("/later")});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/later") == 1; }, 20s));
+  EXPECT_TRUE(testsupport::spinUntil(laterInFront));
+  EXPECT_NE(requests::FailureNotice::shownOn(window.window()), nullptr);
+
+  requests::FailureNotice::shownOn(window.window())->buttons()[0]->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }));
+  EXPECT_TRUE(laterInFront());
+  EXPECT_EQ(window.window().get_focus(), window.browser().shownPage());
+}
+
 // The setup card a window's attach lays over it leaves Escape and Return to a sheet attached to the
 // window (a page's alert, say): the keys reach the card again once the sheet has gone.
 TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {

@@ -183,7 +183,7 @@ TEST_F(HistoryInTheWindowTest, ClearHistoryShowsItsSheetOnTheWindowOnlyWithTheSt
   ASSERT_TRUE(testsupport::focusWindow(window_->window()));
   command("win.clear-history");
   ASSERT_NE(history.clearSheet(), nullptr);
-  EXPECT_EQ(history.clearSheet()->spanChoice().get_selected(), 0U);
+  EXPECT_EQ(history.clearSheet()->spanChoice().selectedIndex(), 0);
   history.clearSheet()->withdraw();
   testsupport::spinFor(100ms);
   EXPECT_EQ(history.clearSheet(), nullptr);

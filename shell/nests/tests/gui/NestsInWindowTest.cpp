@@ -3,11 +3,13 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/messagedialog.h>
+#include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "shell/nests/tests/NestsFakes.hpp"
@@ -363,29 +365,38 @@ TEST_F(NestsInWindowTest, APanelOpensWithTheHeaderScrolledIntoView) {
 }
 
 // The question names the Nest, counts its tabs in every window and says its separate logins go; only
-// its first button deletes.
+// its first button deletes, and Cancel is the default: a Return pressed by habit deletes nothing.
 TEST_F(NestsInWindowTest, TheDeleteQuestionCountsTabsAndTellsOfLogins) {
   add("second", "B");
   nests.windows = [this] { return std::vector<NestWindow*>{side.get()}; };
-  auto question = []() -> Gtk::MessageDialog* {
-    for (Gtk::Window* toplevel : Gtk::Window::list_toplevels())
-      if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(toplevel); dialog && dialog->get_visible()) return dialog;
-    return nullptr;
-  };
+  const auto question = [this] { return side->question(); };
   side->confirmDeleteNest("B");
   ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }, 5s));
-  Gtk::MessageDialog* dialog = question();
-  EXPECT_EQ(dialog->property_text().get_value(), "Delete the Nest \u201CWork\u201D?");
-  EXPECT_EQ(dialog->property_secondary_text().get_value(),
-            "Its 2 tabs close in every window. Its logins, cookies and site data are deleted from this computer.");
-  dialog->response(Gtk::ResponseType::CANCEL);
+  requests::AlertSheet* sheet = question();
+  EXPECT_EQ(sheet->window().get_title(), "Delete the Nest \u201CWork\u201D?");
+  std::vector<std::string> texts;
+  const std::function<void(Gtk::Widget&)> collect = [&](Gtk::Widget& part) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&part)) texts.push_back(label->get_text());
+    for (Gtk::Widget* child = part.get_first_child(); child != nullptr; child = child->get_next_sibling())
+      collect(*child);
+  };
+  collect(sheet->window());
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Its 2 tabs close in every window. Its logins, cookies and site data are deleted from this "
+                      "computer."),
+            texts.end());
+  ASSERT_EQ(sheet->buttons().size(), 2u);
+  EXPECT_EQ(sheet->buttons()[0]->get_label(), "Delete Nest");
+  EXPECT_EQ(sheet->buttons()[1]->get_label(), "Cancel");
+  EXPECT_EQ(sheet->window().get_default_widget(), sheet->buttons()[1]);
+  sheet->buttons()[1]->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return question() == nullptr; }, 5s));
   settle();
-  EXPECT_EQ(question(), nullptr);
   EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B"}));
 
   side->confirmDeleteNest("B");
   ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }, 5s));
-  question()->response(Gtk::ResponseType::ACCEPT);
+  question()->buttons()[0]->activate();
   ASSERT_TRUE(testsupport::spinUntil([&] { return nests.ids().size() == 1; }, 5s));
   EXPECT_EQ(model.list("B"), nullptr);
 }

@@ -34,7 +34,7 @@ class RefusedPortTest : public PagesGuiTest {
     };
     callbacks.onLoadEnd = [this](LoadEnd) { ++ends; };
     observer = std::make_unique<PageObserver>(page->view(), std::move(callbacks));
-    page->afterAsk = [this](WebKitBackForwardListItem* entry) { observer->loadAsked(entry); };
+    page->afterAsk = [this](AskedLoad asked, WebKitBackForwardListItem* entry) { observer->loadAsked(asked, entry); };
   }
   void TearDown() override {
     page->afterAsk = nullptr;

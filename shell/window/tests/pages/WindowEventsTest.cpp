@@ -1,7 +1,13 @@
 #include <giomm/tlscertificate.h>
+#include <gmock/gmock.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
 
 #include "shell/base/LogRecorder.hpp"
 #include "shell/kit/ChildPlacement.hpp"
+#include "shell/pages/hosting/WebPageHosting.hpp"
+#include "shell/pages/tests/gui/StoppedProcesses.hpp"
 #include "shell/requests/CertificateDetails.hpp"
 #include "shell/requests/WindowSheets.hpp"
 #include "shell/window/IsolatedTitle.hpp"
@@ -64,7 +70,16 @@ class WindowEventsTest : public WindowFixture {
     return testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("true"); });
   }
 
+  // The methods of the requests for a path, in order.
+  std::vector<std::string> methods(const std::string& path) const {
+    std::vector<std::string> all;
+    for (const auto& each : server_.requests(path)) all.push_back(each.method);
+    return all;
+  }
+
   testsupport::TestServer tls_{testsupport::TestServer::Tls::On};
+  // A hosting whose loads fail soon, for a test to set in place of the window's before it opens.
+  std::unique_ptr<pages::WebPageHosting> limited_;
 };
 
 TEST_F(WindowEventsTest, TryAgainOnAnErrorPageLoadsTheAddressAgain) {
@@ -225,6 +240,83 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() == nullptr; }, 5s));
   testsupport::spinFor(500ms);
   EXPECT_EQ(server_.hits("/posted"), 2);
+}
+
+// A form sent again whose web process was held still right after the user's yes fails at the
+// load's time limit on the form's address. Neither "Try again" nor Reload then loads that address
+// as a plain request without the form's data: each asks before the form is sent again. A Reload of
+// the form's page whose web process never asks for the navigation is asked again as a reload, which
+// asks too.
+TEST_F(WindowEventsTest, AFailedFormIsSentAgainOnlyAfterTheQuestionAndNeverAsAPlainLoad) {
+  limited_ = std::make_unique<pages::WebPageHosting>(standard_->views(), 3000ms);
+  services_.hosting = limited_.get();
+  postForm();
+  auto& window = *window_;
+  const auto sheet = [&] { return window.browser().sheets().resendSheet(); };
+  const auto viewSettles = [&] {
+    return testsupport::spinUntil(
+        [&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(window.browser().shownPage()->gobj())); }, 20s);
+  };
+  // Waits for the question, or for a plain request of the form's address in its place.
+  const auto askedOrLoaded = [&] {
+    testsupport::spinUntil([&] { return sheet() != nullptr || server_.hits("/posted") > 0; }, 20s);
+    return sheet() != nullptr;
+  };
+
+  window.model().reload();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet() != nullptr; }, 10s));
+  server_.forgetRequests();
+  {
+    pages::testing::StoppedProcesses stopped(pages::testing::webProcesses());
+    sheet()->buttons()[0]->activate();
+    ASSERT_NE(waitForErrorPage(), nullptr);
+  }
+  ASSERT_TRUE(active()->error.peek()->url.has_value());
+  EXPECT_EQ(active()->error.peek()->url->text(), server_.url("/posted"));
+  ASSERT_TRUE(viewSettles());
+  // The engine may still carry out the send the user confirmed, nothing else.
+  EXPECT_THAT(methods("/posted"), ::testing::Not(::testing::Contains("GET")));
+  ASSERT_NE(waitForErrorPage(), nullptr);
+  server_.forgetRequests();
+
+  // "Try again" asks; "Cancel" sends nothing and leaves the error page.
+  button(*waitForErrorPage(), "errorPage.tryAgain")->performClick();
+  EXPECT_TRUE(askedOrLoaded());
+  EXPECT_EQ(methods("/posted"), std::vector<std::string>{});
+  ASSERT_NE(sheet(), nullptr);
+  sheet()->buttons()[1]->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet() == nullptr; }));
+  EXPECT_NE(window.browser().layers().errorPage(), nullptr);
+
+  // Reload asks too; "Send again" posts the form.
+  ASSERT_TRUE(runCommand(window, "reload-page"));
+  EXPECT_TRUE(askedOrLoaded());
+  EXPECT_EQ(methods("/posted"), std::vector<std::string>{});
+  ASSERT_NE(sheet(), nullptr);
+  sheet()->buttons()[0]->activate();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/posted") == 1; }, 20s));
+  EXPECT_EQ(methods("/posted"), std::vector<std::string>{"POST"});
+  ASSERT_TRUE(waitForLoad("/posted"));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() == nullptr; }));
+
+  // A Reload its web process never asks for is asked again once the limit passed, as a reload.
+  server_.forgetRequests();
+  log::LogRecorder logs;
+  {
+    pages::testing::StoppedProcesses stopped(pages::testing::webProcesses());
+    window.model().reload();
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] {
+          return std::ranges::count(logs.messages("pages"), "Asking once more for a load its web process never began") >
+                 0;
+        },
+        20s));
+  }
+  EXPECT_TRUE(askedOrLoaded());
+  EXPECT_THAT(methods("/posted"), ::testing::Not(::testing::Contains("GET")));
+  if (sheet() != nullptr) sheet()->buttons()[1]->activate();
+  ASSERT_TRUE(viewSettles());
+  EXPECT_THAT(methods("/posted"), ::testing::Not(::testing::Contains("GET")));
 }
 
 TEST_F(WindowEventsTest, TheFormIsNotSentAgainWithoutAQuestionFromABackgroundTabOrUnderAnotherSheet) {

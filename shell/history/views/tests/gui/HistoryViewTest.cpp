@@ -268,7 +268,7 @@ TEST_F(HistoryViewTest, ClearingTheLastHourRemovesOnlyThoseVisits) {
   bool ended = false;
   sheet.show(*window_, [&] { ended = true; });
   ASSERT_TRUE(testsupport::spinUntil([&] { return sheet.alert().window().get_mapped(); }));
-  EXPECT_EQ(sheet.spanChoice().get_selected(), 0U);
+  EXPECT_EQ(sheet.spanChoice().selectedIndex(), 0);
   auto* clear = sheet.alert().buttons().front();
   EXPECT_EQ(clear->get_label(), "Clear history");
   EXPECT_TRUE(clear->has_css_class("destructive-action"));
@@ -290,7 +290,7 @@ TEST_F(HistoryViewTest, CancellingTheSheetClearsNothing) {
   bool ended = false;
   sheet.show(*window_, [&] { ended = true; });
   ASSERT_TRUE(testsupport::spinUntil([&] { return sheet.alert().window().get_mapped(); }));
-  sheet.spanChoice().set_selected(3);
+  sheet.spanChoice().setSelectedIndex(3);
   ASSERT_TRUE(testsupport::focusWindow(sheet.alert().window()));
   testsupport::typeKey(GDK_KEY_Escape);
   ASSERT_TRUE(testsupport::spinUntil([&] { return ended; }));
