@@ -14,6 +14,7 @@
 #include "shell/browser/SessionKey.hpp"
 #include "shell/kit/ControlTooltip.hpp"
 #include "shell/kit/MenuFocusReturn.hpp"
+#include "shell/kit/QuietParts.hpp"
 #include "shell/run/Run.hpp"
 #include "shell/run/StorageNotices.hpp"
 #include "shell/sessions/ClosingTabs.hpp"
@@ -240,6 +241,8 @@ void BrowserWindows::addMenuButtons(window::BrowserWindowController& controller)
     button->set_focus_on_click(false);
     // The commands' state is checked each time the menu opens.
     if (auto* popover = button->get_popover()) {
+      // Read as its items alone, without the toolkit's class names.
+      kit::quietMenu(*popover, "Main menu");
       // The window's keys work again however the menu closed.
       controller.keep(std::make_unique<kit::MenuFocusReturn>(controller.window(), *popover));
       popover->signal_show().connect([this, shown = &controller] {
