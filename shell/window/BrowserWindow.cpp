@@ -34,6 +34,16 @@ void BrowserWindow::setContent(Gtk::Widget& content) {
   set_child(content);
 }
 
+void BrowserWindow::joinApplication(Gtk::Application& application) {
+  application_ = &application;
+  application.add_window(*this);
+}
+
+void BrowserWindow::on_show() {
+  if (application_ != nullptr && !get_application()) application_->add_window(*this);
+  Gtk::ApplicationWindow::on_show();
+}
+
 void BrowserWindow::applyTitle(std::string_view title) {
   if (get_title() == Glib::ustring(std::string(title))) return;
   set_title(std::string(title));

@@ -30,6 +30,13 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // The content; it is given the window's minimum size.
   void setContent(Gtk::Widget& content);
 
+  // Adds the window to the application, to which it belongs until it is destroyed. gtkmm takes a
+  // window out of its application whenever it hides; a browser window that only hid (the last
+  // window's close, which the user may still answer with staying open) joins it again as it shows,
+  // or it would come back without the application's shortcuts and commands. The application
+  // outlives its windows.
+  void joinApplication(Gtk::Application& application);
+
   // Writes the title only when it differs from the current one.
   void applyTitle(std::string_view title);
 
@@ -46,11 +53,15 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // window showed before the key ahead of it. The window's actions set it; unset, nothing is updated.
   void setBeforeChords(std::function<void()> update) { beforeChords_ = std::move(update); }
 
+ protected:
+  void on_show() override;
+
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
   // A Tab or Shift+Tab: whether it is handled here, none when it is no such key.
   std::optional<bool> tabPressed(guint keyval, Gdk::ModifierType state);
 
+  Gtk::Application* application_ = nullptr;
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   bool handlingKeyPress_ = false;
   sigc::connection keyPressEnd_;
