@@ -125,7 +125,9 @@ base::Task<bool> QuitPath::quitWithoutSaving(const std::vector<std::string>& uns
        run::unsavedAtQuitDetail(reasons),
        {"Quit anyway", "Keep Velmora open"},
        nullptr,
-       requests::AlertSheet::Texts::Default::destructive},
+       requests::AlertSheet::Texts::Default::destructive,
+       // A Return or Space pressed by habit keeps the changes the question is about.
+       1},
       [answer, answered](std::optional<std::size_t> button) mutable {
         *answer = button;
         answered.finish();

@@ -2,6 +2,8 @@
 
 #include <gtkmm/box.h>
 
+#include <algorithm>
+
 #include "shell/requests/SheetWindow.hpp"
 
 namespace velmora::requests {
@@ -32,8 +34,9 @@ AlertSheet::AlertSheet(Texts texts) {
   box->append(*row);
   window_.set_child(*box);
   if (!buttons_.empty()) {
-    window_.set_default_widget(*buttons_.front());
-    buttons_.front()->grab_focus();
+    Gtk::Button& chosen = *buttons_.at(std::min(texts.defaultButton, buttons_.size() - 1));
+    window_.set_default_widget(chosen);
+    chosen.grab_focus();
   }
 
   endOnEscapeOrClose(window_, [this] { end(std::nullopt); });

@@ -22,12 +22,15 @@ class AlertSheet {
   struct Texts {
     std::string message;
     std::string information;
-    // In order; the first is the default.
+    // In order; the first is the default unless `defaultButton` names another.
     std::vector<std::string> buttons;
     // A control of the question's own between the texts and the buttons (the sheet holds it from
     // then on), and whether the default button destroys something.
     Gtk::Widget* accessory = nullptr;
     enum class Default { suggested, destructive } firstButton = Default::suggested;
+    // The button that has the keyboard when the sheet shows, which Return and Space press: the first,
+    // unless the first loses something the question is about and a safe answer is the default.
+    std::size_t defaultButton = 0;
   };
   // The index of the button that ended the sheet; none for Escape, a close or a withdrawal.
   using Completion = std::function<void(std::optional<std::size_t> button)>;
