@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Ending {
   // A second signal once the first has begun the quit, as an impatient system sends it.
   bool twice;
 };
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class EndSignalsEndToEnd : public ::testing::TestWithParam<Ending> {};
 
