@@ -14,10 +14,11 @@
 namespace velmora::window {
 
 // The toplevel of one browser window: 1440 x 900 points when made, never smaller than 800 x 500,
-// titled "Velmora" until a tab gives it a title. A key controller in the capture phase hands the tab
-// and Nest chords (Ctrl+Tab, Ctrl+Shift+Tab, Alt+1 to Alt+9, Alt+Page Up and Alt+Page Down) to the
-// window's actions before the focused widget sees them, so they work while a web page has focus.
-// A chord whose action the window does not have, or has disabled, goes its normal way.
+// titled "Velmora" until a tab gives it a title. It stays in its application from the moment it is
+// added until it is destroyed, also while it only hides. A key controller in the capture phase hands
+// the tab and Nest chords (Ctrl+Tab, Ctrl+Shift+Tab, Alt+1 to Alt+9, Alt+Page Up and Alt+Page Down)
+// to the window's actions before the focused widget sees them, so they work while a web page has
+// focus. A chord whose action the window does not have, or has disabled, goes its normal way.
 //
 // Tab and Shift+Tab go round page and window in both directions: past the page's last link (or
 // before its first) the keyboard goes to the window's controls, and from them into the page, where
@@ -29,13 +30,6 @@ class BrowserWindow : public Gtk::ApplicationWindow {
 
   // The content; it is given the window's minimum size.
   void setContent(Gtk::Widget& content);
-
-  // Adds the window to the application, to which it belongs until it is destroyed. gtkmm takes a
-  // window out of its application whenever it hides; a browser window that only hid (the last
-  // window's close, which the user may still answer with staying open) joins it again as it shows,
-  // or it would come back without the application's shortcuts and commands. The application
-  // outlives its windows.
-  void joinApplication(Gtk::Application& application);
 
   // Writes the title only when it differs from the current one.
   void applyTitle(std::string_view title);
@@ -53,15 +47,11 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // window showed before the key ahead of it. The window's actions set it; unset, nothing is updated.
   void setBeforeChords(std::function<void()> update) { beforeChords_ = std::move(update); }
 
- protected:
-  void on_show() override;
-
  private:
   bool keyPressed(guint keyval, guint keycode, Gdk::ModifierType state);
   // A Tab or Shift+Tab: whether it is handled here, none when it is no such key.
   std::optional<bool> tabPressed(guint keyval, Gdk::ModifierType state);
 
-  Gtk::Application* application_ = nullptr;
   Glib::RefPtr<Gtk::EventControllerKey> keys_;
   bool handlingKeyPress_ = false;
   sigc::connection keyPressEnd_;

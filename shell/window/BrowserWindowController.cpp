@@ -9,7 +9,7 @@ std::unique_ptr<BrowserWindowController> BrowserWindowController::open(Gtk::Appl
                                                                        WindowPlacement placement) {
   std::unique_ptr<BrowserWindowController> controller(
       new BrowserWindowController(std::move(services), std::move(opening)));
-  if (application != nullptr) controller->window_->joinApplication(*application);
+  if (application != nullptr) application->add_window(*controller->window_);
   if (placement.size) controller->window_->set_default_size(placement.size->width, placement.size->height);
   if (placement.state == WindowState::maximized) controller->window_->maximize();
   controller->show();
