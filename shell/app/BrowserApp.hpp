@@ -3,6 +3,7 @@
 #include <gtkmm/application.h>
 
 #include <memory>
+#include <string_view>
 
 #include "shell/app/AppLaunch.hpp"
 #include "shell/app/ApplicationCommands.hpp"
@@ -31,6 +32,8 @@ class BrowserApp final {
   AppLaunch& course() { return launch_; }
   ApplicationCommands& commands() { return commands_; }
   void quit() { quit_.request(); }
+  // The system ends the run (a signal it sent, named by `cause`): the quit, without questions.
+  void endWithoutQuestions(std::string_view cause) { quit_.endWithoutQuestions(cause); }
   // A start with no addresses, here or handed over by another start.
   void activated();
 

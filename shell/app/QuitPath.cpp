@@ -37,6 +37,10 @@ QuitPath::QuitPath(Gtk::Application& application, run::Run& run, BrowserWindows&
               [this] {
                 if (question_) question_->present();
               },
+          .withdrawQuestion =
+              [this] {
+                if (question_) question_->withdraw();
+              },
           .stopDownloads = [&run] { run.downloads->stopAllRunning(); },
           .quit = [this] { base::spawn(quitting(), lifetime_); },
       }),
@@ -73,6 +77,20 @@ void QuitPath::request() {
   requests_.request();
 }
 
+void QuitPath::endWithoutQuestions(std::string_view cause) {
+  if (std::exchange(questions_, QuitQuestions::none) == QuitQuestions::none) {
+    log::app.notice("quit: {} while Velmora ends: the quit under way goes on", cause);
+    return;
+  }
+  log::app.notice("quit: {}: Velmora saves what it can and ends without asking", cause);
+  // The question about refused changes belongs to the quit under way, which goes on past it.
+  if (askingAboutUnsaved_) {
+    if (question_) question_->withdraw();
+    return;
+  }
+  requests_.request(QuitQuestions::none);
+}
+
 void QuitPath::ask(requests::AlertSheet::Texts texts, std::function<void(std::optional<std::size_t>)> done) {
   question_ = std::make_unique<requests::AlertSheet>(std::move(texts));
   auto answered = [this, done = std::move(done)](std::optional<std::size_t> button) {
@@ -96,7 +114,8 @@ void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, s
   ask({words.title, words.detail, {"Stop and quit", "Keep downloading"}},
       [this, done = std::move(done)](std::optional<std::size_t> button) {
         const QuitAnswer answer = button == std::size_t{0} ? QuitAnswer::stopAndQuit : QuitAnswer::keepDownloading;
-        if (answer == QuitAnswer::keepDownloading) run_.updates->quitCancelled();
+        // A question taken back because the quit goes on without it cancels nothing.
+        if (answer == QuitAnswer::keepDownloading && !requests_.isQuitting()) run_.updates->quitCancelled();
         done(answer);
       });
 }
@@ -139,15 +158,18 @@ base::Task<bool> QuitPath::quitWithoutSaving(const std::vector<std::string>& uns
        run::unsavedAtQuitDetail(reasons),
        {"Quit anyway", "Keep Velmora open"},
        nullptr,
-       requests::AlertSheet::Texts::Default::destructive},
+       requests::AlertSheet::Texts::Default::destructive,
+       // A Return or Space pressed by habit keeps the changes the question is about.
+       1},
       [answer, answered](std::optional<std::size_t> button) mutable {
         *answer = button;
         answered.finish();
       });
   co_await answered;
   askingAboutUnsaved_ = false;
-  // Only the first button quits; the second, Escape and a close keep the program open.
-  co_return *answer == std::size_t{0};
+  // Only the first button quits; the second, Escape and a close keep the program open. The system's
+  // end of the run takes the question away and quits.
+  co_return *answer == std::size_t{0} || questions_ == QuitQuestions::none;
 }
 
 namespace {
@@ -185,8 +207,11 @@ base::Task<void> QuitPath::quitting() {
   }
   const std::vector<std::string> unsaved = unsavedChanges();
   if (!unsaved.empty()) {
-    auto asking = quitWithoutSaving(unsaved);
-    const bool quitAnyway = co_await std::move(asking);
+    bool quitAnyway = questions_ == QuitQuestions::none;
+    if (!quitAnyway) {
+      auto asking = quitWithoutSaving(unsaved);
+      quitAnyway = co_await std::move(asking);
+    }
     if (!quitAnyway) {
       log::app.notice("quit: cancelled to keep Velmora open with changes that aren't saved");
       run_.pinnedTabs->quitCancelled();

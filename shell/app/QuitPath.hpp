@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/app/AppLaunch.hpp"
@@ -39,6 +40,12 @@ class QuitPath {
   QuitPath& operator=(const QuitPath&) = delete;
 
   void request();
+  // The system ends the run (a shutdown or logout sends SIGTERM, a closed terminal SIGHUP, Ctrl+C
+  // SIGINT; `cause` names it for the log): the quit runs as the user's would, within the same time
+  // limits, but asks nothing: running downloads stop, the session and the other refused writes get
+  // their one more try, and what is still refused is given up. A question already open goes. The
+  // quit under way, the user's or an earlier signal's, goes on rather than starting again.
+  void endWithoutQuestions(std::string_view cause);
   bool isQuitting() const { return requests_.isQuitting(); }
   // The last browser window closed.
   void noWindowLeft();
@@ -69,6 +76,7 @@ class QuitPath {
   QuitRequests requests_;
   std::unique_ptr<requests::AlertSheet> question_;
   bool askingAboutUnsaved_ = false;
+  QuitQuestions questions_ = QuitQuestions::asked;
   base::Tracker downloadsEnding_;
   base::Lifetime lifetime_;
 };

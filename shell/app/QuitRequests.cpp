@@ -12,16 +12,27 @@ namespace velmora::app {
 
 QuitRequests::QuitRequests(Host host) : host_(std::move(host)) {}
 
-void QuitRequests::request() {
+void QuitRequests::request(QuitQuestions questions) {
   if (quitting_) return;
-  if (asking_) {
+  if (asking_ && questions == QuitQuestions::asked) {
     host_.raiseQuestion();
+    return;
+  }
+  if (std::exchange(asking_, false)) {
+    // The quit runs from here on, so the answer the withdrawal gives counts for nothing.
+    quitting_ = true;
+    host_.withdrawQuestion();
+    stopAndQuit();
     return;
   }
   const int running = host_.runningDownloads();
   if (running <= 0) {
     quitting_ = true;
     host_.quit();
+    return;
+  }
+  if (questions == QuitQuestions::none) {
+    stopAndQuit();
     return;
   }
   asking_ = true;
@@ -37,6 +48,10 @@ void QuitRequests::answered(QuitAnswer answer) {
     log::app.notice("quit: cancelled to keep downloading");
     return;
   }
+  stopAndQuit();
+}
+
+void QuitRequests::stopAndQuit() {
   quitting_ = true;
   const int running = host_.runningDownloads();
   if (running > 0) log::app.notice("quit: stopping {} running downloads", running);

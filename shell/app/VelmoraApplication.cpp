@@ -6,6 +6,7 @@
 #include "shell/base/LaunchStage.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/kit/ShippedFonts.hpp"
+#include "shell/platform/EndSignals.hpp"
 #include "shell/platform/ProgramFolder.hpp"
 #include "shell/platform/ProgramStart.hpp"
 #include "shell/storage/ProfileLock.hpp"
@@ -41,6 +42,8 @@ void VelmoraApplication::on_startup() {
   Gtk::Application::on_startup();
   base::logLaunchStage("GTK started");
   browser_ = std::make_unique<app::BrowserApp>(*this);
+  endSignals_ = std::make_unique<platform::EndSignals>(
+      [browser = browser_.get()](std::string_view signal) { browser->endWithoutQuestions(signal); });
   // The quit path decides when the run ends, not the count of open windows.
   hold();
   browser_->start();

@@ -7,6 +7,9 @@
 namespace velmora::app {
 class BrowserApp;
 }
+namespace velmora::platform {
+class EndSignals;
+}
 
 namespace velmora {
 
@@ -29,6 +32,8 @@ class VelmoraApplication : public Gtk::Application {
 
  private:
   std::unique_ptr<app::BrowserApp> browser_;
+  // A shutdown, a logout or a closed terminal ends the run through the quit, not on the spot.
+  std::unique_ptr<platform::EndSignals> endSignals_;
 };
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/base/Log.hpp"
 #include "shell/pages/PageFocus.hpp"
 #include "shell/window/CommandOfKey.hpp"
 #include "shell/window/HeldKeys.hpp"
@@ -25,6 +26,19 @@ BrowserWindow::BrowserWindow() {
   keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   keys_->signal_key_pressed().connect(sigc::mem_fun(*this, &BrowserWindow::keyPressed), false);
   add_controller(keys_);
+  // gtkmm takes a window out of its application whenever it hides, through a handler of its own on
+  // the hide signal, the only one connected yet. A browser window hides only for the quit that the
+  // user may still answer with staying open, and it must come back whole: out of its application it
+  // has none of the application's shortcuts, and once it has been out, GTK has told the items of its
+  // menus that the window's own actions went and never tells them that they are back. It stays in
+  // its application until it is destroyed, as GTK itself keeps windows.
+  const guint hide = g_signal_lookup("hide", GTK_TYPE_WIDGET);
+  int dropped = 0;
+  while (const gulong handler = g_signal_handler_find(gobj(), G_SIGNAL_MATCH_ID, hide, 0, nullptr, nullptr, nullptr)) {
+    g_signal_handler_disconnect(gobj(), handler);
+    ++dropped;
+  }
+  if (dropped != 1) log::app.error("window: {} handlers of its hide signal where gtkmm connects one", dropped);
 }
 
 BrowserWindow::~BrowserWindow() { keyPressEnd_.disconnect(); }

@@ -14,10 +14,11 @@
 namespace velmora::window {
 
 // The toplevel of one browser window: 1440 x 900 points when made, never smaller than 800 x 500,
-// titled "Velmora" until a tab gives it a title. A key controller in the capture phase hands the tab
-// and Nest chords (Ctrl+Tab, Ctrl+Shift+Tab, Alt+1 to Alt+9, Alt+Page Up and Alt+Page Down) to the
-// window's actions before the focused widget sees them, so they work while a web page has focus.
-// A chord whose action the window does not have, or has disabled, goes its normal way.
+// titled "Velmora" until a tab gives it a title. It stays in its application from the moment it is
+// added until it is destroyed, also while it only hides. A key controller in the capture phase hands
+// the tab and Nest chords (Ctrl+Tab, Ctrl+Shift+Tab, Alt+1 to Alt+9, Alt+Page Up and Alt+Page Down)
+// to the window's actions before the focused widget sees them, so they work while a web page has
+// focus. A chord whose action the window does not have, or has disabled, goes its normal way.
 //
 // Tab and Shift+Tab go round page and window in both directions: past the page's last link (or
 // before its first) the keyboard goes to the window's controls, and from them into the page, where

@@ -81,6 +81,10 @@ WindowManager::WindowManager() {
   const std::filesystem::path configuration = folder_ / "rc.xml";
   std::ofstream(configuration) << configurationWithoutKeys();
 
+  // The X server resets whenever its last client leaves, and a connection made meanwhile fails: the
+  // checks below each open and close one, so this one stays open until the manager has the screen,
+  // or the manager's own connection could meet such a reset.
+  const std::unique_ptr<Display, DisplayClose> keepsServerUp(XOpenDisplay(nullptr));
   const std::string file = configuration.string();
   std::vector<const char*> argv{"openbox", "--sm-disable", "--config-file", file.c_str(), nullptr};
   process_ = fork();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ struct QuitRequestsTest : ::testing::Test {
               answer = std::move(done);
             },
         .raiseQuestion = [this] { steps.push_back("raise"); },
+        .withdrawQuestion =
+            [this] {
+              steps.push_back("withdraw");
+              // The question's window answers as Escape does when taken away.
+              if (answer) answer(QuitAnswer::keepDownloading);
+            },
         .stopDownloads =
             [this] {
               steps.push_back("stop");
@@ -110,6 +117,42 @@ TEST_F(QuitRequestsTest, DownloadsThatEndedWhileTheQuestionWasOpenStillQuitOnSto
   running = 0;
   answer(QuitAnswer::stopAndQuit);
   EXPECT_EQ(steps, (std::vector<std::string>{"ask", "stop", "quit"}));
+}
+
+// The system's end of the run asks nothing: whatever runs stops at once, a question already open is
+// taken back and its answer counts for nothing, and a quit under way goes on alone.
+TEST_F(QuitRequestsTest, AQuitWithoutQuestionsStopsAtOnceAndTakesAnOpenQuestionBack) {
+  struct Case {
+    std::string name;
+    int running;
+    // What happened before the request without questions.
+    std::vector<std::string> before;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"nothing downloads", 0, {}, {"quit"}},
+      {"downloads run", 2, {}, {"stop", "quit"}},
+      {"the question is open", 1, {"ask"}, {"ask", "withdraw", "stop", "quit"}},
+      {"the quit runs", 0, {"quit"}, {"quit"}},
+  };
+  for (const auto& c : cases) {
+    steps.clear();
+    answer = nullptr;
+    running = c.running;
+    QuitRequests fresh{host()};
+    if (!c.before.empty()) fresh.request();
+    ASSERT_EQ(steps, c.before) << c.name;
+    fresh.request(QuitQuestions::none);
+    EXPECT_EQ(steps, c.steps) << c.name;
+    EXPECT_TRUE(fresh.isQuitting()) << c.name;
+    EXPECT_FALSE(fresh.isAsking()) << c.name;
+    EXPECT_EQ(running, 0) << c.name;
+    // A late answer from the question's window does nothing more.
+    if (answer) answer(QuitAnswer::stopAndQuit);
+    EXPECT_EQ(steps, c.steps) << c.name;
+  }
+  EXPECT_TRUE(std::ranges::none_of(recorder.messages("app"),
+                                   [](const std::string& line) { return line.contains("cancelled"); }));
 }
 
 }  // namespace
