@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ManagerClose.hpp"
+
 namespace velmora::testsupport {
 namespace {
 
@@ -81,10 +83,6 @@ WindowManager::WindowManager() {
   const std::filesystem::path configuration = folder_ / "rc.xml";
   std::ofstream(configuration) << configurationWithoutKeys();
 
-  // The X server resets whenever its last client leaves, and a connection made meanwhile fails: the
-  // checks below each open and close one, so this one stays open until the manager has the screen,
-  // or the manager's own connection could meet such a reset.
-  const std::unique_ptr<Display, DisplayClose> keepsServerUp(XOpenDisplay(nullptr));
   const std::string file = configuration.string();
   std::vector<const char*> argv{"openbox", "--sm-disable", "--config-file", file.c_str(), nullptr};
   process_ = fork();
@@ -124,22 +122,7 @@ WindowManager::~WindowManager() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-bool WindowManager::close(Gtk::Window& window) {
-  GdkSurface* surface = window.get_surface() ? window.get_surface()->gobj() : nullptr;
-  if (surface == nullptr || !window.get_mapped()) return false;
-  // The request a pager or the frame's close button makes: the manager answers it with the
-  // window's own close protocol.
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = gdk_x11_surface_get_xid(surface);
-  event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = CurrentTime;
-  event.xclient.data.l[1] = 2;  // from a pager: the user's own request
-  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(display_);
-  return true;
-}
+bool WindowManager::close(Gtk::Window& window) { return window.get_mapped() && closeThroughWindowManager(window); }
 
 bool WindowManager::managing() const { return process_ > 0 && kill(process_, 0) == 0 && announced(display_); }
 
