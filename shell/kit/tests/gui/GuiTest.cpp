@@ -1,6 +1,7 @@
 #include "shell/kit/tests/gui/GuiTest.hpp"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <gtkmm/init.h>
 #include <gtkmm/settings.h>
 
@@ -38,7 +39,8 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void runFor(int milliseconds) {
   const gint64 end = g_get_monotonic_time() + static_cast<gint64>(milliseconds) * 1000;
-  runUntil([end] { return g_get_monotonic_time() >= end; }, milliseconds + 1000);
+  // The time itself is what this waits for, and it always comes.
+  static_cast<void>(runUntil([end] { return g_get_monotonic_time() >= end; }, milliseconds + 1000));
 }
 
 void setDark(bool dark) {
@@ -62,10 +64,11 @@ Host::~Host() {
 }
 
 void Host::settle() {
-  runUntil([this] {
-    Gtk::Widget* child = window_->get_child();
-    return window_->get_mapped() && child != nullptr && child->get_width() > 0;
-  });
+  if (!runUntil([this] {
+        Gtk::Widget* child = window_->get_child();
+        return window_->get_mapped() && child != nullptr && child->get_width() > 0;
+      }))
+    ADD_FAILURE() << "the test window never showed its widget";
   runFor(60);
 }
 

@@ -41,9 +41,11 @@ class WindowTooltipsTest : public WindowFixture {
   // Rests the pointer on the middle of a widget, after taking it off the window's parts.
   std::optional<std::string> hover(Gtk::Widget& widget, double x, double y) {
     testsupport::moveTo(window_->window(), 1, 1);
-    testsupport::spinUntil([&] { return !shownTooltip(window_->window()).has_value(); }, 2s);
+    if (!testsupport::spinUntil([&] { return !shownTooltip(window_->window()).has_value(); }))
+      ADD_FAILURE() << "the tooltip stayed: " << shownTooltip(window_->window()).value_or("");
     testsupport::moveTo(widget, x, y);
-    testsupport::spinUntil([&] { return shownTooltip(window_->window()).has_value(); }, 2s);
+    if (!testsupport::spinUntil([&] { return shownTooltip(window_->window()).has_value(); }))
+      ADD_FAILURE() << "no tooltip showed";
     return shownTooltip(window_->window());
   }
 };
