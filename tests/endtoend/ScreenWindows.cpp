@@ -98,14 +98,15 @@ Window topLevelOf(Display* display, Window window) {
 }
 
 // The mapped top-level window that keys pressed now go to: the one given the keyboard, or, while the
-// keyboard follows the pointer, the one under it.
+// keyboard follows the pointer (or is the root's, as when the window that had it went), the one
+// under it.
 std::optional<Window> keyboardWindow(Display* display) {
   const GoneWindowsTolerated tolerated(display);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   Window top = None;
-  if (focus == PointerRoot) {
+  if (focus == PointerRoot || focus == DefaultRootWindow(display)) {
     Window rootReturn = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;

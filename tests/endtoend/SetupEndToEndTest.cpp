@@ -39,7 +39,7 @@ bool showsButton(const Program& program, const std::string& bus, const std::stri
   const auto tree = testsupport::readAccessibleTree(program.pid(), bus);
   if (!tree) return false;
   for (const auto& node : *tree)
-    if (node.role == "push button" && node.name.starts_with(start)) return true;
+    if (node.role == "button" && node.name.starts_with(start)) return true;
   return false;
 }
 
@@ -98,7 +98,8 @@ TEST(SetupEndToEnd, AFreshHomeWithArcsSidebarImportsItOnTheFirstStartOnly) {
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "read Arc's sidebar in"); }, 30s)) << fileText(log);
     const std::string bus = keyring.address();
     ASSERT_TRUE(spinUntil([&] { return newWindowTakesKeys() && showsButton(first, bus, "Import"); }, 30s))
-        << "no import card took the keyboard";
+        << "no import card took the keyboard: a window takes keys " << newWindowTakesKeys() << ", the card shows "
+        << showsButton(first, bus, "Import");
     // The import card has the keyboard: Return imports the ticked Space.
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Return));
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "imported 1 Nests"); }, 30s)) << fileText(log);
@@ -118,7 +119,8 @@ TEST(SetupEndToEnd, AFreshHomeWithArcsSidebarImportsItOnTheFirstStartOnly) {
     ASSERT_TRUE(activateCommand(keyring.address(), "import-from-chrome"));
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "read Chrome"); }, 30s)) << fileText(log);
     ASSERT_TRUE(spinUntil([&] { return newWindowTakesKeys() && showsButton(first, bus, "Import"); }, 30s))
-        << "no import card took the keyboard";
+        << "no import card took the keyboard: a window takes keys " << newWindowTakesKeys() << ", the card shows "
+        << showsButton(first, bus, "Import");
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Return));
     ASSERT_TRUE(spinUntil([&] { return countIn(fileText(log), "imported 1 Nests") >= 2; }, 30s)) << fileText(log);
     ASSERT_TRUE(spinUntil([&] { return showsButton(first, bus, "Continue"); }, 30s)) << "no card to close";

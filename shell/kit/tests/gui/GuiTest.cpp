@@ -66,7 +66,11 @@ Host::~Host() {
 void Host::settle() {
   if (!runUntil([this] {
         Gtk::Widget* child = window_->get_child();
-        return window_->get_mapped() && child != nullptr && child->get_width() > 0;
+        if (!window_->get_mapped() || child == nullptr) return false;
+        // A child with nothing to show (its parts hidden, say) keeps a width of 0 once laid out.
+        int minimum = 0, natural = 0, baseline = 0, naturalBaseline = 0;
+        child->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, naturalBaseline);
+        return child->get_width() > 0 || natural <= child->get_margin_start() + child->get_margin_end();
       }))
     ADD_FAILURE() << "the test window never showed its widget";
   runFor(60);
