@@ -68,7 +68,8 @@ void ProgramStarts::handOver(const std::string& path, const std::filesystem::pat
                              const std::vector<std::string>& urls) const {
   GSubprocess* opener = spawn(path, home, log, urls);
   if (opener == nullptr) return;
-  velmora::testsupport::spinUntil([&] { return g_subprocess_get_identifier(opener) == nullptr; }, 30s);
+  if (!velmora::testsupport::spinUntil([&] { return g_subprocess_get_identifier(opener) == nullptr; }, 30s))
+    std::fprintf(stderr, "the start that hands addresses over to %s did not end\n", path.c_str());
   g_object_unref(opener);
 }
 

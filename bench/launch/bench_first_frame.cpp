@@ -178,12 +178,12 @@ class Runner {
     }
     const auto at = loads_[number][load];
     std::optional<double> figure;
-    spinUntil(
+    const bool showed = spinUntil(
         [&] {
           figure = firstFrame(screen_.samples(), at, colourOf(number));
           return figure.has_value();
         },
-        10s);
+        30s);
     if (options_.trace) {
       std::printf("  %s, page %d:", name, number);
       std::optional<Rgb> last;
@@ -195,14 +195,14 @@ class Runner {
       }
       std::printf("\n");
     }
-    if (!figure) {
+    if (!showed || !figure) {
       std::fprintf(stderr, "%s: page %d never showed\n", name, number);
       return;
     }
     figures_[name].push_back(*figure);
   }
 
-  bool start(const Program& program, const std::filesystem::path& home) {
+  [[nodiscard]] bool start(const Program& program, const std::filesystem::path& home) {
     const int number = ++pages_;
     bool found = false;
     measure(kCases[0], number, 0, [&] {

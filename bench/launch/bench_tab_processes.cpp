@@ -178,7 +178,8 @@ class Runner {
 
     // The same page again: does it start in the process the closed page left?
     handOver(program, folder, {server_.url("/heavy?again-" + tag)});
-    spinUntil([&] { return loaded("again-" + tag); }, 60s);
+    if (!spinUntil([&] { return loaded("again-" + tag); }, 60s))
+      std::fprintf(stderr, "%s: the same page again did not load\n", program.name.c_str());
     spinFor(1s);
     const Tree again = Tree::of(pid);
     const bool reused = again.web.contains(heavy);

@@ -77,7 +77,7 @@ class HiddenViews {
     gtk_window_destroy(window_);
   }
 
-  bool open() {
+  [[nodiscard]] bool open() {
     // The view that stays in the window: the front tab.
     if (!load(0, Placement::inWindow)) return false;
     for (int i = 1; i <= count_; ++i) {
@@ -141,7 +141,7 @@ class HiddenViews {
  private:
   enum class Placement { inWindow, outside };
 
-  bool load(int number, Placement placement) {
+  [[nodiscard]] bool load(int number, Placement placement) {
     auto page = std::make_unique<pages::WebPage>(factory_.makeWebView(LoginGroup::shared()));
     GtkWidget* widget = page->view().widget();
     gtk_widget_set_hexpand(widget, TRUE);

@@ -172,7 +172,9 @@ class Runner {
       handOver(program, home, {urls.begin() + static_cast<long>(at), urls.begin() + static_cast<long>(end)});
     }
     const auto loadStarted = Clock::now();
-    spinUntil([&] { return loadedOf(tag) >= tabs; }, std::chrono::seconds(options_.loadLimit));
+    if (!spinUntil([&] { return loadedOf(tag) >= tabs; }, std::chrono::seconds(options_.loadLimit)))
+      std::fprintf(stderr, "%s %d tabs: not every page loaded in %d s\n", program.name.c_str(), tabs,
+                   options_.loadLimit);
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStarted).count();
     const std::filesystem::path log = std::filesystem::path(home) / "main.log";
     const auto loadedAt = std::filesystem::file_size(log);

@@ -44,8 +44,8 @@ struct TemporaryStore {
   ~TemporaryStore() { std::filesystem::remove_all(folder); }
 };
 
-bool compile(pages::WebContentRuleStore& store, const std::string& identifier,
-             std::shared_ptr<const privacy::RuleListText> text) {
+[[nodiscard]] bool compile(pages::WebContentRuleStore& store, const std::string& identifier,
+                           std::shared_ptr<const privacy::RuleListText> text) {
   auto compiled = base::runUntilDone(store.compile(identifier, std::move(text)));
   if (!compiled) std::fprintf(stderr, "%s\n", compiled.error().c_str());
   return compiled && *compiled;

@@ -70,14 +70,15 @@ using Tree = std::function<bool(const std::vector<AccessibleNode>&)>;
 // The program's tree, read again until `wanted` holds of it (or the time is up).
 std::vector<AccessibleNode> readUntil(int pid, const std::string& bus, const Tree& wanted) {
   std::vector<AccessibleNode> last;
-  testsupport::spinUntil(
-      [&] {
-        auto tree = testsupport::readAccessibleTree(pid, bus);
-        if (!tree) return false;
-        last = std::move(*tree);
-        return wanted(last);
-      },
-      std::chrono::seconds(60));
+  if (!testsupport::spinUntil(
+          [&] {
+            auto tree = testsupport::readAccessibleTree(pid, bus);
+            if (!tree) return false;
+            last = std::move(*tree);
+            return wanted(last);
+          },
+          std::chrono::seconds(60)))
+    ADD_FAILURE() << "the program's accessible tree never came to what the test waits for";
   return last;
 }
 

@@ -23,7 +23,7 @@ using testsupport::spinUntil;
 // Presses the first part of the program's tree that `wanted` picks, as a screen reader's user does;
 // false when none shows within the time.
 template <class Wanted>
-bool pressPart(const Program& program, const std::string& bus, Wanted wanted, std::string& seen) {
+[[nodiscard]] bool pressPart(const Program& program, const std::string& bus, Wanted wanted, std::string& seen) {
   return spinUntil(
       [&] {
         auto tree = testsupport::readAccessibleTree(program.pid(), bus);

@@ -95,7 +95,7 @@ class DamagedStoreEndToEnd : public ::testing::Test {
   }
 
   // Whether the program shows a text holding `part` to a screen reader.
-  bool showsText(const Program& program, const std::string& part) {
+  [[nodiscard]] bool showsText(const Program& program, const std::string& part) {
     return spinUntil(
         [&] {
           auto tree = testsupport::readAccessibleTree(program.pid(), keyring_.address());

@@ -99,7 +99,7 @@ TEST(EndToEnd, BrowsesQuitsAndFindsEverythingAgainOnTheNextStart) {
         << fileText(log);
     EXPECT_EQ(fileText(log).find("Compiled the"), std::string::npos) << fileText(log);
 
-    spinUntil([] { return false; }, 1s);
+    ASSERT_TRUE(spinUntil(newWindowTakesKeys)) << "no window took the keyboard";
     ASSERT_TRUE(pressQuitKeys());
     ASSERT_TRUE(first.waitForExit(20s)) << fileText(log);
     EXPECT_EQ(first.status(), 0);
@@ -175,7 +175,7 @@ void serveLongDownload(testsupport::TestServer& server) {
 // program stops its one download, writes the session and ends well.
 void stopAndQuit(Program& program, const std::string& question, const std::filesystem::path& log) {
   ASSERT_TRUE(pointAtWindow(question));
-  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(spinUntil([&] { return takesKeys(question); })) << "the question never took the keyboard";
   ASSERT_TRUE(pressKey(XK_Return));
   ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
   EXPECT_EQ(program.status(), 0);
@@ -203,25 +203,26 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
   EXPECT_TRUE(writesPrivately(downloads)) << filesIn(downloads).size();
 
   // "Keep downloading" (Escape) keeps the program and its download.
-  spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(spinUntil(newWindowTakesKeys)) << "no window took the keyboard";
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
   ASSERT_TRUE(pointAtWindow(question));
-  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(spinUntil([&] { return takesKeys(question); })) << "the question never took the keyboard";
   ASSERT_TRUE(pressKey(XK_Escape));
   EXPECT_TRUE(spinUntil([&] { return !windowShown(question); }, 20s));
   EXPECT_TRUE(
       spinUntil([&] { return fileText(log).find("quit: cancelled to keep downloading") != std::string::npos; }, 10s))
       << fileText(log);
-  EXPECT_FALSE(program.waitForExit(2s));
+  EXPECT_TRUE(testsupport::staysFalse([&] { return program.exited(); }, 2s)) << "the program quit all the same";
   EXPECT_EQ(fileText(log).find("Stopped a download"), std::string::npos) << fileText(log);
   EXPECT_TRUE(writesPrivately(downloads)) << filesIn(downloads).size();
 
   // "Stop and quit" (Return, the default button) stops it, removes its partial file and quits.
+  ASSERT_TRUE(spinUntil(newWindowTakesKeys)) << "no window took the keyboard";
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
   stopAndQuit(program, question, log);
-  EXPECT_TRUE(spinUntil([&] { return filesIn(downloads).empty(); }, 5s)) << filesIn(downloads).size();
+  EXPECT_TRUE(spinUntil([&] { return filesIn(downloads).empty(); })) << filesIn(downloads).size();
 }
 
 // Ctrl+Q with a page's alert in front quits as it does from the window: the question about the
@@ -259,9 +260,8 @@ TEST(EndToEnd, QuittingWithAPagesAlertInFrontAsksAboutDownloadsFirstAndQuits) {
       << fileText(log);
   downloadStarted = true;
   ASSERT_TRUE(spinUntil([&] { return windowShown(alert); }, 30s)) << fileText(log);
-  spinUntil([] { return false; }, 300ms);
   ASSERT_TRUE(pointAtWindow(alert));
-  spinUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(spinUntil([&] { return takesKeys(alert); })) << "the window with the alert never took the keyboard";
   ASSERT_TRUE(pressKey(XK_q, Held::control));
   ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
   EXPECT_TRUE(windowShown(alert));

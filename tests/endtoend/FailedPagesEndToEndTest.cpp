@@ -86,7 +86,7 @@ TEST(FailedPagesEndToEnd, TabsLeftOnErrorPagesComeBackOnTheirAddressesAndTheOneI
         << reader.report() << fileText(log);
     EXPECT_FALSE(reader.hearsStart("The page didn't load (WebKit error")) << reader.report();
     ASSERT_TRUE(spinUntil([&] { return server.hits("/down") >= 1; }, 30s)) << fileText(log);
-    spinUntil([] { return false; }, 1s);
+    ASSERT_TRUE(spinUntil(newWindowTakesKeys)) << "no window took the keyboard";
     ASSERT_TRUE(pressQuitKeys());
     ASSERT_TRUE(first.waitForExit(20s)) << fileText(log);
     EXPECT_EQ(first.status(), 0);

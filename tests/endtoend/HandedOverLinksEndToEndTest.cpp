@@ -43,7 +43,7 @@ TEST(HandedOverLinksEndToEnd, ALinkHandedOverUnderAPagesQuestionOpensBehindAndLe
   EXPECT_TRUE(second.waitForExit(30s));
   ASSERT_TRUE(spinUntil([&] { return server.hits("/later") >= 1; }, 30s)) << fileText(log);
   // Had the new tab come to the front, the question of the tab behind it would have gone with it.
-  spinUntil([] { return false; }, 1s);
+  EXPECT_TRUE(testsupport::staysFalse([&] { return !windowShown(alert); }, 2s)) << fileText(log);
   EXPECT_TRUE(windowShown(alert)) << fileText(log);
 }
 

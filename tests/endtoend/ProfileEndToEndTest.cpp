@@ -32,7 +32,7 @@ using testsupport::PrivateSecretService;
 using testsupport::spinUntil;
 
 // Whether the program shows a text holding `part` (a label of its notice, say) to a screen reader.
-bool showsText(const Program& program, const std::string& bus, const std::string& part) {
+[[nodiscard]] bool showsText(const Program& program, const std::string& bus, const std::string& part) {
   return spinUntil(
       [&] {
         auto tree = testsupport::readAccessibleTree(program.pid(), bus);

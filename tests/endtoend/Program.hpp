@@ -24,7 +24,7 @@ class Program {
 
   bool started() const { return process_ != nullptr; }
   bool exited();
-  bool waitForExit(std::chrono::milliseconds limit);
+  [[nodiscard]] bool waitForExit(std::chrono::milliseconds limit);
   int status() const { return g_subprocess_get_exit_status(process_); }
   // The process id while it runs; 0 once it has ended.
   int pid() const;

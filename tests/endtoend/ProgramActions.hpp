@@ -20,7 +20,7 @@ class ProgramActions {
 
   // Whether the program offers the action and it is enabled; none when it does not offer it.
   std::optional<bool> enabled(const char* action);
-  bool activate(const char* action);
+  [[nodiscard]] bool activate(const char* action);
 
  private:
   GVariant* call(const char* method, GVariant* arguments);

@@ -16,7 +16,7 @@ void quitWithKeys(Program& program, const std::filesystem::path& log) {
   const std::regex opened("opened [0-9]+ windows");
   ASSERT_TRUE(testsupport::spinUntil([&] { return std::regex_search(fileText(log), opened); }, 60s)) << fileText(log);
   // The first window takes the keyboard a moment after it is shown.
-  testsupport::spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(testsupport::spinUntil(newWindowTakesKeys)) << "no window took the keyboard";
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
   EXPECT_EQ(program.status(), 0);

@@ -81,7 +81,60 @@ std::optional<Frame> findWindow(Display* display, Takes takes) {
   return found;
 }
 
+// The root's child that holds the window (the window itself when it is one); none for the root.
+Window topLevelOf(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  while (window != None && window != root) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0) return None;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return None;
+}
+
+// The mapped top-level window that keys pressed now go to: the one given the keyboard, or, while the
+// keyboard follows the pointer (or is the root's, as when the window that had it went), the one
+// under it.
+std::optional<Window> keyboardWindow(Display* display) {
+  const GoneWindowsTolerated tolerated(display);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  Window top = None;
+  if (focus == PointerRoot || focus == DefaultRootWindow(display)) {
+    Window rootReturn = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &top, &rootX, &rootY, &x, &y, &mask);
+  } else {
+    top = topLevelOf(display, focus);
+  }
+  XWindowAttributes attributes{};
+  if (top == None || XGetWindowAttributes(display, top, &attributes) == 0 || attributes.map_state != IsViewable)
+    return std::nullopt;
+  return top;
+}
+
 }  // namespace
+
+bool takesKeys(const std::string& title) {
+  Display* display = testDisplay();
+  if (display == nullptr) return false;
+  const auto window = keyboardWindow(display);
+  if (!window) return false;
+  const GoneWindowsTolerated tolerated(display);
+  return titleOf(display, *window) == title;
+}
+
+bool aWindowTakesKeys() {
+  Display* display = testDisplay();
+  return display != nullptr && keyboardWindow(display).has_value();
+}
 
 bool windowShown(const std::string& title) {
   Display* display = testDisplay();
@@ -98,8 +151,13 @@ bool pointAtWindow(const std::string& title) {
   Display* display = testDisplay();
   if (display == nullptr) return false;
   const auto frame = findWindow(display, [&](const std::string& each) { return each == title; });
-  if (!frame) return false;
-  XTestFakeMotionEvent(display, -1, frame->x + frame->width / 2, frame->y + frame->height / 2, CurrentTime);
+  return frame && pointAt(frame->x + frame->width / 2, frame->y + frame->height / 2);
+}
+
+bool pointAt(int x, int y) {
+  Display* display = testDisplay();
+  if (display == nullptr) return false;
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
   XFlush(display);
   return true;
 }

@@ -56,7 +56,7 @@ TEST_F(SettingsFileEndToEnd, ANamedPipeAsTheSettingsFileIsMovedAsideAndTheWindow
   EXPECT_EQ(aside, 1u);
   EXPECT_NE(fileText(log).find("not a regular file; kept it as"), std::string::npos) << fileText(log);
 
-  spinUntil([] { return false; }, 1s);
+  ASSERT_TRUE(spinUntil(newWindowTakesKeys)) << "no window took the keyboard";
   ASSERT_TRUE(pressQuitKeys());
   ASSERT_TRUE(program.waitForExit(20s)) << fileText(log);
   EXPECT_EQ(program.status(), 0);

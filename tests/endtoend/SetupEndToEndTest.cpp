@@ -11,6 +11,7 @@
 #include "tests/endtoend/Program.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
 #include "tests/endtoend/QuitWithKeys.hpp"
+#include "tests/support/AccessibleTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/TestServer.hpp"
@@ -30,6 +31,16 @@ std::size_t countIn(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// Whether the program shows a button whose name starts with `start` to a screen reader: the setup
+// card that has it is up, and takes the next key.
+bool showsButton(const Program& program, const std::string& bus, const std::string& start) {
+  const auto tree = testsupport::readAccessibleTree(program.pid(), bus);
+  if (!tree) return false;
+  for (const auto& node : *tree)
+    if (node.role == "button" && node.name.starts_with(start)) return true;
+  return false;
 }
 
 // Activates one of the program's application commands over its session bus, as the desktop does.
@@ -85,16 +96,20 @@ TEST(SetupEndToEnd, AFreshHomeWithArcsSidebarImportsItOnTheFirstStartOnly) {
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "the first-run setup runs"); }, 60s)) << fileText(log);
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "read Arc's sidebar in"); }, 30s)) << fileText(log);
-    spinUntil([] { return false; }, 1s);
+    const std::string bus = keyring.address();
+    ASSERT_TRUE(spinUntil([&] { return newWindowTakesKeys() && showsButton(first, bus, "Import"); }, 30s))
+        << "no import card took the keyboard: a window takes keys " << newWindowTakesKeys() << ", the card shows "
+        << showsButton(first, bus, "Import");
     // The import card has the keyboard: Return imports the ticked Space.
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Return));
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "imported 1 Nests"); }, 30s)) << fileText(log);
-    spinUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(spinUntil([&] { return showsButton(first, bus, "Continue"); }, 30s)) << "no card to continue from";
     // Return continues to the make-default card; Escape skips it and then the budget.
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Return));
-    spinUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(spinUntil([&] { return showsButton(first, bus, "Make Velmora the default"); }, 30s))
+        << "no make-default card";
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Escape));
-    spinUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(spinUntil([&] { return showsButton(first, bus, "Set budget"); }, 30s)) << "no budget card";
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Escape));
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "budget: skipped"); }, 10s)) << fileText(log);
     // The imported tabs rest: nothing loaded them.
@@ -103,12 +118,15 @@ TEST(SetupEndToEnd, AFreshHomeWithArcsSidebarImportsItOnTheFirstStartOnly) {
     // The menu's "Import from Chrome…": the card lists the profile; Return imports, Return closes.
     ASSERT_TRUE(activateCommand(keyring.address(), "import-from-chrome"));
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "read Chrome"); }, 30s)) << fileText(log);
-    spinUntil([] { return false; }, 1s);
+    ASSERT_TRUE(spinUntil([&] { return newWindowTakesKeys() && showsButton(first, bus, "Import"); }, 30s))
+        << "no import card took the keyboard: a window takes keys " << newWindowTakesKeys() << ", the card shows "
+        << showsButton(first, bus, "Import");
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Return));
     ASSERT_TRUE(spinUntil([&] { return countIn(fileText(log), "imported 1 Nests") >= 2; }, 30s)) << fileText(log);
-    spinUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(spinUntil([&] { return showsButton(first, bus, "Continue"); }, 30s)) << "no card to close";
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Return));
-    spinUntil([] { return false; }, 1s);
+    ASSERT_TRUE(spinUntil([&] { return !showsButton(first, bus, "Continue") && newWindowTakesKeys(); }, 30s))
+        << "the import card stayed";
     ASSERT_TRUE(pressQuitKeys());
     ASSERT_TRUE(first.waitForExit(20s)) << fileText(log);
     EXPECT_EQ(first.status(), 0);

@@ -64,7 +64,7 @@ class FullDisk {
     g_subprocess_wait(tracer_, nullptr, nullptr);
     g_object_unref(tracer_);
     tracer_ = nullptr;
-    spinUntil([&] { return traced(pid_, false); }, 10s);
+    EXPECT_TRUE(spinUntil([&] { return traced(pid_, false); })) << "the tracer never let go of the program";
   }
 
  private:
@@ -185,7 +185,8 @@ TEST(StoreFullEndToEnd, KeepingVelmoraOpenAfterTheWindowsCloseKeepsTheWindowAsIt
     ProgramActions application(keyring.address(), "/org/velmora/Velmora");
     ASSERT_TRUE(spinUntil([&] { return window.enabled("close").has_value(); }, 20s)) << fileText(log);
     // The session with the first page is stored before the disk fills (two seconds after a change).
-    spinUntil([] { return false; }, 3s);
+    // The program tells no such write, so the test gives it time.
+    testsupport::spinFor(5s);
 
     FullDisk full(program.pid());
     ASSERT_TRUE(full.attached()) << "strace could not attach to the program";
@@ -201,7 +202,8 @@ TEST(StoreFullEndToEnd, KeepingVelmoraOpenAfterTheWindowsCloseKeepsTheWindowAsIt
     ASSERT_NO_FATAL_FAILURE(keepOpenWhenAsked(log));
     EXPECT_TRUE(spinUntil([] { return windowShownWith("Later page"); }, 10s))
         << "the window came back without the tab it had in front";
-    spinUntil([] { return false; }, 1s);
+    EXPECT_TRUE(testsupport::staysFalse([&] { return server.hits("/first") != firstLoads; }, 2s))
+        << "the window's pages were loaded again";
     EXPECT_EQ(server.hits("/first"), firstLoads) << "the window's pages were loaded again";
     EXPECT_FALSE(program.exited());
 

@@ -59,7 +59,7 @@ class RunningApp {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
 
-  bool waitForLine(const std::string& text, std::chrono::seconds limit) {
+  [[nodiscard]] bool waitForLine(const std::string& text, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       if (log_.find(text) != std::string::npos) return true;

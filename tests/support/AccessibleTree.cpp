@@ -197,9 +197,9 @@ Result offTheMainLoop(const std::function<Result()>& work) {
     result.emplace(work());
     done = true;
   });
-  spinUntil([&] { return done.load(); }, std::chrono::minutes(2));
-  // The worker's calls time out on their own; wait for it rather than leave it running.
-  while (!done) spinFor(std::chrono::milliseconds(50));
+  // The worker's calls time out on their own; wait for it, however long, rather than leave it running.
+  while (!spinUntil([&] { return done.load(); }, std::chrono::minutes(2))) {
+  }
   worker.join();
   return std::move(*result);
 }

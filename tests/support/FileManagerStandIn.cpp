@@ -43,7 +43,7 @@ FileManagerStandIn::FileManagerStandIn() {
       +[](GDBusConnection*, const char*, gpointer data) { static_cast<FileManagerStandIn*>(data)->owned_ = true; },
       +[](GDBusConnection*, const char*, gpointer data) { static_cast<FileManagerStandIn*>(data)->lost_ = true; }, this,
       nullptr);
-  spinUntil([this] { return owned_ || lost_; });
+  answered_ = spinUntil([this] { return owned_ || lost_; });
 }
 
 FileManagerStandIn::~FileManagerStandIn() {

@@ -18,6 +18,8 @@ class FileManagerStandIn {
 
   // Whether the name is ours on the bus (a session bus exists and nobody else owns it).
   bool owned() const { return owned_; }
+  // Whether the bus answered the claim to the name at all, one way or the other.
+  bool answered() const { return answered_; }
   const std::vector<std::string>& shown() const { return shown_; }
 
  private:
@@ -27,6 +29,7 @@ class FileManagerStandIn {
   guint name_ = 0;
   bool owned_ = false;
   bool lost_ = false;
+  bool answered_ = false;
   std::vector<std::string> shown_;
 };
 

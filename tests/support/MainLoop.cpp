@@ -4,9 +4,11 @@
 
 namespace velmora::testsupport {
 
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+namespace {
+
+// Runs the main context until `done` answers true or the monotonic clock reaches `deadline`.
+bool spinTill(const std::function<bool()>& done, gint64 deadline) {
   GMainContext* context = g_main_context_ref_thread_default();
-  const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(timeout.count()) * 1000;
   bool result = done();
   while (!result && g_get_monotonic_time() < deadline) {
     // A wake-up source so that a quiet context still comes back to check the time.
@@ -23,9 +25,23 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return result;
 }
 
+gint64 after(std::chrono::milliseconds duration) {
+  return g_get_monotonic_time() + static_cast<gint64>(duration.count()) * 1000;
+}
+
+}  // namespace
+
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  return spinTill(done, after(timeout));
+}
+
 void spinFor(std::chrono::milliseconds duration) {
-  const gint64 end = g_get_monotonic_time() + static_cast<gint64>(duration.count()) * 1000;
-  spinUntil([end] { return g_get_monotonic_time() >= end; }, duration + std::chrono::seconds(1));
+  const gint64 end = after(duration);
+  spinTill([end] { return g_get_monotonic_time() >= end; }, end);
+}
+
+bool staysFalse(const std::function<bool()>& happened, std::chrono::milliseconds duration) {
+  return !spinTill(happened, after(duration));
 }
 
 }  // namespace velmora::testsupport

@@ -34,11 +34,11 @@ class PrivateSecretService {
   // `prompterName` on the private bus for passwords; with a name no one owns, no prompt can be
   // shown. This process's cached connection to the service is the caller's to drop. Answers
   // whether the daemon is back.
-  bool restartLocked(const std::string& prompterName);
+  [[nodiscard]] bool restartLocked(const std::string& prompterName);
   // Stops the daemon, removes its keyrings and starts it again with a new login keyring, unlocked,
   // on the same bus: what a new service would be, for a process that keeps its session bus (GIO
   // ends a process whose session bus goes away). Answers whether the daemon is back.
-  bool startAfresh();
+  [[nodiscard]] bool startAfresh();
   // The bus's address, for programs started with an environment of their own.
   const std::string& address() const { return address_; }
   // The folder the daemon uses as its home; programs may share it.
@@ -47,9 +47,9 @@ class PrivateSecretService {
 
  private:
   enum class Unlocking { withPassword, none };
-  bool startKeyring(Unlocking unlocking);
+  [[nodiscard]] bool startKeyring(Unlocking unlocking);
   void stopKeyring();
-  bool waitForService();
+  [[nodiscard]] bool waitForService();
 
   base::testing::TemporaryFolder folder_;
   std::filesystem::path home_;

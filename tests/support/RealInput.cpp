@@ -18,7 +18,7 @@ void settle() { spinFor(std::chrono::milliseconds(60)); }
 }  // namespace
 
 bool focusWindow(Gtk::Window& window) {
-  spinUntil([&] { return window.get_mapped() && window.get_width() > 0; });
+  if (!spinUntil([&] { return window.get_mapped() && window.get_width() > 0; })) return false;
   auto* surface = window.get_surface() ? window.get_surface()->gobj() : nullptr;
   if (surface == nullptr) return false;
   Display* display = xDisplay();
@@ -26,7 +26,7 @@ bool focusWindow(Gtk::Window& window) {
   XRaiseWindow(display, xid);
   XSetInputFocus(display, xid, RevertToPointerRoot, CurrentTime);
   XFlush(display);
-  return spinUntil([&] { return window.is_active(); }, std::chrono::seconds(5));
+  return spinUntil([&] { return window.is_active(); });
 }
 
 void moveTo(Gtk::Widget& widget, double x, double y) {

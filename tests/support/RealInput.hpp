@@ -14,7 +14,7 @@
 namespace velmora::testsupport {
 
 // Puts the pointer over the window and gives it the keyboard; waits until GTK reports it active.
-bool focusWindow(Gtk::Window& window);
+[[nodiscard]] bool focusWindow(Gtk::Window& window);
 // Moves the pointer to a point of the widget's own coordinates.
 void moveTo(Gtk::Widget& widget, double x, double y);
 void pressButton(unsigned button = 1);

@@ -13,15 +13,13 @@ namespace {
 GskRenderNode* drawnWidget(Gtk::Widget& widget) {
   auto paintable = Gtk::WidgetPaintable::create(widget);
   GskRenderNode* node = nullptr;
-  spinUntil(
-      [&] {
-        auto snapshot = Gtk::Snapshot::create();
-        paintable->snapshot(snapshot, widget.get_width(), widget.get_height());
-        node = gtk_snapshot_free_to_node(GTK_SNAPSHOT(g_object_ref(snapshot->gobj())));
-        return node != nullptr;
-      },
-      std::chrono::seconds(2));
-  return node;
+  const bool drawn = spinUntil([&] {
+    auto snapshot = Gtk::Snapshot::create();
+    paintable->snapshot(snapshot, widget.get_width(), widget.get_height());
+    node = gtk_snapshot_free_to_node(GTK_SNAPSHOT(g_object_ref(snapshot->gobj())));
+    return node != nullptr;
+  });
+  return drawn ? node : nullptr;
 }
 
 }  // namespace

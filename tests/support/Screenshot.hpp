@@ -10,7 +10,7 @@
 namespace velmora::testsupport {
 
 // Draws the window as it shows now into a PNG file; answers whether the file was written.
-bool saveScreenshot(Gtk::Window& window, const std::filesystem::path& file);
+[[nodiscard]] bool saveScreenshot(Gtk::Window& window, const std::filesystem::path& file);
 
 // The colour of one pixel of the widget as it draws now, in its own coordinates: red, green, blue and
 // alpha bytes. None when the widget drew nothing or the point lies outside it.

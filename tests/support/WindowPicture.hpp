@@ -7,6 +7,6 @@
 namespace velmora::testsupport {
 
 // Draws the window as it is now into a PNG file (kept as a test artefact); false when it could not.
-bool saveWindowPicture(Gtk::Window& window, const std::filesystem::path& path);
+[[nodiscard]] bool saveWindowPicture(Gtk::Window& window, const std::filesystem::path& path);
 
 }  // namespace velmora::testsupport

@@ -40,7 +40,9 @@ class HeldJob {
     std::call_once(released_, [this] { open_.set_value(); });
   }
   // Whether the work ran to its end within `limit` of the release.
-  bool finishes(std::chrono::milliseconds limit) { return finished_.wait_for(limit) == std::future_status::ready; }
+  [[nodiscard]] bool finishes(std::chrono::milliseconds limit) {
+    return finished_.wait_for(limit) == std::future_status::ready;
+  }
 
  private:
   std::promise<void> open_;

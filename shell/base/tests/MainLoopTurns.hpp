@@ -20,13 +20,23 @@ inline int runPendingTurns(int limit = 100) {
 // Turns the thread-default main context until `done` holds or `limit` has passed, for answers that
 // come from other threads; answers whether `done` holds.
 template <class Done>
-bool turnUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+[[nodiscard]] bool turnUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done() && std::chrono::steady_clock::now() < end) {
     runPendingTurns();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return done();
+}
+
+// Turns the thread-default main context for the given time, for a test that shows something does
+// not happen in it.
+inline void turnFor(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < end) {
+    runPendingTurns();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace velmora::base::testing

@@ -101,8 +101,7 @@ TEST(SiteZoomTest, TheLoadMergesStoredLevelsUnderThoseSetWhileItRan) {
   zoom.setLevel(siteB, 1.2, at(2'000));
   zoom.setLevel(siteB, 1.0, at(3'000));
   store.gate.finish();
-  base::testing::turnUntil([&] { return loaded; });
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(base::testing::turnUntil([&] { return loaded; })) << "the zooms never loaded";
   EXPECT_FALSE(zoom.isClosed());
   EXPECT_EQ(zoom.levels(), (SiteZooms{{siteA, 1.25}, {"https://c.example", 1.1}}));
   EXPECT_EQ(store.writes,

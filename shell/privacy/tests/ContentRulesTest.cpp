@@ -46,12 +46,12 @@ struct Rules {
     rules = std::make_unique<ContentRules>(folder.path(), store, clock, bound);
   }
 
-  bool settle() {
+  [[nodiscard]] bool settle() {
     return base::testing::turnUntil([&] { return rules->isSettled() && !rules->isLoading(); });
   }
   // Lets the load run to its end, old lists removed included.
   void finish() {
-    settle();
+    EXPECT_TRUE(settle()) << "the rules never settled";
     base::testing::runPendingTurns();
   }
   std::vector<std::string> lines() const { return log.messages("content-rules"); }
@@ -327,7 +327,7 @@ TEST(ContentRulesTest, AnAnswerWithinTheBoundSettlesNothingEarly) {
   f.store->stored = {{"easylist-1", ""}, {"easyprivacy-1", ""}};
   f.rules->start(ContentBlocking::on);
   f.finish();
-  base::testing::turnUntil([] { return false; }, std::chrono::milliseconds(120));
+  base::testing::turnFor(std::chrono::milliseconds(120));
   EXPECT_THAT(f.lines(), ::testing::Not(::testing::Contains(HasSubstr("settled without"))));
 }
 

@@ -56,10 +56,10 @@ TEST(RememberingPermissionsTest, AnAnswerRememberedFromAPromptRefreshesTheListOn
   EXPECT_EQ(j.saved->state(), SavedPermissionsState::hidden());
 
   j.saved->show();
-  base::testing::turnUntil([&] { return j.saved->state().kind == Kind::rows; });
+  ASSERT_TRUE(base::testing::turnUntil([&] { return j.saved->state().kind == Kind::rows; }));
   ASSERT_EQ(j.saved->state().rows.size(), 1u);
   j.permissions.rememberPermission("https://b.example", {microphone}, deny, at(0));
-  base::testing::turnUntil([&] { return j.saved->state().rows.size() == 2; });
+  EXPECT_TRUE(base::testing::turnUntil([&] { return j.saved->state().rows.size() == 2; }));
   ASSERT_EQ(j.saved->state().rows.size(), 2u);
   EXPECT_EQ(j.saved->state().rows[1].site, "https://b.example");
   EXPECT_EQ(j.store.reads, 2);
@@ -77,10 +77,10 @@ TEST(RememberingPermissionsTest, RemembersThroughTheEncryptedStore) {
   SavedPermissions saved(*storage, [] { return at(0); });
   RememberingPermissions permissions(*storage, [&saved] { saved.refresh(); });
   saved.show();
-  base::testing::turnUntil([&] { return saved.state().kind == Kind::rows; });
+  ASSERT_TRUE(base::testing::turnUntil([&] { return saved.state().kind == Kind::rows; }));
   EXPECT_TRUE(saved.state().rows.empty());
   permissions.rememberPermission("https://a.example", {camera}, allow, at(1'700'000'000'000));
-  base::testing::turnUntil([&] { return saved.state().rows.size() == 1; });
+  EXPECT_TRUE(base::testing::turnUntil([&] { return saved.state().rows.size() == 1; }));
   ASSERT_EQ(saved.state().rows.size(), 1u);
   EXPECT_EQ(saved.state().rows[0].spoken, "Camera for a.example");
   auto answers = run(permissions.rememberedPermissions("https://a.example"));

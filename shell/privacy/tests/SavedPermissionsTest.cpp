@@ -31,7 +31,8 @@ struct Fixture {
   // The list on screen with its first read done.
   void shown() {
     model.show();
-    base::testing::turnUntil([&] { return model.state().kind != Kind::loading; });
+    EXPECT_TRUE(base::testing::turnUntil([&] { return model.state().kind != Kind::loading; }))
+        << "the saved permissions never loaded";
   }
 };
 
@@ -50,7 +51,7 @@ TEST(SavedPermissionsTest, ShowingTheListReadsTheAnswersAsTheCoreWordsAndOrdersT
   EXPECT_EQ(f.model.state(), SavedPermissionsState::hidden());
   f.model.show();
   EXPECT_EQ(f.model.state(), SavedPermissionsState::loading());
-  base::testing::turnUntil([&] { return f.model.state().kind == Kind::rows; });
+  ASSERT_TRUE(base::testing::turnUntil([&] { return f.model.state().kind == Kind::rows; }));
   const auto& rows = f.model.state().rows;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (SavedPermissionEntry{"https://a.example:8443", camera, allow, "a.example:8443", "Camera",
@@ -191,7 +192,7 @@ TEST(SavedPermissionsTest, TheListFollowsTheEncryptedStore) {
   SavedPermissions model(*storage, [] { return at(1'700'000'000'000); });
   storage->rememberPermission("https://a.example", {camera, microphone}, allow, at(1'700'000'000'000));
   model.show();
-  base::testing::turnUntil([&] { return model.state().kind == Kind::rows; });
+  ASSERT_TRUE(base::testing::turnUntil([&] { return model.state().kind == Kind::rows; }));
   ASSERT_EQ(model.state().rows.size(), 2u);
   run(model.change(deny, row(model.state(), 1)));
   ASSERT_EQ(model.state().rows.size(), 2u);
@@ -209,7 +210,7 @@ TEST(SavedPermissionsTest, TheListFollowsTheEncryptedStore) {
   log::LogRecorder recorder;
   SavedPermissions unread(*closed, [] { return at(0); });
   unread.show();
-  base::testing::turnUntil([&] { return unread.state().kind != Kind::loading; });
+  EXPECT_TRUE(base::testing::turnUntil([&] { return unread.state().kind != Kind::loading; }));
   EXPECT_EQ(unread.state(), SavedPermissionsState::closed());
   run(unread.forget({"https://a.example", camera, allow, "a.example", "Camera", "Camera for a.example"}));
   EXPECT_EQ(unread.state(), SavedPermissionsState::closed());

@@ -114,7 +114,7 @@ class PinnedTabsTest : public ::testing::Test {
     storage.loadAnswer = PinnedTabsLoad{std::move(records)};
     base::runUntilDone(pinned.load());
   }
-  bool pin(browser::TabId id, std::optional<std::int64_t> index = std::nullopt) {
+  [[nodiscard]] bool pin(browser::TabId id, std::optional<std::int64_t> index = std::nullopt) {
     const bool done = base::runUntilDone(pinned.pin(id, here.model, index));
     runPendingTurns();
     return done;

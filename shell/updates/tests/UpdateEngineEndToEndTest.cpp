@@ -138,7 +138,9 @@ class UpdateEngineEndToEndTest : public ::testing::Test {
     model_.actions()->checkForUpdates();
     ASSERT_TRUE(engine_->isBusy());
     ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(30)));
-    spinUntil([&] { return !updater_->recorder().hasOpenCheck() && !updater_->recorder().hasOpenDownload(); });
+    ASSERT_TRUE(spinUntil([&] {
+      return !updater_->recorder().hasOpenCheck() && !updater_->recorder().hasOpenDownload();
+    })) << "the connections record kept a check or download open";
     testsupport::spinFor(std::chrono::milliseconds(10));
   }
 
@@ -540,7 +542,7 @@ TEST_F(UpdateEngineEndToEndTest, CancellingTheDownloadLeavesNothing) {
   model_.actions()->checkForUpdates();
   ASSERT_TRUE(spinUntil([&] { return driver_.lastProgress.first == 10; }));
   driver_.stop();
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
   EXPECT_FALSE(updater_->updateWaiting());
   ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));
@@ -762,7 +764,7 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadlineOrWhenStopped) {
   feedDeadline_ = std::chrono::milliseconds(300);
   makeUpdater();
   model_.actions()->checkForUpdates();
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   EXPECT_TRUE(model_.canCheck().peek());
   EXPECT_EQ(model_.activity().peek(), A::failed());
   ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 1; }));
@@ -779,7 +781,7 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadlineOrWhenStopped) {
   ASSERT_TRUE(spinUntil([&] { return cancelled->hits("/appcast.xml") == 1; }));
   ASSERT_TRUE(driver_.stopCheck);
   driver_.stopCheck();
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   EXPECT_TRUE(driver_.shown.empty());
   EXPECT_GE(driver_.dismissals, 1);
   EXPECT_EQ(model_.activity().peek(), A::failed());  // as before the stopped check, not "checking"
@@ -795,7 +797,7 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledFeedEndsAtItsDeadlineOrWhenStopped) {
   model_.actions()->checkForUpdates();
   ASSERT_TRUE(spinUntil([&] { return quit->hits("/appcast.xml") == 1; }));
   EXPECT_FALSE(updater_->quitting());
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(3)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   EXPECT_TRUE(driver_.shown.empty());
   updater_.reset();
 }
@@ -948,7 +950,7 @@ TEST_F(UpdateEngineEndToEndTest, AFeedBuiltToBeSlowToReadIsRefusedAtOnce) {
   server_.respond("/appcast.xml", {.contentType = "application/rss+xml", .body = feed});
   makeUpdater();
   model_.actions()->checkForUpdates();
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   EXPECT_EQ(driver_.shown, std::vector<std::string>{"error 1000"});
   EXPECT_EQ(model_.activity().peek(), A::failed());
   EXPECT_TRUE(model_.canCheck().peek());
@@ -963,7 +965,7 @@ TEST_F(UpdateEngineEndToEndTest, ACheckStoppedAfterItsFeedArrivedOffersNothing) 
   makeUpdater();
   preferences_.whenChecked = [&] { driver_.stopCheck(); };
   model_.actions()->checkForUpdates();
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   testsupport::spinFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(driver_.shown.empty());
   EXPECT_EQ(model_.activity().peek(), A::idle());  // what the card said before the check

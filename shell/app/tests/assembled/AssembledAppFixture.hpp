@@ -101,13 +101,14 @@ class AssembledApp : public ::testing::Test {
   void TearDown() override {
     if (!browser_) return;
     browser_->quit();
-    testsupport::spinUntil(
+    EXPECT_TRUE(testsupport::spinUntil(
         [&] {
           for (const auto& message : log_.messages("app"))
             if (message.starts_with("quit: ") && message.find("the store is closed") != std::string::npos) return true;
           return false;
         },
-        std::chrono::seconds(20));
+        std::chrono::seconds(30)))
+        << "the program's quit never closed its store";
     browser_.reset();
     testsupport::spinFor(std::chrono::milliseconds(50));
   }

@@ -65,10 +65,10 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
   window.window().activate_action("win.new-nest", Glib::VariantBase());
   nests::NewNestPanel* panel = nullptr;
   ASSERT_TRUE(testsupport::spinUntil(
-      [&] { return (panel = dynamic_cast<nests::NewNestPanel*>(nests->panels().panel())) != nullptr; }, 5s));
+      [&] { return (panel = dynamic_cast<nests::NewNestPanel*>(nests->panels().panel())) != nullptr; }));
   testsupport::typeKey(GDK_KEY_w);
   testsupport::typeKey(GDK_KEY_o);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "wo"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "wo"; }));
 
   velmora::testing::FullFileSystem full;
   run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
@@ -76,15 +76,14 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheNewNestPanelAndLea
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the panel's place";
   testsupport::typeKey(GDK_KEY_r);
   testsupport::typeKey(GDK_KEY_k);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "work"; }, 5s))
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->nameField().entry().get_text() == "work"; }))
       << panel->nameField().entry().get_text();
 
   testsupport::typeKey(GDK_KEY_Return);
-  EXPECT_TRUE(testsupport::spinUntil(
-      [&] { return std::ranges::any_of(run().nests->list(), [](const Nest& nest) { return nest.name == "work"; }); },
-      5s))
-      << "Return did not reach the panel";
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return std::ranges::any_of(run().nests->list(), [](const Nest& nest) { return nest.name == "work"; });
+  })) << "Return did not reach the panel";
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }))
       << "the notice never came after the panel closed";
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(),
             "Velmora can't save your settings");
@@ -99,11 +98,11 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheCommandBarAndLeave
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   window.browser().openCommandBar(window::CommandBarPurpose::thisTab);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }));
   const auto typed = [&] { return bar->host().view()->field().get_text().raw(); };
   testsupport::typeKey(GDK_KEY_w);
   testsupport::typeKey(GDK_KEY_o);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return typed() == "wo"; }, 5s)) << typed();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typed() == "wo"; })) << typed();
 
   run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
   testsupport::spinFor(300ms);
@@ -111,11 +110,11 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheCommandBarAndLeave
   ASSERT_TRUE(bar->isOpen()) << "the command bar closed under the notice";
   testsupport::typeKey(GDK_KEY_r);
   testsupport::typeKey(GDK_KEY_k);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return typed() == "work"; }, 5s)) << typed();
+  EXPECT_TRUE(testsupport::spinUntil([&] { return typed() == "work"; })) << typed();
 
   testsupport::typeKey(GDK_KEY_Escape);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar->isOpen(); }, 5s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s))
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar->isOpen(); }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }))
       << "the notice never came after the bar closed";
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(), "Velmora can't save your changes");
   requests::FailureNotice::shownOn(window.window())->withdraw();
@@ -147,23 +146,22 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheFieldBeingTypedInt
   {
     velmora::testing::FullFileSystem full;
     window.window().activate_action("win.find-in-page", Glib::VariantBase());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }));
     typeWord("wo");
-    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "wo"; }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "wo"; }));
     run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
     testsupport::spinFor(300ms);
     EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the find bar's keys";
     typeWord("rk");
     testsupport::typeKey(GDK_KEY_Return);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "work"; }, 5s))
+    EXPECT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "work"; }))
         << typedText(window.window()).value_or("(no field)");
     testsupport::spinFor(300ms);
     EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "Return in the find bar met the notice";
     testsupport::typeKey(GDK_KEY_Escape);
-    ASSERT_TRUE(testsupport::spinUntil(settingsNotice, 5s)) << "the notice never came after the find bar closed";
+    ASSERT_TRUE(testsupport::spinUntil(settingsNotice)) << "the notice never came after the find bar closed";
     requests::FailureNotice::shownOn(window.window())->withdraw();
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }));
   }
   // The file takes the next change: the failing period ends.
   run().settings.searchEngine.set(settings::Settings::SearchEngine::google);
@@ -172,23 +170,20 @@ TEST_F(AssembledSavingTest, ANoticeThatComesUnaskedWaitsForTheFieldBeingTypedInt
   velmora::testing::FullFileSystem full;
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   window.window().activate_action("win.new-folder", Glib::VariantBase());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }));
   typeWord("tr");
   run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
   testsupport::spinFor(300ms);
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "the notice took the rename's keys";
   typeWord("ips");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "trips"; }, 5s))
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()) == "trips"; }))
       << typedText(window.window()).value_or("(no field)");
   testsupport::typeKey(GDK_KEY_Return);
-  EXPECT_TRUE(testsupport::spinUntil(
-      [&] {
-        return std::ranges::any_of(window.model().folders(),
-                                   [](const browser::Folder& folder) { return folder.name == "trips"; });
-      },
-      5s))
-      << "Return did not reach the rename";
-  ASSERT_TRUE(testsupport::spinUntil(settingsNotice, 5s)) << "the notice never came after the rename ended";
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return std::ranges::any_of(window.model().folders(),
+                               [](const browser::Folder& folder) { return folder.name == "trips"; });
+  })) << "Return did not reach the rename";
+  ASSERT_TRUE(testsupport::spinUntil(settingsNotice)) << "the notice never came after the rename ended";
   requests::FailureNotice::shownOn(window.window())->withdraw();
 }
 
@@ -202,7 +197,7 @@ TEST_F(AssembledSavingTest, ANoticeWaitingOnAWindowThatClosesIsShownOnAnother) {
   ASSERT_NE(&first, &second);
   ASSERT_TRUE(testsupport::focusWindow(second.window()));
   second.window().activate_action("win.new-folder", Glib::VariantBase());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(second.window()).has_value(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(second.window()).has_value(); }));
   ASSERT_EQ(front(), &second);
 
   velmora::testing::FullFileSystem full;
@@ -211,7 +206,7 @@ TEST_F(AssembledSavingTest, ANoticeWaitingOnAWindowThatClosesIsShownOnAnother) {
   EXPECT_EQ(requests::FailureNotice::shownOn(second.window()), nullptr);
   second.window().close();
   ASSERT_TRUE(testsupport::spinUntil([&] { return run().windows.inOpeningOrder().size() == 1; }));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(first.window()) != nullptr; }, 5s))
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(first.window()) != nullptr; }))
       << "the notice went with its window";
   EXPECT_EQ(requests::FailureNotice::shownOn(first.window())->window().get_title(), "Velmora can't save your settings");
   requests::FailureNotice::shownOn(first.window())->withdraw();
@@ -225,12 +220,12 @@ TEST_F(AssembledSavingTest, ANoticeThatWaitedSaysWhatIsTrueWhenItShows) {
   // The notice comes while a folder's new name is typed, and waits for the Return that ends it.
   const auto renameWhile = [&](const std::function<void()>& meanwhile) {
     window.window().activate_action("win.new-folder", Glib::VariantBase());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return typedText(window.window()).has_value(); }));
     meanwhile();
     testsupport::spinFor(100ms);
     EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr);
     testsupport::typeKey(GDK_KEY_Return);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !typedText(window.window()).has_value(); }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !typedText(window.window()).has_value(); }));
   };
 
   // The store refused a write, then took one.
@@ -258,7 +253,7 @@ TEST_F(AssembledSavingTest, ANoticeThatWaitedSaysWhatIsTrueWhenItShows) {
     run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
     run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_IOERR"));
   });
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
   requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
   EXPECT_THAT(labelTexts(notice->window()),
               ::testing::Contains(::testing::StartsWith("The disk couldn't be read or written.")));
@@ -278,13 +273,13 @@ TEST_F(AssembledSavingTest, AStoreCallThatMeetsADamagedPageIsToldOnceOnTheWindow
         [&](StorageAnswer<int>) { ++answered; });
   };
   damagedCall();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window())->window().get_title(),
             "Part of Velmora's saved data is damaged");
   requests::FailureNotice::shownOn(window.window())->withdraw();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }));
   damagedCall();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return answered == 2; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return answered == 2; }));
   testsupport::spinFor(200ms);
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told twice in one run";
 }
@@ -297,13 +292,11 @@ TEST_F(AssembledSavingTest, SettingsTheFileRefusesAreToldOnceAndWrittenWithTheNe
   {
     velmora::testing::FullFileSystem full;
     run().settings.searchEngine.set(settings::Settings::SearchEngine::duckDuckGo);
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
     requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
     EXPECT_EQ(notice->window().get_title(), "Velmora can't save your settings");
     notice->withdraw();
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) == nullptr; }));
     run().settings.sidebarHidden.set(true);
     testsupport::spinFor(200ms);
     EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told twice in one period";
@@ -324,7 +317,7 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   velmora::testing::FullFileSystem full;
   window::BrowserWindowController& window = *front();
   run().settings.sidebarHidden.set(true);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
   requests::FailureNotice::shownOn(window.window())->withdraw();
 
   run().updates->installAndQuit();
@@ -336,7 +329,7 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   EXPECT_EQ(question->get_transient_for(), &window.window());
   ASSERT_TRUE(testsupport::focusWindow(*question));
   testsupport::typeKey(GDK_KEY_Escape);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }));
   testsupport::spinFor(300ms);
   EXPECT_EQ(front(), &window) << "the window closed although Velmora stays open";
   EXPECT_FALSE(run().updates->installsAndRestarts()) << "a later quit would restart Velmora";
@@ -364,8 +357,7 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsItsWi
     velmora::testing::FullFileSystem full;
     window::BrowserWindowController& window = *closed;
     run().settings.sidebarHidden.set(true);
-    ASSERT_TRUE(
-        testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
     requests::FailureNotice::shownOn(window.window())->withdraw();
 
     window.window().close();
@@ -383,7 +375,7 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsItsWi
   Gtk::Button* keep = buttonLabelled(*question, "Keep Velmora open");
   ASSERT_NE(keep, nullptr);
   keep->activate();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return front() != nullptr && front()->window().get_visible(); }, 10s))
       << "Velmora stayed open without a window";
   EXPECT_EQ(front(), closed) << "another window came in place of the one the user had";

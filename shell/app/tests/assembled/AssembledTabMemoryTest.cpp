@@ -82,7 +82,7 @@ TEST_F(AssembledTabMemoryTest, ClosingATabEndsItsWebProcessAndTheReadingLetsGoOf
   actions.activate_action("close-tab");
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().tab(heavy->id) == nullptr; }))
       << "the tab did not close";
-  EXPECT_TRUE(testsupport::spinUntil([&] { return !alive(pid); }, 5s))
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !alive(pid); }))
       << "the closed tab's web process still runs, holding its page's memory";
   const std::uint64_t afterClose = readTotal();
   EXPECT_LT(afterClose + heldBytes / 2, withPage)
@@ -99,7 +99,7 @@ TEST_F(AssembledTabMemoryTest, RestingATabEndsItsWebProcessAndTheSitesNextPageGe
   ASSERT_NE(window.model().activeTab(), heavy);
   ASSERT_TRUE(base::runUntilDone(window.browser().resting().rest(heavy->id)));
   ASSERT_EQ(heavy->restState.peek(), browser::RestState::resting);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return !alive(pid); }, 5s))
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !alive(pid); }))
       << "the rested tab's web process still runs, holding its page's memory";
 
   // The same site's next page starts in a process of its own, not in what the rested page left.

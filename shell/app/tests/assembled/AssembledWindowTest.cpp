@@ -292,7 +292,7 @@ TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
 
   sheet.reset();
   EXPECT_TRUE(host.handleKey(GDK_KEY_Escape, Gdk::ModifierType{}));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return setup::is<setup::state::Closed>(run().setup->state()); }, 5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return setup::is<setup::state::Closed>(run().setup->state()); }));
 }
 
 }  // namespace

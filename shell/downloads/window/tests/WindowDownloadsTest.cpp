@@ -69,6 +69,7 @@ class WindowDownloadsTest : public window::testing::WindowFixture {
 TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder) {
   std::optional<testsupport::FileManagerStandIn> standIn(std::in_place);
   testsupport::FileManagerStandIn& fileManager = *standIn;
+  ASSERT_TRUE(fileManager.answered()) << "the session bus never answered the claim to the file manager's name";
   if (!fileManager.owned()) GTEST_SKIP() << "no private session bus";
   auto& controller = openWindow();
   serveSlowFile("/big.bin");
@@ -89,12 +90,12 @@ TEST_F(WindowDownloadsTest, ARealDownloadShowsItsProgressAndEndsWithShowInFolder
 
   // The bar moves while the panel shows.
   std::set<int> seen;
-  testsupport::spinUntil(
+  EXPECT_TRUE(testsupport::spinUntil(
       [&] {
         if (auto value = row.bar().spokenValue()) seen.insert(*value);
         return first() && first()->state == DownloadState::finished;
       },
-      15s);
+      30s));
   EXPECT_GE(seen.size(), 2u);
   ASSERT_EQ(first()->state, DownloadState::finished);
   ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(row.showButton()); }));
@@ -160,7 +161,7 @@ TEST_F(WindowDownloadsTest, StopFromTheRowLeavesNoFile) {
   testsupport::clickAt(row.stopButton(), 12, 12);
   ASSERT_TRUE(testsupport::spinUntil([&] { return first()->state == DownloadState::stopped; }));
   EXPECT_EQ(row.lineLabel().get_text().raw().rfind("Stopped", 0), 0u);
-  testsupport::spinUntil([&] { return !std::filesystem::exists(first()->file); }, 2s);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !std::filesystem::exists(first()->file); }));
   EXPECT_FALSE(std::filesystem::exists(first()->file));
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path() / "Downloads"))
@@ -199,7 +200,7 @@ TEST_F(WindowDownloadsTest, EscapeAndAClickElsewhereCloseThePanelAndFocusGoesBac
   Gtk::Widget& area = controller.browser().pageArea();
   testsupport::clickAt(area, area.get_width() - 40, 40);
   ASSERT_TRUE(testsupport::spinUntil([&] { return !side->isOpen(); }));
-  testsupport::spinUntil([&] { return controller.window().get_focus() == page; }, 2s);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return controller.window().get_focus() == page; }));
   EXPECT_EQ(controller.window().get_focus(), page);
 }
 

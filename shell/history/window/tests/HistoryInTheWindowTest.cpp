@@ -84,7 +84,7 @@ class HistoryInTheWindowTest : public WindowFixture {
   }
 
   // Waits until the store holds both pages with their titles (titles are written a little later).
-  bool titlesStored() {
+  [[nodiscard]] bool titlesStored() {
     return testsupport::spinUntil([&] {
       const auto pages = base::runUntilDone(storage_->recentPages());
       int titled = 0;

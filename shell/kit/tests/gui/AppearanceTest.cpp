@@ -69,7 +69,7 @@ TEST_F(AppearanceTest, FollowsAnObservedSetting) {
   appearance.follow([&] { return theme.get(); });
   EXPECT_EQ(appearance.effective(), Appearance::light);
   theme.set(Appearance::dark);
-  testing::runUntil([&] { return appearance.effective() == Appearance::dark; });
+  EXPECT_TRUE(testing::runUntil([&] { return appearance.effective() == Appearance::dark; }));
   EXPECT_EQ(appearance.chosen(), Appearance::dark);
   EXPECT_TRUE(Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value());
 }

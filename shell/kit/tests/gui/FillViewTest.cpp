@@ -86,7 +86,7 @@ TEST_F(FillViewTest, ResizingKeepsTheShadowMatched) {
   panel.stylePanel(Shape::rounded, Tokens::Radius::radiusMd);
   testing::Host host(panel);
   panel.set_size_request(400, 120);
-  testing::runUntil([&] { return panel.get_width() == 400; });
+  EXPECT_TRUE(testing::runUntil([&] { return panel.get_width() == 400; })) << panel.get_width();
   const auto shadows = panel.shadows();
   ASSERT_EQ(shadows.size(), 2U);
   EXPECT_EQ(shadows[1].shape, (Rect{8, 8, 384, 104}));

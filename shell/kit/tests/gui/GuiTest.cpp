@@ -1,6 +1,7 @@
 #include "shell/kit/tests/gui/GuiTest.hpp"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <gtkmm/init.h>
 #include <gtkmm/settings.h>
 
@@ -38,7 +39,8 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void runFor(int milliseconds) {
   const gint64 end = g_get_monotonic_time() + static_cast<gint64>(milliseconds) * 1000;
-  runUntil([end] { return g_get_monotonic_time() >= end; }, milliseconds + 1000);
+  // The time itself is what this waits for, and it always comes.
+  static_cast<void>(runUntil([end] { return g_get_monotonic_time() >= end; }, milliseconds + 1000));
 }
 
 void setDark(bool dark) {
@@ -62,10 +64,15 @@ Host::~Host() {
 }
 
 void Host::settle() {
-  runUntil([this] {
-    Gtk::Widget* child = window_->get_child();
-    return window_->get_mapped() && child != nullptr && child->get_width() > 0;
-  });
+  if (!runUntil([this] {
+        Gtk::Widget* child = window_->get_child();
+        if (!window_->get_mapped() || child == nullptr) return false;
+        // A child with nothing to show (its parts hidden, say) keeps a width of 0 once laid out.
+        int minimum = 0, natural = 0, baseline = 0, naturalBaseline = 0;
+        child->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, naturalBaseline);
+        return child->get_width() > 0 || natural <= child->get_margin_start() + child->get_margin_end();
+      }))
+    ADD_FAILURE() << "the test window never showed its widget";
   runFor(60);
 }
 

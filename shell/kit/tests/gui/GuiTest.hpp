@@ -20,7 +20,7 @@ namespace velmora::kit::testing {
 void ensureGtk();
 
 // Runs the main loop until `done` answers true or the time is up; answers `done()`.
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+[[nodiscard]] bool runUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 // Runs the main loop for a while (lets frames, allocations and idle callbacks happen).
 void runFor(int milliseconds);
 

@@ -60,13 +60,13 @@ TEST_F(ShapeFollowingTest, TrackingWalksOnlyWhenTheSettingChanges) {
   EXPECT_EQ(tracking.walks(), 0U);
 
   setting.set(Shape::flat);
-  testing::runUntil([&] { return tracking.walks() == 1; });
+  EXPECT_TRUE(testing::runUntil([&] { return tracking.walks() == 1; })) << tracking.walks();
   EXPECT_EQ(control.shape(), Shape::flat);
   setting.set(Shape::flat);
   testing::runFor(30);
   EXPECT_EQ(tracking.walks(), 1U);
   setting.set(Shape::rounded);
-  testing::runUntil([&] { return tracking.walks() == 2; });
+  EXPECT_TRUE(testing::runUntil([&] { return tracking.walks() == 2; })) << tracking.walks();
   EXPECT_EQ(control.shape(), Shape::rounded);
   root.remove(control);
 }

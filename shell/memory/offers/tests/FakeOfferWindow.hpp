@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,7 +60,7 @@ inline std::vector<OfferCandidate> gatheredCandidates(const std::vector<OfferWin
   std::optional<std::vector<OfferCandidate>> gathered;
   gatherCandidates(windows, askEveryPage,
                    [&](std::vector<OfferCandidate> candidates) { gathered = std::move(candidates); });
-  base::testing::turnUntil([&] { return gathered.has_value(); });
+  if (!base::testing::turnUntil([&] { return gathered.has_value(); })) ADD_FAILURE() << "the candidates never came";
   return gathered.value_or(std::vector<OfferCandidate>{});
 }
 

@@ -54,8 +54,8 @@ TEST_F(WindowOffersTest, AnOfferAsksOnlyThePagesItCouldTakeWhileAnOpenPanelAsksT
   auto update = [&] {
     std::optional<RestOffers::Display> display;
     rests.update(figures, ReadKind::timed, [&](const RestOffers::Display& made) { display = made; });
-    base::testing::turnUntil([&] { return display.has_value(); });
-    return *display;
+    if (!base::testing::turnUntil([&] { return display.has_value(); })) ADD_FAILURE() << "the offers never showed";
+    return display.value_or(RestOffers::Display{});
   };
 
   // The least recently shown tab plays, so the next one is asked in a second round and offered;

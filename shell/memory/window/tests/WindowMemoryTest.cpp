@@ -68,7 +68,9 @@ class WindowMemoryTest : public window::testing::WindowFixture {
     for (const auto& tab : tabs) {
       controller.model().selectTab(tab->id);
       controller.browser().showActivePage();
-      testsupport::spinUntil([&] { return !tab->page.peek().isLoading && tab->page.peek().hasCommittedPage; });
+      EXPECT_TRUE(testsupport::spinUntil([&] {
+        return !tab->page.peek().isLoading && tab->page.peek().hasCommittedPage;
+      })) << "a tab's page never loaded";
     }
     startSampler(controller);
     return controller;

@@ -164,14 +164,14 @@ TEST_F(NestsInWindowTest, SwitchingNestsShowsTheirTabs) {
   testsupport::moveTo(header, 10, 10);
   testsupport::pressButton();
   testsupport::releaseButton();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NestSwitcherView*>(host->panel()) != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NestSwitcherView*>(host->panel()) != nullptr; }));
   auto* switcher = dynamic_cast<NestSwitcherView*>(host->panel());
   EXPECT_EQ(switcher->selection(), 1);
   EXPECT_TRUE(sidebar->nestHeader().isOpen());
   settle();
   testsupport::typeKey(GDK_KEY_Up);
   testsupport::typeKey(GDK_KEY_Return);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }));
   settle();
   EXPECT_EQ(host->panel(), nullptr);
   EXPECT_FALSE(sidebar->nestHeader().isOpen());
@@ -183,16 +183,16 @@ TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
   storage.hold("addNest");
   storage.addAnswers.push_back(nestOn("C", "Travel", 9));
   window->activate_action("win.new-nest", Glib::VariantBase());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NewNestPanel*>(host->panel()) != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NewNestPanel*>(host->panel()) != nullptr; }));
   auto* panel = dynamic_cast<NewNestPanel*>(host->panel());
   settle();
   EXPECT_TRUE(hasKeyboard(panel->nameField().entry()));
   EXPECT_FALSE(panel->createButton().is_sensitive());
   type("travel");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }));
   panel->separate().turnByUser();
   testsupport::typeKey(GDK_KEY_Return);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }));
   EXPECT_EQ(storage.calls.back(), "addNest travel separate");
   // Pressed, Create Nest keeps its look but takes no second Return for the same name.
   EXPECT_FALSE(panel->createButton().is_sensitive());
@@ -202,9 +202,9 @@ TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
   EXPECT_EQ(storage.calls.size(), 1u);
   // While the store works, an edit of the name checks it again and enables Create Nest.
   type("s");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }));
   storage.open("addNest");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }));
   settle();
   EXPECT_EQ(storage.calls.size(), 1u);
   EXPECT_EQ(host->panel(), nullptr);
@@ -217,14 +217,14 @@ TEST_F(NestsInWindowTest, TheNewNestPanelMakesANestTheSidebarShows) {
 TEST_F(NestsInWindowTest, ANestTheStoreRefusesIsToldInItsPanelWhichStays) {
   storage.addAnswers.push_back(std::unexpected(StorageFailure::failed("SQLITE_FULL")));
   window->activate_action("win.new-nest", Glib::VariantBase());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NewNestPanel*>(host->panel()) != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dynamic_cast<NewNestPanel*>(host->panel()) != nullptr; }));
   auto* panel = dynamic_cast<NewNestPanel*>(host->panel());
   settle();
   EXPECT_FALSE(panel->failureLine().get_visible());
   type("travel");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->createButton().is_sensitive(); }));
   testsupport::typeKey(GDK_KEY_Return);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->failureLine().get_visible(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return panel->failureLine().get_visible(); }));
   settle();
   EXPECT_EQ(host->panel(), panel);
   EXPECT_EQ(panel->failureLine().get_text(),
@@ -238,7 +238,7 @@ TEST_F(NestsInWindowTest, ANestTheStoreRefusesIsToldInItsPanelWhichStays) {
 
   storage.addAnswers.push_back(nestOn("C", "travel", 9));
   testsupport::typeKey(GDK_KEY_Return);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "C"; }));
   settle();
   EXPECT_EQ(host->panel(), nullptr);
   EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B", "C"}));
@@ -252,14 +252,14 @@ TEST_F(NestsInWindowTest, ReturnPressesThePanelsDefaultButtonOutsideTheNameField
   auto* created = dynamic_cast<NewNestPanel*>(host->panel());
   ASSERT_NE(created, nullptr);
   type("travel");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return created->createButton().is_sensitive(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return created->createButton().is_sensitive(); }));
   testsupport::typeKey(GDK_KEY_Tab);
   ASSERT_FALSE(hasKeyboard(created->nameField().entry()));
   ASSERT_TRUE(hasKeyboard(created->widget()));
   testsupport::typeKey(GDK_KEY_Return);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }));
   EXPECT_EQ(storage.calls.back(), "addNest travel shared");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }));
 
   window->activate_action("win.show-nest", Glib::Variant<int>::create(2));
   side->showNestPanel(NestPanelKind::settings);
@@ -271,7 +271,7 @@ TEST_F(NestsInWindowTest, ReturnPressesThePanelsDefaultButtonOutsideTheNameField
   ASSERT_FALSE(hasKeyboard(settings->nameField().entry()));
   ASSERT_TRUE(hasKeyboard(settings->widget()));
   testsupport::typeKey(GDK_KEY_Return);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 2; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 2; }));
   EXPECT_EQ(storage.calls.back(), "renameNest B Office");
 }
 
@@ -291,7 +291,7 @@ TEST_F(NestsInWindowTest, EscapeClosesAPanelAndGivesTheKeyboardBack) {
   EXPECT_FALSE(host->handleKey(GDK_KEY_Return, Gdk::ModifierType{}));
   EXPECT_NE(host->panel(), nullptr);
   testsupport::typeKey(GDK_KEY_Escape);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }));
   EXPECT_TRUE(hasKeyboard(page()));
 }
 
@@ -302,7 +302,7 @@ TEST_F(NestsInWindowTest, APanelClosesOnAClickElsewhere) {
   testsupport::moveTo(page(), 200, 10);
   testsupport::pressButton();
   testsupport::releaseButton();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return host->panel() == nullptr; }));
   // The press reached the page, and the panel leaves the window once it has faded.
   EXPECT_TRUE(hasKeyboard(page()));
   auto overlayChildren = [this] {
@@ -311,7 +311,7 @@ TEST_F(NestsInWindowTest, APanelClosesOnAClickElsewhere) {
       ++count;
     return count;
   };
-  EXPECT_TRUE(testsupport::spinUntil([&] { return overlayChildren() == 1; }, 5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return overlayChildren() == 1; }));
 }
 
 TEST_F(NestsInWindowTest, TheDeleteDataRowHidesOnlyWhenTheLoginsAreGone) {
@@ -328,7 +328,7 @@ TEST_F(NestsInWindowTest, TheDeleteDataRowHidesOnlyWhenTheLoginsAreGone) {
   settle();
   EXPECT_TRUE(panel->deleteDataShown());
   side->deleteNestDataConfirmed("B");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !panel->deleteDataShown(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !panel->deleteDataShown(); }));
   EXPECT_EQ(host->panel(), panel);
 }
 
@@ -338,7 +338,7 @@ TEST_F(NestsInWindowTest, DeletingTheShownNestShowsTheNextOne) {
   nests.windows = [this] { return std::vector<NestWindow*>{side.get()}; };
   storage.deleteAnswers.push_back(std::vector<Uuid>{fakes::uuid(3)});
   side->deleteNestConfirmed("B");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.nestID() == "A"; }));
   settle();
   EXPECT_EQ(nests.ids(), std::vector<std::string>{"A"});
   EXPECT_EQ(headerName(), "Home");
@@ -371,7 +371,7 @@ TEST_F(NestsInWindowTest, TheDeleteQuestionCountsTabsAndTellsOfLogins) {
   nests.windows = [this] { return std::vector<NestWindow*>{side.get()}; };
   const auto question = [this] { return side->question(); };
   side->confirmDeleteNest("B");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }));
   requests::AlertSheet* sheet = question();
   EXPECT_EQ(sheet->window().get_title(), "Delete the Nest \u201CWork\u201D?");
   std::vector<std::string> texts;
@@ -390,14 +390,14 @@ TEST_F(NestsInWindowTest, TheDeleteQuestionCountsTabsAndTellsOfLogins) {
   EXPECT_EQ(sheet->buttons()[1]->get_label(), "Cancel");
   EXPECT_EQ(sheet->window().get_default_widget(), sheet->buttons()[1]);
   sheet->buttons()[1]->activate();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return question() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return question() == nullptr; }));
   settle();
   EXPECT_EQ(nests.ids(), (std::vector<std::string>{"A", "B"}));
 
   side->confirmDeleteNest("B");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return question() != nullptr; }));
   question()->buttons()[0]->activate();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return nests.ids().size() == 1; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return nests.ids().size() == 1; }));
   EXPECT_EQ(model.list("B"), nullptr);
 }
 

@@ -23,7 +23,7 @@ class HostedPageTest : public PagesGuiTest {
     window.set_default_size(640, 480);
     window.set_child(box);
     window.present();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return hosted->widget().get_width() > 0; }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return hosted->widget().get_width() > 0; }));
   }
   void TearDown() override { window.destroy(); }
 

@@ -87,6 +87,11 @@ class PageMediaStateTest : public PagesGuiTest {
     EXPECT_EQ(candidates.size(), 2u);
     return candidates.size() == 2 && candidates[1].isInUse;
   }
+  // A page that answers after the question's time limit counts as in use, as the program errs on
+  // that side; a busy machine's page may answer late a few times before it answers in time.
+  [[nodiscard]] bool becomesUnused() {
+    return testsupport::spinUntil([&] { return !inUse(); });
+  }
 
   std::shared_ptr<WebPage> page;
   std::unique_ptr<PageWindow> window;
@@ -97,7 +102,7 @@ class PageMediaStateTest : public PagesGuiTest {
 TEST_F(PageMediaStateTest, APageCapturingTheCameraIsInUseUntilItStops) {
   load("/");
   ASSERT_EQ(page->media(), browser::PageMedia{});
-  EXPECT_FALSE(inUse());
+  EXPECT_TRUE(becomesUnused());
 
   evaluate(
       page->view().get(),
@@ -115,7 +120,7 @@ TEST_F(PageMediaStateTest, APageCapturingTheCameraIsInUseUntilItStops) {
 
   evaluate(page->view().get(), "window.stream.getTracks().forEach(t => t.stop()); 'stopped'");
   ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::none; }, 10s));
-  EXPECT_FALSE(inUse());
+  EXPECT_TRUE(becomesUnused());
 }
 
 TEST_F(PageMediaStateTest, APagePlayingSoundIsInUse) {
@@ -145,17 +150,16 @@ TEST_F(PageMediaStateTest, AMutedVideoPlayingIsInUseAndAPausedOneIsNot) {
 
   evaluate(page->view().get(), "document.querySelector('video').pause(); 'paused'");
   ASSERT_EQ(evaluate(page->view().get(), plays), "false");
-  EXPECT_FALSE(inUse());
+  EXPECT_TRUE(becomesUnused());
 
   // A page cannot pass its playing video off as paused: the question runs apart from its scripts.
+  // The video plays again once its time moves on a few times: its time stood still while it was paused.
   evaluate(page->view().get(),
            "Object.defineProperty(HTMLMediaElement.prototype, 'paused', {get() { return true; }});"
+           "window.ticks = 0; document.querySelector('video').addEventListener('timeupdate', () => ++ticks);"
            "document.querySelector('video').play(); 'lying'");
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] {
-        return evaluate(page->view().get(), "String(document.querySelector('video').currentTime > 0.5)") == "true";
-      },
-      20s));
+  ASSERT_TRUE(
+      testsupport::spinUntil([&] { return evaluate(page->view().get(), "String(ticks >= 3)") == "true"; }, 20s));
   EXPECT_TRUE(inUse());
 }
 

@@ -60,7 +60,7 @@ class PageMenuTest : public PagesGuiTest {
     }
     return out;
   }
-  bool wordsRead() {
+  [[nodiscard]] bool wordsRead() {
     return testsupport::spinUntil([&] { return menu->words().has_value(); }, 10s);
   }
 

@@ -22,7 +22,8 @@ TEST_F(PageObserverTest, AGoodLoadCommitsThenFinishes) {
   loadAndWaitForEnd(server.url("/"));
   EXPECT_EQ(reports.events, (std::vector<std::string>{"commit", "end:finished"}));
   ASSERT_FALSE(reports.states.empty());
-  testsupport::spinUntil([&] { return reports.states.back().title == std::optional<std::string>("Home"); });
+  EXPECT_TRUE(
+      testsupport::spinUntil([&] { return reports.states.back().title == std::optional<std::string>("Home"); }));
   const browser::PageState& last = reports.states.back();
   EXPECT_EQ(last.url->text(), server.url("/"));
   EXPECT_EQ(last.title, std::optional<std::string>("Home"));

@@ -36,7 +36,7 @@ class PageRequestsTest : public PagesGuiTest {
     const char* t = webkit_web_view_get_title(view.get());
     return t ? t : "";
   }
-  bool titleBecomes(const std::string& expected) {
+  [[nodiscard]] bool titleBecomes(const std::string& expected) {
     return testsupport::spinUntil([&] { return title() == expected; }, 10s);
   }
 

@@ -26,7 +26,8 @@ PageWindow::PageWindow(const WebViewRef& view, int width, int height) : window_(
   gtk_window_set_default_size(window_, width, height);
   gtk_window_set_child(window_, view.widget());
   gtk_window_present(window_);
-  testsupport::spinUntil([&] { return gtk_widget_get_width(view.widget()) > 0; }, 5s);
+  if (!testsupport::spinUntil([&] { return gtk_widget_get_width(view.widget()) > 0; }))
+    ADD_FAILURE() << "the page's window was never laid out";
 }
 
 PageWindow::~PageWindow() {
@@ -59,7 +60,7 @@ std::string evaluate(WebKitWebView* view, const std::string& script) {
         s->done = true;
       },
       &state);
-  testsupport::spinUntil([&] { return state.done; }, 10s);
+  if (!testsupport::spinUntil([&] { return state.done; })) ADD_FAILURE() << "the page never answered: " << script;
   return state.text;
 }
 

@@ -48,7 +48,7 @@ class PageWindow {
 };
 
 // Loads the address and waits until the load finished; answers whether it did in time.
-bool loadAndWait(WebKitWebView* view, const std::string& uri, LoadRecorder& recorder);
+[[nodiscard]] bool loadAndWait(WebKitWebView* view, const std::string& uri, LoadRecorder& recorder);
 // Runs a script in the page's own world; answers its result as text ("" on failure).
 std::string evaluate(WebKitWebView* view, const std::string& script);
 

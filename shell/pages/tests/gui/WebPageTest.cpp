@@ -37,7 +37,7 @@ int yellowPixels(WebKitWebView* view) {
         *answer = yellow;
       },
       &count);
-  testsupport::spinUntil([&] { return count.has_value(); }, std::chrono::seconds(10));
+  if (!testsupport::spinUntil([&] { return count.has_value(); })) ADD_FAILURE() << "the page's snapshot never came";
   return count.value_or(-1);
 }
 
@@ -63,10 +63,10 @@ TEST_F(WebPageTest, FindsAndCountsMatchesInThePage) {
   EXPECT_TRUE(base::runUntilDone(page.find("apple", browser::FindDirection::forwards)));
   // The page's selection may reach the count's script world a moment after the find answered.
   std::optional<browser::MatchCount> moved;
-  testsupport::spinUntil([&] {
+  EXPECT_TRUE(testsupport::spinUntil([&] {
     moved = base::runUntilDone(page.countMatches("apple", 1000));
     return moved.has_value() && moved->place.has_value() && moved->place != all->place;
-  });
+  }));
   ASSERT_TRUE(moved.has_value() && moved->place.has_value());
   EXPECT_EQ(*moved->place, *all->place % 3 + 1);
   EXPECT_FALSE(all->overLimit);

@@ -21,7 +21,7 @@ class PageInputTest : public PageObserverTest {
     Gtk::Widget* widget = Glib::wrap(view.widget());
     auto* root = dynamic_cast<Gtk::Window*>(widget->get_root());
     ASSERT_NE(root, nullptr);
-    testsupport::focusWindow(*root);
+    ASSERT_TRUE(testsupport::focusWindow(*root)) << "the page's window never took the keyboard";
     testsupport::moveTo(*widget, std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)));
     for (unsigned key : modifiers) testsupport::holdKey(key);
     testsupport::pressButton();

@@ -27,7 +27,7 @@ TEST_F(KeptFrameTest, AWindowRestoredMaximizedOpensMaximizedAndIsKeptSoWithItsSi
   const auto first = firstWindows({saved}).front();
   ASSERT_TRUE(first.maximized);
   auto& window = openPlaced(first);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_width() > 0; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_width() > 0; }));
   EXPECT_TRUE(window.window().is_maximized());
   int width = 0;
   int height = 0;
@@ -40,7 +40,7 @@ TEST_F(KeptFrameTest, AWindowRestoredMaximizedOpensMaximizedAndIsKeptSoWithItsSi
 TEST_F(KeptFrameTest, AWindowShownNormallyKeepsItsOwnSizeAndIsNotMaximized) {
   velmora_interface::RestoredWindow saved{0, 0, 900, 650, "NEST", {}, {}, false};
   auto& window = openPlaced(firstWindows({saved}).front());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_width() == 900; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_width() == 900; }));
   EXPECT_FALSE(window.window().is_maximized());
   EXPECT_EQ(keptFrame(window.window()), (WindowFrame{0, 0, 900, 650, false}));
 }

@@ -410,7 +410,7 @@ TEST_F(SetupPanelTest, ShowingTwiceLeavesOneCardAndOneMonitor) {
   host->show(h.model, kit::Shape::rounded);
   EXPECT_NE(host->panel(), first);
   EXPECT_TRUE(host->hasKeyMonitor());
-  testsupport::spinUntil([&] { return host->leavingCount() == 0; }, 2s);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return host->leavingCount() == 0; })) << host->leavingCount();
   int cards = 0, scrims = 0;
   for (Gtk::Widget* child = overlay->get_first_child(); child != nullptr; child = child->get_next_sibling()) {
     cards += dynamic_cast<SetupPanelView*>(child) != nullptr;
@@ -419,7 +419,7 @@ TEST_F(SetupPanelTest, ShowingTwiceLeavesOneCardAndOneMonitor) {
   EXPECT_EQ(cards, 1);
   EXPECT_EQ(scrims, 1);
   // Fading in, the scrim reaches 0.72 and the card full opacity.
-  testsupport::spinUntil([&] { return host->scrim()->get_opacity() >= 0.71; }, 2s);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return host->scrim()->get_opacity() >= 0.71; }));
   EXPECT_NEAR(host->scrim()->get_opacity(), 0.72, 0.01);
   EXPECT_NEAR(panel().get_opacity(), 1, 0.01);
 }

@@ -68,7 +68,7 @@ TEST_F(SidebarCallbacksTest, FolderRowsOpenAndCloseTheirFolder) {
   testsupport::pressButton();
   testsupport::releaseButton();
   EXPECT_FALSE(model.folder(folder)->isOpen);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !row.isOpen(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !row.isOpen(); }));
   EXPECT_EQ(row.chevronSymbol(), "chevron.right");
   // A closed folder keeps its row; its tabs' rows go (the active tab aside, which this is not).
   EXPECT_EQ(sidebar->tabList().folderRow(folder), &row);

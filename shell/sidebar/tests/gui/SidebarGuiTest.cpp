@@ -67,7 +67,7 @@ TEST_F(SidebarGuiTest, ClickingARowShowsItsTabAndClosingReportsIt) {
   testsupport::releaseButton();
   ASSERT_EQ(selected, std::vector<browser::TabId>{b->id});
   // The model's change reaches the row by observation: it becomes the active row.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return row.isActive(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.isActive(); }));
   EXPECT_EQ(row.title().get_name(), "sidebar.activeTabTitle");
   // The close button of the active row reports its own tab.
   std::vector<browser::TabId> closed;
@@ -92,7 +92,7 @@ TEST_F(SidebarGuiTest, ADraggedTabMovesIntoAFolder) {
   testsupport::dragFromTo(*list().tabRow(b->id), 60, 15, folderRow, 60, 24);
   ASSERT_EQ(drops.size(), 1U);
   EXPECT_EQ(drops[0], (DropPlace{DropPlace::InFolder{folder, 0}}));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }));
   const auto inFolder = model.folder(folder);
   ASSERT_TRUE(inFolder);
   ASSERT_EQ(inFolder->tabs.size(), 1U);
@@ -144,7 +144,7 @@ TEST_F(SidebarGuiTest, EscapeReleaseOutsideAndANestChangeCancelADrag) {
   testsupport::moveTo(row, 60, 45);
   ASSERT_TRUE(list().dragTracks());
   model.switchNest("B");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }));
   testsupport::releaseButton();
   EXPECT_EQ(drops, 0);
   EXPECT_EQ(list().emptyHeading().get_text(), "No tabs in Work");
@@ -178,7 +178,7 @@ TEST_F(SidebarGuiTest, AWheelScrollDuringADragMovesThePlaceholderAndTheReleaseDr
     testsupport::pressButton(5);
     testsupport::releaseButton(5);
   }
-  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 100; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 100; }));
   settle();
   ASSERT_TRUE(list().dragTracks());
   const auto after = list().dragSession()->place();
@@ -227,7 +227,7 @@ TEST_F(SidebarGuiTest, TheRowMenuOpensWhenTheSecondaryButtonComesUp) {
   testsupport::spinFor(100ms);
   EXPECT_EQ(row.openMenu(), nullptr);
   testsupport::releaseButton(3);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }));
   testsupport::typeKey(GDK_KEY_Escape);
 }
 
@@ -266,7 +266,7 @@ TEST_F(SidebarGuiTest, OneRedrawPerBurstAndTheEmptyState) {
   page.title = "Changed";
   a->page.set(page);
   b->restState.set(browser::RestState::awake);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return sidebar->listDraws() > before; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return sidebar->listDraws() > before; }));
   settle();
   EXPECT_EQ(sidebar->listDraws(), before + 1);
   EXPECT_EQ(list().tabRow(a->id)->title().get_text(), "Changed");
@@ -274,7 +274,7 @@ TEST_F(SidebarGuiTest, OneRedrawPerBurstAndTheEmptyState) {
 
   // A Nest without tabs shows its empty state under the header, then the New tab row.
   model.switchNest("B");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id) == nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id) == nullptr; }));
   settle();
   EXPECT_EQ(list().emptyHeading().get_text(), "No tabs in Work");
   const ListLayout layout = list().document().currentLayout();
@@ -324,7 +324,7 @@ TEST_F(SidebarGuiTest, AFigureOfTheSameWidthIsDrawnWithoutLayingOutTheWindow) {
   testsupport::WindowSizings sized(surface);
   const auto showsFigure = [&](const std::string& figure) {
     a->memoryFigure.set(figure);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id)->figure().text() == figure; }, 2s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return list().tabRow(a->id)->figure().text() == figure; }));
     settle();
   };
 
@@ -366,10 +366,10 @@ TEST_F(SidebarGuiTest, ATabThatRestsOnScreenFadesItsTitleAndTileUnlessAnimations
   ASSERT_FALSE(row.isResting());
   setAnimations(true);
   a->restState.set(browser::RestState::resting);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return row.isResting(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.isResting(); }));
   EXPECT_TRUE(row.isFading());
   EXPECT_LT(row.title().get_opacity(), 1);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return !row.isFading(); }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return !row.isFading(); }));
   EXPECT_EQ(row.title().get_opacity(), 1);
   EXPECT_EQ(row.tile().get_opacity(), 1);
   EXPECT_TRUE(row.title().has_css_class(kit::tokenClass(kit::ColorToken::inkMuted)));
@@ -377,7 +377,7 @@ TEST_F(SidebarGuiTest, ATabThatRestsOnScreenFadesItsTitleAndTileUnlessAnimations
   // With the desktop's animations off the change is immediate.
   setAnimations(false);
   a->restState.set(browser::RestState::awake);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !row.isResting(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !row.isResting(); }));
   EXPECT_FALSE(row.isFading());
   EXPECT_TRUE(row.title().has_css_class(kit::tokenClass(kit::ColorToken::ink)));
 }
@@ -405,7 +405,7 @@ TEST_F(SidebarPartsTest, RemovingTheDraggedRowCancelsTheDrag) {
   testsupport::moveTo(row, 60, 40);
   ASSERT_TRUE(list().dragTracks());
   model.closeTab(b->id, browser::WakeNext::no);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }));
   testsupport::releaseButton();
   EXPECT_EQ(drops, 0);
   EXPECT_EQ(list().tabRow(b->id), nullptr);
@@ -493,8 +493,8 @@ TEST_F(SidebarPartsTest, WithMotionTheDropWaitsForTheLanding) {
   }
   testsupport::releaseButton();
   // The lifted row ends on the placeholder, and only then is the drop handed on.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return drops == 1; }, 2s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return drops == 1; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !list().isDragging(); }));
   EXPECT_EQ(model.folder(folder)->tabs.size(), 1U);
   setAnimations(false);
 }
@@ -506,7 +506,7 @@ TEST_F(SidebarPartsTest, TheActiveRowScrollsIntoViewOncePerChange) {
   auto adjustment = list().scroller().get_vadjustment();
   EXPECT_EQ(adjustment->get_value(), 0);
   model.setActiveTab(tabs[35]->id);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }));
   settle();
   const auto row = *kit::boundsIn(*list().tabRow(tabs[35]->id), list().scroller());
   EXPECT_GE(row.y, 0);
@@ -520,7 +520,7 @@ TEST_F(SidebarPartsTest, TheActiveRowScrollsIntoViewOncePerChange) {
   model.setActiveTab(std::nullopt);
   settle();
   model.setActiveTab(tabs[35]->id);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return adjustment->get_value() > 0; }));
 }
 
 class FakeDownloads : public DownloadsSlot {
@@ -564,7 +564,7 @@ TEST_F(SidebarPartsTest, DownloadsRowAndMeterFollowTheirOwnModels) {
 
   // The first download shows the row 4 above the meter; the list gives up its place.
   downloads.has.set(true);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return downloads.label.get_parent() == &view; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return downloads.label.get_parent() == &view; }));
   settle();
   const auto f = view.frames();
   EXPECT_EQ(f.downloadsRow.y + f.downloadsRow.height, f.meter.y - 4);
@@ -576,12 +576,12 @@ TEST_F(SidebarPartsTest, DownloadsRowAndMeterFollowTheirOwnModels) {
   // An offer lifts the meter above the offer row.
   const double meterY = f.meter.y;
   meter.offer.set(true);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return view.frames().meter.y < meterY; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return view.frames().meter.y < meterY; }));
   EXPECT_EQ(view.frames().meter.y + view.frames().meter.height, view.frames().offerRow.y - 4);
 
   // The last download cleared: the row goes and the list reaches the meter again.
   downloads.has.set(false);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return downloads.label.get_parent() == nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return downloads.label.get_parent() == nullptr; }));
   EXPECT_EQ(view.frames().list.y + view.frames().list.height, view.frames().meter.y);
   EXPECT_EQ(sidebar->listDraws(), draws);
   sidebar->setDownloads(nullptr);

@@ -140,7 +140,7 @@ TEST_F(PageViewsTest, PageControlsFollowTheModelAndTurnReloadIntoStop) {
   loading.canGoBack = true;
   actions.page.set(loading);
   actions.text.set("127.0.0.1");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "xmark"; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "xmark"; }));
   EXPECT_EQ(controls.reloadButton().accessibleLabel(), "Stop loading");
   EXPECT_TRUE(controls.backButton().get_sensitive());
   EXPECT_EQ(controls.addressField().label().get_text(), "127.0.0.1");
@@ -149,7 +149,7 @@ TEST_F(PageViewsTest, PageControlsFollowTheModelAndTurnReloadIntoStop) {
 
   loading.isLoading = false;
   actions.page.set(loading);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }));
   EXPECT_TRUE(controls.reloadButton().get_sensitive());
   controls.reloadButton().performClick();
   EXPECT_EQ(actions.calls, (std::vector<std::string>{"stop", "back", "reload"}));

@@ -92,8 +92,8 @@ TEST_F(WindowViewsTest, LoadingBarJumpsWithoutAnimationAndFinishesWithIt) {
   // An animated end runs to the full width, fades, then resets.
   bar.update(false, Motion::animated, 1);
   EXPECT_TRUE(bar.isAnimating());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return bar.drawnProgress() == 1.0; }, 2s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar.isAnimating() && bar.drawnOpacity() == 0; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return bar.drawnProgress() == 1.0; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !bar.isAnimating() && bar.drawnOpacity() == 0; }));
   EXPECT_EQ(bar.state().shownProgress(), 0);
   EXPECT_FALSE(bar.get_can_target());
 }
@@ -147,7 +147,7 @@ TEST_F(WindowViewsTest, WakingCoverCatchesInputAndLeavesOnce) {
   EXPECT_TRUE(cover.isLeaving());
   testsupport::clickAt(window_, 300, 300);
   EXPECT_TRUE(pageClicked);  // clicks pass through while the cover fades
-  ASSERT_TRUE(testsupport::spinUntil([&] { return gone == 1; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return gone == 1; }));
   cover.leave(Motion::immediate);
   testsupport::spinFor(50ms);
   EXPECT_EQ(gone, 1);

@@ -140,12 +140,12 @@ TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
   EXPECT_EQ(controls.reloadButton().accessibleLabel(), "Stop loading");
   // Pressed at once, before the engine has begun the load, and again on the load under way.
   controls.reloadButton().performClick();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }));
   window.model().openAddress(urlOf(server_, "/slower"), browser::TabChoice::current);
   ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/slower") > 0; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "xmark"; }));
   controls.reloadButton().performClick();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }));
   EXPECT_EQ(controls.reloadButton().accessibleLabel(), "Reload page");
   const auto active = window.model().activeTab();
   ASSERT_TRUE(active);
@@ -157,7 +157,7 @@ TEST_F(BrowserWindowPagesTest, BackForwardReloadAndStop) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("Streaming"); }));
   ASSERT_EQ(controls.reloadButton().symbol(), "xmark");
   controls.reloadButton().performClick();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return controls.reloadButton().symbol() == "arrow.clockwise"; }));
   EXPECT_FALSE(active->page.peek().isLoading);
   EXPECT_FALSE(active->error.peek().has_value());
 }
@@ -441,7 +441,7 @@ TEST_F(BrowserWindowPagesTest, SidebarToggleIsKeptInTheSettings) {
   EXPECT_EQ(pageOrigin(), (std::pair{0.0, 44.0}));
   EXPECT_FALSE(again.browser().sidebar().view().get_visible());
   again.browser().findInPage();
-  testsupport::spinUntil([&] { return pageOrigin() == std::pair{0.0, 88.0}; });
+  EXPECT_TRUE(testsupport::spinUntil([&] { return pageOrigin() == std::pair{0.0, 88.0}; }));
   EXPECT_EQ(pageOrigin(), (std::pair{0.0, 88.0}));
 }
 

@@ -60,7 +60,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
   }
 
   // Opens the camera page again as a new document of the same site, and waits until it is ready.
-  bool openFreshPage() {
+  [[nodiscard]] bool openFreshPage() {
     const std::string path = "/?" + std::to_string(++loads_);
     window_->model().openAddress(*browser::Url::parse(server_.url(path)), browser::TabChoice::current);
     return waitForLoad(path) && testsupport::spinUntil([&] { return title() == "camera"; });
@@ -73,7 +73,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
     if (shown.starts_with(start) && shown.ends_with(end)) shown = shown.substr(3, shown.size() - 6);
     return shown;
   }
-  bool titleStartsWith(const std::string& start) {
+  [[nodiscard]] bool titleStartsWith(const std::string& start) {
     return testsupport::spinUntil([&] { return title().starts_with(start); }, 20s);
   }
 
@@ -87,7 +87,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
   // The card, once shown and laid out in its place under the sidebar's address field: the window
   // places it a frame after showing it, so a click aimed earlier can miss it.
   requests::PermissionPromptView* waitForCard() {
-    testsupport::spinUntil(
+    const bool placed = testsupport::spinUntil(
         [&] {
           auto* card = window_->browser().sheets().permissionPrompt();
           if (card == nullptr || !card->get_mapped()) return false;
@@ -99,6 +99,7 @@ class CameraPromptInTheWindowTest : public WindowFixture {
                  std::abs(frame->y - (place->y + place->height + 8)) < 1;
         },
         20s);
+    if (!placed) ADD_FAILURE() << "the permission card never showed in its place under the address field";
     return window_->browser().sheets().permissionPrompt();
   }
 

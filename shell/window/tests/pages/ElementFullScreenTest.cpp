@@ -52,7 +52,7 @@ class ElementFullScreenTest : public WindowFixture {
   }
 
   // The player asks for full screen (a script the program runs counts as the user's press).
-  bool enterFullScreen() {
+  [[nodiscard]] bool enterFullScreen() {
     WebKitWebView* view = playerView();
     if (view == nullptr) return false;
     evaluateInPage(view, "document.getElementById('player').requestFullscreen(); 'asked'");
@@ -64,7 +64,7 @@ class ElementFullScreenTest : public WindowFixture {
         10s);
   }
 
-  bool pageLeftFullScreen() {
+  [[nodiscard]] bool pageLeftFullScreen() {
     return testsupport::spinUntil(
         [&] {
           auto tab = window_->model().tab(player_);
@@ -80,7 +80,7 @@ TEST_F(ElementFullScreenTest, CtrlWClosesTheTabWhosePageFillsTheScreen) {
   auto& window = openPlayer();
   ASSERT_TRUE(enterFullScreen());
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().tab(player_) == nullptr; }, 3s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().tab(player_) == nullptr; }));
   EXPECT_EQ(window.model().tabs().size(), 1U);
   // The engine finishes leaving full screen after the page has gone; the program lives on.
   testsupport::spinFor(3s);
@@ -95,13 +95,13 @@ TEST_F(ElementFullScreenTest, CtrlTAsksForANewTabAndCtrlPageDownLeavesFullScreen
   ASSERT_TRUE(action);
   auto counting = action->signal_activate().connect([&](const Glib::VariantBase&) { ++asked; });
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_t});
-  EXPECT_TRUE(testsupport::spinUntil([&] { return asked == 1; }, 3s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return asked == 1; }));
   counting.disconnect();
 
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   window.browser().focusPage();
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Page_Down});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() != player_; }, 3s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() != player_; }));
   EXPECT_TRUE(pageLeftFullScreen());
   EXPECT_TRUE(testsupport::spinUntil(
       [&] { return evaluateInPage(playerView(), "String(!!document.fullscreenElement)") == "false"; }));
@@ -115,12 +115,10 @@ TEST_F(ElementFullScreenTest, RestingTheTabLeavesFullScreen) {
   auto& window = openPlayer();
   ASSERT_TRUE(enterFullScreen());
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_s});
-  EXPECT_TRUE(testsupport::spinUntil(
-      [&] {
-        auto tab = window.model().tab(player_);
-        return tab && tab->restState.peek() == browser::RestState::resting;
-      },
-      5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    auto tab = window.model().tab(player_);
+    return tab && tab->restState.peek() == browser::RestState::resting;
+  }));
   EXPECT_TRUE(pageLeftFullScreen());
   EXPECT_NE(window.model().activeTabID(), player_);
   testsupport::spinFor(3s);
@@ -141,7 +139,7 @@ TEST_F(ElementFullScreenTest, APageWhoseWebProcessEndsInFullScreenLeavesIt) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return tab->error.peek().has_value(); }, 10s));
   EXPECT_TRUE(pageLeftFullScreen());
   if (windowFollowsTheElement) {
-    EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().is_fullscreen() == windowFullBefore; }, 5s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().is_fullscreen() == windowFullBefore; }));
   }
 
   window.model().reload();
@@ -335,7 +333,7 @@ TEST_P(SharedProcessFullScreenTest, TheOpenersPageLivesOnAndTheProgramToo) {
       testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_s});
       break;
   }
-  ASSERT_TRUE(testsupport::spinUntil([&] { return viewOf(player_) == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return viewOf(player_) == nullptr; }));
 
   // The opened page is emptied, and kept while the opener's page shares its process.
   EXPECT_TRUE(testsupport::spinUntil(

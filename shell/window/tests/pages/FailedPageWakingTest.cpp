@@ -45,7 +45,7 @@ class FailedPageWakingTest : public WindowFixture {
   }
 
   // Brings the tab to the front, as a click on its row does, and waits until its wake has ended.
-  bool selectAndWaitForWakeEnd(const browser::TabRef& tab) {
+  [[nodiscard]] bool selectAndWaitForWakeEnd(const browser::TabRef& tab) {
     window_->model().selectTab(tab->id);
     window_->browser().showActivePage();
     return testsupport::spinUntil(

@@ -28,7 +28,7 @@ TEST_F(NewFolderCommandTest, MakesAnEmptyFolderAndEditsItsNameInTheSidebar) {
   ASSERT_TRUE(row->isRenaming());
   row->field()->set_text("Trips");
   testsupport::typeKey(GDK_KEY_Return);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().folder(made.id)->name == "Trips"; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().folder(made.id)->name == "Trips"; }));
 
   // With the sidebar hidden the folder is made and keeps its name.
   window.browser().setSidebarHidden(true);

@@ -42,12 +42,13 @@ class PageDialogTrapsTest : public WindowFixture {
   // Waits for a sheet whose dialog is not `other`.
   requests::PageDialogSheet* nextSheet(BrowserWindowController& window,
                                        const std::shared_ptr<browser::PageDialog>& other = nullptr) {
-    testsupport::spinUntil(
-        [&] {
-          auto* sheet = window.browser().sheets().dialogSheet();
-          return sheet != nullptr && sheet->dialog() != other;
-        },
-        20s);
+    if (!testsupport::spinUntil(
+            [&] {
+              auto* sheet = window.browser().sheets().dialogSheet();
+              return sheet != nullptr && sheet->dialog() != other;
+            },
+            20s))
+      ADD_FAILURE() << "no new dialog sheet showed";
     auto* sheet = window.browser().sheets().dialogSheet();
     return sheet != nullptr && sheet->dialog() != other ? sheet : nullptr;
   }
@@ -96,7 +97,7 @@ TEST_F(PageDialogTrapsTest, AQuestionTooLongForTheScreenFitsItsSheet) {
   auto* sheet = nextSheet(window);
   ASSERT_NE(sheet, nullptr);
   Gtk::Window& shown = sheet->window();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return shown.get_width() > 0 && shown.get_height() > 0; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return shown.get_width() > 0 && shown.get_height() > 0; }));
   testsupport::spinFor(100ms);
   EXPECT_LE(shown.get_width(), 640);
   EXPECT_LE(shown.get_height(), 720);

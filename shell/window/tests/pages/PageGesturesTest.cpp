@@ -39,7 +39,7 @@ class PageGesturesTest : public WindowFixture {
     return window;
   }
   void clickPage() { testsupport::clickAt(*window_->browser().shownPage(), 40, 40); }
-  bool titleIs(const std::string& title) {
+  [[nodiscard]] bool titleIs(const std::string& title) {
     return testsupport::spinUntil([&] { return active()->page.peek().title == title; });
   }
 

@@ -46,10 +46,11 @@ class PageMenuInTheWindowTest : public WindowFixture {
     testsupport::pressButton(3);
     testsupport::releaseButton(3);
     Gtk::PopoverMenu* menu = nullptr;
-    testsupport::spinUntil([&] {
-      menu = findWithin<Gtk::PopoverMenu>(page, [](Gtk::PopoverMenu& popover) { return popover.get_visible(); });
-      return menu != nullptr;
-    });
+    if (!testsupport::spinUntil([&] {
+          menu = findWithin<Gtk::PopoverMenu>(page, [](Gtk::PopoverMenu& popover) { return popover.get_visible(); });
+          return menu != nullptr;
+        }))
+      return nullptr;
     // Let the menu settle before a click lands on it.
     testsupport::spinFor(150ms);
     return menu;

@@ -241,7 +241,8 @@ TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) 
     ASSERT_TRUE(testsupport::spinUntil([&] { return firstDownloadFinished(); }));
     // A tab opened for the address closes once the engine has told that its load became a download,
     // which on a busy machine may come after the download finished.
-    testsupport::spinUntil([&] { return window.model().shownTabIDs() == std::vector<browser::TabId>{first}; }, 5s);
+    EXPECT_TRUE(
+        testsupport::spinUntil([&] { return window.model().shownTabIDs() == std::vector<browser::TabId>{first}; }));
     testsupport::spinFor(300ms);
     EXPECT_EQ(window.model().shownTabIDs(), std::vector<browser::TabId>{first});
     EXPECT_EQ(window.model().activeTabID(), first);

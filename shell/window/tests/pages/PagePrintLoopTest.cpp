@@ -130,7 +130,7 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
   clickInPage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }, 10s));
   EXPECT_FALSE(modal);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
   const int before = asked();
   ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= before + 20; }, 10s));
   EXPECT_EQ(printDialog(), nullptr);
@@ -144,8 +144,8 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
   });
   clickInPage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return typed; }, 10s));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window_->model().tab(printer_) == nullptr; }, 5s));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window_->model().tab(printer_) == nullptr; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
   EXPECT_EQ(window_->model().tabs().size(), 1U);
 }
 
@@ -167,7 +167,7 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
   });
   clickInPage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }, 10s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
   ASSERT_TRUE(testsupport::focusWindow(window_->window()));
   ASSERT_TRUE(testsupport::spinUntil([&] {
     Gtk::Widget* focus = window_->window().get_focus();
@@ -203,7 +203,7 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
   });
   testsupport::typeKey(GDK_KEY_a);
   EXPECT_TRUE(testsupport::spinUntil([&] { return shown; }, 10s)) << "a plain key did not let the page print";
-  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
 }
 
 // Escape in a print dialog ends it as its Cancel button does, cleanly: in the page's own dialog and

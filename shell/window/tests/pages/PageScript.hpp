@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
 #include <chrono>
@@ -10,7 +11,8 @@
 
 namespace velmora::window::testing {
 
-// Runs a script in the page and answers its result as text; empty when it gave none in time.
+// Runs a script in the page and answers its result as text; empty, and the test failed, when it gave
+// none in time.
 inline std::string evaluateInPage(WebKitWebView* view, const std::string& script) {
   struct Answer {
     bool done = false;
@@ -31,7 +33,7 @@ inline std::string evaluateInPage(WebKitWebView* view, const std::string& script
         (*owner)->done = true;
       },
       new std::shared_ptr<Answer>(answer));
-  testsupport::spinUntil([&] { return answer->done; }, std::chrono::seconds(10));
+  if (!testsupport::spinUntil([&] { return answer->done; })) ADD_FAILURE() << "the page never answered: " << script;
   return answer->text;
 }
 

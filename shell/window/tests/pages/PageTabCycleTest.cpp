@@ -21,15 +21,19 @@ using namespace std::chrono_literals;
 class PageTabCycleTest : public WindowFixture {
  protected:
   // Where the keyboard is: "page:" and the page's focused element, "window" for a control of the
-  // window, "nowhere" when nothing has it.
+  // window, "nowhere" when nothing has it. Asking the page runs the main loop, in which the keyboard
+  // may leave the page: its answer counts only when the window's focus stayed where it was.
   std::string keyboard() {
-    Gtk::Widget* focus = window_->window().get_focus();
-    if (focus == nullptr) return "nowhere";
-    GtkWidget* page = pages::pageHolding(focus->gobj());
-    if (page == nullptr) return "window";
-    return "page:" + evaluateInPage(WEBKIT_WEB_VIEW(page),
-                                    "document.activeElement ? (document.activeElement.id ||"
-                                    " document.activeElement.tagName) : ''");
+    for (;;) {
+      Gtk::Widget* focus = window_->window().get_focus();
+      if (focus == nullptr) return "nowhere";
+      GtkWidget* page = pages::pageHolding(focus->gobj());
+      if (page == nullptr) return "window";
+      const std::string element = evaluateInPage(WEBKIT_WEB_VIEW(page),
+                                                 "document.activeElement ? (document.activeElement.id ||"
+                                                 " document.activeElement.tagName) : ''");
+      if (window_->window().get_focus() == focus) return "page:" + element;
+    }
   }
 
   // Presses the key until the keyboard is in the page again (at most 30 times); every place the
@@ -43,12 +47,13 @@ class PageTabCycleTest : public WindowFixture {
       const std::string was = keyboard();
       testsupport::typeChord(keys);
       std::string now;
-      testsupport::spinUntil(
-          [&] {
+      if (!testsupport::spinUntil([&] {
             now = keyboard();
             return (window_->window().get_focus() != before || now != was) && now != "page:BODY";
-          },
-          3s);
+          })) {
+        ADD_FAILURE() << "press " << i + 1 << " did not move the keyboard on from " << was << ": it is at " << now;
+        break;
+      }
       places.push_back(now);
       if (places.size() > 1 && places.back().starts_with("page:")) break;
     }
@@ -63,12 +68,12 @@ TEST_F(PageTabCycleTest, TabAndShiftTabGoRoundPageAndWindowInBothDirections) {
   ASSERT_TRUE(waitForLoad("/links"));
   ASSERT_TRUE(testsupport::focusWindow(window_->window()));
   window_->browser().focusPage();
-  testsupport::spinFor(100ms);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return keyboard().starts_with("page:"); })) << keyboard();
 
   testsupport::typeKey(GDK_KEY_Tab);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return keyboard() == "page:one"; }, 3s)) << keyboard();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return keyboard() == "page:one"; })) << keyboard();
   testsupport::typeKey(GDK_KEY_Tab);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return keyboard() == "page:two"; }, 3s)) << keyboard();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return keyboard() == "page:two"; })) << keyboard();
 
   // Forward: out of the page after its last link, through the window, back onto its first link.
   const auto forward = pressUntilBackInThePage({GDK_KEY_Tab});

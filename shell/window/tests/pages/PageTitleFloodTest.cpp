@@ -60,13 +60,11 @@ TEST_F(PageTitleFloodTest, ATitleFloodReachesHistoryAndTheSessionOnlyAFewTimes) 
   int shown = 0;
   std::optional<std::string> last;
   const auto end = std::chrono::steady_clock::now() + 2500ms;
-  testsupport::spinUntil(
-      [&] {
-        const auto title = window.model().activeTab()->page.peek().title;
-        if (title != last) ++shown, last = title;
-        return std::chrono::steady_clock::now() >= end;
-      },
-      5s);
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto title = window.model().activeTab()->page.peek().title;
+    if (title != last) ++shown, last = title;
+    return std::chrono::steady_clock::now() >= end;
+  }));
   ASSERT_TRUE(last && last->starts_with("Title "));
   EXPECT_GT(std::stoi(last->substr(6)), 100);
   EXPECT_LE(shown, 12);

@@ -60,7 +60,7 @@ TEST_F(QuitFromPageDialogTest, ControlQWithAPageQuestionInFrontAsksTheApplicatio
     ASSERT_TRUE(testsupport::focusWindow(sheet.window()));
 
     testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_q});
-    EXPECT_TRUE(testsupport::spinUntil([&] { return quits == 1; }, 2s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return quits == 1; }));
     // Quitting decides the question's fate: until it does, the question stays and the page waits.
     EXPECT_EQ(window.browser().sheets().dialogSheet(), &sheet);
     EXPECT_TRUE(sheet.window().get_visible());

@@ -38,12 +38,12 @@ class SidebarMenuOverPagesTest : public WindowFixture {
 
   // Opens the tab's row menu with a right-click and chooses the item titled `title`; false when the
   // menu has no such item.
-  bool chooseFromRowMenu(browser::TabId tab, const std::string& title) {
+  [[nodiscard]] bool chooseFromRowMenu(browser::TabId tab, const std::string& title) {
     sidebar::TabRowView* row = window_->browser().sidebar().tabList().tabRow(tab);
     if (row == nullptr) return false;
     testsupport::moveTo(*row, 60, 15);
     testsupport::clickButton(3, 30ms);
-    if (!testsupport::spinUntil([&] { return row->openMenu() != nullptr; }, 2s)) return false;
+    if (!testsupport::spinUntil([&] { return row->openMenu() != nullptr; })) return false;
     testsupport::spinFor(150ms);
     Gtk::Label* item = labelWithin(const_cast<Gtk::PopoverMenu&>(*row->openMenu()), title);
     if (item == nullptr) return false;
@@ -64,12 +64,12 @@ TEST_F(SidebarMenuOverPagesTest, ARowsMenuChosenAfterAClickInThePageActsOnItsTab
   sidebar::TabRowView& row = *window.browser().sidebar().tabList().tabRow(behind);
   testsupport::moveTo(row, 60, 15);
   testsupport::clickButton(3, 30ms);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }));
   testsupport::spinFor(150ms);
   Gtk::Label* item = labelWithin(const_cast<Gtk::PopoverMenu&>(*row.openMenu()), "Duplicate tab");
   ASSERT_NE(item, nullptr);
   testsupport::clickAt(*item, item->get_width() / 2.0, item->get_height() / 2.0);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 3s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }));
   EXPECT_EQ(row.openMenu(), nullptr);
 }
 
@@ -85,22 +85,20 @@ TEST_F(SidebarMenuOverPagesTest, MoveToFolderWithoutFoldersOffersNewFolderForThe
   sidebar::TabRowView& row = *window.browser().sidebar().tabList().tabRow(behind);
   testsupport::moveTo(row, 60, 15);
   testsupport::clickButton(3, 30ms);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }));
   testsupport::spinFor(150ms);
   auto& menu = const_cast<Gtk::PopoverMenu&>(*row.openMenu());
   Gtk::Label* submenu = labelWithin(menu, "Move to folder");
   ASSERT_NE(submenu, nullptr);
   testsupport::clickAt(*submenu, submenu->get_width() / 2.0, submenu->get_height() / 2.0);
   Gtk::Label* newFolder = nullptr;
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] {
-        newFolder = labelWithin(menu, "New folder");
-        return newFolder != nullptr && newFolder->is_drawable() && newFolder->get_width() > 0;
-      },
-      2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    newFolder = labelWithin(menu, "New folder");
+    return newFolder != nullptr && newFolder->is_drawable() && newFolder->get_width() > 0;
+  }));
   testsupport::spinFor(300ms);
   testsupport::clickAt(*newFolder, newFolder->get_width() / 2.0, newFolder->get_height() / 2.0);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().folders().size() == 1; }, 3s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().folders().size() == 1; }));
   const browser::Folder made = window.model().folders().front();
   EXPECT_EQ(made.name, "New folder");
   EXPECT_EQ(window.model().folderOfTab(behind), made.id);
@@ -117,7 +115,7 @@ TEST_F(SidebarMenuOverPagesTest, APinnedTabsRowMenuUnpinsIt) {
   pinned.windows = [&window] { return std::vector<sidebar::PinnedWindow*>{&window.browser().pinnedWindow()}; };
 
   ASSERT_TRUE(chooseFromRowMenu(*other, "Pin tab"));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return pinned.list().size() == 1; }, 3s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pinned.list().size() == 1; }));
   std::optional<browser::TabId> copy;
   for (const browser::TabId id : window.model().shownTabIDs())
     if (window.model().isPinnedCopy(id)) copy = id;
@@ -139,7 +137,7 @@ TEST_F(SidebarMenuOverPagesTest, APinnedTabsRowMenuUnpinsIt) {
   EXPECT_THAT(titles, ::testing::Contains(std::string("Unpin tab")));
   EXPECT_THAT(titles, ::testing::Not(::testing::Contains(std::string("Pin tab"))));
   window.browser().sidebar().menuHandlers().pinTab(*copy);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return pinned.list().empty(); }, 3s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return pinned.list().empty(); }));
   for (const browser::TabId id : window.model().shownTabIDs()) EXPECT_FALSE(window.model().isPinnedCopy(id));
   EXPECT_EQ(window.model().shownTabIDs().size(), 2U);
 }

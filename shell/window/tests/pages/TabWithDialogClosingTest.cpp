@@ -53,9 +53,9 @@ TEST_F(TabWithDialogClosingTest, ControlWClosesTheTabWhileItsDialogShows) {
     ASSERT_TRUE(testsupport::focusWindow(inSheet ? sheet->window() : window.window()));
 
     testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
-    ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }, 3s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }));
     EXPECT_TRUE(dialog->isAnswered());
-    EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() == nullptr; }, 2s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() == nullptr; }));
     EXPECT_EQ(window.model().tabs().size(), 1U);
     const auto lines = recorder.messages("pages");
     EXPECT_EQ(
@@ -75,9 +75,9 @@ TEST_F(TabWithDialogClosingTest, TheCloseButtonInTheSidebarClosesTheTabWhileItsD
   ASSERT_NE(row, nullptr);
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   testsupport::clickAt(row->closeButton(), 11, 11);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }, 3s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return trapClosed(); }));
   EXPECT_TRUE(dialog->isAnswered());
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() == nullptr; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() == nullptr; }));
 }
 
 }  // namespace

@@ -64,14 +64,12 @@ TEST_F(WakingKeysTest, CtrlFAndWordsTypedWhileTheTabWakesFindInTheWokenPage) {
   EXPECT_EQ(window.browser().find().bar(), nullptr);
 
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }, 10s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() != nullptr; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() != nullptr; }));
   // The words went into the find bar that Ctrl+F opened, and were looked for in the woken page.
-  EXPECT_TRUE(testsupport::spinUntil(
-      [&] {
-        const auto find = active()->find.peek();
-        return find && find->words == "find" && find->found;
-      },
-      5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    const auto find = active()->find.peek();
+    return find && find->words == "find" && find->found;
+  }));
   EXPECT_EQ(window.browser().find().bar()->words(), "find");
 }
 
@@ -82,9 +80,9 @@ TEST_F(WakingKeysTest, TextTypedWhileTheTabWakesReachesTheWokenPagesField) {
   ASSERT_TRUE(stillWaking());
 
   ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }, 10s));
-  EXPECT_TRUE(
-      testsupport::spinUntil([&] { return active()->page.peek().title == std::optional<std::string>("hello"); }, 5s))
-      << active()->page.peek().title.value_or("");
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    return active()->page.peek().title == std::optional<std::string>("hello");
+  })) << active()->page.peek().title.value_or("");
 }
 
 // Keys typed for a tab that is no longer in front when it wakes are not handed to another page.

@@ -32,10 +32,10 @@ TEST_F(WelcomePageLinksTest, EachLinkSendsItsApplicationCommand) {
     window_ = BrowserWindowController::open(&chordedApplication(), services_, WindowOpening::startPage());
     ASSERT_TRUE(waitForLoad("welcome"));
     ASSERT_TRUE(testsupport::focusWindow(window_->window()));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return window_->browser().shownPage()->has_focus(); }, 2s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return window_->browser().shownPage()->has_focus(); }));
     for (int tab = 0; tab < tabs; ++tab) testsupport::typeKey(GDK_KEY_Tab);
     testsupport::typeKey(GDK_KEY_Return);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !sent.empty(); }, 3s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !sent.empty(); }));
     EXPECT_EQ(sent, std::vector<std::string>{command});
     // The page stays where it is.
     EXPECT_TRUE(active()->page.peek().url->text().starts_with("velmora://welcome"));

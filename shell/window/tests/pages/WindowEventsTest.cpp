@@ -28,7 +28,8 @@ class WindowEventsTest : public WindowFixture {
   browser::Url secure(const std::string& path) { return *browser::Url::parse(tls_.tlsUrl(path)); }
 
   ErrorPageView* waitForErrorPage() {
-    testsupport::spinUntil([&] { return window_->browser().layers().errorPage() != nullptr; }, 20s);
+    if (!testsupport::spinUntil([&] { return window_->browser().layers().errorPage() != nullptr; }, 20s))
+      ADD_FAILURE() << "no error page showed";
     return window_->browser().layers().errorPage();
   }
 
@@ -53,7 +54,8 @@ class WindowEventsTest : public WindowFixture {
   // Opens the test server's TLS port in the active tab and waits for its error page.
   ErrorPageView* openUntrusted(BrowserWindowController& window) {
     window.model().openAddress(secure("/"), browser::TabChoice::current);
-    testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }, 20s);
+    if (!testsupport::spinUntil([&] { return window.browser().layers().errorPage() != nullptr; }, 20s))
+      ADD_FAILURE() << "no error page showed for the untrusted address";
     return window.browser().layers().errorPage();
   }
 
@@ -65,7 +67,7 @@ class WindowEventsTest : public WindowFixture {
   }
 
   // Confirms the question on show; answers whether the page heard yes.
-  bool confirmShownQuestion(BrowserWindowController& window) {
+  [[nodiscard]] bool confirmShownQuestion(BrowserWindowController& window) {
     window.browser().sheets().dialogSheet()->end(requests::SheetEnding::firstButton);
     return testsupport::spinUntil([&] { return window.window().get_title().raw() == isolatedTitle("true"); });
   }
@@ -237,7 +239,7 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
   window.model().reload();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }, 10s));
   window.browser().sheets().resendSheet()->buttons()[1]->activate();
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() == nullptr; }, 5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() == nullptr; }));
   testsupport::spinFor(500ms);
   EXPECT_EQ(server_.hits("/posted"), 2);
 }
@@ -455,7 +457,7 @@ TEST_F(WindowEventsTest, AWithdrawnFileChooserAnswersItsFieldWithNoFiles) {
   window.model().openAddress(at("/upload"), browser::TabChoice::newTab);
   ASSERT_TRUE(waitForLoad("/upload"));
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() == nullptr; }));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return first->page.peek().title == "no files"; }, 5s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return first->page.peek().title == "no files"; }));
 
   // The new tab's field is not refused for the first one's sake.
   ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));

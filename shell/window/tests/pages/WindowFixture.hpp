@@ -103,17 +103,17 @@ class WindowFixture : public ::testing::Test {
 
   // Rests the tab and wakes it again through the window, as a move to another login group does;
   // answers whether it rested.
-  bool restAndWake(browser::TabId id) {
+  [[nodiscard]] bool restAndWake(browser::TabId id) {
     std::optional<bool> rested;
     base::spawn([](BrowserViewController& browser, browser::TabId tab, std::optional<bool>& out) -> base::Task<void> {
       out = co_await browser.resting().restAndWake(tab);
     }(window_->browser(), id, rested));
-    testsupport::spinUntil([&] { return rested.has_value(); });
+    if (!testsupport::spinUntil([&] { return rested.has_value(); })) ADD_FAILURE() << "the tab never rested and woke";
     return rested.value_or(false);
   }
 
   // Waits until the active tab's page has finished loading an address with the path.
-  bool waitForLoad(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  [[nodiscard]] bool waitForLoad(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     return testsupport::spinUntil(
         [&] {
           auto tab = active();
@@ -126,7 +126,7 @@ class WindowFixture : public ::testing::Test {
 
   // Runs a window command as a user does, once its menu item shows enabled: the commands follow the
   // window's state a main-loop turn after it changes. False when it never became enabled.
-  static bool runCommand(BrowserWindowController& window, const std::string& action) {
+  [[nodiscard]] static bool runCommand(BrowserWindowController& window, const std::string& action) {
     const bool enabled = testsupport::spinUntil([&] {
       const auto found = window.window().lookup_action(action);
       return found && found->get_enabled();

@@ -44,7 +44,7 @@ TEST_F(WindowKeysTest, F5CtrlRCtrlShiftRAndCtrlF5ReloadThePageAndRestNothing) {
     const int hits = server_.hits("/b");
     ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().lookup_action("reload-page")->get_enabled(); }));
     testsupport::typeChord(keys);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/b") == hits + 1; }, 5s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/b") == hits + 1; }));
     ASSERT_TRUE(waitForLoad("/b"));
     EXPECT_EQ(window.model().activeTabID(), tab);
     EXPECT_EQ(active()->restState.peek(), browser::RestState::awake);
@@ -66,9 +66,9 @@ TEST_F(WindowKeysTest, F11AndCtrlShiftFAskForFullScreenAndCtrlAltSRestsTheTab) {
   ASSERT_TRUE(action);
   auto counting = action->signal_activate().connect([&](const Glib::VariantBase&) { ++asked; });
   testsupport::typeKey(GDK_KEY_F11);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return asked == 1; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return asked == 1; }));
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_f});
-  EXPECT_TRUE(testsupport::spinUntil([&] { return asked == 2; }, 2s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return asked == 2; }));
   counting.disconnect();
 
   // Rest tab rests the tab in front and shows another.
@@ -77,7 +77,7 @@ TEST_F(WindowKeysTest, F11AndCtrlShiftFAskForFullScreenAndCtrlAltSRestsTheTab) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().lookup_action("rest-tab")->get_enabled(); }));
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_s});
   EXPECT_TRUE(testsupport::spinUntil(
-      [&] { return window.model().tab(*rested)->restState.peek() == browser::RestState::resting; }, 5s));
+      [&] { return window.model().tab(*rested)->restState.peek() == browser::RestState::resting; }));
 }
 
 // Opening and closing the find bar, then zooming in: Ctrl+0 brings the page back to its actual
@@ -86,15 +86,15 @@ TEST_F(WindowKeysTest, CtrlZeroAfterTheFindBarWasOpenedAndClosedGivesTheActualSi
   server_.page("/a", "<title>A</title><p>words to find</p>");
   auto& window = openOn("/a");
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_f});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() != nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() != nullptr; }));
   testsupport::typeKey(GDK_KEY_Escape);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() == nullptr; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() == nullptr; }));
   testsupport::spinFor(100ms);
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_equal});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->zoom > 1.01; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->zoom > 1.01; }));
   testsupport::spinFor(100ms);
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_0});
-  EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(active()->zoom - 1.0) < 0.001; }, 2s)) << active()->zoom;
+  EXPECT_TRUE(testsupport::spinUntil([&] { return std::abs(active()->zoom - 1.0) < 0.001; })) << active()->zoom;
 }
 
 // Ctrl+Page Down and Ctrl+Page Up go to the tab below and the tab above in the sidebar, as in every
@@ -113,12 +113,12 @@ TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspec
   window.browser().focusPage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().lookup_action("show-next-tab")->get_enabled(); }));
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Page_Up});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == ids[0]; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == ids[0]; }));
   ASSERT_TRUE(waitForLoad("/a"));
   window.browser().focusPage();
   testsupport::spinFor(100ms);
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Page_Down});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == ids[1]; }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() == ids[1]; }));
   ASSERT_TRUE(waitForLoad("/b"));
 
   auto* page = pages::WebPage::of(active()->navigator().get());

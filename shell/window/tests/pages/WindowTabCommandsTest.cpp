@@ -55,7 +55,7 @@ class WindowTabCommandsTest : public WindowFixture {
     auto clipboard = window.browser().root().get_clipboard();
     clipboard->read_text_async(
         [&](Glib::RefPtr<Gio::AsyncResult>& result) { text = std::string(clipboard->read_text_finish(result)); });
-    testsupport::spinUntil([&] { return text.has_value(); });
+    if (!testsupport::spinUntil([&] { return text.has_value(); })) ADD_FAILURE() << "the clipboard never answered";
     return text.value_or("");
   }
 };

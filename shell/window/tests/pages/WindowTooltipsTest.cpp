@@ -38,12 +38,22 @@ std::optional<std::string> shownTooltip(Gtk::Widget& root) {
 
 class WindowTooltipsTest : public WindowFixture {
  protected:
-  // Rests the pointer on the middle of a widget, after taking it off the window's parts.
-  std::optional<std::string> hover(Gtk::Widget& widget, double x, double y) {
+  // What a tooltip shows: one is expected, or none may come.
+  enum class Expecting { aTooltip, none };
+
+  // Rests the pointer on a point of a widget, after taking it off the window's parts; the tooltip
+  // that shows. Expecting none, it is looked for over two seconds, as long as a tooltip takes.
+  std::optional<std::string> hover(Gtk::Widget& widget, double x, double y, Expecting expecting = Expecting::aTooltip) {
     testsupport::moveTo(window_->window(), 1, 1);
-    testsupport::spinUntil([&] { return !shownTooltip(window_->window()).has_value(); }, 2s);
+    if (!testsupport::spinUntil([&] { return !shownTooltip(window_->window()).has_value(); }))
+      ADD_FAILURE() << "the tooltip stayed: " << shownTooltip(window_->window()).value_or("");
     testsupport::moveTo(widget, x, y);
-    testsupport::spinUntil([&] { return shownTooltip(window_->window()).has_value(); }, 2s);
+    const auto shown = [&] { return shownTooltip(window_->window()).has_value(); };
+    if (expecting == Expecting::none) {
+      static_cast<void>(testsupport::staysFalse(shown, 2s));
+    } else if (!testsupport::spinUntil(shown)) {
+      ADD_FAILURE() << "no tooltip showed";
+    }
     return shownTooltip(window_->window());
   }
 };
@@ -78,7 +88,7 @@ TEST_F(WindowTooltipsTest, ACutOffTabTitleShowsWholeAndAShortOneShowsNothing) {
   ASSERT_EQ(std::string(longRow->title().get_text()), longTitle);
 
   EXPECT_EQ(hover(*longRow, 60, longRow->get_height() / 2.0), longTitle);
-  EXPECT_EQ(hover(*shortRow, 60, shortRow->get_height() / 2.0), std::nullopt);
+  EXPECT_EQ(hover(*shortRow, 60, shortRow->get_height() / 2.0, Expecting::none), std::nullopt);
 }
 
 TEST_F(WindowTooltipsTest, TheIconButtonsSayTheirNameAndKey) {

@@ -150,7 +150,7 @@ TEST_F(MemoryPanelViewTest, TheBarEasesToANewShareUnlessAnimationsAreOff) {
   EXPECT_DOUBLE_EQ(view->track().share(), 0.9);
   EXPECT_TRUE(view->track().isAnimating());
   EXPECT_LT(view->track().shownShare(), 0.9);
-  ASSERT_TRUE(testsupport::spinUntil([this] { return !view->track().isAnimating(); }, 2s));
+  ASSERT_TRUE(testsupport::spinUntil([this] { return !view->track().isAnimating(); }));
   EXPECT_DOUBLE_EQ(view->track().shownShare(), 0.9);
 
   auto gtkSettings = Gtk::Settings::get_default();

@@ -65,7 +65,7 @@ class OfferHoldPointerTest : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(testsupport::focusWindow(*window));
     // The window gives its first button the keyboard focus, which holds the offer too.
     window->unset_focus();
-    ASSERT_TRUE(testsupport::spinUntil([this] { return view.widget->get_width() > 0; }, 3s));
+    ASSERT_TRUE(testsupport::spinUntil([this] { return view.widget->get_width() > 0; }));
   }
   void TearDown() override {
     if (!window) return;
@@ -89,16 +89,16 @@ TEST_P(OfferHoldPointerTest, HoldsWhilePointedAtAndLetsGoWhenThePointerOrTheView
   EXPECT_FALSE(view.isHolding());
 
   pointAtTheView();
-  EXPECT_TRUE(testsupport::spinUntil(view.isHolding, 3s));
+  EXPECT_TRUE(testsupport::spinUntil(view.isHolding));
   testsupport::moveTo(*aside, 10, 10);
-  EXPECT_TRUE(testsupport::spinUntil([this] { return !view.isHolding(); }, 3s));
+  EXPECT_TRUE(testsupport::spinUntil([this] { return !view.isHolding(); }));
 
   // Leaving the window while pointed at and focused: neither pointer nor focus holds it any more.
   pointAtTheView();
-  ASSERT_TRUE(testsupport::spinUntil(view.isHolding, 3s));
+  ASSERT_TRUE(testsupport::spinUntil(view.isHolding));
   view.widget->child_focus(Gtk::DirectionType::TAB_FORWARD);
   view.widget->set_visible(false);
-  EXPECT_TRUE(testsupport::spinUntil([this] { return !view.isHolding(); }, 3s));
+  EXPECT_TRUE(testsupport::spinUntil([this] { return !view.isHolding(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, OfferHoldPointerTest,

@@ -47,7 +47,7 @@ class UpdateWindowsTest : public ::testing::Test {
     return window;
   }
   void click(Gtk::Widget& widget) { testsupport::clickAt(widget, widget.get_width() / 2.0, widget.get_height() / 2.0); }
-  bool closes() {
+  [[nodiscard]] bool closes() {
     return spinUntil([&] { return windows_->shown() == nullptr; });
   }
 

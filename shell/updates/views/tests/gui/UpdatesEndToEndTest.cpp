@@ -125,7 +125,9 @@ class UpdatesEndToEndTest : public ::testing::Test {
   void click(Gtk::Widget& widget) { testsupport::clickAt(widget, widget.get_width() / 2.0, widget.get_height() / 2.0); }
   void cycleEnds() {
     ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, 30s));
-    spinUntil([&] { return !updater_->recorder().hasOpenCheck() && !updater_->recorder().hasOpenDownload(); });
+    ASSERT_TRUE(spinUntil([&] {
+      return !updater_->recorder().hasOpenCheck() && !updater_->recorder().hasOpenDownload();
+    })) << "the connections record kept a check or download open";
   }
   std::vector<std::string> versions() const { return testing::installationNames(installed_.root); }
 
