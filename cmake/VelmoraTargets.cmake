@@ -57,6 +57,8 @@ function(velmora_test name dir)
   endif()
   add_executable(${name} ${test_sources})
   velmora_warnings(${name})
+  # A wait whose answer nothing reads goes on as if its state had come: a test must say what it saw.
+  target_compile_options(${name} PRIVATE -Werror=unused-result)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_folders GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels unit)
   if(ARG_LABEL)

@@ -71,8 +71,8 @@ TEST_P(EndSignalsEndToEnd, TheSignalWritesTheSessionAndTheNextStartHasTheTabOpen
       ASSERT_TRUE(spinUntil([&] { return logHas(log, "Started a download"); }, 60s)) << fileText(log);
     }
     // Addresses handed over within half a second of the last ones open behind the active tab; this
-    // one is to come forward.
-    spinUntil([] { return false; }, 700ms);
+    // one is to come forward, so the time itself is what is waited for.
+    testsupport::spinFor(700ms);
     Program second(home.path(), keyring.address(), home / "second.log", {server.url("/fresh")});
     EXPECT_TRUE(second.waitForExit(30s));
     ASSERT_TRUE(spinUntil([&] { return server.hits("/fresh") >= 1; }, 30s)) << fileText(log);
@@ -86,8 +86,8 @@ TEST_P(EndSignalsEndToEnd, TheSignalWritesTheSessionAndTheNextStartHasTheTabOpen
       ASSERT_TRUE(pressQuitKeys());
       ASSERT_TRUE(spinUntil([&] { return windowShown(question); }, 20s)) << fileText(log);
     }
-    // A second after the new tab: the delayed session write has not run yet.
-    spinUntil([] { return false; }, 1s);
+    // A second after the new tab, as a shutdown comes: the delayed session write has not run yet.
+    testsupport::spinFor(1s);
     ASSERT_EQ(::kill(program.pid(), ending.signal), 0);
     if (ending.twice) {
       ASSERT_TRUE(spinUntil([&] { return logHas(log, "saves what it can and ends without asking"); }, 10s))

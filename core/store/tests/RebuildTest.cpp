@@ -234,7 +234,9 @@ TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
       EXPECT_EQ(nests->size(), 2u);
       // A Nest keeps its own logins, also when the groups were lost.
       for (const auto& nest : *nests) {
-        if (nest.name == "Work") EXPECT_EQ(nest.groupId, workGroup) << "the Work Nest's logins";
+        if (nest.name == "Work") {
+          EXPECT_EQ(nest.groupId, workGroup) << "the Work Nest's logins";
+        }
       }
     }
     if (!lost.contains("session_windows")) {

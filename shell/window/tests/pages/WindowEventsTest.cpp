@@ -261,7 +261,8 @@ TEST_F(WindowEventsTest, AFailedFormIsSentAgainOnlyAfterTheQuestionAndNeverAsAPl
   };
   // Waits for the question, or for a plain request of the form's address in its place.
   const auto askedOrLoaded = [&] {
-    testsupport::spinUntil([&] { return sheet() != nullptr || server_.hits("/posted") > 0; }, 20s);
+    if (!testsupport::spinUntil([&] { return sheet() != nullptr || server_.hits("/posted") > 0; }, 20s))
+      ADD_FAILURE() << "neither the question nor a request of the form's address came";
     return sheet() != nullptr;
   };
 
