@@ -133,7 +133,7 @@ TEST_P(SmallWindowFocusTest, TheBrowserWindowHasTheKeysBackWhereTheyWere) {
       << "the browser window did not take the keyboard back";
   EXPECT_EQ(window.window().get_focus(), before) << "the keyboard is not where it was";
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_t});
-  EXPECT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); }, 3s)) << "Ctrl+T did nothing";
+  EXPECT_TRUE(testsupport::spinUntil([&] { return bar->isOpen(); })) << "Ctrl+T did nothing";
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<std::size_t, Closing>>& info) {

@@ -232,7 +232,7 @@ TEST_F(PagePrintLoopTest, EscapeInEitherPrintDialogEndsItCleanly) {
       testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_p});
     }
     ASSERT_TRUE(testsupport::spinUntil([&] { return escaped; }, 10s)) << "no print dialog";
-    EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }, 5s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
     EXPECT_TRUE(testsupport::spinUntil([&] {
       const auto lines = logs.messages("pages");
       return std::ranges::find(lines, "Print: cancelled") != lines.end();
