@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/base/GlibPtr.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
 
@@ -172,6 +173,12 @@ void ViewRegistry::empty(Kept& kept) {
                          return TRUE;
                        }),
                        nullptr);
+  // Settings of its own without the back/forward cache, so that the page it leaves goes: with the
+  // shared ones the engine keeps that page whole in its process's cache (its document, its scripts'
+  // memory, what it drew) for as long as the view lives. Turning the cache off for one page empties
+  // the cache of its whole process: its other pages' way back loads again instead.
+  base::GObjectPtr<WebKitSettings> bare(webkit_settings_new_with_settings("enable-page-cache", FALSE, nullptr));
+  webkit_web_view_set_settings(view, bare.get());
   webkit_web_view_load_uri(view, "about:blank");
   followEmptied();
 }

@@ -29,13 +29,18 @@ enum class FullScreenNow { no, yes };
 // Every web view the factory made, held weakly, with the views it was opened from; and the letting
 // go of views that once showed an element in full screen.
 //
-// Such a view freed before its web process has ended takes the program down when that process ends
-// (WebKitGTK 2.50): at once for a page alone in its process, and for a page that shares its
-// opener's process when the opener goes, however long after. So a view once in full screen is kept
-// until it is out of full screen (5 seconds at most) and then, when no other view shares its
-// process, the process is ended and the view let go a turn later. A view whose process other pages
-// still use is never the reason their pages end: it is emptied (muted, its page replaced by a blank
-// one) and kept until it is the last view of its process or its process has ended. Main thread only.
+// When an element enters full screen the engine (WebKitGTK 2.50) waits for the page's next paint
+// before it finishes, and that wait ends only when the page paints while it shows, or when its web
+// process ends. A page that went out of sight first (closed or rested in full screen, or a still
+// page never painted again) leaves the wait open, and when it ends the engine hands the answer to
+// the view: a view freed by then takes the program down, at once for a page alone in its process,
+// and for a page that shares its opener's process when the opener goes, however long after. Nothing
+// the engine offers tells whether the wait is over. So a view once in full screen is kept until it
+// is out of full screen (5 seconds at most) and then, when no other view shares its process, the
+// process is ended and the view let go a turn later. A view whose process other pages still use is
+// never the reason their pages end: it is emptied (muted, its page replaced by a blank one, the
+// page before not kept in the back/forward cache) and kept until it is the last view of its process
+// or its process has ended. Main thread only.
 class ViewRegistry {
  public:
   ViewRegistry();

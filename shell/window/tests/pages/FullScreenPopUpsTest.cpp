@@ -1,0 +1,240 @@
+#include <gdk/gdkkeysyms.h>
+#include <signal.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/base/GlibPtr.hpp"
+#include "shell/memory/ProcessTree.hpp"
+#include "shell/pages/WebPage.hpp"
+#include "shell/pages/memory/PageProcessNamer.hpp"
+#include "shell/pages/memory/PageProcessReports.hpp"
+#include "shell/window/tests/pages/PageScript.hpp"
+#include "shell/window/tests/pages/WindowFixture.hpp"
+#include "tests/support/RealInput.hpp"
+#include "tests/support/WindowManager.hpp"
+
+// Pop-ups that a page opened share its web process. Closed, they give that process its memory back
+// whether or not they showed an element in full screen, and the program outlives the end of the
+// process they shared.
+namespace velmora::window::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class PopUpFullScreen { never, shown };
+// How a pop-up leaves the screen after it showed an element in full screen.
+enum class PopUpLeaving { closeInFullScreen, escapeThenClose, restInFullScreen };
+
+class FullScreenPopUpsTest : public WindowFixture {
+ protected:
+  // A real window manager, as on a user's desktop: it must take the screen before GTK opens it.
+  // openbox sometimes fails to reach a display that has just started; a second start finds it.
+  static void SetUpTestSuite() {
+    for (int attempt = 0; !manager_; ++attempt) {
+      try {
+        manager_ = std::make_unique<testsupport::WindowManager>();
+      } catch (const std::runtime_error&) {
+        if (attempt == 2) throw;
+      }
+    }
+    WindowFixture::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() { manager_.reset(); }
+
+  void SetUp() override {
+    WindowFixture::SetUp();
+    server_.page("/opener", clickablePage("<div class=area onclick=\"window.open('/player')\">open</div>"));
+    // A long document without scripts of its own: what it costs goes with it, no collection of
+    // script garbage needed. About 60 MB in its web process.
+    std::string rows;
+    for (int i = 0; i < 60000; ++i)
+      rows += "<p>row " + std::to_string(i) + " of a long list, with words to lay out</p>";
+    server_.page("/player",
+                 "<title>player</title><div id=player style='width:300px;height:200px;background:#333'></div>" + rows);
+  }
+
+  WebKitWebView* viewOf(browser::TabId id) {
+    auto tab = window_->model().tab(id);
+    auto* page = tab ? pages::WebPage::of(tab->navigator().get()) : nullptr;
+    return page != nullptr ? page->view().get() : nullptr;
+  }
+
+  bool loaded(browser::TabId id) {
+    auto tab = window_->model().tab(id);
+    return tab && tab->page.peek().hasCommittedPage && !tab->page.peek().isLoading;
+  }
+
+  // A tab on the opener: the window's first, or one more behind the front tab.
+  browser::TabId openOpener() {
+    if (!window_) {
+      window_ = BrowserWindowController::open(&chordedApplication(), services_,
+                                              WindowOpening::addresses({urlOf(server_, "/opener")}));
+      EXPECT_TRUE(waitForLoad("/opener"));
+      return window_->model().activeTabID().value_or(0);
+    }
+    window_->model().openTabs({urlOf(server_, "/opener")}, browser::Activation::keepsActive);
+    const browser::TabId id = window_->model().shownTabIDs().back();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return loaded(id); }));
+    return id;
+  }
+
+  // The opener's page, in front and drawn, opens a pop-up with a click; answers the pop-up's tab
+  // once its page shares the opener's web process, or 0.
+  browser::TabId openPopUp(browser::TabId opener) {
+    auto& window = *window_;
+    window.model().selectTab(opener);
+    if (!testsupport::focusWindow(window.window())) return 0;
+    const bool shown = testsupport::spinUntil([&] {
+      return evaluateInPage(viewOf(opener), "String(innerWidth > 400 && document.visibilityState)") == "visible";
+    });
+    if (!shown) return 0;
+    const std::size_t before = window.model().shownTabIDs().size();
+    testsupport::clickAt(*window.browser().shownPage(), 40, 40);
+    if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == before + 1; })) return 0;
+    const browser::TabId popUp = window.model().activeTabID().value_or(0);
+    if (popUp == opener || !waitForLoad("/player")) return 0;
+    const bool shared = testsupport::spinUntil(
+        [&] {
+          const auto a = pages::reportedProcess(viewOf(opener));
+          return a && a == pages::reportedProcess(viewOf(popUp));
+        },
+        15s);
+    return shared ? popUp : 0;
+  }
+
+  bool enterFullScreen(browser::TabId id) {
+    window_->browser().focusPage();
+    evaluateInPage(viewOf(id), "document.getElementById('player').requestFullscreen(); 'asked'");
+    return testsupport::spinUntil([&] {
+      auto tab = window_->model().tab(id);
+      return tab && tab->isFullScreen.peek();
+    });
+  }
+
+  // Opens a pop-up from the opener, shows its element in full screen or not, and leaves it; names
+  // the step that did not happen, if one did not.
+  std::string popUpAndLeave(browser::TabId opener, PopUpFullScreen fullScreen,
+                            PopUpLeaving leaving = PopUpLeaving::closeInFullScreen) {
+    auto& window = *window_;
+    const browser::TabId popUp = openPopUp(opener);
+    if (popUp == 0) return "the pop-up did not open in its opener's process";
+    if (fullScreen == PopUpFullScreen::shown && !enterFullScreen(popUp)) return "the pop-up did not enter full screen";
+    switch (leaving) {
+      case PopUpLeaving::escapeThenClose:
+        testsupport::typeKey(GDK_KEY_Escape);
+        if (!testsupport::spinUntil([&] { return !window.model().tab(popUp)->isFullScreen.peek(); }))
+          return "Escape did not leave full screen";
+        [[fallthrough]];
+      case PopUpLeaving::closeInFullScreen:
+        testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+        if (!testsupport::spinUntil([&] { return window.model().tab(popUp) == nullptr; }))
+          return "Ctrl+W did not close it";
+        return "";
+      case PopUpLeaving::restInFullScreen:
+        testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Alt_L, GDK_KEY_s});
+        const bool rested = testsupport::spinUntil([&] {
+          auto tab = window.model().tab(popUp);
+          return tab && tab->restState.peek() == browser::RestState::resting && viewOf(popUp) == nullptr;
+        });
+        return rested ? "" : "Ctrl+Alt+S did not rest it";
+    }
+    return "no way to leave";
+  }
+
+  // Each tab's web process, as the memory meter finds it: its process id and its footprint in MB.
+  struct Figure {
+    std::int32_t pid = 0;
+    double megabytes = 0;
+  };
+  std::map<browser::TabId, Figure> figures(const std::vector<browser::TabId>& tabs) {
+    std::vector<std::pair<std::uint64_t, WebKitWebView*>> views;
+    for (browser::TabId id : tabs) views.emplace_back(id, viewOf(id));
+    memory::ProcessTree tree("/proc", ::geteuid());
+    const auto [read, failure] = tree.measure(::getpid(), pages::namePageProcesses(views));
+    std::map<browser::TabId, Figure> found;
+    for (const auto& [tab, pid] : read.tabs) {
+      for (const auto& process : read.processes)
+        if (process.pid == pid && process.footprint)
+          found[tab] = Figure{pid, static_cast<double>(*process.footprint) / 1e6};
+    }
+    return found;
+  }
+
+  static std::unique_ptr<testsupport::WindowManager> manager_;
+};
+
+std::unique_ptr<testsupport::WindowManager> FullScreenPopUpsTest::manager_;
+
+// Two openers in web processes of their own: the pop-ups of one never show full screen, those of
+// the other close in full screen. Within about ten seconds of the last close, both processes are
+// back to about what they were. Off for now: a pop-up closed from full screen keeps its view, emptied,
+// for as long as its opener's process lives (see ViewRegistry), and that view still holds some 25 MB
+// of this page in the process (about 94 MB against 36 MB, where a blank page's worth is allowed).
+TEST_F(FullScreenPopUpsTest, DISABLED_PopUpsClosedFromFullScreenGiveTheirProcessItsMemoryBackAsOthersDo) {
+  const browser::TabId plain = openOpener();
+  const browser::TabId full = openOpener();
+  ASSERT_TRUE(pages::reportedProcess(viewOf(plain)).has_value());
+  ASSERT_NE(pages::reportedProcess(viewOf(plain)), pages::reportedProcess(viewOf(full)));
+  constexpr int kPopUps = 2;
+  for (int i = 0; i < kPopUps; ++i) ASSERT_EQ(popUpAndLeave(plain, PopUpFullScreen::never), "") << "plain pop-up " << i;
+  for (int i = 0; i < kPopUps; ++i)
+    ASSERT_EQ(popUpAndLeave(full, PopUpFullScreen::shown), "") << "full-screen pop-up " << i;
+
+  constexpr double kAllowance = 10.0 * kPopUps;  // MB: a blank page's worth
+  std::map<browser::TabId, Figure> last;
+  const bool givenBack = testsupport::spinUntil(
+      [&] {
+        last = figures({plain, full});
+        return last.contains(plain) && last.contains(full) &&
+               last.at(full).megabytes <= last.at(plain).megabytes + kAllowance;
+      },
+      15s);
+  ASSERT_TRUE(last.contains(plain) && last.contains(full));
+  EXPECT_TRUE(givenBack) << "the opener of pop-ups closed in full screen holds " << last.at(full).megabytes
+                         << " MB, the opener of the others " << last.at(plain).megabytes << " MB";
+}
+
+// Pop-ups leave full screen each way there is, then their opener goes: the web process they all
+// shared ends, and the program outlives that end by long enough for the engine to have answered
+// every view it still owed an answer.
+TEST_F(FullScreenPopUpsTest, TheProgramOutlivesTheEndOfTheProcessItsFullScreenPopUpsShared) {
+  const browser::TabId opener = openOpener();
+  server_.page("/other", "<title>other</title>");
+  window_->model().openTabs({urlOf(server_, "/other")}, browser::Activation::keepsActive);
+  const browser::TabId other = window_->model().shownTabIDs().back();
+  const std::optional<std::int32_t> pid = [&]() -> std::optional<std::int32_t> {
+    const auto found = figures({opener});
+    return found.contains(opener) ? std::optional(found.at(opener).pid) : std::nullopt;
+  }();
+  ASSERT_TRUE(pid.has_value());
+  for (PopUpLeaving leaving :
+       {PopUpLeaving::closeInFullScreen, PopUpLeaving::escapeThenClose, PopUpLeaving::restInFullScreen})
+    ASSERT_EQ(popUpAndLeave(opener, PopUpFullScreen::shown, leaving), "") << static_cast<int>(leaving);
+
+  // The opener's page lives on in the meantime.
+  ASSERT_TRUE(window_->model().tab(opener));
+  EXPECT_FALSE(window_->model().tab(opener)->error.peek().has_value());
+  EXPECT_EQ(evaluateInPage(viewOf(opener), "document.title"), "Opener");
+
+  // Its tab closes, and the rested pop-up's: only a page of another process is left.
+  for (browser::TabId id : window_->model().shownTabIDs())
+    if (id != other) window_->model().closeTab(id, browser::WakeNext::no);
+  ASSERT_EQ(window_->model().shownTabIDs(), std::vector<browser::TabId>{other});
+  EXPECT_TRUE(testsupport::spinUntil([&] { return ::kill(*pid, 0) != 0; }, 20s)) << "the shared process never ended";
+  // The engine learns of the end from its connection, on this main loop: a view it could not answer
+  // would take the program down now.
+  testsupport::spinFor(5s);
+  EXPECT_TRUE(window_->window().get_visible());
+  EXPECT_TRUE(testsupport::spinUntil([&] { return loaded(other); }));
+}
+
+}  // namespace
+}  // namespace velmora::window::testing
