@@ -16,6 +16,7 @@
 #include "shell/browser/TabPages.hpp"
 #include "shell/pages/PageObserver.hpp"
 #include "shell/pages/PageSaving.hpp"
+#include "shell/pages/ViewStage.hpp"
 
 namespace velmora::pages {
 
@@ -68,6 +69,10 @@ class PageHosting {
   // The page's reports reach `callbacks`; none when the navigator is not a page this hosting made.
   virtual std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
                                             browser::FormResubmission resubmission, browser::PageMadeFor madeFor) = 0;
+  // A window's stage for pages that left it (see ViewStage), from when the window is built until
+  // it goes.
+  virtual void addStage(ViewStage&) {}
+  virtual void removeStage(ViewStage&) {}
 };
 
 }  // namespace velmora::pages

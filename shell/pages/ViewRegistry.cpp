@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "shell/base/GlibPtr.hpp"
+#include "shell/base/Lifetime.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/pages/PaintedOnStage.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
 
 namespace velmora::pages {
@@ -28,8 +30,18 @@ struct ViewRegistry::Kept {
   bool settled = false;
   bool processEnded = false;
   bool emptied = false;
+  // While the view is on a stage: the stage, the task that has its page paint there, and that
+  // task's time limit.
+  ViewStage* stage = nullptr;
+  std::optional<base::Lifetime> staging;
+  guint stagingLimit = 0;
+
+  Gtk::Widget& widget() const { return *Glib::wrap(view.widget()); }
 
   ~Kept() {
+    staging.reset();
+    if (stagingLimit != 0) g_source_remove(stagingLimit);
+    if (stage != nullptr) stage->release(widget());
     WebKitWebView* web = view.get();
     for (gulong* handler : {&left, &ended, &dialogs}) {
       if (*handler != 0) g_signal_handler_disconnect(web, std::exchange(*handler, 0));
@@ -44,6 +56,9 @@ namespace {
 constexpr guint kLeaveLimit = 5;      // seconds
 constexpr guint kAfterLeaving = 500;  // milliseconds: the engine finishes leaving after its signal
 constexpr guint kFollowEvery = 5;     // seconds
+// A page on a stage paints within a few frames, but its process may be busy with other pages; one
+// that has not painted by then is tried again later.
+constexpr guint kStagingLimit = 10;  // seconds
 
 }  // namespace
 
@@ -88,6 +103,15 @@ void ViewRegistry::letGoAfterFullScreen(WebViewRef view, FullScreenNow now) {
   kept->view = std::move(view);
   Kept* k = kept.get();
   kept_.push_back(std::move(kept));
+  // Nobody sees the page any more: whatever it asks on its way out is answered at once, and it may
+  // leave.
+  k->dialogs =
+      g_signal_connect(k->view.get(), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog) {
+                         if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+                           webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+                         return TRUE;
+                       }),
+                       nullptr);
   k->ended = g_signal_connect_swapped(k->view.get(), "web-process-terminated", G_CALLBACK(+[](Kept* self) {
                                         self->processEnded = true;
                                         if (self->settled) self->owner->scheduleRelease(*self);
@@ -145,12 +169,16 @@ bool ViewRegistry::sharedWithOthers(const Kept& kept) const {
 }
 
 void ViewRegistry::decide(Kept& kept) {
-  if (!kept.settled || kept.releaseSource != 0) return;
+  if (!kept.settled || kept.releaseSource != 0 || kept.stage != nullptr) return;
   if (kept.processEnded) {
     scheduleRelease(kept);
     return;
   }
   if (sharedWithOthers(kept)) {
+    if (ViewStage* place = showingStage()) {
+      stage(kept, *place);
+      return;
+    }
     if (!kept.emptied) empty(kept);
     return;
   }
@@ -164,15 +192,6 @@ void ViewRegistry::empty(Kept& kept) {
   WebKitWebView* view = kept.view.get();
   log::pages.info("A closed page's view is kept while other pages share its web process");
   webkit_web_view_set_is_muted(view, TRUE);
-  // Nobody sees the page any more: whatever it asks on its way out is answered at once, and it may
-  // leave.
-  kept.dialogs =
-      g_signal_connect(view, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog) {
-                         if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-                           webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-                         return TRUE;
-                       }),
-                       nullptr);
   // Settings of its own without the back/forward cache, so that the page it leaves goes: with the
   // shared ones the engine keeps that page whole in its process's cache (its document, its scripts'
   // memory, what it drew) for as long as the view lives. Turning the cache off for one page empties
@@ -181,6 +200,55 @@ void ViewRegistry::empty(Kept& kept) {
   webkit_web_view_set_settings(view, bare.get());
   webkit_web_view_load_uri(view, "about:blank");
   followEmptied();
+}
+
+ViewStage* ViewRegistry::showingStage() const {
+  const auto found = std::ranges::find_if(stages_, [](const ViewStage* stage) { return stage->showing(); });
+  return found != stages_.end() ? *found : nullptr;
+}
+
+void ViewRegistry::addStage(ViewStage& stage) { stages_.push_back(&stage); }
+
+void ViewRegistry::removeStage(ViewStage& stage) {
+  for (const auto& kept : kept_) {
+    if (kept->stage == &stage) endStaging(*kept, false);
+  }
+  std::erase(stages_, &stage);
+}
+
+void ViewRegistry::stage(Kept& kept, ViewStage& stage) {
+  kept.stage = &stage;
+  const StageSize size = stage.hold(kept.widget());
+  kept.staging.emplace();
+  base::spawn(paintOnStage(&kept, size), *kept.staging);
+  kept.stagingLimit = g_timeout_add_once(
+      kStagingLimit * 1000,
+      [](gpointer data) {
+        auto* self = static_cast<Kept*>(data);
+        self->stagingLimit = 0;
+        self->owner->endStaging(*self, false);
+      },
+      &kept);
+}
+
+base::Task<void> ViewRegistry::paintOnStage(Kept* kept, StageSize size) {
+  WebViewRef view = kept->view;
+  const bool painted = co_await paintedOnStage(view, size);
+  endStaging(*kept, painted);
+}
+
+void ViewRegistry::endStaging(Kept& kept, bool painted) {
+  if (kept.stage == nullptr) return;
+  if (kept.stagingLimit != 0) g_source_remove(std::exchange(kept.stagingLimit, 0));
+  std::exchange(kept.stage, nullptr)->release(kept.widget());
+  // From inside the task too: it ends right after.
+  kept.staging.reset();
+  if (painted) {
+    scheduleRelease(kept);
+    return;
+  }
+  log::pages.info("A closed page could not paint once more on a stage; it is tried again later");
+  if (!kept.emptied) empty(kept);
 }
 
 void ViewRegistry::scheduleRelease(Kept& kept) {

@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "shell/base/Task.hpp"
 #include "shell/memory/ProcessIdentity.hpp"
+#include "shell/pages/ViewStage.hpp"
 #include "shell/pages/WebViewRef.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -34,13 +36,16 @@ enum class FullScreenNow { no, yes };
 // process ends. A page that went out of sight first (closed or rested in full screen, or a still
 // page never painted again) leaves the wait open, and when it ends the engine hands the answer to
 // the view: a view freed by then takes the program down, at once for a page alone in its process,
-// and for a page that shares its opener's process when the opener goes, however long after. Nothing
-// the engine offers tells whether the wait is over. So a view once in full screen is kept until it
-// is out of full screen (5 seconds at most) and then, when no other view shares its process, the
-// process is ended and the view let go a turn later. A view whose process other pages still use is
-// never the reason their pages end: it is emptied (muted, its page replaced by a blank one, the
-// page before not kept in the back/forward cache) and kept until it is the last view of its process
-// or its process has ended. Main thread only.
+// and for a page that shares its opener's process when the opener goes, however long after. So a
+// view once in full screen is kept until it is out of full screen (5 seconds at most). Then, when
+// no other view shares its process, the process is ended and the view let go a turn later. A view
+// whose process other pages still use is never the reason their pages end: it goes on a stage of a
+// browser window that shows, where its page paints once more unseen (see `paintedOnStage`), and is
+// let go once the engine has heard of that paint. While no stage shows, or the paint cannot be had,
+// it is emptied (muted, its page replaced by a blank one, the page before not kept in the
+// back/forward cache) and kept, and tried again every few seconds until it can go, it is the last
+// view of its process, or its process has ended. Whatever such a page asks on its way out is
+// answered at once. Main thread only.
 class ViewRegistry {
  public:
   ViewRegistry();
@@ -52,6 +57,10 @@ class ViewRegistry {
   void add(WebKitWebView* view, WebKitWebView* opener);
   // Takes over the last hold of a view that was once in element full screen.
   void letGoAfterFullScreen(WebViewRef view, FullScreenNow now);
+
+  // A window's stage, from when it is made until it goes; a view on it leaves it first.
+  void addStage(ViewStage& stage);
+  void removeStage(ViewStage& stage);
 
   // The views kept now, for tests.
   std::size_t keptCount() const { return kept_.size(); }
@@ -70,6 +79,10 @@ class ViewRegistry {
   void settle(Kept& kept);
   void decide(Kept& kept);
   void empty(Kept& kept);
+  ViewStage* showingStage() const;
+  void stage(Kept& kept, ViewStage& stage);
+  base::Task<void> paintOnStage(Kept* kept, StageSize size);
+  void endStaging(Kept& kept, bool painted);
   void scheduleRelease(Kept& kept);
   void release(Kept* kept);
   void scheduleRecheck();
@@ -78,6 +91,7 @@ class ViewRegistry {
 
   std::vector<Live> live_;
   std::vector<std::unique_ptr<Kept>> kept_;
+  std::vector<ViewStage*> stages_;
   std::uint64_t nextFamily_ = 0;
   guint recheckSource_ = 0;
   // While an emptied view is kept: a page may move to another process with a load, which no view's

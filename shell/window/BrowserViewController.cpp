@@ -49,6 +49,12 @@ BrowserViewController::BrowserViewController(WindowServices services, WindowOpen
 }
 
 BrowserViewController::~BrowserViewController() {
+  // A page on the stage leaves it before the window goes; the pages that leave as the window closes
+  // find no stage here.
+  if (backstage_) {
+    if (services_.hosting) services_.hosting->removeStage(*backstage_);
+    pageArea_->remove(*backstage_);
+  }
   if (sheets_) sheets_->closeQuestions();
   trackers_.clear();
   fullScreen_.reset();
@@ -85,6 +91,9 @@ void BrowserViewController::build() {
   sidebar_->view().setAddressField(&sidebarControls_->addressField());
   topBar_ = std::make_unique<TopBarView>(topBarControls_->buttons(), topBarControls_->addressField());
   pageArea_ = std::make_unique<PageArea>();
+  backstage_ = std::make_unique<Backstage>();
+  pageArea_->add(*backstage_, PageArea::Layer::backstage);
+  if (services_.hosting) services_.hosting->addStage(*backstage_);
   loadingBar_ = std::make_unique<LoadingBar>();
   root_ = std::make_unique<BrowserRootView>(sidebar_->view(), *pageArea_, *loadingBar_, *topBar_);
   overlay_ = std::make_unique<Gtk::Overlay>();

@@ -16,6 +16,7 @@
 #include "shell/sidebar/SidebarViewController.hpp"
 #include "shell/sidebar/SidebarWindow.hpp"
 #include "shell/sidebar/SidebarWindowHooks.hpp"
+#include "shell/window/Backstage.hpp"
 #include "shell/window/BrowserRootView.hpp"
 #include "shell/window/FindInPage.hpp"
 #include "shell/window/FullScreenPresentation.hpp"
@@ -215,6 +216,8 @@ class BrowserViewController final : public browser::TabPages,
   std::shared_ptr<sidebar::SidebarWindowHooks> sidebarSide_;
   std::unique_ptr<TopBarView> topBar_;
   std::unique_ptr<PageArea> pageArea_;
+  // Where pages that left a tab paint once more before they go (see pages::ViewStage).
+  std::unique_ptr<Backstage> backstage_;
   std::unique_ptr<LoadingBar> loadingBar_;
   std::unique_ptr<BrowserRootView> root_;
   std::unique_ptr<Gtk::Overlay> overlay_;

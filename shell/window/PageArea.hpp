@@ -7,11 +7,11 @@
 namespace velmora::window {
 
 // The area of the tab's page: a `ground` fill holding the layers that lie over one another, back to
-// front (scene art, the web page, the history page, the error page, the waking cover). Every layer
-// fills the area but the scene, which covers its lower 70 percent.
+// front (the stage for pages that left, scene art, the web page, the history page, the error page,
+// the waking cover). Every layer fills the area but the scene, which covers its lower 70 percent.
 class PageArea : public Gtk::Widget {
  public:
-  enum class Layer { scene, page, history, error, cover };
+  enum class Layer { backstage, scene, page, history, error, cover };
 
   PageArea();
   ~PageArea() override;

@@ -19,6 +19,8 @@ class WebPageHosting final : public PageHosting {
 
   std::unique_ptr<HostedPage> adopt(std::shared_ptr<browser::PageNavigator> page, PageCallbacks callbacks,
                                     browser::FormResubmission resubmission, browser::PageMadeFor madeFor) override;
+  void addStage(ViewStage& stage) override { views_.registry().addStage(stage); }
+  void removeStage(ViewStage& stage) override { views_.registry().removeStage(stage); }
 
  private:
   WebViewFactory& views_;

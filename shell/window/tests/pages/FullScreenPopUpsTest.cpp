@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,9 +22,9 @@
 #include "tests/support/RealInput.hpp"
 #include "tests/support/WindowManager.hpp"
 
-// Pop-ups that a page opened share its web process. Closed, they give that process its memory back
-// whether or not they showed an element in full screen, and the program outlives the end of the
-// process they shared.
+// Pop-ups that a page opened share its web process. Closed or rested, they let their views go and
+// give that process its memory back whether or not they showed an element in full screen, and the
+// program outlives the end of the process they shared.
 namespace velmora::window::testing {
 namespace {
 
@@ -32,6 +33,25 @@ using namespace std::chrono_literals;
 enum class PopUpFullScreen { never, shown };
 // How a pop-up leaves the screen after it showed an element in full screen.
 enum class PopUpLeaving { closeInFullScreen, escapeThenClose, restInFullScreen };
+
+// Whether a view still exists, without keeping it.
+class ViewWatch {
+ public:
+  explicit ViewWatch(WebKitWebView* view) { g_weak_ref_init(&ref_, view); }
+  ~ViewWatch() { g_weak_ref_clear(&ref_); }
+  ViewWatch(const ViewWatch&) = delete;
+  ViewWatch& operator=(const ViewWatch&) = delete;
+
+  bool gone() {
+    GObject* view = static_cast<GObject*>(g_weak_ref_get(&ref_));
+    if (view == nullptr) return true;
+    g_object_unref(view);
+    return false;
+  }
+
+ private:
+  GWeakRef ref_;
+};
 
 class FullScreenPopUpsTest : public WindowFixture {
  protected:
@@ -91,23 +111,34 @@ class FullScreenPopUpsTest : public WindowFixture {
   browser::TabId openPopUp(browser::TabId opener) {
     auto& window = *window_;
     window.model().selectTab(opener);
-    if (!testsupport::focusWindow(window.window())) return 0;
+    if (!testsupport::focusWindow(window.window())) return fail("the window took no focus");
+    // Out of full screen and laid out at the page area's size, so that the click lands where the
+    // page thinks it does.
     const bool shown = testsupport::spinUntil([&] {
-      return evaluateInPage(viewOf(opener), "String(innerWidth > 400 && document.visibilityState)") == "visible";
+      const Gtk::Widget* area = window.browser().shownPage();
+      return !window.window().is_fullscreen() && area != nullptr &&
+             evaluateInPage(viewOf(opener), "String(innerWidth) + ' ' + document.visibilityState") ==
+                 std::to_string(area->get_width()) + " visible";
     });
-    if (!shown) return 0;
+    if (!shown) return fail("the opener's page did not show");
     const std::size_t before = window.model().shownTabIDs().size();
     testsupport::clickAt(*window.browser().shownPage(), 40, 40);
-    if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == before + 1; })) return 0;
+    if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == before + 1; }))
+      return fail("the click opened no tab");
     const browser::TabId popUp = window.model().activeTabID().value_or(0);
-    if (popUp == opener || !waitForLoad("/player")) return 0;
+    if (popUp == opener || !waitForLoad("/player")) return fail("the pop-up did not come to the front and load");
     const bool shared = testsupport::spinUntil(
         [&] {
           const auto a = pages::reportedProcess(viewOf(opener));
           return a && a == pages::reportedProcess(viewOf(popUp));
         },
         15s);
-    return shared ? popUp : 0;
+    return shared ? popUp : fail("the pop-up did not open in its opener's process");
+  }
+
+  browser::TabId fail(std::string why) {
+    popUpFailure_ = std::move(why);
+    return 0;
   }
 
   bool enterFullScreen(browser::TabId id) {
@@ -125,8 +156,12 @@ class FullScreenPopUpsTest : public WindowFixture {
                             PopUpLeaving leaving = PopUpLeaving::closeInFullScreen) {
     auto& window = *window_;
     const browser::TabId popUp = openPopUp(opener);
-    if (popUp == 0) return "the pop-up did not open in its opener's process";
+    if (popUp == 0) return popUpFailure_;
+    leftViews_.push_back(std::make_unique<ViewWatch>(viewOf(popUp)));
     if (fullScreen == PopUpFullScreen::shown && !enterFullScreen(popUp)) return "the pop-up did not enter full screen";
+    // A pop-up that stays out of full screen has its element reached by a script all the same, so
+    // that both leave the same script objects behind for the process's garbage collector.
+    if (fullScreen == PopUpFullScreen::never) evaluateInPage(viewOf(popUp), "document.getElementById('player').id");
     switch (leaving) {
       case PopUpLeaving::escapeThenClose:
         testsupport::typeKey(GDK_KEY_Escape);
@@ -168,30 +203,55 @@ class FullScreenPopUpsTest : public WindowFixture {
     return found;
   }
 
+  // Waits until the view of every pop-up that left has gone; answers how many are still there.
+  std::size_t viewsLeftBehind() {
+    const auto remaining = [&] {
+      return std::ranges::count_if(leftViews_, [](const auto& watch) { return !watch->gone(); });
+    };
+    // The engine's last answer to a page that left in full screen comes within seconds of its leaving.
+    if (testsupport::spinUntil([&] { return remaining() == 0; }, 15s)) return 0;
+    return static_cast<std::size_t>(remaining());
+  }
+
+  // Why the last pop-up did not open as it should.
+  std::string popUpFailure_;
+  // The views of the pop-ups that left, by the order they opened.
+  std::vector<std::unique_ptr<ViewWatch>> leftViews_;
   static std::unique_ptr<testsupport::WindowManager> manager_;
 };
 
 std::unique_ptr<testsupport::WindowManager> FullScreenPopUpsTest::manager_;
 
-// Two openers in web processes of their own: the pop-ups of one never show full screen, those of
-// the other close in full screen. Within about ten seconds of the last close, both processes are
-// back to about what they were. Off for now: a pop-up closed from full screen keeps its view, emptied,
-// for as long as its opener's process lives (see ViewRegistry), and that view still holds some 25 MB
-// of this page in the process (about 94 MB against 36 MB, where a blank page's worth is allowed).
-TEST_F(FullScreenPopUpsTest, DISABLED_PopUpsClosedFromFullScreenGiveTheirProcessItsMemoryBackAsOthersDo) {
+// Two openers in web processes of their own, each opening pop-ups in turn: the pop-ups of one never
+// show full screen, those of the other close in full screen. Within seconds of the last close,
+// every pop-up's view has gone, and both processes are back to about what they were.
+TEST_F(FullScreenPopUpsTest, PopUpsClosedFromFullScreenGiveTheirProcessItsMemoryBackAsOthersDo) {
   const browser::TabId plain = openOpener();
   const browser::TabId full = openOpener();
   ASSERT_TRUE(pages::reportedProcess(viewOf(plain)).has_value());
   ASSERT_NE(pages::reportedProcess(viewOf(plain)), pages::reportedProcess(viewOf(full)));
   constexpr int kPopUps = 2;
-  for (int i = 0; i < kPopUps; ++i) ASSERT_EQ(popUpAndLeave(plain, PopUpFullScreen::never), "") << "plain pop-up " << i;
-  for (int i = 0; i < kPopUps; ++i)
+  // In turns, so that each process has about as long to give back what its pop-ups held.
+  for (int i = 0; i < kPopUps; ++i) {
+    ASSERT_EQ(popUpAndLeave(plain, PopUpFullScreen::never), "") << "plain pop-up " << i;
     ASSERT_EQ(popUpAndLeave(full, PopUpFullScreen::shown), "") << "full-screen pop-up " << i;
+  }
+  ASSERT_EQ(viewsLeftBehind(), 0u) << "of the views of " << 2 * kPopUps << " closed pop-ups";
+  // Neither opener in front: a web process whose pages are all out of sight gives back more of its
+  // free memory, and the last pop-up's opener would otherwise be the one in sight.
+  server_.page("/other", "<title>other</title>");
+  window_->model().openTabs({urlOf(server_, "/other")}, browser::Activation::activatesFirst);
+  ASSERT_TRUE(waitForLoad("/other"));
 
   constexpr double kAllowance = 10.0 * kPopUps;  // MB: a blank page's worth
   std::map<browser::TabId, Figure> last;
+  // Reading every process's memory takes a while: read a few times a second, so that the main loop
+  // runs what the pages send meanwhile.
+  gint64 lastRead = 0;
   const bool givenBack = testsupport::spinUntil(
       [&] {
+        if (g_get_monotonic_time() - lastRead < 250'000) return false;
+        lastRead = g_get_monotonic_time();
         last = figures({plain, full});
         return last.contains(plain) && last.contains(full) &&
                last.at(full).megabytes <= last.at(plain).megabytes + kAllowance;
@@ -202,9 +262,9 @@ TEST_F(FullScreenPopUpsTest, DISABLED_PopUpsClosedFromFullScreenGiveTheirProcess
                          << " MB, the opener of the others " << last.at(plain).megabytes << " MB";
 }
 
-// Pop-ups leave full screen each way there is, then their opener goes: the web process they all
-// shared ends, and the program outlives that end by long enough for the engine to have answered
-// every view it still owed an answer.
+// Pop-ups leave full screen each way there is, and their views go while their opener lives; then
+// the opener goes: the web process they all shared ends, and the program outlives that end by long
+// enough for the engine to have answered every view it still owed an answer.
 TEST_F(FullScreenPopUpsTest, TheProgramOutlivesTheEndOfTheProcessItsFullScreenPopUpsShared) {
   const browser::TabId opener = openOpener();
   server_.page("/other", "<title>other</title>");
@@ -218,6 +278,7 @@ TEST_F(FullScreenPopUpsTest, TheProgramOutlivesTheEndOfTheProcessItsFullScreenPo
   for (PopUpLeaving leaving :
        {PopUpLeaving::closeInFullScreen, PopUpLeaving::escapeThenClose, PopUpLeaving::restInFullScreen})
     ASSERT_EQ(popUpAndLeave(opener, PopUpFullScreen::shown, leaving), "") << static_cast<int>(leaving);
+  ASSERT_EQ(viewsLeftBehind(), 0u) << "of the views of 3 pop-ups that left full screen";
 
   // The opener's page lives on in the meantime.
   ASSERT_TRUE(window_->model().tab(opener));
