@@ -82,6 +82,9 @@ class DamagedStoreEndToEnd : public ::testing::Test {
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(spinUntil([&] { return server_.hits("/one") > one && server_.hits("/two") > two; }, 60s))
         << fileText(log);
+    // A request is not yet a visit: both pages have loaded, and so are in the history, once the
+    // sidebar shows their titles.
+    ASSERT_TRUE(showsText(program, "One") && showsText(program, "Two")) << fileText(log);
     ProgramActions window(keyring_.address(), "/org/velmora/Velmora/window/1");
     ASSERT_TRUE(spinUntil([&] { return window.enabled("pin-tab") == true; }, 20s)) << fileText(log);
     ASSERT_TRUE(window.activate("pin-tab"));

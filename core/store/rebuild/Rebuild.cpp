@@ -53,7 +53,13 @@ void removeDatabaseFiles(const fs::path& file) {
   }
 }
 
-std::string identifier(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// Names come from the new database's own schema; a quote inside one is doubled all the same, as SQL
+// quotes it.
+std::string identifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
 
 std::string columnList(const std::vector<std::string>& columns) {
   std::string list;
