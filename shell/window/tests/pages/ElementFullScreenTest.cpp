@@ -286,8 +286,8 @@ class SharedProcessFullScreenTest : public ElementFullScreenTest, public ::testi
 
 // A page opened by another page's window.open shares its opener's web process. When it leaves the
 // screen after it showed an element in full screen, the opener's page stays as it was, typed text
-// and all; the opened page stops, and its view goes once the opener's page has gone too, without
-// taking the program down.
+// and all, and the opened page's view goes; when the opener's page goes too, the program outlives
+// the end of the process they shared.
 TEST_P(SharedProcessFullScreenTest, TheOpenersPageLivesOnAndTheProgramToo) {
   server_.page("/opener", clickablePage("<div class=area onclick=\"window.open('/opened')\">open</div>"
                                         "<textarea id=notes></textarea>"));
@@ -335,26 +335,19 @@ TEST_P(SharedProcessFullScreenTest, TheOpenersPageLivesOnAndTheProgramToo) {
   }
   ASSERT_TRUE(testsupport::spinUntil([&] { return viewOf(player_) == nullptr; }));
 
-  // The opened page is emptied, and kept while the opener's page shares its process.
-  EXPECT_TRUE(testsupport::spinUntil(
-      [&] {
-        auto view = openedView();
-        const char* uri = view ? webkit_web_view_get_uri(view.get()) : nullptr;
-        return uri != nullptr && std::string(uri) == "about:blank";
-      },
-      10s));
-  EXPECT_TRUE(openedView() != nullptr);
+  // The opened page's view goes while the opener's page lives on in the process they share.
+  EXPECT_TRUE(testsupport::spinUntil([&] { return openedView() == nullptr; }))
+      << "the opened page's view is still kept";
   testsupport::spinFor(3s);
   auto tab = window.model().tab(opener);
   ASSERT_TRUE(tab);
   EXPECT_FALSE(tab->error.peek().has_value()) << tab->error.peek()->page.heading;
   EXPECT_EQ(evaluateInPage(viewOf(opener), "document.getElementById('notes').value"), "half a letter");
 
-  // Once the opener's page goes, the kept view's process ends and the view goes; long enough for
-  // a view let go too early to take the program down.
-  window.model().closeTab(opener, browser::WakeNext::no);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return openedView() == nullptr; }, 10s));
+  // Then the opener's page goes and their process ends; the program lives on long enough for an
+  // answer owed to a view freed too early to have taken it down.
   g_weak_ref_clear(&opened);
+  window.model().closeTab(opener, browser::WakeNext::no);
   testsupport::spinFor(3s);
   EXPECT_TRUE(window.window().get_visible());
 }
