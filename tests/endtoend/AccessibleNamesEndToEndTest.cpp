@@ -102,6 +102,27 @@ Part control(const std::string& role, const std::string& name) {
   return [role, name](const AccessibleNode& node) { return node.role == role && node.name.starts_with(name); };
 }
 
+// A first start's setup card shows over the page area once the other browsers' data has been read,
+// which on a busy machine can be after the test's first steps, and takes the keyboard as it comes.
+// Its two questions are put off, as a user would, before the test's keys go out.
+::testing::AssertionResult putOffSetup(int pid, const std::string& bus) {
+  for (int step = 1; step <= 2; ++step) {
+    const std::string card = "Set up Velmora · " + std::to_string(step) + " of 2";
+    const Part notNow = [](const AccessibleNode& node) {
+      return (node.role == "button" || node.role == "push button") && node.name == "Not now";
+    };
+    const std::vector<AccessibleNode> tree = readUntil(pid, bus, [&](const std::vector<AccessibleNode>& now) {
+      return holds([&](const AccessibleNode& node) { return node.name == card; })(now) && holds(notNow)(now);
+    });
+    const AccessibleNode* found = findNode(tree, notNow);
+    if (found == nullptr)
+      return ::testing::AssertionFailure() << "no \"Not now\" on \"" << card << "\" in:\n" << treeText(tree);
+    if (const auto pressed = testsupport::doAccessibleAction(*found, bus); !pressed)
+      return ::testing::AssertionFailure() << "\"Not now\" on \"" << card << "\": " << pressed.error();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // A port of this machine where nothing listens.
 int closedPort() {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -234,6 +255,11 @@ TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartA
   ASSERT_NE(findNode(tree, control("button", "Cancel")), nullptr) << treeText(tree);
   EXPECT_EQ(codeNames(tree), "") << "with the clear history sheet:\n" << treeText(tree);
   ASSERT_TRUE(press("Cancel"));
+  // The window takes one sheet at a time: the next press waits until the first has gone.
+  tree = readUntil(pid, bus,
+                   [](const std::vector<AccessibleNode>& now) { return !holds(control("button", "Cancel"))(now); });
+  ASSERT_EQ(findNode(tree, control("button", "Cancel")), nullptr) << "the clear history sheet stays:\n"
+                                                                  << treeText(tree);
   ASSERT_TRUE(press("Site data: Manage site data"));
   const Part sitesField = focused(textField("Search sites"));
   tree = readUntil(pid, bus, holds(sitesField));
@@ -277,6 +303,7 @@ TEST(AccessibleNamesEndToEnd, ThePanelsTheCommandBarsResultsAndTheQuitQuestionAr
   const int pid = program.pid();
   const std::string bus = keyring.address();
   ASSERT_TRUE(testsupport::spinUntil([&] { return logHas(log, "Started a download"); }, 60s)) << fileText(log);
+  ASSERT_TRUE(putOffSetup(pid, bus));
   ProgramActions window(bus, "/org/velmora/Velmora/window/1");
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("show-memory") == true; }, 20s)) << fileText(log);
 
@@ -400,7 +427,7 @@ TEST(AccessibleNamesEndToEnd, QuestionsAreNamedByTheirQuestionsEachControlOnceAn
   EXPECT_EQ(findNode(tree, liveRegion), nullptr) << "a live region with nothing to say:\n" << treeText(tree);
 
   // The setup card's two questions are put off, so that the keys reach the Nest panel.
-  for (int step = 0; step < 2; ++step) ASSERT_TRUE(press(button("Not now"), "\"Not now\""));
+  ASSERT_TRUE(putOffSetup(pid, bus));
 
   // A second Nest, then the question before it is deleted.
   ProgramActions window(bus, "/org/velmora/Velmora/window/1");
