@@ -75,13 +75,11 @@ TEST(AppearanceEndToEnd, TheShorterHistoryQuestionIsDarkInTheDarkAppearance) {
   const std::string asked = "Remove history older than one week?";
   ASSERT_TRUE(spinUntil([&] { return windowShown(asked); }, 20s)) << fileText(log);
   std::optional<std::array<unsigned char, 3>> ground;
-  EXPECT_TRUE(spinUntil(
-      [&] {
-        ground = windowPixel(asked, 4, 4);
-        return dark(ground);
-      },
-      10s))
-      << "the question's ground shows " << shown(ground);
+  EXPECT_TRUE(spinUntil([&] {
+    ground = windowPixel(asked, 4, 4);
+    return dark(ground);
+  })) << "the question's ground shows "
+      << shown(ground);
   // The settings window it stands on, for comparison.
   EXPECT_TRUE(dark(windowPixel("Privacy and sites", 4, 4))) << shown(windowPixel("Privacy and sites", 4, 4));
 }

@@ -90,8 +90,7 @@ TEST_P(EndSignalsEndToEnd, TheSignalWritesTheSessionAndTheNextStartHasTheTabOpen
     testsupport::spinFor(1s);
     ASSERT_EQ(::kill(program.pid(), ending.signal), 0);
     if (ending.twice) {
-      ASSERT_TRUE(spinUntil([&] { return logHas(log, "saves what it can and ends without asking"); }, 10s))
-          << fileText(log);
+      ASSERT_TRUE(spinUntil([&] { return logHas(log, "saves what it can and ends without asking"); })) << fileText(log);
       ASSERT_EQ(::kill(program.pid(), ending.signal), 0);
     }
     ASSERT_TRUE(program.waitForExit(30s)) << fileText(log);

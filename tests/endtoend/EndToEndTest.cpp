@@ -210,8 +210,7 @@ TEST(EndToEnd, QuittingWhileADownloadRunsAsksFirstAndKeepsDownloadingUntilTheUse
   ASSERT_TRUE(spinUntil([&] { return takesKeys(question); })) << "the question never took the keyboard";
   ASSERT_TRUE(pressKey(XK_Escape));
   EXPECT_TRUE(spinUntil([&] { return !windowShown(question); }, 20s));
-  EXPECT_TRUE(
-      spinUntil([&] { return fileText(log).find("quit: cancelled to keep downloading") != std::string::npos; }, 10s))
+  EXPECT_TRUE(spinUntil([&] { return fileText(log).find("quit: cancelled to keep downloading") != std::string::npos; }))
       << fileText(log);
   EXPECT_TRUE(testsupport::staysFalse([&] { return program.exited(); }, 2s)) << "the program quit all the same";
   EXPECT_EQ(fileText(log).find("Stopped a download"), std::string::npos) << fileText(log);

@@ -9,6 +9,7 @@
 
 #include "shell/base/tests/TemporaryFolder.hpp"
 #include "tests/endtoend/Program.hpp"
+#include "tests/endtoend/ProgramActions.hpp"
 #include "tests/endtoend/QuitKeys.hpp"
 #include "tests/endtoend/QuitWithKeys.hpp"
 #include "tests/support/AccessibleTree.hpp"
@@ -41,29 +42,6 @@ bool showsButton(const Program& program, const std::string& bus, const std::stri
   for (const auto& node : *tree)
     if (node.role == "button" && node.name.starts_with(start)) return true;
   return false;
-}
-
-// Activates one of the program's application commands over its session bus, as the desktop does.
-bool activateCommand(const std::string& bus, const std::string& action) {
-  GError* error = nullptr;
-  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-      bus.c_str(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (connection == nullptr) {
-    g_clear_error(&error);
-    return false;
-  }
-  GVariant* reply =
-      g_dbus_connection_call_sync(connection, "org.velmora.Velmora", "/org/velmora/Velmora", "org.gtk.Actions",
-                                  "Activate", g_variant_new_parsed("(%s, @av [], @a{sv} {})", action.c_str()), nullptr,
-                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  const bool done = reply != nullptr;
-  if (reply != nullptr) g_variant_unref(reply);
-  g_clear_error(&error);
-  g_object_unref(connection);
-  return done;
 }
 
 // A fresh home holding Arc's sidebar where Arc keeps it and a Chrome profile where Chrome keeps it:
@@ -111,12 +89,16 @@ TEST(SetupEndToEnd, AFreshHomeWithArcsSidebarImportsItOnTheFirstStartOnly) {
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Escape));
     ASSERT_TRUE(spinUntil([&] { return showsButton(first, bus, "Set budget"); }, 30s)) << "no budget card";
     ASSERT_TRUE(pressKeyOverNewWindow(XK_Escape));
-    ASSERT_TRUE(spinUntil([&] { return logHas(log, "budget: skipped"); }, 10s)) << fileText(log);
+    ASSERT_TRUE(spinUntil([&] { return logHas(log, "budget: skipped"); })) << fileText(log);
     // The imported tabs rest: nothing loaded them.
     EXPECT_EQ(server.hits("/a"), 0u);
 
     // The menu's "Import from Chrome…": the card lists the profile; Return imports, Return closes.
-    ASSERT_TRUE(activateCommand(keyring.address(), "import-from-chrome"));
+    // The command is offered once the setup's card has gone.
+    ProgramActions application(bus, "/org/velmora/Velmora");
+    ASSERT_TRUE(spinUntil([&] { return application.enabled("import-from-chrome") == true; }))
+        << "\"Import from Chrome…\" is not offered";
+    ASSERT_TRUE(application.activate("import-from-chrome"));
     ASSERT_TRUE(spinUntil([&] { return logHas(log, "read Chrome"); }, 30s)) << fileText(log);
     ASSERT_TRUE(spinUntil([&] { return newWindowTakesKeys() && showsButton(first, bus, "Import"); }, 30s))
         << "no import card took the keyboard: a window takes keys " << newWindowTakesKeys() << ", the card shows "

@@ -88,16 +88,16 @@ void dismissUnsavedNotice(const std::filesystem::path& log) {
   ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); }, 20s)) << fileText(log);
   ASSERT_TRUE(pointAtWindow(unsaved));
   ASSERT_TRUE(pressKey(XK_Return));
-  ASSERT_TRUE(spinUntil([&] { return !windowShown(unsaved); }, 10s));
+  ASSERT_TRUE(spinUntil([&] { return !windowShown(unsaved); }));
 }
 
 // The quit asks whether to quit without the refused changes; Escape keeps Velmora open.
 void keepOpenWhenAsked(const std::filesystem::path& log) {
   ASSERT_TRUE(spinUntil([&] { return logSays(log, "asking whether to quit anyway"); }, 20s)) << fileText(log);
-  ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); }, 10s)) << "no question";
+  ASSERT_TRUE(spinUntil([&] { return windowShown(unsaved); })) << "no question";
   ASSERT_TRUE(pointAtWindow(unsaved));
   ASSERT_TRUE(pressKey(XK_Escape));
-  ASSERT_TRUE(spinUntil([&] { return logSays(log, "quit: cancelled to keep Velmora open"); }, 10s)) << fileText(log);
+  ASSERT_TRUE(spinUntil([&] { return logSays(log, "quit: cancelled to keep Velmora open"); })) << fileText(log);
 }
 
 // The disk has room again: the next quit writes everything and ends the program.
@@ -200,7 +200,7 @@ TEST(StoreFullEndToEnd, KeepingVelmoraOpenAfterTheWindowsCloseKeepsTheWindowAsIt
     // The window's close, as its close button does.
     ASSERT_TRUE(window.activate("close"));
     ASSERT_NO_FATAL_FAILURE(keepOpenWhenAsked(log));
-    EXPECT_TRUE(spinUntil([] { return windowShownWith("Later page"); }, 10s))
+    EXPECT_TRUE(spinUntil([] { return windowShownWith("Later page"); }))
         << "the window came back without the tab it had in front";
     EXPECT_TRUE(testsupport::staysFalse([&] { return server.hits("/first") != firstLoads; }, 2s))
         << "the window's pages were loaded again";

@@ -565,7 +565,7 @@ TEST_F(UpdateEngineEndToEndTest, ATrickledDownloadFailsBelowTheLeastPace) {
 
   engine_->checkInBackground();
   ASSERT_TRUE(spinUntil([&] { return model_.activity().peek() == A::downloading("0.4.0"); }));
-  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(spinUntil([&] { return !engine_->isBusy(); }));
   EXPECT_EQ(model_.activity().peek(), A::found("0.4.0"));
   EXPECT_TRUE(driver_.shown.empty());
   ASSERT_TRUE(spinUntil([&] { return storage_.ended.size() == 2; }));

@@ -40,7 +40,7 @@ TEST_F(AssembledLoadEndTest, ALoadWhoseNetworkProcessWentAwayEndsOnTheErrorPage)
   ASSERT_FALSE(network.empty());
   for (std::int32_t pid : network) ::kill(pid, SIGKILL);
 
-  EXPECT_TRUE(testsupport::spinUntil([&] { return tab->error.peek().has_value(); }, 10s))
+  EXPECT_TRUE(testsupport::spinUntil([&] { return tab->error.peek().has_value(); }))
       << "no error page after the network process went away";
   EXPECT_FALSE(tab->page.peek().isLoading) << "the tab still says it is loading";
 }

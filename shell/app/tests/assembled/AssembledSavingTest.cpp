@@ -323,9 +323,9 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   run().updates->installAndQuit();
   EXPECT_TRUE(run().updates->installsAndRestarts());
   Gtk::Window* question = nullptr;
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
-      << "no question before quitting";
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr;
+  })) << "no question before quitting";
   EXPECT_EQ(question->get_transient_for(), &window.window());
   ASSERT_TRUE(testsupport::focusWindow(*question));
   testsupport::typeKey(GDK_KEY_Escape);
@@ -337,11 +337,11 @@ TEST_F(AssembledSavingTest, QuittingWithChangesStillRefusedAsksFirst) {
   // The next quit asks again; "Quit anyway" ends the run, and the log says what was lost.
   browser_->quit();
   ASSERT_TRUE(testsupport::spinUntil(
-      [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s));
+      [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }));
   Gtk::Button* button = buttonLabelled(*question, "Quit anyway");
   ASSERT_NE(button, nullptr);
   button->activate();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "the store is closed"); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "the store is closed"); }));
   EXPECT_TRUE(logged(log_, "quit: quitting anyway: the settings weren't saved"));
   EXPECT_FALSE(logged(log_, "the session is written")) << "the log claimed everything was saved";
   browser_.reset();
@@ -361,9 +361,9 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsItsWi
     requests::FailureNotice::shownOn(window.window())->withdraw();
 
     window.window().close();
-    ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr; }, 10s))
-        << "no question before quitting";
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+      return (question = shownWindowTitled("Velmora can't save your changes")) != nullptr;
+    })) << "no question before quitting";
     EXPECT_FALSE(window.window().get_visible());
     // The session keeps the size it had.
     const sessions::WindowFrame frame = sessions::keptFrame(window.window());
@@ -376,7 +376,7 @@ TEST_F(AssembledSavingTest, KeepingVelmoraOpenAfterTheLastWindowClosedShowsItsWi
   ASSERT_NE(keep, nullptr);
   keep->activate();
   ASSERT_TRUE(testsupport::spinUntil([&] { return logged(log_, "quit: cancelled to keep Velmora open"); }));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return front() != nullptr && front()->window().get_visible(); }, 10s))
+  EXPECT_TRUE(testsupport::spinUntil([&] { return front() != nullptr && front()->window().get_visible(); }))
       << "Velmora stayed open without a window";
   EXPECT_EQ(front(), closed) << "another window came in place of the one the user had";
   EXPECT_EQ(run().windows.inOpeningOrder().size(), 1U);

@@ -86,7 +86,7 @@ TEST_F(AssembledSettingsTest, APageWithoutABackgroundShowsOnWhiteInTheDarkAppear
     seen = testsupport::drawnPixel(*view, x, y);
     return seen && (*seen)[0] >= 250 && (*seen)[1] >= 250 && (*seen)[2] >= 250;
   };
-  EXPECT_TRUE(testsupport::spinUntil(white, 10s))
+  EXPECT_TRUE(testsupport::spinUntil(white))
       << "the page's body shows "
       << (seen ? fmt::format("#{:02X}{:02X}{:02X}", (*seen)[0], (*seen)[1], (*seen)[2]) : std::string("nothing"));
   run().settings.theme.set(settings::Theme::system);

@@ -279,9 +279,9 @@ TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
   window::BrowserWindowController& window = *front();
   setup::SetupPanelHost& host = run().windows.face<setup::SetupWindow>(window)->host();
   application_->activate_action("import-from-arc");
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] { return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state()); }, 10s))
-      << "no setup card";
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state());
+  })) << "no setup card";
   testsupport::spinFor(100ms);
   const auto shown = run().setup->state().index();
 

@@ -22,16 +22,16 @@ TEST(WindowVisibility, FollowsWhetherAnyFollowedWindowIsOnScreen) {
 
   first->present();
   second->present();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return visibility.isShown(); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return visibility.isShown(); }));
   // One window hidden: the other still shows.
   first->set_visible(false);
   testsupport::spinFor(100ms);
   EXPECT_TRUE(visibility.isShown());
   // The last shown window is hidden too.
   second->set_visible(false);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !visibility.isShown(); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !visibility.isShown(); }));
   first->present();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return visibility.isShown(); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return visibility.isShown(); }));
   visibility.forget(*first);
   EXPECT_FALSE(visibility.isShown());
   EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));

@@ -217,7 +217,7 @@ TEST_F(HistoryInTheWindowTest, APageThatPushesAddressesInALoopLeavesABurstAndIts
   };
   // The latest address follows when a wait of the recorder ends, and reaches the store. On a loaded
   // machine the pushes may outlast a few waits, each of which writes one more.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return writes_->visits.back() == server_.url("/flood?n=59"); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return writes_->visits.back() == server_.url("/flood?n=59"); }));
   EXPECT_LE(floods(), static_cast<long>(HistoryRecorder::visitBurst) + 3);
   ASSERT_TRUE(testsupport::spinUntil([&] {
     const auto pages = base::runUntilDone(storage_->recentPages());

@@ -120,7 +120,7 @@ TEST_F(WindowMemoryTest, ASmallBudgetShowsTheMeterAndTheNoticeWhoseOfferRestsThe
   auto& rest = side->noticeView()->restButton();
   ASSERT_TRUE(testsupport::spinUntil([&] { return laidOut(rest); }));
   testsupport::clickAt(rest, 10, 10);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return leastUsed->restState.peek() == browser::RestState::resting; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return leastUsed->restState.peek() == browser::RestState::resting; }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return !side->noticeView() || side->noticeView()->isLeaving(); }));
 }
 

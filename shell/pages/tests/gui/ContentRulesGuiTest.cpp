@@ -116,12 +116,10 @@ TEST_F(ContentRulesGuiTest, TheNextStartFindsTheCompiledListAndRemovesListsThatN
   // A changed list ships under a new identifier: it is compiled, and the old one goes.
   writeTestLists(folder.path() / "lists", "test-2");
   auto changed = startRules(folder.path() / "lists");
-  EXPECT_TRUE(testsupport::spinUntil(
-      [&] {
-        const auto lines = log.messages("content-rules");
-        return std::ranges::find(lines, "Removed an old list, test-1") != lines.end();
-      },
-      10s));
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    const auto lines = log.messages("content-rules");
+    return std::ranges::find(lines, "Removed an old list, test-1") != lines.end();
+  }));
   EXPECT_THAT(log.messages("content-rules"), Contains(HasSubstr("Compiled the Test list")));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "compiled" / "ContentRuleList-test-1"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "compiled" / "ContentRuleList-test-2"));

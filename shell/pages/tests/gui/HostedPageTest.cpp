@@ -43,13 +43,13 @@ TEST_F(HostedPageTest, APageDroppedInElementFullScreenLeavesItFirst) {
   ASSERT_TRUE(loadAndWait(view(), server.url("/"), recorder));
   // A script the browser runs counts as the user's gesture, which element full screen needs.
   evaluate(view(), "document.getElementById('player').requestFullscreen(); 'asked'");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !fullScreen.empty() && fullScreen.back(); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !fullScreen.empty() && fullScreen.back(); }));
   ASSERT_TRUE(
       testsupport::spinUntil([&] { return evaluate(view(), "String(!!document.fullscreenElement)") == "true"; }));
 
   hosted->stopForRemoval();
   EXPECT_EQ(hosted->widget().get_parent(), nullptr);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return fullScreen.back() == false; }, 10s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return fullScreen.back() == false; }));
   EXPECT_TRUE(
       testsupport::spinUntil([&] { return evaluate(view(), "String(!!document.fullscreenElement)") == "false"; }));
 

@@ -228,7 +228,7 @@ TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheResendSheetAndTheLeaveQuestion) {
   evaluate(view(), "document.body.click(); 'ok'");
   reports.events.clear();
   page->open(*browser::Url::parse(server.url("/next")));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return dialogs.size() == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return dialogs.size() == 1; }));
   testsupport::spinFor(kLimit + 1500ms);
   EXPECT_TRUE(reports.events.empty()) << "failed behind the question: " << ::testing::PrintToString(reports.events);
   dialogs[0]->answer(browser::PageDialog::ConfirmAnswer{});
@@ -247,7 +247,7 @@ TEST_F(LoadTimeLimitTest, TheLimitWaitsForTheSignInSheet) {
   openAndWait(server.url("/"));
   reports.events.clear();
   page->open(*browser::Url::parse(server.url("/private")));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.signIns.size() == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.signIns.size() == 1; }));
   testsupport::spinFor(kLimit + 1500ms);
   EXPECT_FALSE(reports.ended()) << "failed behind the sign-in sheet: " << ::testing::PrintToString(reports.events);
   reports.signIns[0]->answer(browser::PageDialog::SignInAnswer{"ann", "secret"});

@@ -115,11 +115,11 @@ TEST_F(PageMediaStateTest, APageCapturingTheCameraIsInUseUntilItStops) {
 
   // Muted capture still counts.
   webkit_web_view_set_camera_capture_state(page->view().get(), WEBKIT_MEDIA_CAPTURE_STATE_MUTED);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::muted; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::muted; }));
   EXPECT_TRUE(inUse());
 
   evaluate(page->view().get(), "window.stream.getTracks().forEach(t => t.stop()); 'stopped'");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::none; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return camera() == browser::CaptureState::none; }));
   EXPECT_TRUE(becomesUnused());
 }
 
@@ -171,7 +171,7 @@ TEST_F(PageMediaStateTest, APageThatDoesNotAnswerInTimeIsInUse) {
   evaluate(page->view().get(),
            "setTimeout(() => { const ask = new XMLHttpRequest(); ask.open('GET', '/busy', false); ask.send();"
            " const end = Date.now() + 20000; while (Date.now() < end) {} }, 0); 'scheduled'");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/busy") == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.hits("/busy") == 1; }));
   std::chrono::milliseconds took{};
   EXPECT_TRUE(inUse(&took));
   // The sample is held up by the time limit, not by the page.

@@ -41,12 +41,9 @@ class PageProcessNamingTest : public PagesGuiTest {
 TEST_F(PageProcessNamingTest, ThreePagesGetTheirOwnWebProcessesAndTheTotalIsTheTreesSum) {
   std::vector<Page> pages;
   for (const char* path : {"/one", "/two", "/three"}) pages.push_back(open(path));
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] {
-        return std::ranges::all_of(pages, [](const Page& p) { return reportedProcess(p.view.get()).has_value(); });
-      },
-      15s))
-      << "a web process did not report itself";
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return std::ranges::all_of(pages, [](const Page& p) { return reportedProcess(p.view.get()).has_value(); });
+  })) << "a web process did not report itself";
 
   std::vector<std::pair<std::uint64_t, WebKitWebView*>> views;
   for (std::size_t i = 0; i < pages.size(); ++i) views.emplace_back(i + 1, pages[i].view.get());
@@ -79,7 +76,7 @@ TEST_F(PageProcessNamingTest, ThreePagesGetTheirOwnWebProcessesAndTheTotalIsTheT
 
 TEST_F(PageProcessNamingTest, APageWhoseProcessEndedHasNoReport) {
   Page page = open("/ends");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return reportedProcess(page.view.get()).has_value(); }, 15s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reportedProcess(page.view.get()).has_value(); }));
   bool ended = false;
   g_signal_connect(page.view.get(), "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer flag) {
@@ -87,12 +84,12 @@ TEST_F(PageProcessNamingTest, APageWhoseProcessEndedHasNoReport) {
                    }),
                    &ended);
   webkit_web_view_terminate_web_process(page.view.get());
-  ASSERT_TRUE(testsupport::spinUntil([&] { return ended; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return ended; }));
   EXPECT_FALSE(reportedProcess(page.view.get()).has_value());
 
   // The next load starts a new process, which reports itself again.
   ASSERT_TRUE(loadAndWait(page.view.get(), server.url("/ends"), *page.loads));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return reportedProcess(page.view.get()).has_value(); }, 15s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return reportedProcess(page.view.get()).has_value(); }));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(ElementFullScreenTest, APageWhoseWebProcessEndsInFullScreenLeavesIt) {
   webkit_web_view_terminate_web_process(playerView());
   auto tab = window.model().tab(player_);
   ASSERT_TRUE(tab);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return tab->error.peek().has_value(); }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return tab->error.peek().has_value(); }));
   EXPECT_TRUE(pageLeftFullScreen());
   if (windowFollowsTheElement) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return window.window().is_fullscreen() == windowFullBefore; }));
@@ -214,7 +214,7 @@ TEST_P(ElementFillsTheScreenTest, ThenTheControlsComeBackAsTheyWere) {
     return window.window().is_fullscreen() && !sidebarView.is_drawable() && !topBarField.is_drawable() &&
            !panel.is_drawable() && pageAt(0, 0) && browser.root().get_width() == window.window().get_width();
   };
-  EXPECT_TRUE(testsupport::spinUntil(pageAlone, 10s)) << describe();
+  EXPECT_TRUE(testsupport::spinUntil(pageAlone)) << describe();
   // The page hears of its new size a moment after the window lays it out.
   EXPECT_TRUE(testsupport::spinUntil([&] {
     return evaluateInPage(playerView(), "String(innerWidth === screen.width && innerHeight === screen.height)") ==
@@ -243,7 +243,7 @@ TEST_P(ElementFillsTheScreenTest, ThenTheControlsComeBackAsTheyWere) {
   }
   const bool playerStays = filling.way == WayOut::escape || filling.way == WayOut::pageExits;
   EXPECT_TRUE(testsupport::spinUntil([&] { return (window.model().activeTabID() == player_) == playerStays; }));
-  EXPECT_TRUE(testsupport::spinUntil([&] { return controlsAsBefore() && !window.window().is_fullscreen(); }, 10s))
+  EXPECT_TRUE(testsupport::spinUntil([&] { return controlsAsBefore() && !window.window().is_fullscreen(); }))
       << describe();
   EXPECT_EQ(defaults_->sidebarHidden.peek(), filling.sidebar == SidebarState::hidden);
   EXPECT_EQ(spot.panel(), &panel);
@@ -303,17 +303,14 @@ TEST_P(SharedProcessFullScreenTest, TheOpenersPageLivesOnAndTheProgramToo) {
 
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   testsupport::clickAt(*window.browser().shownPage(), 40, 40);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }));
   player_ = window.model().activeTabID().value_or(0);
   ASSERT_NE(player_, opener);
   ASSERT_TRUE(waitForLoad("/opened"));
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] {
-        const auto a = pages::reportedProcess(viewOf(opener));
-        return a && a == pages::reportedProcess(viewOf(player_));
-      },
-      15s))
-      << "the opened page does not share its opener's web process";
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    const auto a = pages::reportedProcess(viewOf(opener));
+    return a && a == pages::reportedProcess(viewOf(player_));
+  })) << "the opened page does not share its opener's web process";
   GWeakRef opened;
   g_weak_ref_init(&opened, viewOf(player_));
   auto openedView = [&] { return base::GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_weak_ref_get(&opened))); };

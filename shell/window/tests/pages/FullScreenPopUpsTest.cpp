@@ -209,7 +209,7 @@ class FullScreenPopUpsTest : public WindowFixture {
       return std::ranges::count_if(leftViews_, [](const auto& watch) { return !watch->gone(); });
     };
     // The engine's last answer to a page that left in full screen comes within seconds of its leaving.
-    if (testsupport::spinUntil([&] { return remaining() == 0; }, 15s)) return 0;
+    if (testsupport::spinUntil([&] { return remaining() == 0; })) return 0;
     return static_cast<std::size_t>(remaining());
   }
 

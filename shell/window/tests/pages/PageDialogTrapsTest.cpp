@@ -116,7 +116,7 @@ TEST_F(PageDialogTrapsTest, AQuestionTooLongForTheScreenFitsItsSheet) {
   }
   sheet->end(requests::SheetEnding::firstButton);
   EXPECT_TRUE(
-      testsupport::spinUntil([&] { return window.window().get_title().raw() == window::isolatedTitle("true"); }, 10s));
+      testsupport::spinUntil([&] { return window.window().get_title().raw() == window::isolatedTitle("true"); }));
 }
 
 TEST_F(PageDialogTrapsTest, APageThatReloadsAfterItsAlertIsOfferedTheBlockFromTheSecond) {

@@ -84,8 +84,8 @@ TEST_F(PageGesturesTest, OneClickOpeningManyWindowsGetsOneTabAndANoticeCountingT
   const browser::TabId opener = *window.model().activeTabID();
   EXPECT_EQ(window.browser().popupNotice().shown(), nullptr);
   clickPage();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }, 10s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().tab(opener)->blockedPopups.peek() == 499; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().tab(opener)->blockedPopups.peek() == 499; }));
   testsupport::spinFor(500ms);
   EXPECT_EQ(window.model().shownTabIDs().size(), 2u);
   EXPECT_TRUE(testsupport::spinUntil([&] { return server_.hits("/opened") == 1; }));
@@ -107,8 +107,8 @@ TEST_F(PageGesturesTest, OneClickOpeningManyWindowsGetsOneTabAndANoticeCountingT
   // A second click opens one more window and counts afresh; the next navigation clears it.
   ASSERT_TRUE(waitForLoad("/"));
   clickPage();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 10s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().tab(opener)->blockedPopups.peek() == 499; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().tab(opener)->blockedPopups.peek() == 499; }));
   window.model().selectTab(opener);
   window.browser().showActivePage();
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().popupNotice().shown() != nullptr; }));

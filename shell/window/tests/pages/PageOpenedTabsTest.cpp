@@ -66,7 +66,7 @@ TEST_P(PageOpenedWindowTest, BecomesATabInFrontThatReachesItsOpener) {
                "if (window.opener) window.opener.document.title = 'reached back';</script>");
   auto& window = openAndClick();
   const auto first = window.model().shownTabIDs().front();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
   const auto opened = window.model().activeTab();
   ASSERT_NE(opened->id, first);
   EXPECT_TRUE(opened->openedByPage);
@@ -110,7 +110,7 @@ TEST_F(PageOpenedTabsTest, AWindowAskedForFromATabBehindOpensBehindAndIsAnnounce
   window.model().selectTab(tabs[1]);
   window.browser().showActivePage();
   announced.clear();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }));
   const auto opened = window.model().tab(window.model().shownTabIDs()[1]);
   EXPECT_EQ(opened->openedBy, tabs[0]);
   EXPECT_FALSE(opened->returnsToOpener);
@@ -126,7 +126,7 @@ TEST_F(PageOpenedTabsTest, ADialogOfABlankWindowNamesThePageThatOpenedIt) {
   server_.page("/", clickablePage("<div class=area onclick=\"const w = window.open();"
                                   "setTimeout(() => w.alert('Your account is locked'), 300)\">open</div>"));
   auto& window = openAndClick();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().dialogSheet() != nullptr; }));
   const auto prompt = window.model().requests().dialogWords();
   ASSERT_TRUE(prompt);
   EXPECT_EQ(std::get<velmora_interface::DialogWordsRecord>(prompt->words).heading,
@@ -142,8 +142,8 @@ TEST_F(PageOpenedTabsTest, APageClosesTheTabItOpenedAndItCanBeReopened) {
   log::LogRecorder logs;
   auto& window = openAndClick();
   const auto first = window.model().shownTabIDs().front();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/closing") == 1; }, 10s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/closing") == 1; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 1; }));
   EXPECT_EQ(window.model().activeTabID(), first);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_TRUE(kept.front().url.ends_with("/closing"));
@@ -172,7 +172,7 @@ TEST_F(PageOpenedTabsTest, AnOpenedTabThatRestedAndWokeStaysWhenItsPageAsksToClo
   server_.page("/closer", clickablePage("<div class=area onclick='window.close()'>close</div>"));
   log::LogRecorder logs;
   auto& window = openAndClick();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; }));
   const auto opened = window.model().activeTab();
   ASSERT_TRUE(waitForLoad("/closer"));
   ASSERT_TRUE(restAndWake(opened->id));
@@ -200,7 +200,7 @@ TEST_F(PageOpenedTabsTest, ANewTabWhoseFirstLoadBecomesADownloadCloses) {
   log::LogRecorder logs;
   auto& window = openAndClick();
   const auto first = window.model().shownTabIDs().front();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == 1; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == 1; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return firstDownloadFinished(); }));
   EXPECT_TRUE(std::filesystem::exists(folder_.path() / "notes.txt"));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 1; }));
@@ -237,7 +237,7 @@ TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) 
         window.model().openAddress(urlOf("/file"), browser::TabChoice::current);
         break;
     }
-    ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == hits + 1; }, 10s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/file") == hits + 1; }));
     ASSERT_TRUE(testsupport::spinUntil([&] { return firstDownloadFinished(); }));
     // A tab opened for the address closes once the engine has told that its load became a download,
     // which on a busy machine may come after the download finished.

@@ -128,11 +128,11 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
     cancelled = true;
   });
   clickInPage();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }));
   EXPECT_FALSE(modal);
   ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
   const int before = asked();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= before + 20; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= before + 20; }));
   EXPECT_EQ(printDialog(), nullptr);
 
   // The next click gives the next dialog; Ctrl+W typed in it closes the tab, and the dialog with it.
@@ -143,7 +143,7 @@ TEST_F(PagePrintLoopTest, APagePrintingInALoopGetsOneDialogPerPressAndItsTabStil
     typed = true;
   });
   clickInPage();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return typed; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return typed; }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return window_->model().tab(printer_) == nullptr; }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
   EXPECT_EQ(window_->model().tabs().size(), 1U);
@@ -166,7 +166,7 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
     cancelled = true;
   });
   clickInPage();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return cancelled; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
   ASSERT_TRUE(testsupport::focusWindow(window_->window()));
   ASSERT_TRUE(testsupport::spinUntil([&] {
@@ -189,7 +189,7 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
   for (const auto& press : presses) {
     testsupport::typeChord(press.keys);
     const int before = asked();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= before + 20; }, 10s)) << press.name;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return asked() >= before + 20; })) << press.name;
     EXPECT_EQ(unasked_, 0) << press.name << " let the page print";
     unasked_ = 0;
   }
@@ -202,7 +202,7 @@ TEST_F(PagePrintLoopTest, EscapeAndTheWindowsShortcutsDoNotLetAPagePrint) {
     shown = true;
   });
   testsupport::typeKey(GDK_KEY_a);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return shown; }, 10s)) << "a plain key did not let the page print";
+  EXPECT_TRUE(testsupport::spinUntil([&] { return shown; })) << "a plain key did not let the page print";
   ASSERT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
 }
 
@@ -231,7 +231,7 @@ TEST_F(PagePrintLoopTest, EscapeInEitherPrintDialogEndsItCleanly) {
       ASSERT_TRUE(testsupport::focusWindow(window_->window()));
       testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_p});
     }
-    ASSERT_TRUE(testsupport::spinUntil([&] { return escaped; }, 10s)) << "no print dialog";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return escaped; })) << "no print dialog";
     EXPECT_TRUE(testsupport::spinUntil([&] { return printDialog() == nullptr; }));
     EXPECT_TRUE(testsupport::spinUntil([&] {
       const auto lines = logs.messages("pages");

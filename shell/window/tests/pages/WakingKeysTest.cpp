@@ -63,7 +63,7 @@ TEST_F(WakingKeysTest, CtrlFAndWordsTypedWhileTheTabWakesFindInTheWokenPage) {
   ASSERT_TRUE(stillWaking());
   EXPECT_EQ(window.browser().find().bar(), nullptr);
 
-  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }));
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().find().bar() != nullptr; }));
   // The words went into the find bar that Ctrl+F opened, and were looked for in the woken page.
   EXPECT_TRUE(testsupport::spinUntil([&] {
@@ -79,7 +79,7 @@ TEST_F(WakingKeysTest, TextTypedWhileTheTabWakesReachesTheWokenPagesField) {
   for (const unsigned key : {GDK_KEY_h, GDK_KEY_e, GDK_KEY_l, GDK_KEY_l, GDK_KEY_o}) testsupport::typeKey(key);
   ASSERT_TRUE(stillWaking());
 
-  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return active()->restState.peek() == browser::RestState::awake; }));
   EXPECT_TRUE(testsupport::spinUntil([&] {
     return active()->page.peek().title == std::optional<std::string>("hello");
   })) << active()->page.peek().title.value_or("");
@@ -96,7 +96,7 @@ TEST_F(WakingKeysTest, KeysTypedForATabLeftBeforeItWokeGoNowhere) {
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Tab});
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.model().activeTabID() != woken; }));
   ASSERT_TRUE(testsupport::spinUntil(
-      [&] { return window.model().tab(*woken)->restState.peek() == browser::RestState::awake; }, 10s));
+      [&] { return window.model().tab(*woken)->restState.peek() == browser::RestState::awake; }));
   testsupport::spinFor(300ms);
   EXPECT_EQ(window.model().tab(*woken)->page.peek().title, std::optional<std::string>("Empty"));
   EXPECT_EQ(active()->page.peek().title, std::optional<std::string>("Other"));

@@ -100,7 +100,7 @@ TEST_F(WindowContentRulesTest, TheFirstPageTakesTheKeyboardWhenItComesAfterTheWi
     }
 
     store->gate->finish();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage() != nullptr; }, 10s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().shownPage() != nullptr; }));
     testsupport::spinFor(100ms);
     if (meanwhile == Meanwhile::nothing) {
       EXPECT_TRUE(window.browser().shownPage()->has_focus());
@@ -123,7 +123,7 @@ TEST_F(WindowContentRulesTest, TheStartPageDoesNotWaitForTheLists) {
   EXPECT_NE(window.browser().shownPage(), nullptr);
   EXPECT_FALSE(rules->isSettled());
   store->gate->finish();
-  EXPECT_TRUE(testsupport::spinUntil([&] { return rules->isSettled(); }, 10s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return rules->isSettled(); }));
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
   auto& window = *window_;
   // "Send again" posts the form a second time.
   window.model().reload();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }));
   requests::AlertSheet* sheet = window.browser().sheets().resendSheet();
   EXPECT_EQ(sheet->window().get_title(), "Send the form again?");
   EXPECT_EQ(sheet->window().get_transient_for(), &window.window());
@@ -237,7 +237,7 @@ TEST_F(WindowEventsTest, ReloadingAPostedPageAsksAndTheAnswerDecides) {
 
   // "Cancel" sends nothing.
   window.model().reload();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() != nullptr; }));
   window.browser().sheets().resendSheet()->buttons()[1]->activate();
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().resendSheet() == nullptr; }));
   testsupport::spinFor(500ms);
@@ -267,7 +267,7 @@ TEST_F(WindowEventsTest, AFailedFormIsSentAgainOnlyAfterTheQuestionAndNeverAsAPl
   };
 
   window.model().reload();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return sheet() != nullptr; }));
   server_.forgetRequests();
   {
     pages::testing::StoppedProcesses stopped(pages::testing::webProcesses());
@@ -452,7 +452,7 @@ TEST_F(WindowEventsTest, AWithdrawnFileChooserAnswersItsFieldWithNoFiles) {
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   const auto first = active();
   testsupport::clickAt(*window.browser().shownPage(), 50, 50);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() != nullptr; }, 10s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() != nullptr; }));
 
   // Another tab comes to the front: the chooser goes and the first page hears it got no files.
   window.model().openAddress(at("/upload"), browser::TabChoice::newTab);
@@ -464,7 +464,7 @@ TEST_F(WindowEventsTest, AWithdrawnFileChooserAnswersItsFieldWithNoFiles) {
   ASSERT_TRUE(testsupport::spinUntil([&] { return !requests::WindowSheets::of(window.window()).hasSheet(); }));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   testsupport::clickAt(*window.browser().shownPage(), 50, 50);
-  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() != nullptr; }, 10s));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().sheets().uploadPanel() != nullptr; }));
 }
 
 // Two Nests: the window's own and one with separate logins.

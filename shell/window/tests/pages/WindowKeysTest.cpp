@@ -147,7 +147,7 @@ TEST_F(WindowKeysTest, CtrlPageKeysMoveThroughTheTabsAndCtrlShiftIOpensTheInspec
       testsupport::spinUntil([&] { return window.window().lookup_action("show-web-inspector")->get_enabled(); }));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_i});
-  EXPECT_TRUE(testsupport::spinUntil(inspectorOpen, 10s));
+  EXPECT_TRUE(testsupport::spinUntil(inspectorOpen));
 }
 
 }  // namespace

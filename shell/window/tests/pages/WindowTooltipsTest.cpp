@@ -65,17 +65,15 @@ TEST_F(WindowTooltipsTest, ACutOffTabTitleShowsWholeAndAShortOneShowsNothing) {
   server_.page("/short", "<title>One</title>");
   auto& window = open(WindowOpening::addresses(
       {*browser::Url::parse(server_.url("/long")), *browser::Url::parse(server_.url("/short"))}));
-  ASSERT_TRUE(testsupport::spinUntil(
-      [&] {
-        int titled = 0;
-        for (auto id : window.model().shownTabIDs()) {
-          auto* row = window.browser().sidebar().tabList().tabRow(id);
-          if (row != nullptr && (row->title().get_text().raw() == longTitle || row->title().get_text().raw() == "One"))
-            ++titled;
-        }
-        return titled == 2;
-      },
-      15s));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    int titled = 0;
+    for (auto id : window.model().shownTabIDs()) {
+      auto* row = window.browser().sidebar().tabList().tabRow(id);
+      if (row != nullptr && (row->title().get_text().raw() == longTitle || row->title().get_text().raw() == "One"))
+        ++titled;
+    }
+    return titled == 2;
+  }));
   ASSERT_TRUE(testsupport::focusWindow(window.window()));
   sidebar::TabRowView* longRow = nullptr;
   sidebar::TabRowView* shortRow = nullptr;
