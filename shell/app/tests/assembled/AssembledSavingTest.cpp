@@ -248,13 +248,20 @@ TEST_F(AssembledSavingTest, ANoticeThatWaitedSaysWhatIsTrueWhenItShows) {
   testsupport::spinFor(300ms);
   EXPECT_EQ(requests::FailureNotice::shownOn(window.window()), nullptr) << "told of settings that are saved";
 
-  // The store went on refusing, now for another cause: the notice says the latest.
-  renameWhile([&] {
-    run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
-    run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_IOERR"));
-  });
-  ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
-  requests::AlertSheet* notice = requests::FailureNotice::shownOn(window.window());
+  // The store went on refusing, now for another cause: the notice says the latest. The disk refuses
+  // the store's own writes meanwhile, so that none of them passes before the notice shows: on a
+  // slow machine the session's next save could otherwise come first, and rightly leave nothing to
+  // tell.
+  requests::AlertSheet* notice = nullptr;
+  {
+    velmora::testing::FullFileSystem full;
+    renameWhile([&] {
+      run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_FULL"));
+      run().pinnedTabs->saveFailed(StorageFailure::failed("SQLITE_IOERR"));
+    });
+    ASSERT_TRUE(testsupport::spinUntil([&] { return requests::FailureNotice::shownOn(window.window()) != nullptr; }));
+    notice = requests::FailureNotice::shownOn(window.window());
+  }
   EXPECT_THAT(labelTexts(notice->window()),
               ::testing::Contains(::testing::StartsWith("The disk couldn't be read or written.")));
   notice->withdraw();
