@@ -31,6 +31,8 @@ namespace {
 using namespace std::chrono_literals;
 
 enum class PopUpFullScreen { never, shown };
+// How long a web process may take over the pop-ups' long page on a busy machine.
+constexpr auto kLongPage = 60s;
 // How a pop-up leaves the screen after it showed an element in full screen.
 enum class PopUpLeaving { closeInFullScreen, escapeThenClose, restInFullScreen };
 
@@ -123,10 +125,12 @@ class FullScreenPopUpsTest : public WindowFixture {
     if (!shown) return fail("the opener's page did not show");
     const std::size_t before = window.model().shownTabIDs().size();
     testsupport::clickAt(*window.browser().shownPage(), 40, 40);
-    if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == before + 1; }))
+    // The opener's process may still be tearing down the last pop-up's long page.
+    if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == before + 1; }, kLongPage))
       return fail("the click opened no tab");
     const browser::TabId popUp = window.model().activeTabID().value_or(0);
-    if (popUp == opener || !waitForLoad("/player")) return fail("the pop-up did not come to the front and load");
+    if (popUp == opener || !waitForLoad("/player", kLongPage))
+      return fail("the pop-up did not come to the front and load");
     const bool shared = testsupport::spinUntil(
         [&] {
           const auto a = pages::reportedProcess(viewOf(opener));

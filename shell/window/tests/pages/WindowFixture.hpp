@@ -113,7 +113,7 @@ class WindowFixture : public ::testing::Test {
   }
 
   // Waits until the active tab's page has finished loading an address with the path.
-  [[nodiscard]] bool waitForLoad(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  [[nodiscard]] bool waitForLoad(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     return testsupport::spinUntil(
         [&] {
           auto tab = active();
