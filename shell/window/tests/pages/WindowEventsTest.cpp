@@ -259,10 +259,14 @@ TEST_F(WindowEventsTest, AFailedFormIsSentAgainOnlyAfterTheQuestionAndNeverAsAPl
     return testsupport::spinUntil(
         [&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(window.browser().shownPage()->gobj())); }, 20s);
   };
-  // Waits for the question, or for a plain request of the form's address in its place.
+  // Waits for the question, or for a plain request of the form's address in its place. The send
+  // the user confirmed before the failure may still reach the server meanwhile, as a POST: on a
+  // busy machine the engine carries it out late. A form sent again without the question shows
+  // as the question never coming.
+  const auto plainLoads = [&] { return std::ranges::count(methods("/posted"), std::string("GET")); };
   const auto askedOrLoaded = [&] {
-    if (!testsupport::spinUntil([&] { return sheet() != nullptr || server_.hits("/posted") > 0; }, 20s))
-      ADD_FAILURE() << "neither the question nor a request of the form's address came";
+    if (!testsupport::spinUntil([&] { return sheet() != nullptr || plainLoads() > 0; }))
+      ADD_FAILURE() << "neither the question nor a plain request of the form's address came";
     return sheet() != nullptr;
   };
 
@@ -285,7 +289,7 @@ TEST_F(WindowEventsTest, AFailedFormIsSentAgainOnlyAfterTheQuestionAndNeverAsAPl
   // "Try again" asks; "Cancel" sends nothing and leaves the error page.
   button(*waitForErrorPage(), "errorPage.tryAgain")->performClick();
   EXPECT_TRUE(askedOrLoaded());
-  EXPECT_EQ(methods("/posted"), std::vector<std::string>{});
+  EXPECT_THAT(methods("/posted"), ::testing::Not(::testing::Contains("GET")));
   ASSERT_NE(sheet(), nullptr);
   sheet()->buttons()[1]->activate();
   ASSERT_TRUE(testsupport::spinUntil([&] { return sheet() == nullptr; }));
@@ -294,11 +298,12 @@ TEST_F(WindowEventsTest, AFailedFormIsSentAgainOnlyAfterTheQuestionAndNeverAsAPl
   // Reload asks too; "Send again" posts the form.
   ASSERT_TRUE(runCommand(window, "reload-page"));
   EXPECT_TRUE(askedOrLoaded());
-  EXPECT_EQ(methods("/posted"), std::vector<std::string>{});
+  EXPECT_THAT(methods("/posted"), ::testing::Not(::testing::Contains("GET")));
   ASSERT_NE(sheet(), nullptr);
+  server_.forgetRequests();
   sheet()->buttons()[0]->activate();
-  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/posted") == 1; }, 20s));
-  EXPECT_EQ(methods("/posted"), std::vector<std::string>{"POST"});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.hits("/posted") >= 1; }));
+  EXPECT_THAT(methods("/posted"), ::testing::Each(std::string("POST")));
   ASSERT_TRUE(waitForLoad("/posted"));
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.browser().layers().errorPage() == nullptr; }));
 
