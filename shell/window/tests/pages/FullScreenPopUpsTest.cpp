@@ -116,12 +116,8 @@ class FullScreenPopUpsTest : public WindowFixture {
     if (!testsupport::focusWindow(window.window())) return fail("the window took no focus");
     // Out of full screen and laid out at the page area's size, so that the click lands where the
     // page thinks it does.
-    const bool shown = testsupport::spinUntil([&] {
-      const Gtk::Widget* area = window.browser().shownPage();
-      return !window.window().is_fullscreen() && area != nullptr &&
-             evaluateInPage(viewOf(opener), "String(innerWidth) + ' ' + document.visibilityState") ==
-                 std::to_string(area->get_width()) + " visible";
-    });
+    const bool shown =
+        testsupport::spinUntil([&] { return !window.window().is_fullscreen() && laidOutAtViewWidth(viewOf(opener)); });
     if (!shown) return fail("the opener's page did not show");
     const std::size_t before = window.model().shownTabIDs().size();
     testsupport::clickAt(*window.browser().shownPage(), 40, 40);

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "shell/downloads/Downloads.hpp"
+#include "shell/window/tests/pages/PageScript.hpp"
 #include "shell/window/tests/pages/RecordingBar.hpp"
 #include "shell/window/tests/pages/WindowFixture.hpp"
 #include "tests/support/RealInput.hpp"
@@ -21,6 +22,8 @@ class PageOpenedTabsTest : public WindowFixture {
     auto& window = open(WindowOpening::addresses({urlOf("/")}));
     EXPECT_TRUE(waitForLoad("/"));
     EXPECT_TRUE(testsupport::focusWindow(window.window()));
+    EXPECT_TRUE(testsupport::spinUntil(
+        [&] { return laidOutAtViewWidth(WEBKIT_WEB_VIEW(window.browser().shownPage()->gobj())); }));
     testsupport::clickAt(*window.browser().shownPage(), 40, 40);
     return window;
   }

@@ -37,4 +37,11 @@ inline std::string evaluateInPage(WebKitWebView* view, const std::string& script
   return answer->text;
 }
 
+// Whether the page shows, laid out at its view's width: a click sent before that may land before
+// the page knows where its parts are, and be lost.
+inline bool laidOutAtViewWidth(WebKitWebView* view) {
+  return view != nullptr && evaluateInPage(view, "String(innerWidth) + ' ' + document.visibilityState") ==
+                                std::to_string(gtk_widget_get_width(GTK_WIDGET(view))) + " visible";
+}
+
 }  // namespace velmora::window::testing
