@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "shell/base/Log.hpp"
@@ -10,7 +11,11 @@
 
 namespace velmora::app {
 
-QuitRequests::QuitRequests(Host host) : host_(std::move(host)) {}
+QuitRequests::QuitRequests(Host host) : host_(std::move(host)) {
+  if (!host_.runningDownloads || !host_.ask || !host_.raiseQuestion || !host_.withdrawQuestion ||
+      !host_.stopDownloads || !host_.quit)
+    throw std::invalid_argument("a quit's host must say how to do every step");
+}
 
 void QuitRequests::request(QuitQuestions questions) {
   if (quitting_) return;

@@ -20,14 +20,15 @@ enum class QuitQuestions { asked, none };
 // question already open. Headless: the question and the quit itself come from the host.
 class QuitRequests {
  public:
+  // Every member is needed: the constructor refuses a host that leaves one out.
   struct Host {
     std::function<int()> runningDownloads;
     // Shows the question; the answer comes later, once.
     std::function<void(const velmora_interface::QuitQuestion&, std::function<void(QuitAnswer)>)> ask;
     // Brings the open question to the front.
-    std::function<void()> raiseQuestion = [] {};
+    std::function<void()> raiseQuestion;
     // Takes the open question away; its answer, if it still comes, counts for nothing.
-    std::function<void()> withdrawQuestion = [] {};
+    std::function<void()> withdrawQuestion;
     std::function<void()> stopDownloads;
     // The final save and the end of the run.
     std::function<void()> quit;
