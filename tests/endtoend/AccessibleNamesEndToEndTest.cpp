@@ -102,23 +102,38 @@ Part control(const std::string& role, const std::string& name) {
   return [role, name](const AccessibleNode& node) { return node.role == role && node.name.starts_with(name); };
 }
 
+// A button as a screen reader finds it, by its whole name.
+Part button(const std::string& name) {
+  return [name](const AccessibleNode& node) {
+    return (node.role == "button" || node.role == "push button") && node.name == name;
+  };
+}
+
+// Reads the tree until `shown` holds of it, then presses its first `part` as a screen reader does;
+// `tree` keeps what was read last, `what` names the part in a failure.
+::testing::AssertionResult pressOnceShown(int pid, const std::string& bus, const Tree& shown, const Part& part,
+                                          const std::string& what, std::vector<AccessibleNode>& tree) {
+  tree = readUntil(pid, bus, shown);
+  const AccessibleNode* found = findNode(tree, part);
+  if (found == nullptr) return ::testing::AssertionFailure() << "no " << what << " in:\n" << treeText(tree);
+  const auto pressed = testsupport::doAccessibleAction(*found, bus);
+  if (!pressed) return ::testing::AssertionFailure() << what << ": " << pressed.error();
+  return ::testing::AssertionSuccess();
+}
+
 // A first start's setup card shows over the page area once the other browsers' data has been read,
 // which on a busy machine can be after the test's first steps, and takes the keyboard as it comes.
 // Its two questions are put off, as a user would, before the test's keys go out.
 ::testing::AssertionResult putOffSetup(int pid, const std::string& bus) {
   for (int step = 1; step <= 2; ++step) {
     const std::string card = "Set up Velmora · " + std::to_string(step) + " of 2";
-    const Part notNow = [](const AccessibleNode& node) {
-      return (node.role == "button" || node.role == "push button") && node.name == "Not now";
+    const Tree cardShows = [&](const std::vector<AccessibleNode>& now) {
+      return holds([&](const AccessibleNode& node) { return node.name == card; })(now) && holds(button("Not now"))(now);
     };
-    const std::vector<AccessibleNode> tree = readUntil(pid, bus, [&](const std::vector<AccessibleNode>& now) {
-      return holds([&](const AccessibleNode& node) { return node.name == card; })(now) && holds(notNow)(now);
-    });
-    const AccessibleNode* found = findNode(tree, notNow);
-    if (found == nullptr)
-      return ::testing::AssertionFailure() << "no \"Not now\" on \"" << card << "\" in:\n" << treeText(tree);
-    if (const auto pressed = testsupport::doAccessibleAction(*found, bus); !pressed)
-      return ::testing::AssertionFailure() << "\"Not now\" on \"" << card << "\": " << pressed.error();
+    std::vector<AccessibleNode> tree;
+    if (auto pressed = pressOnceShown(pid, bus, cardShows, button("Not now"), "\"Not now\" on \"" + card + "\"", tree);
+        !pressed)
+      return pressed;
   }
   return ::testing::AssertionSuccess();
 }
@@ -241,14 +256,8 @@ TEST(AccessibleNamesEndToEnd, TheSearchFieldsAreNamedFocusedTextFieldsAndNoPartA
 
   // The privacy pane's two sheets, opened the way a screen reader presses a button.
   const auto press = [&](const std::string& name) {
-    const Part button = control("button", name);
-    tree = readUntil(pid, bus, holds(button));
-    const AccessibleNode* found = findNode(tree, button);
-    if (found == nullptr)
-      return ::testing::AssertionFailure() << "no button \"" << name << "\" in:\n" << treeText(tree);
-    const auto pressed = testsupport::doAccessibleAction(*found, bus);
-    if (!pressed) return ::testing::AssertionFailure() << name << ": " << pressed.error();
-    return ::testing::AssertionSuccess();
+    const Part part = control("button", name);
+    return pressOnceShown(pid, bus, holds(part), part, "button \"" + name + "\"", tree);
   };
   ASSERT_TRUE(press("Clear history: Clear history"));
   tree = readUntil(pid, bus, holds(control("button", "Cancel")));
@@ -406,17 +415,7 @@ TEST(AccessibleNamesEndToEnd, QuestionsAreNamedByTheirQuestionsEachControlOnceAn
   const std::string bus = keyring.address();
   std::vector<AccessibleNode> tree;
   const auto press = [&](const Part& part, const std::string& what) {
-    tree = readUntil(pid, bus, holds(part));
-    const AccessibleNode* found = findNode(tree, part);
-    if (found == nullptr) return ::testing::AssertionFailure() << "no " << what << " in:\n" << treeText(tree);
-    const auto pressed = testsupport::doAccessibleAction(*found, bus);
-    if (!pressed) return ::testing::AssertionFailure() << what << ": " << pressed.error();
-    return ::testing::AssertionSuccess();
-  };
-  const auto button = [](const std::string& name) {
-    return [name](const AccessibleNode& node) {
-      return (node.role == "button" || node.role == "push button") && node.name == name;
-    };
+    return pressOnceShown(pid, bus, holds(part), part, what, tree);
   };
   tree = readUntil(pid, bus, holds([](const AccessibleNode& node) { return node.name == "Reading list"; }));
   ASSERT_FALSE(tree.empty()) << fileText(log);
