@@ -113,7 +113,8 @@ class UpdatesEndToEndTest : public ::testing::Test {
   // The window the engine shows now, once it has a size, with the keyboard.
   UpdateWindow& shown(const std::string& heading) {
     EXPECT_TRUE(spinUntil([&] { return windows_->shown() != nullptr && windows_->shown()->heading() == heading; }, 20s))
-        << heading;
+        << "waited for \"" << heading << "\"; shown: "
+        << (windows_->shown() != nullptr ? "\"" + windows_->shown()->heading() + "\"" : std::string("no window"));
     // Without the window the test cannot go on: it ends as failed, not with a crash that takes
     // the tests after it along.
     if (windows_->shown() == nullptr) throw std::runtime_error("no window: " + heading);
@@ -121,6 +122,15 @@ class UpdatesEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(spinUntil([&] { return window.get_width() > 0; }));
     EXPECT_TRUE(testsupport::focusWindow(window));
     return window;
+  }
+  // "Check for updates…" as a user reaches it: a menu offers the command only while it is on, and
+  // it comes on again one main-loop turn after a cycle ends, so the test waits for that first.
+  void askForUpdates() {
+    const Glib::RefPtr<Gio::Action> action = application_->lookup_action(UpdatesCommand::actionName);
+    if (!action) throw std::runtime_error("no \"Check for updates…\" command");
+    if (!spinUntil([&] { return action->get_enabled(); }, 20s))
+      throw std::runtime_error("\"Check for updates…\" stayed off");
+    application_->activate_action(UpdatesCommand::actionName);
   }
   void click(Gtk::Widget& widget) { testsupport::clickAt(widget, widget.get_width() / 2.0, widget.get_height() / 2.0); }
   void cycleEnds() {
@@ -179,7 +189,7 @@ TEST_F(UpdatesEndToEndTest, TheOffersAnswersReachTheUpdaterAndTheConnectionsWind
   serveRelease();
 
   // Skip this version: nothing is downloaded, and automatic checks will not offer it again.
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   click(shown("A new version of Velmora is available").button(0));
   cycleEnds();
   EXPECT_EQ(preferences_.skipped, "0.4.0");
@@ -187,14 +197,14 @@ TEST_F(UpdatesEndToEndTest, TheOffersAnswersReachTheUpdaterAndTheConnectionsWind
   EXPECT_EQ(server_.hits("/v/velmora-0.4.0.tar.xz"), 0);
 
   // Remind me later: nothing is downloaded either.
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   click(shown("A new version of Velmora is available").button(1));
   cycleEnds();
   EXPECT_EQ(server_.hits("/v/velmora-0.4.0.tar.xz"), 0);
   EXPECT_FALSE(updater_->updateWaiting());
 
   // Install: the download shows its progress, then the update is ready; "Later" leaves it for the quit.
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   click(shown("A new version of Velmora is available").button(2));
   UpdateWindow& ready = shown("Velmora 0.4.0 is ready to install");
   EXPECT_EQ(server_.hits("/v/velmora-0.4.0.tar.xz"), 1);
@@ -229,7 +239,7 @@ TEST_F(UpdatesEndToEndTest, TheOffersAnswersReachTheUpdaterAndTheConnectionsWind
                                           testsupport::picturePath("connections-after-update.png")));
 
   // Install and restart: the engine asks the program to quit, and the quit puts 0.4.0 in place.
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   click(shown("Velmora 0.4.0 is ready to install").button(1));
   ASSERT_TRUE(spinUntil([&] { return quits_ == 1; }));
   EXPECT_TRUE(updater_->quitting());
@@ -240,7 +250,7 @@ TEST_F(UpdatesEndToEndTest, CancelInTheProgressWindowStopsTheDownload) {
   archive_ = makeArchive(programTree("0.4.0"));
   server_.stream("/v/slow.tar.xz", {archive_.substr(0, 10), archive_.substr(10)}, 20s);
   serveFeed(server_.tlsUrl("/v/slow.tar.xz"));
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   click(shown("A new version of Velmora is available").button(2));
   UpdateWindow& progress = shown("Downloading Velmora 0.4.0…");
   ASSERT_TRUE(spinUntil([&] { return progress.progressBar()->get_fraction() > 0; }));
@@ -316,7 +326,7 @@ TEST_F(UpdatesEndToEndTest, TheCommandIsOffWhileACheckRuns) {
   auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(application_->lookup_action(UpdatesCommand::actionName));
   ASSERT_TRUE(action);
   EXPECT_TRUE(action->get_enabled());
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   ASSERT_TRUE(spinUntil([&] { return !action->get_enabled(); }));
   // Asked again while the offer is on screen, nothing more starts.
   application_->activate_action(UpdatesCommand::actionName);
@@ -332,7 +342,7 @@ TEST_F(UpdatesEndToEndTest, ASkipLeavesOutOnlyTheVersionSkipped) {
   archive_ = makeArchive(programTree("0.4.0"));
   serveItems({signedItem(key_, "999999999.0", server_.tlsUrl("/v/9.tar.xz"), "9"),
               signedItem(key_, "0.4.0", server_.tlsUrl("/v/4.tar.xz"), archive_)});
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   UpdateWindow& offer = shown("A new version of Velmora is available");
   EXPECT_EQ(offer.bodyLabel().get_text().raw(),
             "Velmora 999999999.0 is available. You have 0.3.0. Would you like to install it now?");
@@ -385,7 +395,7 @@ TEST_F(UpdatesEndToEndTest, TheOfferShowsTheFeedsWordsOnlyWhenTheyAreAVersion) {
     UpdateItem item = signedItem(key_, "9.9.0", server_.tlsUrl("/v/9.tar.xz"), "9");
     item.displayVersion = c.display;
     serveItems({item});
-    application_->activate_action(UpdatesCommand::actionName);
+    askForUpdates();
     UpdateWindow& offer = shown("A new version of Velmora is available");
     EXPECT_EQ(offer.bodyLabel().get_text().raw(),
               fmt::format("Velmora {} is available. You have 0.3.0. Would you like to install it now?", c.shown));
@@ -409,7 +419,7 @@ TEST_F(UpdatesEndToEndTest, CheckForUpdatesShowsAnAutomaticDownloadWithItsCancel
   ASSERT_TRUE(action);
   ASSERT_TRUE(spinUntil([&] { return action->get_enabled(); }));
 
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   UpdateWindow& progress = shown("Downloading Velmora 0.4.0…");
   ASSERT_TRUE(spinUntil([&] { return progress.progressBar()->get_fraction() > 0; }));
   EXPECT_TRUE(spinUntil([&] { return !action->get_enabled(); }));
@@ -438,7 +448,7 @@ TEST_F(UpdatesEndToEndTest, ATrickledDownloadEndsAsOneThatCouldNotBeDownloaded) 
   for (char c : archive_) bytes.emplace_back(1, c);
   server_.stream("/v/trickle.tar.xz", bytes, 50ms);
   serveFeed(server_.tlsUrl("/v/trickle.tar.xz"));
-  application_->activate_action(UpdatesCommand::actionName);
+  askForUpdates();
   click(shown("A new version of Velmora is available").button(2));
   UpdateWindow& failure = shown("Couldn't update Velmora");
   EXPECT_EQ(failure.bodyLabel().get_text().raw(), "The update couldn't be downloaded. Try again later.");
