@@ -13,6 +13,7 @@
 #include "shell/memory/views/MemoryMeterView.hpp"
 #include "shell/memory/views/RestOfferRow.hpp"
 #include "shell/nests/NestWindow.hpp"
+#include "shell/nests/Nests.hpp"
 #include "shell/nests/window/WindowNests.hpp"
 #include "shell/requests/FailureNotice.hpp"
 #include "shell/requests/WindowSheets.hpp"
@@ -278,10 +279,16 @@ TEST_F(AssembledWindowTest, ALinkHandedOverWhileANoticeShowsComesToTheFront) {
 TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
   window::BrowserWindowController& window = *front();
   setup::SetupPanelHost& host = run().windows.face<setup::SetupWindow>(window)->host();
+  // The menu offers "Import from Arc…" once the Nests have loaded; on a busy machine that can be
+  // after the window shows, and a command chosen while it is off does nothing.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return application_->get_action_enabled("import-from-arc"); }))
+      << "\"Import from Arc…\" stayed off; the Nests " << (run().nests->isEditable() ? "can" : "can't")
+      << " be edited, the setup's state is " << run().setup->state().index();
   application_->activate_action("import-from-arc");
   ASSERT_TRUE(testsupport::spinUntil([&] {
     return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state());
-  })) << "no setup card";
+  })) << "no setup card; the setup's state is "
+      << run().setup->state().index();
   testsupport::spinFor(100ms);
   const auto shown = run().setup->state().index();
 
