@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
 
@@ -279,8 +281,8 @@ TEST_F(AssembledWindowTest, ALinkHandedOverWhileANoticeShowsComesToTheFront) {
 TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
   window::BrowserWindowController& window = *front();
   setup::SetupPanelHost& host = run().windows.face<setup::SetupWindow>(window)->host();
-  // The menu offers "Import from Arc…" once the Nests have loaded; on a busy machine that can be
-  // after the window shows, and a command chosen while it is off does nothing.
+  // A command chosen while the menu shows it off does nothing: the test chooses it as a user can,
+  // once it is on.
   ASSERT_TRUE(testsupport::spinUntil([&] { return application_->get_action_enabled("import-from-arc"); }))
       << "\"Import from Arc…\" stayed off; the Nests " << (run().nests->isEditable() ? "can" : "can't")
       << " be edited, the setup's state is " << run().setup->state().index();
@@ -288,7 +290,7 @@ TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
   ASSERT_TRUE(testsupport::spinUntil([&] {
     return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state());
   })) << "no setup card; the setup's state is "
-      << run().setup->state().index();
+      << run().setup->state().index() << ", its log: " << fmt::format("{}", fmt::join(log_.messages("setup"), " | "));
   testsupport::spinFor(100ms);
   const auto shown = run().setup->state().index();
 
