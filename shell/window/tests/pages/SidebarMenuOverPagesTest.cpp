@@ -36,16 +36,38 @@ class SidebarMenuOverPagesTest : public WindowFixture {
     return tabs[0] == *window.model().activeTabID() ? tabs[1] : tabs[0];
   }
 
+  // Right-clicks the row as a user does, once it shows at its place in the window, and answers its
+  // menu once that has opened; nullptr (with what the pointer was over) when it never opens.
+  Gtk::PopoverMenu* openRowMenu(sidebar::TabRowView& row) {
+    const bool shows = testsupport::spinUntil([&] { return row.is_drawable() && row.get_height() > 0; });
+    EXPECT_TRUE(shows) << "the row never showed";
+    if (!shows) return nullptr;
+    testsupport::moveTo(row, 60, 15);
+    testsupport::clickButton(3, 30ms);
+    const bool opened = testsupport::spinUntil([&] { return row.openMenu() != nullptr; });
+    if (!opened) {
+      Gtk::Widget& top = window_->window();
+      Gtk::Widget* under = nullptr;
+      double x = 0, y = 0;
+      if (row.translate_coordinates(top, 60, 15, x, y)) under = top.pick(x, y);
+      ADD_FAILURE() << "no menu; at the row's point the window has "
+                    << (under != nullptr ? G_OBJECT_TYPE_NAME(under->gobj()) : "nothing")
+                    << (under != nullptr && (under == &row || under->is_ancestor(row)) ? ", inside the row" : "")
+                    << "; the window is " << (window_->window().is_active() ? "active" : "not active");
+      return nullptr;
+    }
+    testsupport::spinFor(150ms);
+    return const_cast<Gtk::PopoverMenu*>(row.openMenu());
+  }
+
   // Opens the tab's row menu with a right-click and chooses the item titled `title`; false when the
   // menu has no such item.
   [[nodiscard]] bool chooseFromRowMenu(browser::TabId tab, const std::string& title) {
     sidebar::TabRowView* row = window_->browser().sidebar().tabList().tabRow(tab);
     if (row == nullptr) return false;
-    testsupport::moveTo(*row, 60, 15);
-    testsupport::clickButton(3, 30ms);
-    if (!testsupport::spinUntil([&] { return row->openMenu() != nullptr; })) return false;
-    testsupport::spinFor(150ms);
-    Gtk::Label* item = labelWithin(const_cast<Gtk::PopoverMenu&>(*row->openMenu()), title);
+    Gtk::PopoverMenu* menu = openRowMenu(*row);
+    if (menu == nullptr) return false;
+    Gtk::Label* item = labelWithin(*menu, title);
     if (item == nullptr) return false;
     testsupport::clickAt(*item, item->get_width() / 2.0, item->get_height() / 2.0);
     return true;
@@ -62,11 +84,9 @@ TEST_F(SidebarMenuOverPagesTest, ARowsMenuChosenAfterAClickInThePageActsOnItsTab
   testsupport::clickAt(*window.browser().shownPage(), 200, 200);
   testsupport::spinFor(300ms);
   sidebar::TabRowView& row = *window.browser().sidebar().tabList().tabRow(behind);
-  testsupport::moveTo(row, 60, 15);
-  testsupport::clickButton(3, 30ms);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }));
-  testsupport::spinFor(150ms);
-  Gtk::Label* item = labelWithin(const_cast<Gtk::PopoverMenu&>(*row.openMenu()), "Duplicate tab");
+  Gtk::PopoverMenu* menu = openRowMenu(row);
+  ASSERT_NE(menu, nullptr);
+  Gtk::Label* item = labelWithin(*menu, "Duplicate tab");
   ASSERT_NE(item, nullptr);
   testsupport::clickAt(*item, item->get_width() / 2.0, item->get_height() / 2.0);
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }));
@@ -83,11 +103,9 @@ TEST_F(SidebarMenuOverPagesTest, MoveToFolderWithoutFoldersOffersNewFolderForThe
   ASSERT_TRUE(window.model().folders().empty());
 
   sidebar::TabRowView& row = *window.browser().sidebar().tabList().tabRow(behind);
-  testsupport::moveTo(row, 60, 15);
-  testsupport::clickButton(3, 30ms);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; }));
-  testsupport::spinFor(150ms);
-  auto& menu = const_cast<Gtk::PopoverMenu&>(*row.openMenu());
+  Gtk::PopoverMenu* opened = openRowMenu(row);
+  ASSERT_NE(opened, nullptr);
+  Gtk::PopoverMenu& menu = *opened;
   Gtk::Label* submenu = labelWithin(menu, "Move to folder");
   ASSERT_NE(submenu, nullptr);
   testsupport::clickAt(*submenu, submenu->get_width() / 2.0, submenu->get_height() / 2.0);
