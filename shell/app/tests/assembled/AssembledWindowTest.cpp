@@ -23,6 +23,7 @@
 #include "shell/sessions/SessionWindow.hpp"
 #include "shell/setup/attach/SetupWindow.hpp"
 #include "shell/sidebar/PinnedWindow.hpp"
+#include "tests/support/Commands.hpp"
 #include "tests/support/RealInput.hpp"
 
 namespace velmora::app::testing {
@@ -283,10 +284,9 @@ TEST_F(AssembledWindowTest, TheSetupCardLeavesItsKeysToTheWindowsSheet) {
   setup::SetupPanelHost& host = run().windows.face<setup::SetupWindow>(window)->host();
   // A command chosen while the menu shows it off does nothing: the test chooses it as a user can,
   // once it is on.
-  ASSERT_TRUE(testsupport::spinUntil([&] { return application_->get_action_enabled("import-from-arc"); }))
+  ASSERT_TRUE(testsupport::activateOnceOn(*application_, "import-from-arc"))
       << "\"Import from Arc…\" stayed off; the Nests " << (run().nests->isEditable() ? "can" : "can't")
       << " be edited, the setup's state is " << run().setup->state().index();
-  application_->activate_action("import-from-arc");
   ASSERT_TRUE(testsupport::spinUntil([&] {
     return host.panel() != nullptr && !setup::is<setup::state::Reading>(run().setup->state());
   })) << "no setup card; the setup's state is "

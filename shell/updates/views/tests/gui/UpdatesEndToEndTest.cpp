@@ -19,6 +19,7 @@
 #include "shell/updates/tests/UpdateReleaseFixtures.hpp"
 #include "shell/updates/views/UpdateWindows.hpp"
 #include "shell/updates/views/UpdatesCommand.hpp"
+#include "tests/support/Commands.hpp"
 #include "tests/support/Display.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/RealInput.hpp"
@@ -123,14 +124,11 @@ class UpdatesEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(testsupport::focusWindow(window));
     return window;
   }
-  // "Check for updates…" as a user reaches it: a menu offers the command only while it is on, and
-  // it comes on again one main-loop turn after a cycle ends, so the test waits for that first.
+  // "Check for updates…" as a user reaches it: it comes on again one main-loop turn after a cycle
+  // ends.
   void askForUpdates() {
-    const Glib::RefPtr<Gio::Action> action = application_->lookup_action(UpdatesCommand::actionName);
-    if (!action) throw std::runtime_error("no \"Check for updates…\" command");
-    if (!spinUntil([&] { return action->get_enabled(); }, 20s))
+    if (!testsupport::activateOnceOn(*application_, UpdatesCommand::actionName))
       throw std::runtime_error("\"Check for updates…\" stayed off");
-    application_->activate_action(UpdatesCommand::actionName);
   }
   void click(Gtk::Widget& widget) { testsupport::clickAt(widget, widget.get_width() / 2.0, widget.get_height() / 2.0); }
   void cycleEnds() {
