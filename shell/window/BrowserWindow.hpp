@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "shell/base/Lifetime.hpp"
+#include "shell/kit/MadeUpMotionFilter.hpp"
 
 namespace velmora::window {
 
@@ -60,6 +61,9 @@ class BrowserWindow : public Gtk::ApplicationWindow {
   // engine moves the focus into the window and then hands the same press back to the window, which
   // would move the focus once more, past the control the page handed it to.
   std::optional<std::pair<guint32, guint>> tabInPage_;
+  // A right-click on a tab's row, or a click on a button, released while the window was still
+  // catching up with its press counts as the click it was.
+  kit::MadeUpMotionFilter motionFilter_{*this};
   base::Lifetime lifetime_;
 };
 

@@ -70,6 +70,35 @@ void clickButton(unsigned button, std::chrono::milliseconds held) {
   settle();
 }
 
+bool releaseButtonAtFrameStart(Gtk::Widget& widget, unsigned button, std::function<bool()> ready) {
+  struct Release {
+    unsigned button;
+    std::function<bool()> ready;
+    bool done = false;
+  } release{button, std::move(ready)};
+  // An emission hook runs before the frame clock's handlers, the toolkit's reading of the events
+  // that arrived among them.
+  const guint signal = g_signal_lookup("flush-events", GDK_TYPE_FRAME_CLOCK);
+  const auto flushing = +[](GSignalInvocationHint*, guint, const GValue*, gpointer data) -> gboolean {
+    auto& release = *static_cast<Release*>(data);
+    if (!release.ready()) return TRUE;
+    XTestFakeButtonEvent(xDisplay(), release.button, False, CurrentTime);
+    XFlush(xDisplay());
+    release.done = true;
+    return FALSE;
+  };
+  const gulong hook = g_signal_add_emission_hook(signal, 0, flushing, &release, nullptr);
+  const bool done = spinUntil([&] {
+    if (!release.done) {
+      if (GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj()))
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+    }
+    return release.done;
+  });
+  if (!done) g_signal_remove_emission_hook(signal, hook);
+  return done;
+}
+
 void holdKey(unsigned key) {
   XTestFakeKeyEvent(xDisplay(), XKeysymToKeycode(xDisplay(), key), True, CurrentTime);
   XFlush(xDisplay());

@@ -4,6 +4,7 @@
 #include <gtkmm/window.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -22,6 +23,11 @@ void releaseButton(unsigned button = 1);
 // A press and release of a button held down as long as a quick hand holds it, the program running
 // in between as it does for a user's click.
 void clickButton(unsigned button, std::chrono::milliseconds held);
+// Lets go of a held button at the start of the first frame of the widget's window in which `ready`
+// holds, before the program reads any event in that frame: the button is up on the display while
+// its release has still to reach the window, as when a user lets go while a busy program is
+// catching up. Asks for frames meanwhile; answers whether that frame came.
+[[nodiscard]] bool releaseButtonAtFrameStart(Gtk::Widget& widget, unsigned button, std::function<bool()> ready);
 // Holds a key down (a modifier for a click, say) and lets go of it again (GDK key values).
 void holdKey(unsigned key);
 void letGoOfKey(unsigned key);

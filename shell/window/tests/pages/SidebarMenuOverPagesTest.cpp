@@ -1,6 +1,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <giomm/menu.h>
 #include <gmock/gmock.h>
+#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/label.h>
 #include <gtkmm/popovermenu.h>
 
@@ -31,7 +32,14 @@ class SidebarMenuOverPagesTest : public WindowFixture {
     auto& window = open(
         WindowOpening::addresses({*browser::Url::parse(server_.url("/two")), *browser::Url::parse(server_.url("/"))}));
     if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; })) return std::nullopt;
-    if (!(waitForLoad("/two") || waitForLoad("/")) || !testsupport::focusWindow(window.window())) return std::nullopt;
+    const bool loaded = testsupport::spinUntil([&] {
+      const auto tab = active();
+      if (!tab) return false;
+      const auto page = tab->page.peek();
+      return page.url && !page.isLoading && page.hasCommittedPage;
+    });
+    EXPECT_TRUE(loaded) << "the active tab never loaded";
+    if (!loaded || !testsupport::focusWindow(window.window())) return std::nullopt;
     const auto tabs = window.model().shownTabIDs();
     return tabs[0] == *window.model().activeTabID() ? tabs[1] : tabs[0];
   }
@@ -91,6 +99,41 @@ TEST_F(SidebarMenuOverPagesTest, ARowsMenuChosenAfterAClickInThePageActsOnItsTab
   testsupport::clickAt(*item, item->get_width() / 2.0, item->get_height() / 2.0);
   EXPECT_TRUE(testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 3; }));
   EXPECT_EQ(row.openMenu(), nullptr);
+}
+
+// A right-click let go of while the window is still catching up with its press, on a busy machine:
+// the window lays out anew (a tab's title came) and the toolkit makes up a motion from the
+// display, where the button is already up, before the window has read the release. The menu opens
+// all the same when the release arrives.
+TEST_F(SidebarMenuOverPagesTest, ARightClickLetGoOfBeforeTheWindowCaughtUpOpensTheRowsMenu) {
+  const auto other = openTwoTabs();
+  ASSERT_TRUE(other.has_value());
+  auto& window = *window_;
+  sidebar::TabRowView& row = *window.browser().sidebar().tabList().tabRow(*other);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.is_drawable() && row.get_height() > 0; }));
+  testsupport::moveTo(row, 60, 15);
+
+  bool pressArrived = false;
+  auto arrivals = Gtk::EventControllerLegacy::create();
+  arrivals->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  arrivals->signal_event().connect(
+      [&](const Glib::RefPtr<const Gdk::Event>& event) {
+        if (event->get_event_type() == Gdk::Event::Type::BUTTON_PRESS && event->get_button() == 3) pressArrived = true;
+        return false;
+      },
+      false);
+  window.window().add_controller(arrivals);
+  testsupport::pressButton(3);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return pressArrived; }));
+
+  // The layout after the press is the one that has the toolkit make up a motion in the next frame.
+  bool laidOut = false;
+  sigc::connection layout = window.window().get_surface()->signal_layout().connect([&](int, int) { laidOut = true; });
+  row.queue_resize();
+  ASSERT_TRUE(testsupport::releaseButtonAtFrameStart(row, 3, [&] { return laidOut; }));
+  EXPECT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; })) << "the right-click opened no menu";
+  layout.disconnect();
+  window.window().remove_controller(arrivals);
 }
 
 // With no folder yet, a row's "Move to folder" offers "New folder", as the main menu's does: the
