@@ -246,6 +246,14 @@ TEST_F(PageOpenedTabsTest, AnAddressThatBecomesADownloadLeavesNoTabBehindForIt) 
     // which on a busy machine may come after the download finished.
     EXPECT_TRUE(
         testsupport::spinUntil([&] { return window.model().shownTabIDs() == std::vector<browser::TabId>{first}; }));
+    // A tab that showed a page shows it again once the engine has told the same, which on a busy
+    // machine may also come after the download finished.
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+      const auto shown = active();
+      if (!shown) return false;
+      const auto page = shown->page.peek();
+      return page.url && page.url->text() == server_.url("/a") && !page.isLoading;
+    }));
     testsupport::spinFor(300ms);
     EXPECT_EQ(window.model().shownTabIDs(), std::vector<browser::TabId>{first});
     EXPECT_EQ(window.model().activeTabID(), first);

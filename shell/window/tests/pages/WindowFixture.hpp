@@ -114,7 +114,7 @@ class WindowFixture : public ::testing::Test {
 
   // Waits until the active tab's page has finished loading an address with the path.
   [[nodiscard]] bool waitForLoad(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    return testsupport::spinUntil(
+    const bool loaded = testsupport::spinUntil(
         [&] {
           auto tab = active();
           if (!tab) return false;
@@ -122,6 +122,18 @@ class WindowFixture : public ::testing::Test {
           return page.url && page.url->text().ends_with(path) && !page.isLoading && page.hasCommittedPage;
         },
         limit);
+    if (!loaded) {
+      auto tab = active();
+      if (!tab) {
+        ADD_FAILURE() << path << " never loaded; the window has no active tab";
+      } else {
+        const auto page = tab->page.peek();
+        ADD_FAILURE() << path << " never loaded; the active tab shows \"" << (page.url ? page.url->text() : "") << "\""
+                      << (page.isLoading ? ", loading" : "")
+                      << (page.hasCommittedPage ? "" : ", with nothing committed");
+      }
+    }
+    return loaded;
   }
 
   // Runs a window command as a user does, once its menu item shows enabled: the commands follow the
