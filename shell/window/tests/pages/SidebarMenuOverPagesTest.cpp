@@ -6,6 +6,7 @@
 #include <gtkmm/popovermenu.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,14 +33,8 @@ class SidebarMenuOverPagesTest : public WindowFixture {
     auto& window = open(
         WindowOpening::addresses({*browser::Url::parse(server_.url("/two")), *browser::Url::parse(server_.url("/"))}));
     if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == 2; })) return std::nullopt;
-    const bool loaded = testsupport::spinUntil([&] {
-      const auto tab = active();
-      if (!tab) return false;
-      const auto page = tab->page.peek();
-      return page.url && !page.isLoading && page.hasCommittedPage;
-    });
-    EXPECT_TRUE(loaded) << "the active tab never loaded";
-    if (!loaded || !testsupport::focusWindow(window.window())) return std::nullopt;
+    // Whichever tab is active: every address ends with the empty path.
+    if (!waitForLoad("") || !testsupport::focusWindow(window.window())) return std::nullopt;
     const auto tabs = window.model().shownTabIDs();
     return tabs[0] == *window.model().activeTabID() ? tabs[1] : tabs[0];
   }
@@ -113,27 +108,26 @@ TEST_F(SidebarMenuOverPagesTest, ARightClickLetGoOfBeforeTheWindowCaughtUpOpensT
   ASSERT_TRUE(testsupport::spinUntil([&] { return row.is_drawable() && row.get_height() > 0; }));
   testsupport::moveTo(row, 60, 15);
 
-  bool pressArrived = false;
+  // The flags outlive the test's frame: the window may still call the handlers while it closes.
+  const auto pressArrived = std::make_shared<bool>(false);
   auto arrivals = Gtk::EventControllerLegacy::create();
   arrivals->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   arrivals->signal_event().connect(
-      [&](const Glib::RefPtr<const Gdk::Event>& event) {
-        if (event->get_event_type() == Gdk::Event::Type::BUTTON_PRESS && event->get_button() == 3) pressArrived = true;
+      [pressArrived](const Glib::RefPtr<const Gdk::Event>& event) {
+        if (event->get_event_type() == Gdk::Event::Type::BUTTON_PRESS && event->get_button() == 3) *pressArrived = true;
         return false;
       },
       false);
   window.window().add_controller(arrivals);
   testsupport::pressButton(3);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return pressArrived; }));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return *pressArrived; }));
 
   // The layout after the press is the one that has the toolkit make up a motion in the next frame.
-  bool laidOut = false;
-  sigc::connection layout = window.window().get_surface()->signal_layout().connect([&](int, int) { laidOut = true; });
+  const auto laidOut = std::make_shared<bool>(false);
+  window.window().get_surface()->signal_layout().connect([laidOut](int, int) { *laidOut = true; });
   row.queue_resize();
-  ASSERT_TRUE(testsupport::releaseButtonAtFrameStart(row, 3, [&] { return laidOut; }));
+  ASSERT_TRUE(testsupport::releaseButtonAtFrameStart(row, 3, [laidOut] { return *laidOut; }));
   EXPECT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; })) << "the right-click opened no menu";
-  layout.disconnect();
-  window.window().remove_controller(arrivals);
 }
 
 // With no folder yet, a row's "Move to folder" offers "New folder", as the main menu's does: the
