@@ -86,76 +86,135 @@ void insertRow(sql::Statement& insert, sql::Statement& rows, int first = 0) {
   insert.reset();
 }
 
+// Whether the first row of the table at or past row id `key` can be read. The seek reads only the
+// pages on the way down to that row, so it fails exactly when `key` falls in the range of row ids
+// that a damaged page of the table covers. Each probe reads in a read transaction of its own.
+bool readableFrom(sql::Connection& from, const std::string& table, std::int64_t key) {
+  auto probe =
+      prepared(from, "SELECT rowid FROM main." + identifier(table) + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1", key);
+  auto row = probe->step();
+  if (row) return true;
+  if (!isDamage(row.error())) fail(StoreError::from(row.error()));
+  return false;
+}
+
+// The first row id past the damaged range of row ids that begins right after `after`, or nothing
+// when no row past it can be read. A damaged page covers one range of row ids: the search doubles
+// its step until a probe lands past the range, then halves the span between the last probe that
+// failed and the first that did not, so that it finds the range's end exactly in a few dozen
+// probes however many rows the damage holds.
+std::optional<std::int64_t> firstReadableAfter(sql::Connection& from, const std::string& table, std::int64_t after) {
+  std::int64_t failing = after;
+  std::int64_t readable = after;
+  for (std::int64_t step = 1;; step = step > kLargestRowid / 2 ? kLargestRowid : step * 2) {
+    readable = after > kLargestRowid - step ? kLargestRowid : after + step;
+    if (readableFrom(from, table, readable)) break;
+    if (readable == kLargestRowid) return std::nullopt;
+    failing = readable;
+  }
+  while (readable - failing > 1) {
+    const std::int64_t middle = failing + (readable - failing) / 2;
+    (readableFrom(from, table, middle) ? readable : failing) = middle;
+  }
+  return readable;
+}
+
 // Copies a table that has row ids from the damaged file's connection `from` into `to`, in row id
-// order. A page that cannot be read ends a pass; the next pass starts right after the last row
-// read or, when nothing could be read from there, further on each time, so that it lands past the
-// part of the table that is damaged. Row ids below 1 are never made by this schema, so the search
-// for readable rows starts at 1. Each pass reads in a read transaction of its own: after a page
-// that cannot be read, the damaged file answers nothing more in the same transaction.
+// order. A page that cannot be read ends a pass, and the next pass starts at the first row past
+// the damage, so that only the rows of the damaged page go, or under a damaged interior page the
+// rows beneath it. Row ids below 1 are never made by this schema, so the search for readable rows
+// starts at 1. Each pass reads in a read transaction of its own: after a page that cannot be read,
+// the damaged file answers nothing more in the same transaction.
 Copied copyByRowid(sql::Connection& from, sql::Connection& to, const std::string& table,
                    const std::vector<std::string>& columns) {
   const std::string select =
-      "SELECT rowid, " + columnList(columns) + " FROM main." + identifier(table) + " WHERE rowid > ?1 ORDER BY rowid";
+      "SELECT rowid, " + columnList(columns) + " FROM main." + identifier(table) + " WHERE rowid >= ?1 ORDER BY rowid";
   // A row id that is not a column of its own is named by nothing, and need not be kept.
   const std::string insert = "INSERT OR REPLACE INTO main." + identifier(table) + " (" + columnList(columns) +
                              ") VALUES (" + parameters(columns.size()) + ")";
   Copied copied;
-  std::int64_t after = std::numeric_limits<std::int64_t>::min();
-  std::int64_t jump = 1;
+  // Each pass starts with a seek for the row id it resumes at, which is where the search found the
+  // first readable row: a seek for one past the last row read could still lead into the damage.
+  std::int64_t next = std::numeric_limits<std::int64_t>::min();
   for (;;) {
-    auto rows = prepared(from, select, after);
-    auto in = must(to.prepare(insert));
-    bool readAny = false;
-    std::optional<sql::DbError> failure;
-    for (;;) {
-      auto row = rows->step();
-      if (!row) {
-        failure = row.error();
-        break;
+    std::optional<std::int64_t> last;
+    {
+      auto rows = prepared(from, select, next);
+      auto in = must(to.prepare(insert));
+      for (;;) {
+        auto row = rows->step();
+        if (!row) {
+          if (!isDamage(row.error())) fail(StoreError::from(row.error()));
+          break;
+        }
+        if (!*row) return copied;
+        last = must(rows->int64(0));
+        insertRow(*in, *rows, 1);
+        ++copied.rows;
       }
-      if (!*row) break;
-      const std::int64_t rowid = must(rows->int64(0));
-      insertRow(*in, *rows, 1);
-      after = rowid;
-      readAny = true;
-      ++copied.rows;
     }
-    if (!failure) return copied;
-    if (!isDamage(*failure)) fail(StoreError::from(*failure));
     copied.whole = false;
-    if (readAny) {
-      jump = 1;
-    } else if (after < 0) {
-      after = 0;
-      jump = 1;
-    } else {
-      if (after > kLargestRowid - jump) return copied;
-      after += jump;
-      jump = jump > kLargestRowid / 2 ? kLargestRowid : jump * 2;
-    }
+    // The damage begins past the last row read or, when the pass read nothing, at its first row.
+    const auto resume = firstReadableAfter(from, table, last ? *last : std::max<std::int64_t>(next, 0));
+    if (!resume) return copied;
+    next = *resume;
   }
 }
 
-// Copies a table without row ids in its key order, up to the first page that cannot be read.
+// Copies a table without row ids in its key order up to the first page that cannot be read, and
+// then backwards from its last row down to the damage, so that a damaged page loses its own rows
+// only, or under a damaged interior page the rows beneath it. The backward pass stops short of
+// the last row the forward pass read.
 Copied copyInKeyOrder(sql::Connection& from, sql::Connection& to, const std::string& table,
-                      const std::vector<std::string>& columns) {
+                      const std::vector<std::string>& columns, const std::vector<std::string>& key) {
+  std::string ascending;
+  std::string descending;
+  for (const std::string& column : key) {
+    ascending += (ascending.empty() ? "" : ", ") + identifier(column);
+    descending += (descending.empty() ? "" : ", ") + identifier(column) + " DESC";
+  }
   const std::string select = "SELECT " + columnList(columns) + " FROM main." + identifier(table);
   const std::string insert = "INSERT OR REPLACE INTO main." + identifier(table) + " (" + columnList(columns) +
                              ") VALUES (" + parameters(columns.size()) + ")";
   Copied copied;
-  auto rows = prepared(from, select);
-  auto in = must(to.prepare(insert));
-  for (;;) {
-    auto row = rows->step();
-    if (!row) {
-      if (!isDamage(row.error())) fail(StoreError::from(row.error()));
-      copied.whole = false;
-      return copied;
+  // Copies rows until the table's end (true) or a page that cannot be read (false).
+  auto copy = [&](sql::Statement& rows, auto&& onRow) {
+    auto in = must(to.prepare(insert));
+    for (;;) {
+      auto row = rows.step();
+      if (!row) {
+        if (!isDamage(row.error())) fail(StoreError::from(row.error()));
+        return false;
+      }
+      if (!*row) return true;
+      insertRow(*in, rows);
+      ++copied.rows;
+      onRow();
     }
-    if (!*row) return copied;
-    insertRow(*in, *rows);
-    ++copied.rows;
+  };
+  // The backward pass's bounds are the key of the last row read forward, bound as each row comes.
+  auto below = must(
+      from.prepare(select + " WHERE (" + ascending + ") > (" + parameters(key.size()) + ") ORDER BY " + descending));
+  bool readAny = false;
+  {
+    auto rows = prepared(from, select + " ORDER BY " + ascending);
+    const bool whole = copy(*rows, [&] {
+      readAny = true;
+      for (std::size_t n = 0; n < key.size(); ++n) {
+        const auto found = std::find(columns.begin(), columns.end(), key[n]);
+        must(below->bindColumnOf(static_cast<int>(n) + 1, *rows, static_cast<int>(found - columns.begin())));
+      }
+    });
+    if (whole) return copied;
   }
+  copied.whole = false;
+  if (readAny) {
+    copy(*below, [] {});
+  } else {
+    auto rows = prepared(from, select + " ORDER BY " + descending);
+    copy(*rows, [] {});
+  }
+  return copied;
 }
 
 struct Table {
@@ -180,6 +239,14 @@ std::vector<Table> tablesOf(sql::Connection& db) {
 std::vector<std::string> columnsOf(sql::Connection& db, const std::string& table) {
   std::vector<std::string> columns;
   auto st = prepared(db, "SELECT name FROM pragma_table_info(?1, 'main') ORDER BY cid", table);
+  while (must(st->step())) columns.push_back(must(st->text(0)));
+  return columns;
+}
+
+// The columns of a table's primary key, in the key's order.
+std::vector<std::string> keyColumnsOf(sql::Connection& db, const std::string& table) {
+  std::vector<std::string> columns;
+  auto st = prepared(db, "SELECT name FROM pragma_table_info(?1, 'main') WHERE pk > 0 ORDER BY pk", table);
   while (must(st->step())) columns.push_back(must(st->text(0)));
   return columns;
 }
@@ -252,7 +319,8 @@ std::vector<DamagedTable> copyReadable(sql::Connection& damaged, sql::Connection
     for (const Table& table : tablesOf(to)) {
       if (!hasTable(damaged, table.name)) continue;
       const auto columns = columnsOf(to, table.name);
-      copied.emplace_back(table.name, table.withoutRowid ? copyInKeyOrder(damaged, to, table.name, columns)
+      copied.emplace_back(table.name, table.withoutRowid ? copyInKeyOrder(damaged, to, table.name, columns,
+                                                                          keyColumnsOf(to, table.name))
                                                          : copyByRowid(damaged, to, table.name, columns));
     }
     const auto dropped = mendReferences(to, nowMs);

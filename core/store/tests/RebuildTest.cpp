@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -24,6 +25,7 @@ using testing::TempFolder;
 
 constexpr std::size_t kPageSize = 4096;
 constexpr int kVisits = 1500;
+constexpr int kPermissionSites = 1000;
 constexpr const char* kKeptName = "velmora-damaged-2026-01-02-030405.db";
 
 std::string fileBytes(const fs::path& file) {
@@ -33,23 +35,24 @@ std::string fileBytes(const fs::path& file) {
   return bytes.str();
 }
 
-std::int64_t count(Store& s, const std::string& table) {
-  return store::attempt([&] { return store::queryInt64(s.connection(), "SELECT count(*) FROM " + table); }).value();
-}
-
 std::string errorText(const velmora_interface::StorageError& error) {
   if (const auto* failed = std::get_if<velmora_interface::StorageError::Failed>(&error.value)) return failed->code;
   return "case " + std::to_string(error.value.index());
 }
 
-// Which pages to damage, chosen while the database at the path is whole.
-using PagesOf = std::vector<std::int64_t> (*)(Store&, const std::string&);
+// A page of a table's tree as the sqlcipher client's page statistics give it (the library the
+// store loads has none). Paths name a page by its place in the tree ("/", "/000/", "/000/001/"),
+// so that sorting them puts the pages in key order.
+struct PageStat {
+  std::int64_t page = 0;
+  std::string type;
+  std::string path;
+  std::int64_t cells = 0;
+};
 
-// The leaf pages of a table, in page order, as the sqlcipher client's page statistics give them
-// (the library the store loads has none).
-std::vector<std::int64_t> leavesOf(const std::string& database, const std::string& table) {
-  const std::string script = "PRAGMA key = \"x'" + kKey + "'\"; SELECT pageno FROM dbstat WHERE name = '" + table +
-                             "' AND pagetype = 'leaf' ORDER BY pageno;";
+std::vector<PageStat> pageStatsOf(const std::string& database, const std::string& table) {
+  const std::string script = "PRAGMA key = \"x'" + kKey + "'\"; SELECT pageno, pagetype, path, ncell FROM dbstat " +
+                             "WHERE name = '" + table + "' ORDER BY path;";
   int out[2];
   if (::pipe(out) != 0) return {};
   const pid_t child = ::fork();
@@ -68,10 +71,72 @@ std::vector<std::int64_t> leavesOf(const std::string& database, const std::strin
   int status = 0;
   ::waitpid(child, &status, 0);
   std::istringstream lines(printed);
-  std::vector<std::int64_t> pages;
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) pages.push_back(std::stoll(line));
+  std::vector<PageStat> pages;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::istringstream fields(line);
+    PageStat page;
+    std::string number;
+    std::getline(fields, number, '|');
+    page.page = std::stoll(number);
+    std::getline(fields, page.type, '|');
+    std::getline(fields, page.path, '|');
+    std::getline(fields, number, '|');
+    page.cells = std::stoll(number);
+    pages.push_back(page);
+  }
   return pages;
+}
+
+std::vector<PageStat> pagesOfType(const std::string& database, const std::string& table, const std::string& type) {
+  std::vector<PageStat> pages;
+  for (const PageStat& page : pageStatsOf(database, table))
+    if (page.type == type) pages.push_back(page);
+  return pages;
+}
+
+// The rows on the leaves beneath an interior page of a table with row ids (its own cells are keys
+// only).
+std::int64_t rowsBeneath(const std::string& database, const std::string& table, const PageStat& interior) {
+  std::int64_t rows = 0;
+  for (const PageStat& page : pageStatsOf(database, table))
+    if (page.type == "leaf" && page.path.starts_with(interior.path)) rows += page.cells;
+  return rows;
+}
+
+// How many rows a table that loses rows keeps: exactly, or at least.
+enum class Bound { exactly, atLeast };
+
+struct Loss {
+  std::string table;
+  std::int64_t kept = 0;
+  Bound bound = Bound::exactly;
+};
+
+// The pages to damage and what that loses, chosen while the database at the path is whole.
+struct Damage {
+  std::vector<std::int64_t> pages;
+  std::vector<Loss> lost;
+};
+
+using DamageOf = Damage (*)(Store&, const std::string&);
+
+std::int64_t count(Store& s, const std::string& table) {
+  return store::attempt([&] { return store::queryInt64(s.connection(), "SELECT count(*) FROM " + table); }).value();
+}
+
+// The leaves at the given fractions of a table's key order, and the table keeping all its other rows.
+Damage leavesAt(Store& s, const std::string& database, const std::string& table, std::vector<double> fractions) {
+  const auto leaves = pagesOfType(database, table, "leaf");
+  EXPECT_GT(leaves.size(), 3u) << table;
+  Damage damage{{}, {{table, count(s, table)}}};
+  for (const double fraction : fractions) {
+    if (leaves.empty()) break;
+    const PageStat& leaf = leaves[static_cast<std::size_t>(fraction * static_cast<double>(leaves.size() - 1))];
+    damage.pages.push_back(leaf.page);
+    damage.lost[0].kept -= leaf.cells;
+  }
+  return damage;
 }
 
 std::vector<std::int64_t> pagesOfQuery(Store& s, const std::string& query) {
@@ -97,8 +162,9 @@ class RebuildTest : public ::testing::Test {
   fs::path database() const { return fs::path(folder.file("velmora.db")); }
 
   // Two Nests (one with separate logins), two pinned tabs with their copies, a window with a tab
-  // in each Nest, a few thousand visits and a site's zoom.
-  void fill() {
+  // in each Nest, a few thousand visits (and `moreVisits` to the same pages), answers to a
+  // thousand sites' requests and a site's zoom.
+  void fill(int moreVisits = 0) {
     auto s = Store::open(database().string(), kKey, 1);
     ASSERT_TRUE(s);
     personal = (*s->first_nest("Personal", 1))[0].id;
@@ -121,74 +187,117 @@ class RebuildTest : public ::testing::Test {
       ASSERT_TRUE(s->record_visit("https://site" + std::to_string(n) + ".example/a/long/enough/path", 1000 + n,
                                   n % 2 == 0 ? std::optional(personal) : std::optional(workNest)));
     }
+    ASSERT_TRUE(store::attempt([&] {
+      auto& db = s->connection();
+      store::transact(db, [&] {
+        if (moreVisits > 0) {
+          store::execute(db,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                         "INSERT INTO history_visits (item_id, visited_at, nest_id) "
+                         "SELECT (SELECT min(id) FROM history_items) + i % ?2, 100000 + i, ?3 FROM n",
+                         moreVisits, kVisits, personal);
+        }
+        store::execute(db,
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                       "INSERT INTO site_permissions (site, kind, answer, answered_at) "
+                       "SELECT 'https://site' || i || '.example', kind, 'allow', 1 FROM n, "
+                       "(SELECT 'camera' AS kind UNION ALL SELECT 'microphone')",
+                       kPermissionSites);
+      });
+    }));
+    visits = kVisits + moreVisits;
     ASSERT_TRUE(s->set_site_zoom("https://zoom.example", 1.25, 1));
   }
 
-  // Random bytes over the chosen pages of the whole database file.
-  void damage(PagesOf pagesOf) {
-    std::vector<std::int64_t> pages;
+  // Random bytes over the chosen pages of the whole database file; answers what that loses.
+  Damage damage(DamageOf damageOf) {
+    Damage chosen;
     {
       auto s = Store::open(database().string(), kKey, 1);
-      ASSERT_TRUE(s);
-      pages = pagesOf(*s, database().string());
+      EXPECT_TRUE(s);
+      if (!s) return chosen;
+      chosen = damageOf(*s, database().string());
     }
-    ASSERT_FALSE(fs::exists(database().string() + "-wal")) << "the log was not folded in";
+    EXPECT_FALSE(fs::exists(database().string() + "-wal")) << "the log was not folded in";
     std::mt19937 noise(7);
     std::fstream out(database(), std::ios::in | std::ios::out | std::ios::binary);
-    for (std::int64_t page : pages) {
+    for (std::int64_t page : chosen.pages) {
       std::string bytes(kPageSize, '\0');
       for (char& byte : bytes) byte = static_cast<char>(noise() & 0xff);
       out.seekp(static_cast<std::streamoff>((page - 1) * static_cast<std::int64_t>(kPageSize)));
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+    return chosen;
   }
 
   TempFolder folder;
   std::string personal;
   std::string workNest;
   std::string workGroup;
+  std::int64_t visits = 0;
 };
 
 struct Case {
   const char* what;
-  PagesOf pages;
-  // The tables that lose rows, each with the rows it keeps; a negative count means "some, not all".
-  std::vector<std::pair<std::string, std::int64_t>> lost;
+  DamageOf damage;
+  // Visits beyond the usual few thousand, for a tree of visits with interior pages below its root.
+  int moreVisits = 0;
 };
 
 // Every case: the damaged file is kept beside, byte for byte; the tables that could not be read
-// whole are named, everything else is still there, and the rebuilt file takes writes of the
-// damaged tables and opens again under the same key.
+// whole are named with the rows they kept, which are every row on a page that can still be read;
+// everything else is still there, and the rebuilt file takes writes of the damaged tables and
+// opens again under the same key.
 TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
   const Case cases[] = {
       {"the saved windows",
        [](Store& s, const std::string&) {
-         return rootsOf(s, {"session_windows", "session_tabs"});
-       },
-       {{"session_windows", 0}, {"session_tabs", 0}}},
+         return Damage{rootsOf(s, {"session_windows", "session_tabs"}), {{"session_windows", 0}, {"session_tabs", 0}}};
+       }},
       {"the pinned tabs",
-       [](Store& s, const std::string&) { return rootsOf(s, {"pinned_tabs"}); },
-       {{"pinned_tabs", 0}, {"session_pinned", 0}}},
+       [](Store& s, const std::string&) {
+         return Damage{rootsOf(s, {"pinned_tabs"}), {{"pinned_tabs", 0}, {"session_pinned", 0}}};
+       }},
       {"the Nests",
-       [](Store& s, const std::string&) { return rootsOf(s, {"nests"}); },
-       {{"nests", 0}, {"session_tabs", 0}}},
+       [](Store& s, const std::string&) {
+         return Damage{rootsOf(s, {"nests"}), {{"nests", 0}, {"session_tabs", 0}}};
+       }},
       {"the login groups",
-       [](Store& s, const std::string&) { return rootsOf(s, {"login_groups"}); },
-       {{"login_groups", 0}}},
+       [](Store& s, const std::string&) {
+         return Damage{rootsOf(s, {"login_groups"}), {{"login_groups", 0}}};
+       }},
       {"one page of the visits in the middle",
-       [](Store&, const std::string& database) {
-         auto leaves = leavesOf(database, "history_visits");
-         EXPECT_GT(leaves.size(), 2u);
-         return std::vector<std::int64_t>{leaves.empty() ? 0 : leaves[leaves.size() / 2]};
+       [](Store& s, const std::string& database) { return leavesAt(s, database, "history_visits", {0.5}); }},
+      {"the first and the last page of the visits and two more",
+       [](Store& s, const std::string& database) {
+         return leavesAt(s, database, "history_visits", {0.0, 0.3, 0.6, 1.0});
+       }},
+      {"an interior page of the visits",
+       [](Store& s, const std::string& database) {
+         const auto interiors = pagesOfType(database, "history_visits", "internal");
+         EXPECT_GT(interiors.size(), 3u) << "no interior page below the root";
+         if (interiors.size() < 2) return Damage{};
+         const PageStat& interior = interiors[interiors.size() / 2];
+         EXPECT_NE(interior.path, "/");
+         const std::int64_t total = count(s, "history_visits");
+         return Damage{{interior.page},
+                       {{"history_visits", total - rowsBeneath(database, "history_visits", interior), Bound::atLeast}}};
        },
-       {{"history_visits", -1}}},
+       100'000},
+      {"one page of a table without row ids in the middle",
+       [](Store& s, const std::string& database) { return leavesAt(s, database, "site_permissions", {0.5}); }},
+      {"the first page of a table without row ids",
+       [](Store& s, const std::string& database) { return leavesAt(s, database, "site_permissions", {0.0}); }},
+      {"the last page of a table without row ids",
+       [](Store& s, const std::string& database) { return leavesAt(s, database, "site_permissions", {1.0}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(database().parent_path());
     fs::create_directories(database().parent_path());
-    ASSERT_NO_FATAL_FAILURE(fill());
-    ASSERT_NO_FATAL_FAILURE(damage(c.pages));
+    ASSERT_NO_FATAL_FAILURE(fill(c.moreVisits));
+    const Damage chosen = damage(c.damage);
+    ASSERT_FALSE(chosen.pages.empty());
     const std::string damagedBytes = fileBytes(database());
 
     auto opened = velmora_core::storage::Store::open(database().string(), kKey, 2);
@@ -199,21 +308,20 @@ TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
 
     std::map<std::string, std::uint64_t> lost;
     for (const auto& table : *rebuilt) lost[table.table] = table.keptRows;
-    std::map<std::string, std::uint64_t> expected;
-    for (const auto& [table, kept] : c.lost) {
-      ASSERT_TRUE(lost.contains(table)) << table;
-      if (kept >= 0) {
-        EXPECT_EQ(lost[table], static_cast<std::uint64_t>(kept)) << table;
+    for (const Loss& loss : chosen.lost) {
+      ASSERT_TRUE(lost.contains(loss.table)) << loss.table;
+      const auto kept = static_cast<std::int64_t>(lost[loss.table]);
+      if (loss.bound == Bound::exactly) {
+        EXPECT_EQ(kept, loss.kept) << loss.table;
       } else {
-        EXPECT_GT(lost[table], 0u) << table;
-        EXPECT_LT(lost[table], static_cast<std::uint64_t>(kVisits)) << table;
+        EXPECT_GE(kept, loss.kept) << loss.table;
+        EXPECT_LT(kept, visits) << loss.table;
       }
-      expected[table] = lost[table];
     }
     // Rows that only named what was lost go too (the pinned copy of a lost pinned tab, say); no
     // table outside the damaged part loses anything.
     for (const auto& [table, kept] : lost) {
-      if (expected.contains(table)) continue;
+      if (std::ranges::any_of(chosen.lost, [&](const Loss& loss) { return loss.table == table; })) continue;
       EXPECT_TRUE(table.starts_with("session_")) << table << " lost rows";
     }
 
@@ -254,16 +362,14 @@ TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
     ASSERT_TRUE(s.save_session({window}));
     opened->reset();
 
-    // The rebuilt file is the database now, under the same key.
+    // The rebuilt file is the database now, under the same key, and holds the counts it named.
     auto again = Store::open(database().string(), kKey, 4);
     ASSERT_TRUE(again);
     EXPECT_EQ(count(*again, "session_tabs"), 1);
-    EXPECT_EQ(count(*again, "pinned_tabs"), 1);
-    if (!lost.contains("history_visits")) {
-      EXPECT_EQ(count(*again, "history_visits"), kVisits);
-    }
-    if (!lost.contains("history_items")) {
-      EXPECT_EQ(count(*again, "history_items"), kVisits);
+    const std::pair<const char*, std::int64_t> wholeCounts[] = {
+        {"history_visits", visits}, {"history_items", kVisits}, {"site_permissions", 2 * kPermissionSites}};
+    for (const auto& [table, rows] : wholeCounts) {
+      EXPECT_EQ(count(*again, table), lost.contains(table) ? static_cast<std::int64_t>(lost[table]) : rows) << table;
     }
   }
 }
