@@ -26,6 +26,7 @@ using testing::TempFolder;
 constexpr std::size_t kPageSize = 4096;
 constexpr int kVisits = 1500;
 constexpr int kPermissionSites = 1000;
+constexpr const char* kLongTitleUrl = "https://site750.example/a/long/enough/path";
 constexpr const char* kKeptName = "velmora-damaged-2026-01-02-030405.db";
 
 std::string fileBytes(const fs::path& file) {
@@ -190,6 +191,10 @@ class RebuildTest : public ::testing::Test {
     ASSERT_TRUE(store::attempt([&] {
       auto& db = s->connection();
       store::transact(db, [&] {
+        // One address's row is longer than a page holds and goes on in pages of its own: its title
+        // is written here as it stands, since the store shortens the titles it is given.
+        store::execute(db, "UPDATE history_items SET title = ?2 WHERE url = ?1", kLongTitleUrl,
+                       std::string(10'000, 't'));
         if (moreVisits > 0) {
           store::execute(db,
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
@@ -284,6 +289,14 @@ TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
                        {{"history_visits", total - rowsBeneath(database, "history_visits", interior), Bound::atLeast}}};
        },
        100'000},
+      {"the page an address's long title goes on in",
+       [](Store&, const std::string& database) {
+         const auto overflow = pagesOfType(database, "history_items", "overflow");
+         EXPECT_FALSE(overflow.empty());
+         // The visit to the address goes with it.
+         return Damage{{overflow.empty() ? 0 : overflow[0].page},
+                       {{"history_items", kVisits - 1}, {"history_visits", kVisits - 1}}};
+       }},
       {"one page of a table without row ids in the middle",
        [](Store& s, const std::string& database) { return leavesAt(s, database, "site_permissions", {0.5}); }},
       {"the first page of a table without row ids",
