@@ -24,7 +24,7 @@ bool MadeUpMotionFilter::event(const Glib::RefPtr<const Gdk::Event>& event) {
   // A menu's own surface (a popover) reports here what it does with the pointer, its broken grab
   // when it closes: what happened to the buttons meanwhile the window never saw.
   GdkSurface* own = gtk_native_get_surface(GTK_NATIVE(window_.gobj()));
-  if (type == Gdk::Event::Type::GRAB_BROKEN || event->get_surface()->gobj() != own) {
+  if (type == Gdk::Event::Type::GRAB_BROKEN || gdk_event_get_surface(const_cast<GdkEvent*>(event->gobj())) != own) {
     held_.forget();
     return false;
   }
