@@ -20,6 +20,12 @@ const KitClassInit::Data choiceButtonClass{GTK_ACCESSIBLE_ROLE_BUTTON, "velmora-
 
 }  // namespace
 
+std::string choiceButtonName(std::string_view label, std::string_view choice) {
+  if (choice.empty()) return std::string(label);
+  if (label.empty()) return std::string(choice);
+  return std::string(label) + ": " + std::string(choice);
+}
+
 ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choices, std::vector<std::string> measured,
                            int selectedIndex, Shape shape, std::string_view identifier)
     : Glib::ObjectBase("VelmoraChoiceButton"),
@@ -30,7 +36,6 @@ ChoiceButton::ChoiceButton(std::string_view label, std::vector<std::string> choi
       measured_(std::move(measured)),
       selectedIndex_(selectedIndex) {
   set_name(std::string(identifier));
-  setAccessibleLabel(label);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_HAS_POPUP, TRUE, -1);
   updateAccessibleValue();
   trackHover();
@@ -107,6 +112,9 @@ double ChoiceButton::cornerRadius() const {
 void ChoiceButton::updateAccessibleValue() {
   const std::string title = selectedTitle();
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, title.c_str(), -1);
+  // Screen readers speak a button's name and not its value: the name carries the choice made, as
+  // "Keep history for: 1 year".
+  setAccessibleLabel(choiceButtonName(label_, title));
 }
 
 void ChoiceButton::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,

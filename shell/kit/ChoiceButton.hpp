@@ -17,6 +17,10 @@
 
 namespace velmora::kit {
 
+// What a screen reader calls a pop-up choice: its label and the current choice, "Clear: the last
+// hour"; the label alone while nothing is chosen.
+std::string choiceButtonName(std::string_view label, std::string_view choice);
+
 // The pop-up choice: shows the current choice with an up-and-down chevron, and on a click or Space opens
 // a menu of every choice with the current one marked. Picking another choice tells `onChange`.
 // While it is not sensitive it is drawn at alpha 0.4.
@@ -40,7 +44,7 @@ class ChoiceButton : private KitClassInit, public KitControl {
 
   // The menu while it exists (made on the first press).
   Gtk::PopoverMenu* menu() const { return menu_.get(); }
-  // The accessible value: the selected choice's title.
+  // The accessible value: the selected choice's title (the accessible name holds it too).
   std::string selectedTitle() const;
   ControlColors colors() const { return choiceButtonColors(isHovered_, is_sensitive()); }
   double cornerRadius() const override;

@@ -21,9 +21,13 @@ Gdk::ModifierType maskOf(unsigned button) {
 
 }  // namespace
 
-void HeldButtons::pressed(unsigned button) { held_ |= maskOf(button); }
+void HeldButtons::pressed(unsigned button, Gdk::ModifierType state) { held_ = (state & kButtons) | maskOf(button); }
 
-void HeldButtons::released(unsigned button) { held_ &= ~maskOf(button); }
+void HeldButtons::released(unsigned button, Gdk::ModifierType state) { held_ = state & kButtons & ~maskOf(button); }
+
+void HeldButtons::crossed(Gdk::ModifierType state) { held_ = state & kButtons; }
+
+void HeldButtons::forget() { held_ = Gdk::ModifierType{}; }
 
 HeldButtons::Verdict HeldButtons::moved(Motion motion, Gdk::ModifierType state) {
   if (motion == Motion::real) {

@@ -18,17 +18,29 @@ MadeUpMotionFilter::~MadeUpMotionFilter() {
 }
 
 bool MadeUpMotionFilter::event(const Glib::RefPtr<const Gdk::Event>& event) {
-  switch (event->get_event_type()) {
+  // Every event the display reports has its time; the toolkit's own have none.
+  const bool real = event->get_time() != GDK_CURRENT_TIME;
+  const Gdk::Event::Type type = event->get_event_type();
+  // A menu's own surface (a popover) reports here what it does with the pointer, its broken grab
+  // when it closes: what happened to the buttons meanwhile the window never saw.
+  GdkSurface* own = gtk_native_get_surface(GTK_NATIVE(window_.gobj()));
+  if (type == Gdk::Event::Type::GRAB_BROKEN || gdk_event_get_surface(const_cast<GdkEvent*>(event->gobj())) != own) {
+    held_.forget();
+    return false;
+  }
+  switch (type) {
     case Gdk::Event::Type::BUTTON_PRESS:
-      held_.pressed(event->get_button());
+      if (real) held_.pressed(event->get_button(), event->get_modifier_state());
       return false;
     case Gdk::Event::Type::BUTTON_RELEASE:
-      held_.released(event->get_button());
+      if (real) held_.released(event->get_button(), event->get_modifier_state());
+      return false;
+    case Gdk::Event::Type::ENTER_NOTIFY:
+    case Gdk::Event::Type::LEAVE_NOTIFY:
+      if (real) held_.crossed(event->get_modifier_state());
       return false;
     case Gdk::Event::Type::MOTION_NOTIFY: {
-      // Every motion the display reports has its time; the toolkit's own have none.
-      const auto motion =
-          event->get_time() == GDK_CURRENT_TIME ? HeldButtons::Motion::madeUp : HeldButtons::Motion::real;
+      const auto motion = real ? HeldButtons::Motion::real : HeldButtons::Motion::madeUp;
       return held_.moved(motion, event->get_modifier_state()) == HeldButtons::Verdict::dropped;
     }
     default:

@@ -25,8 +25,8 @@ void quietScrollbars(Gtk::ScrolledWindow& scroller);
 
 // A menu the toolkit builds inside a popover (a pop-up choice's, a row's, the main menu's) is read
 // as its items alone: the popover takes `name`, the toolkit's own parts inside it (the popover's
-// content, its scroll bars) speak no class name, and the marks beside the items are left out, each
-// time the menu opens.
+// content, its scroll bars, the stack pages of the menu and its submenus) speak no class name, and
+// the marks beside the items are left out, each time the menu opens or shows a submenu.
 void quietMenu(Gtk::Popover& menu, const std::string& name);
 
 }  // namespace velmora::kit

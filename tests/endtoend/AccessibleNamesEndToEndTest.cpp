@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
@@ -68,11 +70,12 @@ using Part = std::function<bool(const AccessibleNode&)>;
 using Tree = std::function<bool(const std::vector<AccessibleNode>&)>;
 
 // The program's tree, read again until `wanted` holds of it (or the time is up).
-std::vector<AccessibleNode> readUntil(int pid, const std::string& bus, const Tree& wanted) {
+std::vector<AccessibleNode> readUntil(int pid, const std::string& bus, const Tree& wanted,
+                                      testsupport::Walk walking = testsupport::Walk::allChildren) {
   std::vector<AccessibleNode> last;
   if (!testsupport::spinUntil(
           [&] {
-            auto tree = testsupport::readAccessibleTree(pid, bus);
+            auto tree = testsupport::readAccessibleTree(pid, bus, walking);
             if (!tree) return false;
             last = std::move(*tree);
             return wanted(last);
@@ -455,9 +458,9 @@ TEST(AccessibleNamesEndToEnd, QuestionsAreNamedByTheirQuestionsEachControlOnceAn
   const std::string clearing = "Clear history?";
   tree = readUntil(pid, bus, holds(question(clearing)));
   ASSERT_NE(findNode(tree, question(clearing)), nullptr) << treeText(tree);
-  EXPECT_EQ(buttonsIn(tree, clearing), (std::vector<std::string>{"Clear", "Cancel", "Clear history"}))
+  EXPECT_EQ(buttonsIn(tree, clearing), (std::vector<std::string>{"Clear: the last hour", "Cancel", "Clear history"}))
       << treeText(tree);
-  ASSERT_TRUE(press(button("Clear"), "the span choice \"Clear\""));
+  ASSERT_TRUE(press(button("Clear: the last hour"), "the span choice \"Clear\""));
   const auto item = [](const std::string& name) {
     return [name](const AccessibleNode& node) {
       return node.role.find("menu item") != std::string::npos && node.name == name;
@@ -470,6 +473,142 @@ TEST(AccessibleNamesEndToEnd, QuestionsAreNamedByTheirQuestionsEachControlOnceAn
   EXPECT_EQ(findNode(tree, [](const AccessibleNode& node) { return node.name == "(None)"; }), nullptr)
       << "a hidden part is read:\n"
       << treeText(tree);
+  ASSERT_TRUE(pressKey(XK_Escape));
+}
+
+// The parts of an open menu, as a screen reader walks to them: the subtree of the first part that
+// `menu` picks, that part included; empty when there is none.
+std::vector<AccessibleNode> subtree(const std::vector<AccessibleNode>& tree, const Part& menu) {
+  std::vector<AccessibleNode> parts;
+  for (const AccessibleNode& node : tree) {
+    if (!parts.empty() && node.depth <= parts.front().depth) break;
+    if (!parts.empty() || menu(node)) parts.push_back(node);
+  }
+  return parts;
+}
+
+// The controls of a subtree named more than once, one a line; empty when each is named once. A
+// control's own label inside it is the same words, not a second name.
+std::string namedTwice(const std::vector<AccessibleNode>& parts, const std::set<std::string>& roles) {
+  std::map<std::string, int> seen;
+  for (const AccessibleNode& node : parts)
+    if (roles.contains(node.role)) ++seen[node.role + " \"" + node.name + "\""];
+  std::string found;
+  for (const auto& [control, times] : seen)
+    if (times > 1) found += control + " " + std::to_string(times) + " times\n";
+  return found;
+}
+
+Part named(const std::string& role, const std::string& name) {
+  return [role, name](const AccessibleNode& node) { return node.role == role && node.name == name; };
+}
+
+// A menu's item, whichever kind (a plain, a check or a radio item).
+Part menuItem(const std::string& name) {
+  return [name](const AccessibleNode& node) {
+    return node.role.find("menu item") != std::string::npos && node.name == name;
+  };
+}
+
+// The open menus a screen reader's user meets: the main menu and its submenus (Move to Nest among
+// them), a tab row's menu, the Nest switcher and the clear-history question's choice of span, each
+// read as a screen reader walks them, child by child. No part is named by its type, and each
+// control is named once, the span choice with its value.
+TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWithItsValue) {
+  testsupport::PrivateSecretService keyring;
+  ASSERT_TRUE(keyring.ready()) << "the private Secret Service did not start";
+  base::testing::TemporaryFolder home;
+  testsupport::TestServer server;
+  server.page("/one", "<title>Reading list</title><p>Some words to read.");
+  const auto log = home / "velmora.log";
+  Program program(home.path(), keyring.address(), log, {server.url("/one")});
+  ASSERT_TRUE(program.started());
+  const int pid = program.pid();
+  const std::string bus = keyring.address();
+  constexpr auto walked = testsupport::Walk::childByChild;
+  std::vector<AccessibleNode> tree =
+      readUntil(pid, bus, holds([](const AccessibleNode& node) { return node.name == "Reading list"; }));
+  ASSERT_FALSE(tree.empty()) << fileText(log);
+  ASSERT_TRUE(putOffSetup(pid, bus));
+  static const std::set<std::string> items{"menu item", "check menu item", "radio menu item"};
+
+  // A second Nest, so that Move to Nest and the switcher list two; then back to the first.
+  ProgramActions window(bus, "/org/velmora/Velmora/window/1");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("new-nest") == true; }, 20s)) << fileText(log);
+  ASSERT_TRUE(window.activate("new-nest"));
+  tree = readUntil(pid, bus, holds(focused(textField("Name"))));
+  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k}) ASSERT_TRUE(pressKey(key));
+  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("Create Nest")), button("Create Nest"), "\"Create Nest\"", tree));
+
+  // The Nest switcher, opened from the sidebar's Nest button.
+  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("work")), button("work"), "the Nest button \"work\"", tree));
+  const Part switcher = [](const AccessibleNode& node) { return node.name == "Nests" && node.role != "menu item"; };
+  tree = readUntil(pid, bus, holds(switcher), walked);
+  std::vector<AccessibleNode> parts = subtree(tree, switcher);
+  ASSERT_FALSE(parts.empty()) << "no Nest switcher in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(parts), "") << "in the Nest switcher:\n" << treeText(parts);
+  for (const char* nest : {"Personal", "work"}) {
+    const auto rows =
+        std::ranges::count_if(parts, [&](const AccessibleNode& node) { return node.name.starts_with(nest); });
+    EXPECT_EQ(rows, 1) << "the Nest " << nest << " is not read once in:\n" << treeText(parts);
+  }
+  ASSERT_TRUE(pressKey(XK_Escape));
+  ASSERT_TRUE(window.activate("show-previous-nest"));
+  tree = readUntil(pid, bus, holds(button("Personal")));
+
+  // The main menu, every submenu of it a page of its own.
+  ASSERT_TRUE(pressKey(XK_F10));
+  const Part mainMenu = named("menu", "Main menu");
+  tree = readUntil(pid, bus, holds(menuItem("Move to Nest")), walked);
+  parts = subtree(tree, mainMenu);
+  ASSERT_FALSE(parts.empty()) << "no main menu in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(parts), "") << "in the main menu:\n" << treeText(parts);
+  ASSERT_TRUE(pressOnceShown(pid, bus, holds(menuItem("Tabs")), menuItem("Tabs"), "Tabs", tree));
+  ASSERT_TRUE(
+      pressOnceShown(pid, bus, holds(menuItem("Move to Nest")), menuItem("Move to Nest"), "Move to Nest", tree));
+  tree = readUntil(pid, bus, holds(menuItem("work")), walked);
+  parts = subtree(tree, mainMenu);
+  EXPECT_EQ(codeNames(parts), "") << "with Move to Nest open:\n" << treeText(parts);
+  ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, [&](const std::vector<AccessibleNode>& now) { return !holds(mainMenu)(now); });
+
+  // The tab's row menu: the keyboard goes to the row, and the menu key opens its menu.
+  const Part row = [](const AccessibleNode& node) {
+    return node.role == "button" && node.name.starts_with("Reading list") && node.focused;
+  };
+  for (int press = 0; press < 30 && findNode(tree, row) == nullptr; ++press) {
+    ASSERT_TRUE(pressKey(XK_Tab));
+    testsupport::spinFor(100ms);
+    tree = readUntil(pid, bus, [](const std::vector<AccessibleNode>&) { return true; });
+  }
+  ASSERT_NE(findNode(tree, row), nullptr) << "the keyboard never reached the tab's row:\n" << treeText(tree);
+  ASSERT_TRUE(pressKey(XK_Menu));
+  tree = readUntil(pid, bus, holds(menuItem("Duplicate tab")), walked);
+  const Part rowMenu = [](const AccessibleNode& node) { return node.role == "menu"; };
+  parts = subtree(tree, rowMenu);
+  ASSERT_FALSE(parts.empty()) << "no row menu in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(parts), "") << "in the row's menu:\n" << treeText(parts);
+  ASSERT_TRUE(pressKey(XK_Escape));
+
+  // The clear-history question, its choice of span named with the span chosen, and open.
+  ProgramActions application(bus, "/org/velmora/Velmora");
+  ASSERT_TRUE(application.activate("show-settings"));
+  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("Privacy and sites")), button("Privacy and sites"),
+                             "the pane button \"Privacy and sites\"", tree));
+  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("Clear history: Clear history\u2026")),
+                             button("Clear history: Clear history\u2026"), "\"Clear history…\"", tree));
+  const std::string clearing = "Clear history?";
+  tree = readUntil(pid, bus, holds(question(clearing)), walked);
+  EXPECT_EQ(buttonsIn(tree, clearing), (std::vector<std::string>{"Clear: the last hour", "Cancel", "Clear history"}))
+      << treeText(tree);
+  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("Clear: the last hour")), button("Clear: the last hour"),
+                             "the span choice", tree));
+  tree = readUntil(pid, bus, holds(menuItem("all history")), walked);
+  const Part spans = named("menu", "Clear");
+  parts = subtree(tree, spans);
+  ASSERT_FALSE(parts.empty()) << "no menu of spans in:\n" << treeText(tree);
+  EXPECT_EQ(codeNames(parts), "") << "with the span choice open:\n" << treeText(parts);
+  EXPECT_EQ(namedTwice(parts, items), "") << treeText(parts);
   ASSERT_TRUE(pressKey(XK_Escape));
 }
 

@@ -55,7 +55,43 @@ std::string stringProperty(GDBusConnection* bus, const std::string& name, const 
   return g_variant_get_string(value.get(), nullptr);
 }
 
-void walk(GDBusConnection* bus, const std::string& name, const std::string& path, int depth,
+// The children of a part, as the toolkit lists them all at once or as a screen reader asks for them
+// one by one (which is where the toolkit also offers the pages of its stacks).
+std::vector<std::pair<std::string, std::string>> childrenOf(GDBusConnection* bus, const std::string& name,
+                                                            const std::string& path, Walk walking) {
+  std::vector<std::pair<std::string, std::string>> list;
+  if (walking == Walk::childByChild) {
+    auto reply = call(bus, name.c_str(), path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                      g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)");
+    if (!reply) return list;
+    GVariant* boxed = nullptr;
+    g_variant_get(reply.get(), "(v)", &boxed);
+    Variant value(boxed);
+    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_INT32)) return list;
+    const int count = g_variant_get_int32(value.get());
+    for (int i = 0; i < count; ++i) {
+      auto child =
+          call(bus, name.c_str(), path.c_str(), kAccessible, "GetChildAtIndex", g_variant_new("(i)", i), "((so))");
+      if (!child) continue;
+      const char* childName = nullptr;
+      const char* childPath = nullptr;
+      g_variant_get(child.get(), "((&s&o))", &childName, &childPath);
+      list.emplace_back(childName, childPath);
+    }
+    return list;
+  }
+  auto children = call(bus, name.c_str(), path.c_str(), kAccessible, "GetChildren", nullptr, "(a(so))");
+  if (!children) return list;
+  GVariantIter* iter = nullptr;
+  g_variant_get(children.get(), "(a(so))", &iter);
+  const char* childName = nullptr;
+  const char* childPath = nullptr;
+  while (g_variant_iter_next(iter, "(&s&o)", &childName, &childPath)) list.emplace_back(childName, childPath);
+  g_variant_iter_free(iter);
+  return list;
+}
+
+void walk(GDBusConnection* bus, const std::string& name, const std::string& path, int depth, Walk walking,
           std::vector<AccessibleNode>& out) {
   if (out.size() >= kMostNodes || depth > 60) return;
   AccessibleNode node;
@@ -79,19 +115,10 @@ void walk(GDBusConnection* bus, const std::string& name, const std::string& path
     node.role = text;
   }
   out.push_back(node);
-  auto children = call(bus, name.c_str(), path.c_str(), kAccessible, "GetChildren", nullptr, "(a(so))");
-  if (!children) return;
-  GVariantIter* iter = nullptr;
-  g_variant_get(children.get(), "(a(so))", &iter);
-  const char* childName = nullptr;
-  const char* childPath = nullptr;
-  std::vector<std::pair<std::string, std::string>> list;
-  while (g_variant_iter_next(iter, "(&s&o)", &childName, &childPath)) list.emplace_back(childName, childPath);
-  g_variant_iter_free(iter);
-  for (const auto& [busName, objectPath] : list) {
+  for (const auto& [busName, objectPath] : childrenOf(bus, name, path, walking)) {
     // Another process's part (a page's content) is not this program's to name.
     if (busName != name) continue;
-    walk(bus, busName, objectPath, depth + 1, out);
+    walk(bus, busName, objectPath, depth + 1, walking, out);
   }
 }
 
@@ -128,7 +155,8 @@ std::expected<Connection, std::string> accessibilityBus(const std::string& sessi
   return a11y;
 }
 
-std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, const std::string& sessionBus) {
+std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, const std::string& sessionBus,
+                                                                 Walk walking) {
   auto bus = accessibilityBus(sessionBus);
   if (!bus) return std::unexpected(bus.error());
   Connection a11y = std::move(*bus);
@@ -169,7 +197,7 @@ std::expected<std::vector<AccessibleNode>, std::string> readTree(int process, co
     auto count = call(a11y.get(), name.c_str(), kRoot, kAccessible, "GetChildren", nullptr, "(a(so))");
     if (!count) continue;
     std::vector<AccessibleNode> nodes;
-    walk(a11y.get(), name, kRoot, 0, nodes);
+    walk(a11y.get(), name, kRoot, 0, walking, nodes);
     return nodes;
   }
   return std::unexpected("the program is not on the accessibility bus");
@@ -210,9 +238,10 @@ std::expected<void, std::string> doAccessibleAction(const AccessibleNode& node, 
   return offTheMainLoop<std::expected<void, std::string>>([&] { return doAction(node, sessionBus); });
 }
 
-std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus) {
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus,
+                                                                           Walk walking) {
   return offTheMainLoop<std::expected<std::vector<AccessibleNode>, std::string>>(
-      [&] { return readTree(pid, sessionBus); });
+      [&] { return readTree(pid, sessionBus, walking); });
 }
 
 }  // namespace velmora::testsupport

@@ -21,11 +21,17 @@ struct AccessibleNode {
   std::string path;
 };
 
+// How the tree is walked: each part's children all at once (GetChildren), or one by one
+// (ChildCount and GetChildAtIndex) as screen readers ask for them, which also reaches the parts
+// the toolkit keeps between a container and its children (the pages of a stack).
+enum class Walk { allChildren, childByChild };
+
 // Every node of the accessible tree of the process whose session bus is at `sessionBus` (an address),
 // depth first, parents before their children.
 // Nodes that another process serves (a web page's content) are left out. An error says why nothing
 // could be read (no accessibility bus, the process not on it).
-std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus);
+std::expected<std::vector<AccessibleNode>, std::string> readAccessibleTree(int pid, const std::string& sessionBus,
+                                                                           Walk walking = Walk::allChildren);
 
 // Does the part's first accessible action (a button's "click", a control's "activate"), as a screen
 // reader's user does; an error says why it could not.

@@ -4,6 +4,7 @@
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 
+#include "shell/kit/AccessibleHiding.hpp"
 #include "shell/kit/ChordModifiers.hpp"
 #include "shell/kit/LabelStyle.hpp"
 
@@ -17,6 +18,10 @@ SwitcherRowView::SwitcherRowView(const SwitcherRowModel& row, kit::Shape shape) 
   gtk_accessible_update_property(GTK_ACCESSIBLE(fill_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
   gtk_accessible_update_state(GTK_ACCESSIBLE(fill_.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, row.isCurrent ? TRUE : FALSE,
                               GTK_ACCESSIBLE_STATE_DISABLED, row.isEnabled ? FALSE : TRUE, -1);
+  // The row's name says it all: its Nest, its figure and, as its selected state, whether it shows.
+  for (Gtk::Widget* part :
+       {static_cast<Gtk::Widget*>(&check_), static_cast<Gtk::Widget*>(&title_), static_cast<Gtk::Widget*>(&figure_)})
+    kit::hideFromAccessibility(*part);
   check_.set_size_request(16, 16);
   check_.set_margin_start(4);
   check_.set_margin_end(2);

@@ -65,7 +65,11 @@ TEST_F(ChoiceButtonTest, SpaceOrClickOpensTheMenuNeverNarrowerThanTheButton) {
 TEST_F(ChoiceButtonTest, LookRolesAndShape) {
   EXPECT_TRUE(testing::hasRole(button, GTK_ACCESSIBLE_ROLE_BUTTON));
   EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_PROPERTY_HAS_POPUP));
-  EXPECT_EQ(testing::checkStringProperty(button, GTK_ACCESSIBLE_PROPERTY_LABEL, "Search engine"), "");
+  // Named with the current choice, which follows a choice made later.
+  EXPECT_EQ(testing::checkStringProperty(button, GTK_ACCESSIBLE_PROPERTY_LABEL, "Search engine: Google"), "");
+  button.setSelectedIndex(2);
+  EXPECT_EQ(testing::checkStringProperty(button, GTK_ACCESSIBLE_PROPERTY_LABEL, "Search engine: Bing"), "");
+  button.setSelectedIndex(0);
   testing::Host host(button);
   auto picture = testing::Picture::of(host.window());
   EXPECT_EQ(picture.at(button, 40, 0), testing::pixelOf(ColorToken::border, Appearance::light));
