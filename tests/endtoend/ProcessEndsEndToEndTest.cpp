@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/base/tests/TemporaryFolder.hpp"
+#include "shell/pages/tests/gui/StoppedProcesses.hpp"
 #include "tests/endtoend/Program.hpp"
 #include "tests/support/AccessibleTree.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -22,38 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::spinUntil;
-
-// A process's parent and short name, from its stat line.
-std::pair<int, std::string> parentAndName(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto open = line.find('(');
-  const auto close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return {0, ""};
-  std::istringstream rest(line.substr(close + 2));
-  char state = 0;
-  int parent = 0;
-  rest >> state >> parent;
-  return {parent, line.substr(open + 1, close - open - 1)};
-}
-
-// The web processes the program started, through the sandbox between them.
-std::vector<int> webProcessesOf(int program) {
-  std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    const int pid = std::stoi(name);
-    if (!parentAndName(pid).second.starts_with("WebKitWebProces")) continue;
-    for (int up = parentAndName(pid).first; up > 1; up = parentAndName(up).first) {
-      if (up != program) continue;
-      found.push_back(pid);
-      break;
-    }
-  }
-  return found;
-}
 
 bool hears(const Program& program, const std::string& bus, const std::string& name) {
   const auto tree = testsupport::readAccessibleTree(program.pid(), bus);
@@ -75,7 +40,7 @@ TEST(ProcessEndsEndToEnd, ACrashedPageShowsThatItStoppedAndTheLogSaysWhy) {
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(spinUntil([&] { return hears(program, keyring.address(), "Alive"); }, 60s)) << fileText(log);
   std::vector<int> processes;
-  ASSERT_TRUE(spinUntil([&] { return !(processes = webProcessesOf(program.pid())).empty(); }, 30s));
+  ASSERT_TRUE(spinUntil([&] { return !(processes = pages::testing::webProcesses(program.pid())).empty(); }, 30s));
 
   // The machine ends the page's process as a fault in the engine would.
   for (int pid : processes) ::kill(pid, SIGKILL);
