@@ -9,14 +9,14 @@
 #include "shell/base/Lifetime.hpp"
 #include "shell/base/Log.hpp"
 #include "shell/pages/PaintedOnStage.hpp"
+#include "shell/pages/WebProcessEnds.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
 
 namespace velmora::pages {
 
 ProcessSharing processSharing(const std::optional<memory::ProcessIdentity>& a,
-                              const std::optional<memory::ProcessIdentity>& b, Relation relation) {
-  if (a && b) return *a == *b ? ProcessSharing::shared : ProcessSharing::separate;
-  return relation == Relation::related ? ProcessSharing::shared : ProcessSharing::separate;
+                              const std::optional<memory::ProcessIdentity>& b) {
+  return a && b && *a != *b ? ProcessSharing::separate : ProcessSharing::shared;
 }
 
 struct ViewRegistry::Kept {
@@ -67,30 +67,24 @@ ViewRegistry::ViewRegistry() = default;
 ViewRegistry::~ViewRegistry() {
   if (recheckSource_ != 0) g_source_remove(recheckSource_);
   if (followSource_ != 0) g_source_remove(followSource_);
-  for (const Live& live : live_) g_object_weak_unref(G_OBJECT(live.view), &ViewRegistry::viewGone, this);
+  for (WebKitWebView* live : live_) g_object_weak_unref(G_OBJECT(live), &ViewRegistry::viewGone, this);
   // At the end of the run: every kept view's process ends before the view goes.
   for (auto& kept : kept_) {
-    if (!kept->processEnded) webkit_web_view_terminate_web_process(kept->view.get());
+    if (!kept->processEnded) endWebProcess(kept->view.get(), OwnEnd::programEnds);
   }
   kept_.clear();
 }
 
-void ViewRegistry::add(WebKitWebView* view, WebKitWebView* opener) {
-  const std::optional<std::uint64_t> family = opener != nullptr ? familyOf(opener) : std::nullopt;
-  live_.push_back(Live{view, family.value_or(++nextFamily_)});
+void ViewRegistry::add(WebKitWebView* view) {
+  live_.push_back(view);
   g_object_weak_ref(G_OBJECT(view), &ViewRegistry::viewGone, this);
 }
 
 void ViewRegistry::viewGone(gpointer data, GObject* view) {
   auto* self = static_cast<ViewRegistry*>(data);
-  std::erase_if(self->live_, [view](const Live& live) { return G_OBJECT(live.view) == view; });
+  std::erase_if(self->live_, [view](WebKitWebView* live) { return G_OBJECT(live) == view; });
   // A kept view may now be the last of its process; not from inside the engine's finalizing.
   if (!self->kept_.empty()) self->scheduleRecheck();
-}
-
-std::optional<std::uint64_t> ViewRegistry::familyOf(WebKitWebView* view) const {
-  const auto found = std::ranges::find(live_, view, &Live::view);
-  return found != live_.end() ? std::optional(found->family) : std::nullopt;
 }
 
 bool ViewRegistry::isKept(WebKitWebView* view) const {
@@ -159,12 +153,10 @@ void ViewRegistry::settle(Kept& kept) {
 
 bool ViewRegistry::sharedWithOthers(const Kept& kept) const {
   WebKitWebView* mine = kept.view.get();
-  const std::optional<memory::ProcessIdentity> process = reportedProcess(mine);
-  const std::optional<std::uint64_t> family = familyOf(mine);
-  return std::ranges::any_of(live_, [&](const Live& other) {
-    if (other.view == mine || isKept(other.view)) return false;
-    const Relation relation = family && other.family == *family ? Relation::related : Relation::unrelated;
-    return processSharing(process, reportedProcess(other.view), relation) == ProcessSharing::shared;
+  const std::optional<memory::ProcessIdentity> process = settledProcess(mine);
+  return std::ranges::any_of(live_, [&](WebKitWebView* other) {
+    if (other == mine || isKept(other)) return false;
+    return processSharing(process, settledProcess(other)) == ProcessSharing::shared;
   });
 }
 
@@ -182,7 +174,7 @@ void ViewRegistry::decide(Kept& kept) {
     if (!kept.emptied) empty(kept);
     return;
   }
-  webkit_web_view_terminate_web_process(kept.view.get());
+  endWebProcess(kept.view.get(), OwnEnd::closedAfterFullScreen);
   // Let go a turn later, once the engine has told everyone the process ended.
   scheduleRelease(kept);
 }

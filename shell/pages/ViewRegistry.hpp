@@ -16,15 +16,15 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace velmora::pages {
 
-enum class Relation { unrelated, related };
 enum class ProcessSharing { separate, shared };
 
-// Whether two views' pages may live in one web process: by what their processes reported when both
-// did, else by whether one was opened from the other (the engine starts such a page in its opener's
-// process). Ending a shared process ends every page in it, so an unknown related pair counts as
-// shared.
+// Whether two views' pages may live in one web process, by what their processes reported. The
+// engine puts pages in one process also when neither was opened from the other (a page that goes
+// back to a site whose process another page has taken up since), and a report may lag behind the
+// page's last move: ending a shared process ends every page in it, so only two settled reports
+// that differ count as separate.
 ProcessSharing processSharing(const std::optional<memory::ProcessIdentity>& a,
-                              const std::optional<memory::ProcessIdentity>& b, Relation relation);
+                              const std::optional<memory::ProcessIdentity>& b);
 
 enum class FullScreenNow { no, yes };
 
@@ -53,8 +53,8 @@ class ViewRegistry {
   ViewRegistry(const ViewRegistry&) = delete;
   ViewRegistry& operator=(const ViewRegistry&) = delete;
 
-  // Registers a view just made; `opener` is the view whose page asked for it, if any.
-  void add(WebKitWebView* view, WebKitWebView* opener);
+  // Registers a view just made.
+  void add(WebKitWebView* view);
   // Takes over the last hold of a view that was once in element full screen.
   void letGoAfterFullScreen(WebViewRef view, FullScreenNow now);
 
@@ -66,14 +66,9 @@ class ViewRegistry {
   std::size_t keptCount() const { return kept_.size(); }
 
  private:
-  struct Live {
-    WebKitWebView* view;
-    std::uint64_t family;
-  };
   struct Kept;
 
   static void viewGone(gpointer registry, GObject* view);
-  std::optional<std::uint64_t> familyOf(WebKitWebView* view) const;
   bool isKept(WebKitWebView* view) const;
   bool sharedWithOthers(const Kept& kept) const;
   void settle(Kept& kept);
@@ -89,10 +84,9 @@ class ViewRegistry {
   void recheck();
   void followEmptied();
 
-  std::vector<Live> live_;
+  std::vector<WebKitWebView*> live_;
   std::vector<std::unique_ptr<Kept>> kept_;
   std::vector<ViewStage*> stages_;
-  std::uint64_t nextFamily_ = 0;
   guint recheckSource_ = 0;
   // While an emptied view is kept: a page may move to another process with a load, which no view's
   // end would tell.

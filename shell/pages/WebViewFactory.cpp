@@ -11,6 +11,7 @@
 #include "shell/pages/InternalPages.hpp"
 #include "shell/pages/PageFocus.hpp"
 #include "shell/pages/PageObserver.hpp"
+#include "shell/pages/WebProcessEnds.hpp"
 #include "shell/pages/downloads/WebDownload.hpp"
 #include "shell/pages/memory/PageProcessReports.hpp"
 #include "shell/pages/memory/ProcessExtensionFolder.hpp"
@@ -164,7 +165,7 @@ WebViewRef WebViewFactory::makeWebView(const LoginGroup& group) {
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "network-session", session,
                                    "settings", settings_.get(), "user-content-manager", content.get(), nullptr));
-  return prepared(view, content.get(), nullptr);
+  return prepared(view, content.get());
 }
 
 std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* opener, const LoginGroup& group) {
@@ -173,17 +174,19 @@ std::optional<WebViewRef> WebViewFactory::makePageOpenedWebView(WebKitWebView* o
   base::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                             "user-content-manager", content.get(), nullptr));
-  return prepared(view, content.get(), opener);
+  return prepared(view, content.get());
 }
 
-WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManager* content, WebKitWebView* opener) {
+WebViewRef WebViewFactory::prepared(WebKitWebView* view, WebKitUserContentManager* content) {
   ManagerRuleTarget::join(content, contentRules_);
   // The page's own document speaks for it; the view around it has an empty name, which GTK 4.8
   // would otherwise make from the view's class.
   gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
+  // First, so that the end's line still names the process the page reported.
+  logProcessEnds(view);
   followProcessReports(view);
   keepPageChildrenUnfocusable(GTK_WIDGET(view));
-  registry_.add(view, opener);
+  registry_.add(view);
   return WebViewRef::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }
 

@@ -123,7 +123,7 @@ class WebViewFactory {
   // Every new view: content rules, process reports; the floating reference sunk. The views keep the
   // engine's white base: the only colour the engine offers for under the page is the base of every
   // page that sets no background, and such a page is meant to show on white in either appearance.
-  WebViewRef prepared(WebKitWebView* view, WebKitUserContentManager* content, WebKitWebView* opener);
+  WebViewRef prepared(WebKitWebView* view, WebKitUserContentManager* content);
   ViewRegistry registry_;
 };
 

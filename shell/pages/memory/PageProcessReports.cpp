@@ -15,6 +15,8 @@ struct Reports {
   std::optional<memory::ProcessIdentity> latest;
   // The number of the last question asked; an answer to an older one is stale.
   guint64 question = 0;
+  // The number of the last question that needs no answer any more.
+  guint64 settled = 0;
 };
 
 GQuark reportsQuark() {
@@ -49,14 +51,16 @@ void onAnswer(GObject* source, GAsyncResult* result, gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(source);
   GError* error = nullptr;
   WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(view, result, &error);
+  Reports* reports = reportsOf(view);
+  const bool current =
+      reports != nullptr && reports->question == static_cast<guint64>(reinterpret_cast<guintptr>(data));
+  if (current) reports->settled = reports->question;
   if (answer == nullptr) {
     // No extension in that process, or the page went away: the view keeps what it had.
     g_clear_error(&error);
     return;
   }
-  Reports* reports = reportsOf(view);
-  if (reports != nullptr && reports->question == static_cast<guint64>(reinterpret_cast<guintptr>(data)))
-    reports->latest = identityIn(answer);
+  if (current) reports->latest = identityIn(answer);
   g_object_unref(answer);
 }
 
@@ -77,7 +81,7 @@ void onProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason, gpoi
   if (Reports* reports = reportsOf(view)) {
     reports->latest.reset();
     // An answer still on its way came from the process that ended.
-    ++reports->question;
+    reports->settled = ++reports->question;
   }
 }
 
@@ -95,6 +99,12 @@ void followProcessReports(WebKitWebView* view) {
 std::optional<memory::ProcessIdentity> reportedProcess(WebKitWebView* view) {
   const Reports* reports = view != nullptr ? reportsOf(view) : nullptr;
   return reports != nullptr ? reports->latest : std::nullopt;
+}
+
+std::optional<memory::ProcessIdentity> settledProcess(WebKitWebView* view) {
+  const Reports* reports = view != nullptr ? reportsOf(view) : nullptr;
+  if (reports == nullptr || reports->settled != reports->question) return std::nullopt;
+  return reports->latest;
 }
 
 }  // namespace velmora::pages

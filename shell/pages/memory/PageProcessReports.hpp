@@ -19,4 +19,9 @@ void followProcessReports(WebKitWebView* view);
 // The view's latest report; none before the first or after its process ended.
 std::optional<memory::ProcessIdentity> reportedProcess(WebKitWebView* view);
 
+// The view's latest report when it still holds: none while the question asked at the last commit or
+// load end is unanswered, as the page may have moved to another process with that load (going back
+// to a page the engine kept, say) and the latest report may name the process it left.
+std::optional<memory::ProcessIdentity> settledProcess(WebKitWebView* view);
+
 }  // namespace velmora::pages

@@ -29,8 +29,9 @@ inline std::pair<int, std::string> parentAndName(int pid) {
   return {parent, line.substr(open + 1, close - open - 1)};
 }
 
-// The web processes this test process started, also through a sandbox between them.
-inline std::vector<int> webProcesses() {
+// The web processes a process started (by default this test process), also through a sandbox
+// between them.
+inline std::vector<int> webProcesses(int starter = ::getpid()) {
   std::vector<int> found;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
@@ -38,7 +39,7 @@ inline std::vector<int> webProcesses() {
     const int pid = std::stoi(name);
     if (!parentAndName(pid).second.starts_with("WebKitWebProces")) continue;
     for (int up = parentAndName(pid).first; up > 1; up = parentAndName(up).first) {
-      if (up != ::getpid()) continue;
+      if (up != starter) continue;
       found.push_back(pid);
       break;
     }
