@@ -15,6 +15,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/StoreDamage.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
+#include "shell/storage/tests/FullMount.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
 
 namespace velmora {
@@ -132,6 +133,55 @@ TEST(StoreDamageTest, TheFirstCallThatMeetsDamageHasTheDatabaseRebuiltAndEveryCa
   next->close(10s);
 }
 
+// A disk with no room for the rebuilt database: the rebuild is refused, the damaged database
+// stays as it was with nothing beside it, and what is told is the full disk, so that the user makes
+// room and the next start repairs the database.
+TEST(StoreDamageTest, ARebuildAFullDiskRefusesIsToldAsTheFullDiskAndTheDatabaseStays) {
+  base::testing::TemporaryFolder data;
+  auto keyring = std::make_shared<testing::FakeKeyring>();
+  const StorageOpeningPlan plan{StorageLocation::file, at(damageNow), at(0), at(0), data.path().string()};
+  {
+    auto storage = StorageOpening::open(plan, keyring);
+    for (int i = 0; i < 4000; ++i)
+      storage->recordVisit("https://visited.example/" + std::to_string(i) + "/" + std::string(80, 'p'),
+                           at(damageNow - 1000 * i), std::nullopt);
+    run(storage->loginGroupIds());
+    storage->close(60s);
+  }
+  const auto folder = data / "velmora";
+  ASSERT_NO_FATAL_FAILURE(damageMiddle(folder / "velmora.db", 8192));
+  // A connection of the test's own keeps the database's log and index beside it, so that the
+  // database still opens on the disk with no room.
+  auto holder = core::Store::open((folder / "velmora.db").string(), *keyring->item, damageNow);
+  ASSERT_TRUE(holder);
+  testing::FullMount full(data.path());
+  if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
+  const std::string damagedBytes = fileBytes(folder / "velmora.db");
+
+  auto storage = StorageOpening::open(plan, keyring);
+  std::vector<DamageReport> told;
+  storage->whenDamaged([&](const DamageReport& report) {
+    told.push_back(report);
+    return true;
+  });
+  run(storage->loginGroupIds());
+  ASSERT_TRUE(storage->isOpen()) << "the database opens on the full disk";
+  EXPECT_FALSE(run(storage->clearHistory(std::nullopt)));
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_FALSE(told[0].mended);
+  ASSERT_TRUE(told[0].repairFailure);
+  EXPECT_EQ(told[0].repairFailure->failure.text(), "SQLITE_FULL");
+  EXPECT_FALSE(told[0].repairFailure->keptName);
+  storage->close(10s);
+  EXPECT_EQ(fileBytes(folder / "velmora.db"), damagedBytes);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("velmora-damaged-") || name.starts_with("velmora-rebuilding")) << name;
+  }
+}
+
 // A tell that reached nobody (no window open) is tried again at the next damaged answer.
 TEST(StoreDamageTest, ATellThatReachedNobodyIsTriedAgain) {
   auto damage = std::make_shared<StoreDamage>();
@@ -193,6 +243,29 @@ TEST(StoreDamageTest, AWaitingRebuildIsToldRatherThanLaterDamage) {
   ASSERT_EQ(told.size(), 1u);
   ASSERT_TRUE(told[0].mended);
   EXPECT_EQ(told[0].mended->keptName, "velmora-damaged-x.db");
+}
+
+// A rebuild the disk refused, met while nobody could be told, is what the first window tells
+// (why the repair failed), not the damage the failed call met after it.
+TEST(StoreDamageTest, AWaitingFailedRepairIsToldRatherThanLaterDamage) {
+  auto damage = std::make_shared<StoreDamage>();
+  bool windowOpen = false;
+  std::vector<DamageReport> told;
+  damage->setTell([&](const DamageReport& report) {
+    if (!windowOpen) return false;
+    told.push_back(report);
+    return true;
+  });
+  const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
+  damage->noteMending(corrupt, std::unexpected(RepairFailure{StorageFailure::failed("SQLITE_FULL"), std::nullopt}));
+  damage->note(corrupt);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  windowOpen = true;
+  damage->tellWaiting();
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_TRUE(told[0].repairFailure);
+  EXPECT_EQ(told[0].repairFailure->failure.text(), "SQLITE_FULL");
 }
 
 }  // namespace
