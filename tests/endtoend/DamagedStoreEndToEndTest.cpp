@@ -241,10 +241,13 @@ TEST_F(DamagedStoreEndToEnd, AfterDamageIsToldWhatTheUserDoesIsKeptForTheNextSta
 // each Nest is sent the cookie it had. The shared logins are never taken for a separate group
 // that no folder holds, and the notice says that nothing was lost.
 TEST_F(DamagedStoreEndToEnd, AfterTheLoginGroupsAreDamagedEachNestKeepsItsLogins) {
-  server_.handle("/set", [](const testsupport::Request& request) {
+  // Cookies are set only in the run that sets them: the pages that set them come back with the
+  // session, and must not set them again wherever they then run.
+  bool setting = true;
+  server_.handle("/set", [&setting](const testsupport::Request& request) {
     testsupport::Response response;
     response.body = "<title>Set " + request.query + "</title><p>set";
-    response.headers.push_back({"Set-Cookie", request.query + "; Path=/; Max-Age=86400"});
+    if (setting) response.headers.push_back({"Set-Cookie", request.query + "; Path=/; Max-Age=86400"});
     return response;
   });
   server_.page("/read", "<title>Read</title><p>read");
@@ -281,6 +284,7 @@ TEST_F(DamagedStoreEndToEnd, AfterTheLoginGroupsAreDamagedEachNestKeepsItsLogins
     ASSERT_TRUE(showsText(program, "Set who=own")) << fileText(log);
     quitWithKeys(program, log);
   }
+  setting = false;
   const auto websiteData = database().parent_path() / "website-data";
   ASSERT_TRUE(std::filesystem::is_directory(websiteData / "shared"));
   ASSERT_TRUE(std::filesystem::is_directory(websiteData / ownGroup));

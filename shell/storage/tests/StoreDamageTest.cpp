@@ -54,6 +54,29 @@ Damage damageMiddle(const std::filesystem::path& file, std::size_t length) {
   return damage;
 }
 
+// A database of 4000 visits where the plan puts it, closed again.
+void fillWithHistory(const StorageOpeningPlan& plan, const std::shared_ptr<testing::FakeKeyring>& keyring) {
+  auto storage = StorageOpening::open(plan, keyring);
+  for (int i = 0; i < 4000; ++i)
+    storage->recordVisit("https://visited.example/" + std::to_string(i) + "/" + std::string(80, 'p'),
+                         at(damageNow - 1000 * i), std::nullopt);
+  run(storage->loginGroupIds());
+  storage->close(60s);
+}
+
+// Opens the storage as a launch does; what it tells of damage goes to `told`.
+std::unique_ptr<Storage> openTelling(const StorageOpeningPlan& plan,
+                                     const std::shared_ptr<testing::FakeKeyring>& keyring,
+                                     std::vector<DamageReport>& told) {
+  auto storage = StorageOpening::open(plan, keyring);
+  storage->whenDamaged([&told](const DamageReport& report) {
+    told.push_back(report);
+    return true;
+  });
+  run(storage->loginGroupIds());
+  return storage;
+}
+
 TEST(StoreDamageTest, OnlyCorruptAndNotADatabaseCountAsDamage) {
   const std::vector<std::pair<StorageFailure, bool>> cases{
       {StorageFailure::failed("SQLITE_CORRUPT"), true}, {StorageFailure::failed("SQLITE_NOTADB"), true},
@@ -71,26 +94,14 @@ TEST(StoreDamageTest, TheFirstCallThatMeetsDamageHasTheDatabaseRebuiltAndEveryCa
   base::testing::TemporaryFolder data;
   auto keyring = std::make_shared<testing::FakeKeyring>();
   const StorageOpeningPlan plan{StorageLocation::file, at(damageNow), at(0), at(0), data.path().string()};
-  {
-    auto storage = StorageOpening::open(plan, keyring);
-    for (int i = 0; i < 4000; ++i)
-      storage->recordVisit("https://visited.example/" + std::to_string(i) + "/" + std::string(80, 'p'),
-                           at(damageNow - 1000 * i), std::nullopt);
-    run(storage->loginGroupIds());
-    storage->close(60s);
-  }
+  fillWithHistory(plan, keyring);
   const auto folder = data / "velmora";
   Damage damaged;
   ASSERT_NO_FATAL_FAILURE(damaged = damageMiddle(folder / "velmora.db", 8192));
 
   log::LogRecorder recorder;
-  auto storage = StorageOpening::open(plan, keyring);
   std::vector<DamageReport> told;
-  storage->whenDamaged([&](const DamageReport& report) {
-    told.push_back(report);
-    return true;
-  });
-  run(storage->loginGroupIds());
+  auto storage = openTelling(plan, keyring, told);
   ASSERT_TRUE(storage->isOpen()) << "the damage is not where the opening reads";
   const std::vector<velmora_interface::PinnedTabRecord> pins{{"pin", "https://pinned.example/", "Pinned"}};
   EXPECT_TRUE(run(storage->savePinnedTabs(pins)));
@@ -140,14 +151,7 @@ TEST(StoreDamageTest, ARebuildAFullDiskRefusesIsToldAsTheFullDiskAndTheDatabaseS
   base::testing::TemporaryFolder data;
   auto keyring = std::make_shared<testing::FakeKeyring>();
   const StorageOpeningPlan plan{StorageLocation::file, at(damageNow), at(0), at(0), data.path().string()};
-  {
-    auto storage = StorageOpening::open(plan, keyring);
-    for (int i = 0; i < 4000; ++i)
-      storage->recordVisit("https://visited.example/" + std::to_string(i) + "/" + std::string(80, 'p'),
-                           at(damageNow - 1000 * i), std::nullopt);
-    run(storage->loginGroupIds());
-    storage->close(60s);
-  }
+  fillWithHistory(plan, keyring);
   const auto folder = data / "velmora";
   ASSERT_NO_FATAL_FAILURE(damageMiddle(folder / "velmora.db", 8192));
   // A connection of the test's own keeps the database's log and index beside it, so that the
@@ -158,13 +162,8 @@ TEST(StoreDamageTest, ARebuildAFullDiskRefusesIsToldAsTheFullDiskAndTheDatabaseS
   if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
   const std::string damagedBytes = fileBytes(folder / "velmora.db");
 
-  auto storage = StorageOpening::open(plan, keyring);
   std::vector<DamageReport> told;
-  storage->whenDamaged([&](const DamageReport& report) {
-    told.push_back(report);
-    return true;
-  });
-  run(storage->loginGroupIds());
+  auto storage = openTelling(plan, keyring, told);
   ASSERT_TRUE(storage->isOpen()) << "the database opens on the full disk";
   EXPECT_FALSE(run(storage->clearHistory(std::nullopt)));
   while (g_main_context_iteration(nullptr, FALSE)) {
@@ -222,50 +221,38 @@ TEST(StoreDamageTest, DamageMetBeforeAnyWindowIsToldWhenTheFirstWindowAsks) {
   EXPECT_TRUE(damage->wasTold());
 }
 
-// Damage met again after the rebuild, while nobody could be told yet, never takes the place of
-// what the rebuild kept and lost: that is what the first window tells.
+// Damage met again after a rebuild, while nobody could be told yet, never takes the place of what
+// the rebuild kept and lost, or of why it failed: that is what the first window tells.
 TEST(StoreDamageTest, AWaitingRebuildIsToldRatherThanLaterDamage) {
-  auto damage = std::make_shared<StoreDamage>();
-  bool windowOpen = false;
-  std::vector<DamageReport> told;
-  damage->setTell([&](const DamageReport& report) {
-    if (!windowOpen) return false;
-    told.push_back(report);
-    return true;
-  });
-  const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
-  damage->noteMending(corrupt, MendedStore{"velmora-damaged-x.db", {{"pinned_tabs", 0}}});
-  damage->note(corrupt);
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  const std::expected<MendedStore, RepairFailure> mendings[] = {
+      MendedStore{"velmora-damaged-x.db", {{"pinned_tabs", 0}}},
+      std::unexpected(RepairFailure{StorageFailure::failed("SQLITE_FULL"), std::nullopt}),
+  };
+  for (const auto& mending : mendings) {
+    auto damage = std::make_shared<StoreDamage>();
+    bool windowOpen = false;
+    std::vector<DamageReport> told;
+    damage->setTell([&](const DamageReport& report) {
+      if (!windowOpen) return false;
+      told.push_back(report);
+      return true;
+    });
+    const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
+    damage->noteMending(corrupt, mending);
+    damage->note(corrupt);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    windowOpen = true;
+    damage->tellWaiting();
+    ASSERT_EQ(told.size(), 1u);
+    if (mending) {
+      ASSERT_TRUE(told[0].mended);
+      EXPECT_EQ(told[0].mended->keptName, "velmora-damaged-x.db");
+    } else {
+      ASSERT_TRUE(told[0].repairFailure);
+      EXPECT_EQ(told[0].repairFailure->failure.text(), "SQLITE_FULL");
+    }
   }
-  windowOpen = true;
-  damage->tellWaiting();
-  ASSERT_EQ(told.size(), 1u);
-  ASSERT_TRUE(told[0].mended);
-  EXPECT_EQ(told[0].mended->keptName, "velmora-damaged-x.db");
-}
-
-// A rebuild the disk refused, met while nobody could be told, is what the first window tells
-// (why the repair failed), not the damage the failed call met after it.
-TEST(StoreDamageTest, AWaitingFailedRepairIsToldRatherThanLaterDamage) {
-  auto damage = std::make_shared<StoreDamage>();
-  bool windowOpen = false;
-  std::vector<DamageReport> told;
-  damage->setTell([&](const DamageReport& report) {
-    if (!windowOpen) return false;
-    told.push_back(report);
-    return true;
-  });
-  const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
-  damage->noteMending(corrupt, std::unexpected(RepairFailure{StorageFailure::failed("SQLITE_FULL"), std::nullopt}));
-  damage->note(corrupt);
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
-  windowOpen = true;
-  damage->tellWaiting();
-  ASSERT_EQ(told.size(), 1u);
-  ASSERT_TRUE(told[0].repairFailure);
-  EXPECT_EQ(told[0].repairFailure->failure.text(), "SQLITE_FULL");
 }
 
 }  // namespace
