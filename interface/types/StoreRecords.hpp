@@ -61,9 +61,12 @@ VELMORA_RECORD(SiteZoomRecord, site, level)
 struct DamagedTableRecord {
   std::string table{};
   std::uint64_t keptRows{};
+  // Whether rows of the table itself could not be read; otherwise its rows went only because they
+  // named rows that could not.
+  bool unreadable{};
   friend bool operator==(const DamagedTableRecord&, const DamagedTableRecord&) = default;
 };
-VELMORA_RECORD(DamagedTableRecord, table, keptRows)
+VELMORA_RECORD(DamagedTableRecord, table, keptRows, unreadable)
 
 struct StorageError {
   struct BadKey {

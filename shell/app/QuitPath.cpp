@@ -121,10 +121,11 @@ void QuitPath::askBeforeQuitting(const velmora_interface::QuitQuestion& words, s
 }
 
 std::vector<std::string> QuitPath::refusedForGood() const {
-  // A damaged database refuses these writes for the rest of the run: keeping Velmora open saves
-  // none of them, and the damage notice said what isn't kept.
+  // A damaged database, or a repaired one that could not be opened, refuses these writes for the
+  // rest of the run: keeping Velmora open saves none of them, and the damage notice said what isn't
+  // kept.
   const std::optional<StorageFailure>& failure = run_.writeTrouble->lastFailure();
-  if (!failure || !StoreDamage::isDamage(*failure)) return {};
+  if (!failure || !(StoreDamage::isDamage(*failure) || StoreDamage::isOverForTheRun(*failure))) return {};
   std::vector<std::string> refused;
   if (run_.pinnedTabs->owesSave()) refused.emplace_back("the pinned tabs");
   if (run_.sessions->owesWrite()) refused.emplace_back("the session");

@@ -27,10 +27,12 @@ std::string lostPartWords(const LostPart& lost) {
       return "your windows and tabs from last time";
     case SavedPart::pinnedTabs:
       return lost.whole ? "your pinned tabs" : "some of your pinned tabs";
+    case SavedPart::pinnedPages:
+      return "the pages your pinned tabs showed last time";
     case SavedPart::nests:
       return lost.whole ? "your Nests and their tabs" : "some of your Nests and their tabs";
     case SavedPart::nestLogins:
-      return "the website logins of Nests that shared them";
+      return "which of your Nests used shared website logins";
     case SavedPart::history:
       return lost.whole ? "your history" : "part of your history";
     case SavedPart::siteSettings:
@@ -55,25 +57,52 @@ std::string listed(const std::vector<std::string>& items) {
 
 requests::FailureNotice::Words damagedDataWords(const DamageReport& report, const std::string& dataFolder,
                                                 LastTabs lastTabs) {
+  const auto keptFile = [&](const std::string& name) {
+    return " The damaged file is kept as “" + name + "” in the folder " + dataFolder + ".";
+  };
   if (report.mended) {
     std::vector<std::string> lost;
     for (const LostPart& part : report.mended->lostParts()) lost.push_back(lostPartWords(part));
-    const std::string what = lost.empty() ? "Everything in it could still be read, and nothing was lost."
-                                          : "What couldn't be read is gone: " + listed(lost) + ".";
+    const std::string what =
+        lost.empty() ? "Nothing in it was lost." : "What couldn't be read is gone: " + listed(lost) + ".";
     return {"Part of Velmora's saved data was damaged",
             "Velmora's database had a damaged part. " + what + " Velmora repaired its database" +
-                (lost.empty() ? "" : " with everything else") +
-                ", and what you do from now on is saved as usual. The damaged file is kept as “" +
-                report.mended->keptName + "” in the folder " + dataFolder + "."};
+                (lost.empty() ? "" : " with everything else") + ", and what you do from now on is saved as usual." +
+                keptFile(report.mended->keptName)};
   }
-  const std::string startOver =
-      " To start over with new saved data, quit Velmora and move the file velmora.db out of the folder " + dataFolder +
-      " before you open it again.";
+  const std::optional<RepairFailure>& failed = report.repairFailure;
+  if (failed && failed->keptName) {
+    // The repaired file is the database now; the next start opens it.
+    return {"Part of Velmora's saved data was damaged",
+            "Velmora's database had a damaged part. Velmora repaired its database but couldn't open the repaired "
+            "one, so what you do from now on isn't saved. Quit Velmora and open it again to go on with the repaired "
+            "data." +
+                keptFile(*failed->keptName)};
+  }
   const std::string lastTime =
       lastTabs == LastTabs::unread
           ? " Your windows and tabs from last time couldn't be read, and the tabs you open now won't be kept for the "
             "next start."
           : "";
+  const std::string code = failed ? failed->failure.text() : std::string();
+  if (failed && failed->failure.kind() == StorageFailure::Kind::failed &&
+      (code == "SQLITE_FULL" || code == "SQLITE_IOERR")) {
+    // The damaged data is all still there: the next start with a disk that takes writes repairs it.
+    const bool full = code == "SQLITE_FULL";
+    return {"Part of Velmora's saved data is damaged",
+            std::string("Velmora's database has a damaged part that can't be read or written, and ") +
+                (full ? "the disk is full, so Velmora couldn't repair it."
+                      : "the disk couldn't be written, so "
+                        "Velmora couldn't repair it.") +
+                " What was saved in that part is missing for now, and changes to it aren't kept." + lastTime +
+                " Everything else Velmora can read and write is kept. " +
+                (full ? "Make some room on the disk, then quit Velmora and open it again: Velmora repairs its data "
+                        "once there is room."
+                      : "Quit Velmora and open it again once the disk works: Velmora repairs its data then.")};
+  }
+  const std::string startOver =
+      " To start over with new saved data, quit Velmora and move the file velmora.db out of the folder " + dataFolder +
+      " before you open it again.";
   return {"Part of Velmora's saved data is damaged",
           "Velmora's database has a damaged part that can't be read or written, and it couldn't be repaired. What "
           "was saved in that part is missing, and changes to it aren't kept." +

@@ -160,6 +160,30 @@ std::string movedAsideName(const std::tm& m) { return datedName("velmora-unreada
 
 std::string damagedKeptName(const std::tm& m) { return datedName("velmora-damaged", m); }
 
+bool sameFile(const std::string& one, const std::string& other) {
+  struct stat a {};
+  struct stat b {};
+  return ::lstat(one.c_str(), &a) == 0 && ::lstat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+std::optional<std::string> damagedKeptLink(const std::string& databasePath) {
+  struct stat database {};
+  // A file with one name has no second one to find.
+  if (::lstat(databasePath.c_str(), &database) != 0 || database.st_nlink < 2) return std::nullopt;
+  const std::string folder = splitPath(databasePath).first;
+  platform::DirectoryFd dir(::open(folder.c_str(), platform::noFollowFolderFlags));
+  if (!dir.valid()) return std::nullopt;
+  auto names = platform::entryNames(dir.get());
+  if (!names) return std::nullopt;
+  std::sort(names->begin(), names->end());
+  for (const std::string& name : *names) {
+    if (!name.starts_with("velmora-damaged-") || !name.ends_with(".db")) continue;
+    if (sameFile(databasePath, folder + "/" + name)) return name;
+  }
+  return std::nullopt;
+}
+
 std::expected<void, FileError> moveAside(const std::string& databasePath, std::string_view movedName) {
   auto [folder, base] = splitPath(databasePath);
   if (movedName.empty() || movedName.find('/') != std::string_view::npos) {
@@ -197,6 +221,19 @@ std::expected<std::vector<Uuid>, int> separateStores(int websiteData) {
     stores.push_back(*id);
   }
   return stores;
+}
+
+std::vector<std::string> separateStoresBeside(const std::string& databasePath) {
+  platform::DirectoryFd folder(::open(splitPath(databasePath).first.c_str(), platform::noFollowFolderFlags));
+  if (!folder.valid()) return {};
+  platform::DirectoryFd websiteData(
+      ::openat(folder.get(), std::string(websiteDataName).c_str(), platform::noFollowFolderFlags));
+  if (!websiteData.valid()) return {};
+  auto stores = separateStores(websiteData.get());
+  if (!stores) return {};
+  std::vector<std::string> names;
+  for (const Uuid& store : *stores) names.push_back(store.text());
+  return names;
 }
 
 std::string loginStoresAsideName(std::string_view movedName) {

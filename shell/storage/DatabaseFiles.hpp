@@ -54,6 +54,14 @@ std::string movedAsideName(const std::tm& localMoment);
 // kept under beside the database rebuilt from it.
 std::string damagedKeptName(const std::tm& localMoment);
 
+// The name of a file beside the database that begins "velmora-damaged-" and is the database file
+// itself under a second name: a rebuild that ended between keeping the damaged file and putting the
+// repaired one in its place leaves one.
+std::optional<std::string> damagedKeptLink(const std::string& databasePath);
+
+// Whether the two paths name one file (links are not followed).
+bool sameFile(const std::string& one, const std::string& other);
+
 // Moves "velmora.db-wal", "velmora.db-shm" and then "velmora.db" itself, where present, to the
 // moved-aside name with the same suffix in the same folder. A name already taken is never
 // replaced: that move fails with EEXIST and ends the operation; files moved before stay moved.
@@ -63,6 +71,10 @@ std::expected<void, FileError> moveAside(const std::string& databasePath, std::s
 // name is a group's identifier in its canonical spelling. The error is the errno that stopped the
 // listing.
 std::expected<std::vector<Uuid>, int> separateStores(int websiteData);
+
+// The identifiers of the separate groups' stores in the "website-data" folder beside the
+// database, as `separateStores` finds them; none when the folder cannot be read.
+std::vector<std::string> separateStoresBeside(const std::string& databasePath);
 
 // The moved-aside name without its ".db", followed by "-website-data": the folder beside a
 // moved-aside database that keeps the login stores it names.

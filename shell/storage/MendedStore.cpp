@@ -17,8 +17,8 @@ std::optional<SavedPart> partOf(std::string_view table) {
       {"session_windows", SavedPart::lastSession},
       {"session_folders", SavedPart::lastSession},
       {"session_tabs", SavedPart::lastSession},
-      {"session_pinned", SavedPart::lastSession},
-      {"session_active_pinned", SavedPart::lastSession},
+      {"session_pinned", SavedPart::pinnedPages},
+      {"session_active_pinned", SavedPart::pinnedPages},
       {"pinned_tabs", SavedPart::pinnedTabs},
       {"nests", SavedPart::nests},
       {"login_groups", SavedPart::nestLogins},
@@ -38,6 +38,7 @@ std::optional<SavedPart> partOf(std::string_view table) {
 std::vector<LostPart> MendedStore::lostParts() const {
   std::map<SavedPart, bool> whole;
   for (const auto& table : lost) {
+    if (!table.unreadable) continue;
     const auto part = partOf(table.table);
     if (!part) continue;
     auto [it, added] = whole.emplace(*part, table.keptRows == 0);

@@ -8,7 +8,7 @@
 namespace velmora {
 
 // What the user keeps in the store, as they would name it.
-enum class SavedPart { lastSession, pinnedTabs, nests, nestLogins, history, siteSettings, connections };
+enum class SavedPart { lastSession, pinnedTabs, pinnedPages, nests, nestLogins, history, siteSettings, connections };
 
 // A part of the saved data that lost what was stored in it, and whether it lost all of it.
 struct LostPart {
@@ -23,8 +23,10 @@ struct MendedStore {
   std::string keptName;
   std::vector<velmora_interface::DamagedTableRecord> lost;
 
-  // The parts of the saved data that the lost rows belonged to, in the order of `SavedPart`, each
-  // once; a part lost whole when every table of it that lost rows kept none.
+  // The parts of the saved data whose rows could not be read, in the order of `SavedPart`, each
+  // once; a part lost whole when every table of it that lost rows kept none. Rows that went only
+  // because they named lost rows (the tabs of a lost Nest, the pinned tabs' pages of lost pinned
+  // tabs) are told by the part of the rows they named.
   std::vector<LostPart> lostParts() const;
   // Whether rows of the login groups were lost, whose separate logins the rebuilt database may
   // then no longer name.

@@ -20,6 +20,7 @@
 #include "shell/interface/CoreOperations.hpp"
 #include "shell/settings/Settings.hpp"
 #include "shell/storage/DatabaseFiles.hpp"
+#include "shell/storage/RepairFailure.hpp"
 #include "shell/storage/SecretServiceKeyring.hpp"
 #include "shell/storage/StorageKey.hpp"
 #include "shell/storage/StoreDamage.hpp"
@@ -91,16 +92,20 @@ StorageClosedReason reasonFor(const OpeningError& error) {
 // the index beside it.
 constexpr std::uint64_t fullDiskRoom = std::uint64_t{1} << 20;
 
+// Whether the disk of the database's folder is left with no room.
+bool diskIsFull(const std::string& databasePath) {
+  struct statvfs disk {};
+  const std::string folder = std::filesystem::path(databasePath).parent_path();
+  return ::statvfs(folder.c_str(), &disk) == 0 &&
+         static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize) < fullDiskRoom;
+}
+
 // Why the database did not open. On a disk left with no room, the log and the index beside the
 // database cannot be made, which SQLite answers as an I/O error: the cause is the full disk, which
 // the user can do something about, not a database they would take for unreadable.
 OpeningError causeOfFailedOpening(const std::string& databasePath, const StorageFailure& failure) {
   if (failure.kind() != StorageFailure::Kind::failed) return failure;
-  struct statvfs disk {};
-  const std::string folder = std::filesystem::path(databasePath).parent_path();
-  if (::statvfs(folder.c_str(), &disk) == 0 &&
-      static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize) < fullDiskRoom)
-    return FileError::fromErrno(ENOSPC);
+  if (diskIsFull(databasePath)) return FileError::fromErrno(ENOSPC);
   return failure;
 }
 
@@ -196,15 +201,29 @@ std::string tableList(const std::vector<velmora_interface::DamagedTableRecord>& 
 }
 
 // How the database at `path` is mended when a call meets damage in it: rebuilt from what can
-// still be read, the damaged file kept beside it under a dated name, as a moved-aside database is.
+// still be read, the damaged file kept beside it under a dated name, as a moved-aside database is
+// (or under the name an earlier rebuild, ended before it was done, kept it under already). The
+// groups with website data of their own tell the rebuild which lost login groups were separate.
 // The separate logins that no login group of the rebuilt database names belong to the kept file:
 // they go beside it, as a moved-aside database's do, so that the launch's sweep never takes them.
 StoreSlot::DamageMending mendingFor(std::string path) {
-  return [path = std::move(path)](core::Store& store) -> std::expected<MendedStore, StorageFailure> {
-    MendedStore mended{files::damagedKeptName(localNow()), {}};
+  return [path = std::move(path)](core::Store& store) -> std::expected<MendedStore, RepairFailure> {
+    MendedStore mended{files::damagedKeptLink(path).value_or(files::damagedKeptName(localNow())), {}};
     const auto now = millisecondsSince1970(std::chrono::system_clock::now());
-    auto rebuilt = fromStore(store.rebuildDamaged(mended.keptName, now));
-    if (!rebuilt) return std::unexpected(rebuilt.error());
+    // The kept name becomes another file than the database's once the repaired file is in place.
+    const std::string kept = std::filesystem::path(path).parent_path() / mended.keptName;
+    const auto keptApart = [&] { return files::exists(kept) && !files::sameFile(kept, path); };
+    const bool apartBefore = keptApart();
+    auto rebuilt = fromStore(store.rebuildDamaged(mended.keptName, now, files::separateStoresBeside(path)));
+    if (!rebuilt) {
+      const bool inPlace = !apartBefore && keptApart();
+      // A file the disk had no room for may be answered as an I/O error too.
+      StorageFailure failure = rebuilt.error();
+      if (failure.kind() == StorageFailure::Kind::failed && failure.text() == "SQLITE_IOERR" && diskIsFull(path))
+        failure = StorageFailure::failed("SQLITE_FULL");
+      return std::unexpected(
+          RepairFailure{failure, inPlace ? std::optional<std::string>(mended.keptName) : std::nullopt});
+    }
     mended.lost = std::move(*rebuilt);
     log::storage.notice(
         "storage: the damaged database is rebuilt from what could be read and kept as {}; tables that lost rows: {}",

@@ -16,6 +16,10 @@ bool StoreDamage::isDamage(const StorageFailure& failure) {
   return code == "SQLITE_CORRUPT" || code == "SQLITE_NOTADB";
 }
 
+bool StoreDamage::isOverForTheRun(const StorageFailure& failure) {
+  return failure.kind() == StorageFailure::Kind::failed && failure.text() == "poisoned";
+}
+
 void StoreDamage::setTell(Tell tell) {
   std::lock_guard lock(tellLock_);
   tell_ = std::move(tell);
@@ -28,15 +32,15 @@ void StoreDamage::note(const StorageFailure& failure) {
   post({failure, std::nullopt});
 }
 
-void StoreDamage::noteMending(const StorageFailure& failure,
-                              const std::expected<MendedStore, StorageFailure>& mending) {
+void StoreDamage::noteMending(const StorageFailure& failure, const std::expected<MendedStore, RepairFailure>& mending) {
   if (!mending && !logged_.exchange(true)) {
     log::storage.error(
         "storage: the database is damaged: {}, and couldn't be rebuilt: {}; what it still reads and writes goes on",
-        failure.text(), mending.error().text());
+        failure.text(), mending.error().failure.text());
   }
   logged_.store(true);
-  post({failure, mending ? std::optional<MendedStore>(*mending) : std::nullopt});
+  post({failure, mending ? std::optional<MendedStore>(*mending) : std::nullopt,
+        mending ? std::nullopt : std::optional<RepairFailure>(mending.error())});
 }
 
 void StoreDamage::post(DamageReport report) {
@@ -58,8 +62,10 @@ void StoreDamage::post(DamageReport report) {
 
 void StoreDamage::tellOnMain(const DamageReport& report) {
   if (told_.load()) return;
-  // What a rebuild kept and lost is what the user needs to hear; damage met after it adds nothing.
-  const DamageReport& told = waiting_ && waiting_->mended && !report.mended ? *waiting_ : report;
+  // What a rebuild kept and lost, or why it failed, is what the user needs to hear; damage met
+  // after it adds nothing.
+  const auto triedRepair = [](const DamageReport& r) { return r.mended || r.repairFailure; };
+  const DamageReport& told = waiting_ && triedRepair(*waiting_) && !triedRepair(report) ? *waiting_ : report;
   Tell tell;
   {
     std::lock_guard lock(tellLock_);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "shell/storage/MendedStore.hpp"
+#include "shell/storage/RepairFailure.hpp"
 #include "shell/storage/StorageFailure.hpp"
 
 typedef struct _GMainContext GMainContext;
@@ -20,6 +21,8 @@ namespace velmora {
 struct DamageReport {
   StorageFailure failure;
   std::optional<MendedStore> mended;
+  // Why the rebuild failed, when one was tried and failed.
+  std::optional<RepairFailure> repairFailure;
 };
 
 // Whether the store has said that its database file is damaged (SQLite's SQLITE_CORRUPT or
@@ -41,6 +44,9 @@ class StoreDamage : public std::enable_shared_from_this<StoreDamage> {
 
   // Whether a failure says that the database file is damaged.
   static bool isDamage(const StorageFailure& failure);
+  // Whether a failure says that the store takes no call for the rest of the run: its repaired file
+  // could not be opened (the next start opens it).
+  static bool isOverForTheRun(const StorageFailure& failure);
 
   // Main thread: who tells, from now on; none stops the telling (the gateway's end).
   void setTell(Tell tell);
@@ -48,7 +54,7 @@ class StoreDamage : public std::enable_shared_from_this<StoreDamage> {
   void note(const StorageFailure& failure);
   // Any thread: a store call answered `failure`, a damaged file, and the store was rebuilt (or the
   // rebuild failed, with its own failure); passed on to the tell.
-  void noteMending(const StorageFailure& failure, const std::expected<MendedStore, StorageFailure>& mending);
+  void noteMending(const StorageFailure& failure, const std::expected<MendedStore, RepairFailure>& mending);
   bool wasTold() const { return told_.load(); }
   // Main thread: tells damage met while nobody could be told, such as during the start before the
   // first window; nothing when none was met or it was told already.

@@ -66,7 +66,7 @@ void StoreSlot::setDamageMending(DamageMending mending) {
   mending_ = std::move(mending);
 }
 
-std::optional<std::expected<MendedStore, StorageFailure>> StoreSlot::mendDamage(core::Store& store) {
+std::optional<std::expected<MendedStore, RepairFailure>> StoreSlot::mendDamage(core::Store& store) {
   DamageMending mending;
   {
     std::lock_guard lock(mendingLock_);

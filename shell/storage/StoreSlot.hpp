@@ -11,6 +11,7 @@
 #include "shell/base/GlibPtr.hpp"
 #include "shell/interface/store/Store.hpp"
 #include "shell/storage/MendedStore.hpp"
+#include "shell/storage/RepairFailure.hpp"
 #include "shell/storage/SecretText.hpp"
 #include "shell/storage/StorageLoads.hpp"
 #include "shell/storage/StorageTime.hpp"
@@ -95,13 +96,13 @@ class StoreSlot {
 
   // How a store that says its file is damaged is mended, on the queue: a rebuild of the file from
   // what can still be read.
-  using DamageMending = std::function<std::expected<MendedStore, StorageFailure>(core::Store&)>;
+  using DamageMending = std::function<std::expected<MendedStore, RepairFailure>(core::Store&)>;
   // On the queue, during the opening of a database on file.
   void setDamageMending(DamageMending mending);
   // On the queue, when a call met damage: the mending's outcome the first time it is asked for;
   // none after that (one rebuild a run: damage that comes back is a disk that keeps failing), or
   // when the store cannot be mended.
-  std::optional<std::expected<MendedStore, StorageFailure>> mendDamage(core::Store& store);
+  std::optional<std::expected<MendedStore, RepairFailure>> mendDamage(core::Store& store);
 
   // At close: takes the store out for good and cancels `closing`.
   std::shared_ptr<core::Store> release();

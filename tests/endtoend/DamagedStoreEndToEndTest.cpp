@@ -2,6 +2,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -110,6 +111,13 @@ class DamagedStoreEndToEnd : public ::testing::Test {
         60s);
   }
 
+  // Whether the program shows a text holding `part` to a screen reader at this moment.
+  [[nodiscard]] bool showsTextNow(const Program& program, const std::string& part) {
+    auto tree = testsupport::readAccessibleTree(program.pid(), keyring_.address());
+    if (!tree) return false;
+    return std::ranges::any_of(*tree, [&](const auto& node) { return node.name.find(part) != std::string::npos; });
+  }
+
   // The files in the data folder whose names start with `prefix`, without side files.
   std::vector<std::filesystem::path> keptFiles(const std::string& prefix) const {
     std::vector<std::filesystem::path> kept;
@@ -138,6 +146,8 @@ struct DamagedPart {
   // The pinned tabs of the start after: the one pinned after the notice, and the first run's
   // unless the damage took it.
   int pinnedAfter;
+  // What comes back, and so must not be told as lost.
+  const char* notLost;
 };
 
 // 8 KiB of random bytes over the pages of the saved windows, the pinned tabs or the Nests (each a
@@ -148,9 +158,13 @@ struct DamagedPart {
 // is still there.
 TEST_F(DamagedStoreEndToEnd, AfterDamageIsToldWhatTheUserDoesIsKeptForTheNextStart) {
   const DamagedPart parts[] = {
-      {"the saved windows", {"session_windows", "session_tabs"}, "your windows and tabs from last time", 2},
-      {"the pinned tabs", {"pinned_tabs"}, "your pinned tabs", 1},
-      {"the Nests", {"nests"}, "your Nests and their tabs", 2},
+      {"the saved windows",
+       {"session_windows", "session_tabs"},
+       "your windows and tabs from last time",
+       2,
+       "your pinned tabs"},
+      {"the pinned tabs", {"pinned_tabs"}, "your pinned tabs", 1, "windows and tabs from last time"},
+      {"the Nests", {"nests"}, "your Nests and their tabs", 2, "your pinned tabs"},
   };
   for (const DamagedPart& part : parts) {
     SCOPED_TRACE(part.what);
@@ -178,6 +192,7 @@ TEST_F(DamagedStoreEndToEnd, AfterDamageIsToldWhatTheUserDoesIsKeptForTheNextSta
           << fileText(log);
       EXPECT_TRUE(showsText(program, "What couldn't be read is gone: ")) << fileText(log);
       EXPECT_TRUE(showsText(program, part.lost)) << fileText(log);
+      EXPECT_FALSE(showsTextNow(program, part.notLost)) << fileText(log);
       EXPECT_TRUE(showsText(program, "what you do from now on is saved as usual")) << fileText(log);
       const auto kept = keptFiles("velmora-damaged-");
       ASSERT_EQ(kept.size(), 1u) << "the damaged file is kept beside the database";
@@ -219,6 +234,87 @@ TEST_F(DamagedStoreEndToEnd, AfterDamageIsToldWhatTheUserDoesIsKeptForTheNextSta
     EXPECT_EQ(sqlOutput(database(), *key_, "SELECT count(*) FROM history_items;"), std::optional<std::string>("3\n"));
     EXPECT_EQ(keptFiles("velmora-damaged-").size(), 1u);
   }
+}
+
+// The page of the login groups damaged while Personal and Work shared their logins and Own had
+// logins of its own, each with a site's cookie: after the repair at the next start, a page in
+// each Nest is sent the cookie it had. The shared logins are never taken for a separate group
+// that no folder holds, and the notice says that nothing was lost.
+TEST_F(DamagedStoreEndToEnd, AfterTheLoginGroupsAreDamagedEachNestKeepsItsLogins) {
+  // Cookies are set only in the run that sets them: the pages that set them come back with the
+  // session, and must not set them again wherever they then run.
+  bool setting = true;
+  server_.handle("/set", [&setting](const testsupport::Request& request) {
+    testsupport::Response response;
+    response.body = "<title>Set " + request.query + "</title><p>set";
+    if (setting) response.headers.push_back({"Set-Cookie", request.query + "; Path=/; Max-Age=86400"});
+    return response;
+  });
+  server_.page("/read", "<title>Read</title><p>read");
+  ASSERT_NO_FATAL_FAILURE(startBrowseAndQuit());
+  const std::string ownGroup = "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3";
+  ASSERT_TRUE(sqlOutput(database(), *key_,
+                        "INSERT INTO nests (id, name, position, login_group_id, created_at) SELECT "
+                        "'1F2E3D4C-5B6A-4978-8695-A4B3C2D1E0F9', 'Work', 1, id, 1 FROM login_groups WHERE kind = "
+                        "'shared'; INSERT INTO login_groups (id, kind, created_at) VALUES ('" +
+                            ownGroup +
+                            "', 'separate', 1); INSERT INTO nests (id, name, position, login_group_id, created_at) "
+                            "VALUES ('2A3B4C5D-6E7F-4081-9283-A4B5C6D7E8F9', 'Own', 2, '" +
+                            ownGroup + "', 1);"));
+
+  ProgramActions window(keyring_.address(), "/org/velmora/Velmora/window/1");
+  // Shows the Nest of that number in the first window, then hands the program the address of
+  // `path` with `query`, which opens in that Nest; answers once the server has the request.
+  auto openInNest = [&](int nest, const std::string& path, const std::string& query) {
+    const int before = server_.hits(path);
+    if (!spinUntil([&] { return window.enabled("show-nest") == true; }, 20s)) return false;
+    if (!window.activate("show-nest", nest)) return false;
+    if (!spinUntil([&] { return window.intState("show-nest") == nest; }, 20s)) return false;
+    Program handing(home_.path(), keyring_.address(), home_ / "handing.log", {server_.url(path + query)});
+    return spinUntil([&] { return server_.hits(path) > before; }, 60s);
+  };
+  {
+    const auto log = home_ / "cookies.log";
+    Program program(home_.path(), keyring_.address(), log, {});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(showsText(program, "One")) << fileText(log);
+    ASSERT_TRUE(openInNest(1, "/set", "?who=shared")) << fileText(log);
+    ASSERT_TRUE(showsText(program, "Set who=shared")) << fileText(log);
+    ASSERT_TRUE(openInNest(3, "/set", "?who=own")) << fileText(log);
+    ASSERT_TRUE(showsText(program, "Set who=own")) << fileText(log);
+    quitWithKeys(program, log);
+  }
+  setting = false;
+  const auto websiteData = database().parent_path() / "website-data";
+  ASSERT_TRUE(std::filesystem::is_directory(websiteData / "shared"));
+  ASSERT_TRUE(std::filesystem::is_directory(websiteData / ownGroup));
+  ASSERT_TRUE(sqlOutput(database(), *key_, "PRAGMA wal_checkpoint(TRUNCATE);"));
+  const auto page = sqlOutput(database(), *key_, "SELECT rootpage FROM sqlite_master WHERE name = 'login_groups';");
+  ASSERT_TRUE(page);
+  std::mt19937 bytes(90);
+  overwritePage(database(), std::stoul(*page), bytes);
+
+  const auto log = home_ / "damaged.log";
+  Program program(home_.path(), keyring_.address(), log, {});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(spinUntil([] { return windowShown("Part of Velmora's saved data was damaged"); }, 60s)) << fileText(log);
+  EXPECT_TRUE(showsText(program, "Nothing in it was lost.")) << fileText(log);
+  ASSERT_TRUE(pointAtWindow("Part of Velmora's saved data was damaged"));
+  ASSERT_TRUE(pressKey(XK_Return));
+  ASSERT_TRUE(spinUntil([] { return !windowShown("Part of Velmora's saved data was damaged"); }, 20s));
+  // The separate group's website data stays where it was, and the shared data with it.
+  EXPECT_TRUE(std::filesystem::is_directory(websiteData / ownGroup));
+  const std::pair<int, const char*> nests[] = {{1, "who=shared"}, {2, "who=shared"}, {3, "who=own"}};
+  for (const auto& [nest, cookie] : nests) {
+    SCOPED_TRACE(nest);
+    server_.forgetRequests();
+    ASSERT_TRUE(openInNest(nest, "/read", "")) << fileText(log);
+    const auto reads = server_.requests("/read");
+    ASSERT_FALSE(reads.empty());
+    const auto sent = reads.back().headers.find("cookie");
+    EXPECT_EQ(sent == reads.back().headers.end() ? std::string("no cookie") : sent->second, cookie) << fileText(log);
+  }
+  quitWithKeys(program, log);
 }
 
 // A database cut to half its length: the key still opens it, so the start tells it as damaged,

@@ -39,6 +39,31 @@ bool ProgramActions::activate(const char* action) {
   return true;
 }
 
+bool ProgramActions::activate(const char* action, int parameter) {
+  GVariant* reply = call("Activate", g_variant_new_parsed("(%s, [<%i>], @a{sv} {})", action, parameter));
+  if (reply == nullptr) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
+std::optional<int> ProgramActions::intState(const char* action) {
+  GVariant* reply = call("Describe", g_variant_new("(s)", action));
+  if (reply == nullptr) return std::nullopt;
+  GVariant* state = nullptr;
+  g_variant_get(reply, "((b@g@av))", nullptr, nullptr, &state);
+  std::optional<int> number;
+  if (g_variant_n_children(state) == 1) {
+    GVariant* boxed = g_variant_get_child_value(state, 0);
+    GVariant* value = g_variant_get_variant(boxed);
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) number = g_variant_get_int32(value);
+    g_variant_unref(value);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(state);
+  g_variant_unref(reply);
+  return number;
+}
+
 GVariant* ProgramActions::call(const char* method, GVariant* arguments) {
   if (bus_ == nullptr) {
     g_variant_unref(g_variant_ref_sink(arguments));

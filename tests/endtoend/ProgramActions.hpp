@@ -21,6 +21,11 @@ class ProgramActions {
   // Whether the program offers the action and it is enabled; none when it does not offer it.
   std::optional<bool> enabled(const char* action);
   [[nodiscard]] bool activate(const char* action);
+  // Activates an action that takes a whole number, such as a window's "show-nest".
+  [[nodiscard]] bool activate(const char* action, int parameter);
+  // The whole-number state of an action, such as the number of the Nest a window shows; none when
+  // the program does not offer the action or its state is no whole number.
+  std::optional<int> intState(const char* action);
 
  private:
   GVariant* call(const char* method, GVariant* arguments);

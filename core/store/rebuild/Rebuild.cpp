@@ -10,11 +10,14 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/store/rebuild/LoginGroupMending.hpp"
+#include "core/store/rebuild/RebuildingFile.hpp"
 #include "core/store/sql/SqlCipher.hpp"
 #include "core/store/store/Attempt.hpp"
 #include "core/store/store/Store.hpp"
@@ -25,9 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using rebuild::DamagedTable;
-
-// The new database is built under this name beside the damaged one, and takes its name when done.
-constexpr std::string_view kRebuildingName = "velmora-rebuilding.db";
+using rebuild::fileError;
+using rebuild::removeDatabaseFiles;
 
 constexpr std::int64_t kLargestRowid = std::numeric_limits<std::int64_t>::max();
 
@@ -37,20 +39,9 @@ bool isDamage(const sql::DbError& error) {
   return error.primaryCode() == SQLITE_CORRUPT || error.primaryCode() == SQLITE_NOTADB;
 }
 
-StoreError fileError(int code) {
-  return StoreError::from(sql::DbError::fromCode(code == ENOSPC || code == EDQUOT ? SQLITE_FULL : SQLITE_IOERR));
-}
-
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
-}
-
-void removeDatabaseFiles(const fs::path& file) {
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    std::error_code ignored;
-    fs::remove(file.string() + suffix, ignored);
-  }
 }
 
 // Names come from the new database's own schema; a quote inside one is doubled all the same, as SQL
@@ -263,11 +254,9 @@ struct Reference {
 };
 
 // Rows that name a row the damage took are mended as the schema would have it had that row been
-// deleted: a reference that is cleared then is cleared, any other row goes. A Nest whose login
-// group is gone keeps a separate group of the same identifier instead, so that it keeps its
-// tabs and its own website data, and never shares another Nest's logins. Answers how many rows
-// went, by table.
-std::map<std::string, std::uint64_t> mendReferences(sql::Connection& db, std::int64_t nowMs) {
+// deleted: a reference that is cleared then is cleared, any other row goes. (The login groups that
+// Nests name are given back before, by mendLoginGroups.) Answers how many rows went, by table.
+std::map<std::string, std::uint64_t> mendReferences(sql::Connection& db) {
   std::map<std::string, std::uint64_t> dropped;
   // Each pass can leave rows that named the rows it took; the schema's references are a few deep.
   for (int pass = 0; pass < 16; ++pass) {
@@ -288,12 +277,7 @@ std::map<std::string, std::uint64_t> mendReferences(sql::Connection& db, std::in
       if (!must(key->step())) fail(StoreError::from(sql::DbError::noRows()));
       const std::string column = must(key->text(0));
       const std::string onDelete = must(key->text(1));
-      if (reference.table == "nests" && reference.parent == "login_groups" && column == "login_group_id") {
-        execute(db,
-                "INSERT OR IGNORE INTO main.login_groups (id, kind, created_at) SELECT login_group_id, 'separate', ?2 "
-                "FROM main.nests WHERE rowid = ?1",
-                reference.rowid, nowMs);
-      } else if (onDelete == "SET NULL") {
+      if (onDelete == "SET NULL") {
         execute(
             db,
             "UPDATE main." + identifier(reference.table) + " SET " + identifier(column) + " = NULL WHERE rowid = ?1",
@@ -308,8 +292,11 @@ std::map<std::string, std::uint64_t> mendReferences(sql::Connection& db, std::in
 }
 
 // Copies every row that can be read through `damaged`, the damaged file's connection, into the
-// new database `to`, which has the full schema. Answers the tables that lost rows.
-std::vector<DamagedTable> copyReadable(sql::Connection& damaged, sql::Connection& to, std::int64_t nowMs) {
+// new database `to`, which has the full schema. Answers the tables that lost rows; the login
+// groups count as such only when a Nest's logins are not certainly back where they were.
+std::vector<DamagedTable> copyReadable(sql::Connection& damaged, sql::Connection& to,
+                                       const std::set<std::string>& separateStores, std::int64_t nowMs) {
+  rebuild::GroupClues clues{rebuild::sharedGroupIn(to), rebuild::sharedGroupOf(damaged), separateStores};
   // References are mended once every table is in; until then a row may come before the row it
   // names. The damaged file's shared login group takes the place of the new file's own, which its
   // trigger would refuse were a replaced row's triggers run (this build of SQLite runs them).
@@ -323,13 +310,17 @@ std::vector<DamagedTable> copyReadable(sql::Connection& damaged, sql::Connection
                                                                           keyColumnsOf(to, table.name))
                                                          : copyByRowid(damaged, to, table.name, columns));
     }
-    const auto dropped = mendReferences(to, nowMs);
+    const bool groupsBack = rebuild::mendLoginGroups(to, clues, nowMs);
+    const auto dropped = mendReferences(to);
     std::vector<DamagedTable> tables;
     for (const auto& [name, rows] : copied) {
       const auto went = dropped.find(name);
       const std::uint64_t gone = went == dropped.end() ? 0 : went->second;
       if (rows.whole && gone == 0) continue;
-      tables.push_back({name, rows.rows - std::min(gone, rows.rows)});
+      // Groups that no Nest names any more go at the next change of the Nests; nothing of them is
+      // lost to the user.
+      if (name == "login_groups" && groupsBack && gone == 0) continue;
+      tables.push_back({name, rows.rows - std::min(gone, rows.rows), !rows.whole});
     }
     return tables;
   });
@@ -340,13 +331,12 @@ std::vector<DamagedTable> copyReadable(sql::Connection& damaged, sql::Connection
 // Builds the new database at `rebuilding` from the damaged one and closes it, with no log beside
 // it, ready to take another file's name.
 StoreResult<std::vector<DamagedTable>> build(const fs::path& rebuilding, sql::Connection& damaged, const KeptKey& key,
-                                             std::int64_t nowMs) {
+                                             const std::set<std::string>& separateStores, std::int64_t nowMs) {
   auto built = Store::open(rebuilding.string(), key.view(), nowMs);
   if (!built) return std::unexpected(built.error());
-  ::chmod(rebuilding.c_str(), 0600);
   sql::Connection& to = built->connection();
   return attempt([&] {
-    auto lost = copyReadable(damaged, to, nowMs);
+    auto lost = copyReadable(damaged, to, separateStores, nowMs);
     auto mode = prepared(to, "PRAGMA main.journal_mode = DELETE");
     if (!must(mode->step()) || must(mode->text(0)) != "delete") fail(StoreError::from(sql::DbError::unexpected()));
     return lost;
@@ -373,24 +363,38 @@ bool existsIn(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// Whether two names in the folder are one file.
+bool sameFile(int folder, const std::string& one, const std::string& other) {
+  struct stat a {};
+  struct stat b {};
+  return ::fstatat(folder, one.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(folder, other.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Puts the rebuilt file in the damaged one's place. The damaged file first gets its kept name as
 // well (a second link to it, or a copy where the file system has none), its log and index go with
 // it, and then the rebuilt file takes the database's name in one step: at every moment the name
-// holds a whole database. The damaged file's connection has ended.
-StoreResult<void> swapIn(const fs::path& database, std::string_view keptName) {
+// holds a whole database. A kept name that is already a second link to the damaged file (a rebuild
+// ended before its swap left it) is used as it is. The damaged file's connection has ended.
+StoreResult<void> swapIn(const fs::path& database, std::string_view keptName, const fs::path& rebuilding) {
   Folder folder(database.parent_path());
   if (folder.fd() < 0) return std::unexpected(fileError(errno));
   const std::string name = database.filename().string();
   const std::string kept(keptName);
+  bool madeKept = true;
   if (::linkat(folder.fd(), name.c_str(), folder.fd(), kept.c_str(), 0) != 0) {
     const int code = errno;
-    if (code == EEXIST) return std::unexpected(fileError(code));
-    std::error_code copyError;
-    fs::copy_file(database, database.parent_path() / kept, fs::copy_options::none, copyError);
-    if (copyError) {
-      std::error_code ignored;
-      fs::remove(database.parent_path() / kept, ignored);
-      return std::unexpected(fileError(copyError.value()));
+    if (code == EEXIST) {
+      if (!sameFile(folder.fd(), name, kept)) return std::unexpected(fileError(code));
+      madeKept = false;
+    } else {
+      std::error_code copyError;
+      fs::copy_file(database, database.parent_path() / kept, fs::copy_options::none, copyError);
+      if (copyError) {
+        std::error_code ignored;
+        fs::remove(database.parent_path() / kept, ignored);
+        return std::unexpected(fileError(copyError.value()));
+      }
     }
   }
   auto undo = [&](int code) -> StoreResult<void> {
@@ -398,7 +402,7 @@ StoreResult<void> swapIn(const fs::path& database, std::string_view keptName) {
       const std::string side = kept + suffix;
       if (existsIn(folder.fd(), side)) ::renameat(folder.fd(), side.c_str(), folder.fd(), (name + suffix).c_str());
     }
-    ::unlinkat(folder.fd(), kept.c_str(), 0);
+    if (madeKept) ::unlinkat(folder.fd(), kept.c_str(), 0);
     return std::unexpected(fileError(code));
   };
   // A log left under the database's name would be read into the new file as if it were its own.
@@ -407,33 +411,33 @@ StoreResult<void> swapIn(const fs::path& database, std::string_view keptName) {
     if (!existsIn(folder.fd(), side)) continue;
     if (::renameat(folder.fd(), side.c_str(), folder.fd(), (kept + suffix).c_str()) != 0) return undo(errno);
   }
-  if (::renameat(folder.fd(), std::string(kRebuildingName).c_str(), folder.fd(), name.c_str()) != 0) {
-    return undo(errno);
-  }
+  if (::renameat(folder.fd(), rebuilding.filename().c_str(), folder.fd(), name.c_str()) != 0) return undo(errno);
   ::fsync(folder.fd());
   return {};
 }
 
 }  // namespace
 
-StoreResult<std::vector<DamagedTable>> Store::rebuild_damaged(std::string_view kept_name, std::int64_t nowMs) {
-  if (!db_ || path_.empty() || !isPlainFileName(kept_name) || kept_name == kRebuildingName) {
+StoreResult<std::vector<DamagedTable>> Store::rebuild_damaged(std::string_view kept_name, std::int64_t nowMs,
+                                                              const std::set<std::string>& separate_stores) {
+  if (!db_ || path_.empty() || !isPlainFileName(kept_name) || rebuild::isRebuildingName(kept_name)) {
     return std::unexpected(StoreError::from(sql::DbError::unexpected()));
   }
   const fs::path database(path_);
   if (kept_name == database.filename().string()) return std::unexpected(StoreError::from(sql::DbError::unexpected()));
-  const fs::path rebuilding = database.parent_path() / kRebuildingName;
-  // A rebuild that an earlier run left half done is of no use.
-  removeDatabaseFiles(rebuilding);
-  auto damaged = build(rebuilding, *db_, key_, nowMs);
+  // What runs that ended during a rebuild left is of no use; a running program's stays its own.
+  rebuild::sweepLeftRebuilds(database.parent_path());
+  auto rebuilding = rebuild::makeRebuildingFile(database.parent_path());
+  if (!rebuilding) return std::unexpected(rebuilding.error());
+  auto damaged = build(*rebuilding, *db_, key_, separate_stores, nowMs);
   if (!damaged) {
-    removeDatabaseFiles(rebuilding);
+    removeDatabaseFiles(*rebuilding);
     return damaged;
   }
   // Ending the damaged file's connection folds its log into it, so that the kept file is whole.
   db_.reset();
-  auto swapped = swapIn(database, kept_name);
-  if (!swapped) removeDatabaseFiles(rebuilding);
+  auto swapped = swapIn(database, kept_name, *rebuilding);
+  if (!swapped) removeDatabaseFiles(*rebuilding);
   // Whichever file now has the database's name, the rebuilt one or (when the swap failed) the
   // damaged one, is opened again.
   auto reopened = Store::open(path_, key_.view(), nowMs);

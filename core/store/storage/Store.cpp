@@ -40,18 +40,18 @@ StorageResult<std::unique_ptr<Store>> Store::open_in_memory(std::int64_t nowMs) 
   return std::unique_ptr<Store>(new Store(std::move(*engine)));
 }
 
-StorageResult<std::vector<vi::DamagedTableRecord>> Store::rebuild_damaged(std::string_view kept_name,
-                                                                          std::int64_t nowMs) {
+StorageResult<std::vector<vi::DamagedTableRecord>> Store::rebuild_damaged(
+    std::string_view kept_name, std::int64_t nowMs, const std::vector<std::string>& separate_stores) {
   return locked([&](Engine& e) {
     // Read from the damaged file; what the rebuilt one holds may differ.
     totals_.reset();
     pages_.reset();
     candidates_.clear();
-    auto rebuilt = e.rebuild_damaged(kept_name, nowMs);
+    auto rebuilt = e.rebuild_damaged(kept_name, nowMs, {separate_stores.begin(), separate_stores.end()});
     if (!e.is_open()) poisoned_ = true;
     return mapped(std::move(rebuilt), [](const std::vector<velmora_store::rebuild::DamagedTable>& tables) {
       std::vector<vi::DamagedTableRecord> records;
-      for (const auto& table : tables) records.push_back({table.name, table.kept_rows});
+      for (const auto& table : tables) records.push_back({table.name, table.kept_rows, table.unreadable});
       return records;
     });
   });

@@ -60,7 +60,9 @@ class Store {
   // it as `kept_name` (see the engine's rebuild_damaged); answers the tables that lost rows. What
   // the history searches keep in memory is read afresh afterwards. A store whose file could not be
   // opened again after the swap is poisoned: every later call answers Failed "poisoned".
-  StorageResult<std::vector<vi::DamagedTableRecord>> rebuild_damaged(std::string_view kept_name, std::int64_t nowMs);
+  // `separate_stores` names the login groups with website data of their own (see the engine's).
+  StorageResult<std::vector<vi::DamagedTableRecord>> rebuild_damaged(
+      std::string_view kept_name, std::int64_t nowMs, const std::vector<std::string>& separate_stores = {});
 
   StorageResult<std::vector<vi::SessionWindowRecord>> session();
   StorageResult<void> save_session(const std::vector<vi::SessionWindowSave>& windows);

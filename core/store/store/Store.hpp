@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -120,8 +121,11 @@ class Store {
   // same folder), puts the new one in its place and goes on with it. Answers the tables that lost
   // rows. Only for a database on file; when it fails before the swap, the damaged file stays in
   // use as it was. When the new file cannot be opened after the swap the engine is left without a
-  // connection (`is_open` is false) and must not be used again.
-  StoreResult<std::vector<rebuild::DamagedTable>> rebuild_damaged(std::string_view kept_name, std::int64_t nowMs);
+  // connection (`is_open` is false) and must not be used again. `separate_stores` names the login
+  // groups whose website data lies in a folder of their own: they were separate ones, which helps
+  // tell the shared group when the login groups' rows are lost.
+  StoreResult<std::vector<rebuild::DamagedTable>> rebuild_damaged(std::string_view kept_name, std::int64_t nowMs,
+                                                                  const std::set<std::string>& separate_stores = {});
   bool is_open() const { return db_ != nullptr; }
 
   // The connection, for the schema's own tests and tools.

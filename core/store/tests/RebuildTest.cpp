@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "core/store/storage/Store.hpp"
@@ -268,8 +269,9 @@ TEST_F(RebuildTest, KeepsEveryReadableRowAndNamesTheTablesThatLostRows) {
          return Damage{rootsOf(s, {"nests"}), {{"nests", 0}, {"session_tabs", 0}}};
        }},
       {"the login groups",
+       // Every group comes back under its id, and nothing of them is lost.
        [](Store& s, const std::string&) {
-         return Damage{rootsOf(s, {"login_groups"}), {{"login_groups", 0}}};
+         return Damage{rootsOf(s, {"login_groups"}), {}};
        }},
       {"one page of the visits in the middle",
        [](Store& s, const std::string& database) { return leavesAt(s, database, "history_visits", {0.5}); }},
@@ -404,6 +406,165 @@ TEST_F(RebuildTest, RefusesAKeptNameThatIsTakenOrNoPlainNameAndAStoreInMemory) {
   EXPECT_FALSE(fs::exists(database().parent_path() / "velmora-rebuilding.db"));
   auto memory = testing::memoryStore();
   EXPECT_FALSE(memory.rebuild_damaged(kKeptName, 1));
+}
+
+// How the Nests use their logins: each Nest's name with "shared", or its separate group's name
+// among the groups of the set ("A", "B", ... in the order first met), and its kept group likewise.
+std::map<std::string, std::string> loginsOf(const std::vector<velmora_interface::NestRecord>& nests,
+                                            std::map<std::string, std::string>& groupNames) {
+  const auto nameOf = [&](const std::string& id) {
+    auto [it, added] = groupNames.emplace(id, std::string(1, static_cast<char>('A' + groupNames.size())));
+    return it->second;
+  };
+  std::map<std::string, std::string> logins;
+  for (const auto& nest : nests) {
+    logins[nest.name] = (nest.groupIsShared ? std::string("shared") : nameOf(nest.groupId)) +
+                        (nest.keptGroupId ? " keeping " + nameOf(*nest.keptGroupId) : "");
+  }
+  return logins;
+}
+
+// The page of the login groups' rows lost, and with it, where the damage went further, the two
+// indexes that name the shared group. Every Nest's logins come back as they were: the Nests on the
+// shared group share it again, each separate group stays its own under its id, and a kept group is
+// kept. Where nothing tells the shared group from an unused separate one, no Nest is given another's
+// logins and the answer says the login groups lost rows.
+TEST_F(RebuildTest, NestsThatSharedLoginsShareThemAgainAfterTheLoginGroupsAreLost) {
+  struct GroupCase {
+    const char* what;
+    std::vector<std::string> damaged;
+    // Personal is on the shared group, Own has separate logins; Work shares Personal's logins,
+    // Switched went from separate logins back to shared and keeps its group.
+    bool withWorkAndSwitched;
+    // Whether Own's separate group has a folder of website data (a page ran in it).
+    bool ownHasFolder;
+    std::map<std::string, std::string> logins;
+    bool groupsTold;
+  };
+  const std::vector<std::string> rows{"login_groups"};
+  const std::vector<std::string> rowsAndIndexes{"login_groups", "sqlite_autoindex_login_groups_1",
+                                                "login_groups_one_shared"};
+  const std::map<std::string, std::string> all{
+      {"Personal", "shared"}, {"Work", "shared"}, {"Own", "A"}, {"Switched", "shared keeping B"}};
+  const std::map<std::string, std::string> two{{"Personal", "shared"}, {"Own", "A"}};
+  const GroupCase cases[] = {
+      {"the rows", rows, true, false, all, false},
+      {"the rows and their indexes, a Nest that keeps a group", rowsAndIndexes, true, false, all, false},
+      {"the rows and their indexes, the separate group's folder", rowsAndIndexes, false, true, two, false},
+      {"the rows alone, two Nests", rows, false, false, two, false},
+      // Two lost groups of one Nest each, neither with data of its own: either was the shared one.
+      {"the rows and their indexes, nothing to tell",
+       rowsAndIndexes,
+       false,
+       false,
+       {{"Personal", "B"}, {"Own", "A"}},
+       true},
+  };
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(database().parent_path());
+    fs::create_directories(database().parent_path());
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> ids;
+    {
+      auto s = Store::open(database().string(), kKey, 1);
+      ASSERT_TRUE(s);
+      ASSERT_TRUE(s->first_nest("Personal", 1));
+      auto own = s->add_nest("Own", {nests::LoginChoice::NewSeparate{}}, 1);
+      ASSERT_TRUE(own);
+      if (c.withWorkAndSwitched) {
+        ASSERT_TRUE(s->add_nest("Work", {nests::LoginChoice::Shared{}}, 1));
+        auto switched = s->add_nest("Switched", {nests::LoginChoice::NewSeparate{}}, 1);
+        ASSERT_TRUE(switched);
+        ASSERT_TRUE(s->set_nest_logins(switched->id, false, 1));
+      }
+      auto nests = velmora_core::storage::Store::open(database().string(), kKey, 1).value()->nests();
+      ASSERT_TRUE(nests);
+      before = loginsOf(*nests, ids);
+    }
+    ASSERT_EQ(before, c.withWorkAndSwitched ? all : two);
+    // The pages are chosen by a plain function, which reads the case's tables from here.
+    static std::vector<std::string> damagedTables;
+    damagedTables = c.damaged;
+    ASSERT_NO_FATAL_FAILURE(damage([](Store& s, const std::string&) { return Damage{rootsOf(s, damagedTables), {}}; }));
+
+    std::vector<std::string> folders;
+    for (const auto& [id, name] : ids)
+      if (c.ownHasFolder && name == "A") folders.push_back(id);
+    auto opened = velmora_core::storage::Store::open(database().string(), kKey, 2);
+    ASSERT_TRUE(opened);
+    auto rebuilt = (*opened)->rebuild_damaged(kKeptName, 2, folders);
+    ASSERT_TRUE(rebuilt) << errorText(rebuilt.error());
+    const bool told = std::ranges::any_of(*rebuilt, [](const auto& table) { return table.table == "login_groups"; });
+    EXPECT_EQ(told, c.groupsTold);
+    for (const auto& table : *rebuilt) EXPECT_EQ(table.table, "login_groups") << "lost rows";
+
+    auto nests = (*opened)->nests();
+    ASSERT_TRUE(nests);
+    // The same ids: a separate group keeps its website data where it was.
+    EXPECT_EQ(loginsOf(*nests, ids), c.logins);
+    auto groups = (*opened)->login_group_ids();
+    ASSERT_TRUE(groups);
+    // Each Nest's groups are in the database, and a change of logins works on them.
+    for (const auto& [id, name] : ids) EXPECT_TRUE(std::ranges::count(*groups, id) == 1) << name;
+    for (const auto& nest : *nests) {
+      if (nest.name != "Own") continue;
+      auto shared = (*opened)->set_nest_logins(nest.id, false, 3);
+      ASSERT_TRUE(shared);
+      EXPECT_TRUE(shared->groupIsShared);
+      EXPECT_EQ(shared->keptGroupId, std::optional(nest.groupId));
+    }
+  }
+}
+
+// A second program on the same folder, where the folder's lock cannot be taken, never has its
+// rebuild's file removed or taken over; what a run that ended during a rebuild left is removed.
+// The rebuild leaves no file of its own behind.
+TEST_F(RebuildTest, TheRebuildsFileIsItsOwnAndOnlyTheFilesOfEndedRunsAreSwept) {
+  ASSERT_NO_FATAL_FAILURE(fill());
+  ASSERT_NO_FATAL_FAILURE(damage([](Store& s, const std::string&) { return Damage{rootsOf(s, {"pinned_tabs"}), {}}; }));
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  std::string here(host);
+  for (char& c : here)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const fs::path folder = database().parent_path();
+  const std::string endedRun = "velmora-rebuilding-" + here + "-" + std::to_string(ended) + "-1f.db";
+  const std::string runningRun = "velmora-rebuilding-" + here + "-" + std::to_string(::getppid()) + "-2e.db";
+  const std::string otherComputer = "velmora-rebuilding-elsewhere.example-" + std::to_string(ended) + "-3d.db";
+  for (const std::string& name : {endedRun, endedRun + "-journal", runningRun, otherComputer})
+    std::ofstream(folder / name) << "half";
+
+  auto opened = velmora_core::storage::Store::open(database().string(), kKey, 2);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE((*opened)->rebuild_damaged(kKeptName, 2));
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with("velmora-rebuilding")) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{runningRun, otherComputer}));
+  EXPECT_EQ(fileBytes(folder / runningRun), "half");
+}
+
+// A run that ended after keeping the damaged file under a second name but before the repaired file
+// took the database's place: the next rebuild keeps the damaged file under that same name, so that
+// one name holds it and the notice names that one.
+TEST_F(RebuildTest, ADamagedFileKeptByAnEndedRebuildIsKeptUnderThatName) {
+  ASSERT_NO_FATAL_FAILURE(fill());
+  ASSERT_NO_FATAL_FAILURE(damage([](Store& s, const std::string&) { return Damage{rootsOf(s, {"pinned_tabs"}), {}}; }));
+  const std::string damagedBytes = fileBytes(database());
+  const fs::path earlier = database().parent_path() / "velmora-damaged-2026-01-01-000000.db";
+  fs::create_hard_link(database(), earlier);
+
+  auto opened = velmora_core::storage::Store::open(database().string(), kKey, 2);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE((*opened)->rebuild_damaged(earlier.filename().string(), 2));
+  EXPECT_EQ(fileBytes(earlier), damagedBytes);
+  EXPECT_EQ(fs::hard_link_count(earlier), 1u);
+  EXPECT_EQ(fs::hard_link_count(database()), 1u);
+  EXPECT_EQ((*opened)->nests()->size(), 2u);
 }
 
 }  // namespace

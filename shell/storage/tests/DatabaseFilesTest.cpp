@@ -297,5 +297,36 @@ TEST(DatabaseFilesTest, AKeptStoreNeverReplacesOneAsideAlready) {
   EXPECT_EQ(readFile(temp / "website-data" / storeA / "cookies.sqlite"), "newer");
 }
 
+// The separate groups' stores beside the database are told to the rebuild by their ids: the shared
+// store, links and other names are not among them.
+TEST(DatabaseFilesTest, SeparateStoresBesideNamesTheSeparateGroupsFolders) {
+  namespace fs = std::filesystem;
+  TemporaryFolder temp;
+  const fs::path data = temp / "website-data";
+  EXPECT_TRUE(files::separateStoresBeside((temp / "velmora.db").string()).empty());
+  fs::create_directories(data / storeA);
+  fs::create_directories(data / "shared");
+  fs::create_directories(temp / "outside");
+  fs::create_directory_symlink(temp / "outside", data / storeB);
+  EXPECT_EQ(files::separateStoresBeside((temp / "velmora.db").string()), std::vector<std::string>{storeA});
+}
+
+// A rebuild that ended between keeping the damaged file and putting the repaired one in place
+// left the database under a second name; that name is found, and only a second name of the
+// database itself.
+TEST(DatabaseFilesTest, ADamagedFileKeptUnderASecondNameIsFound) {
+  namespace fs = std::filesystem;
+  TemporaryFolder temp;
+  const fs::path database = temp / "velmora.db";
+  writeFile(database, "damaged");
+  writeFile(temp / "velmora-damaged-2026-01-01-000000.db", "damaged");
+  EXPECT_EQ(files::damagedKeptLink(database.string()), std::nullopt);
+  fs::create_hard_link(database, temp / "velmora-unreadable-2026-01-01-000000.db");
+  EXPECT_EQ(files::damagedKeptLink(database.string()), std::nullopt);
+  fs::create_hard_link(database, temp / "velmora-damaged-2026-01-02-000000.db");
+  EXPECT_EQ(files::damagedKeptLink(database.string()),
+            std::optional<std::string>("velmora-damaged-2026-01-02-000000.db"));
+}
+
 }  // namespace
 }  // namespace velmora

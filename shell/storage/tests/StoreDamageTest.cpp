@@ -15,6 +15,7 @@
 #include "shell/storage/StorageOpening.hpp"
 #include "shell/storage/StoreDamage.hpp"
 #include "shell/storage/tests/FakeKeyring.hpp"
+#include "shell/storage/tests/FullMount.hpp"
 #include "shell/storage/tests/StorageTestSupport.hpp"
 
 namespace velmora {
@@ -53,6 +54,29 @@ Damage damageMiddle(const std::filesystem::path& file, std::size_t length) {
   return damage;
 }
 
+// A database of 4000 visits where the plan puts it, closed again.
+void fillWithHistory(const StorageOpeningPlan& plan, const std::shared_ptr<testing::FakeKeyring>& keyring) {
+  auto storage = StorageOpening::open(plan, keyring);
+  for (int i = 0; i < 4000; ++i)
+    storage->recordVisit("https://visited.example/" + std::to_string(i) + "/" + std::string(80, 'p'),
+                         at(damageNow - 1000 * i), std::nullopt);
+  run(storage->loginGroupIds());
+  storage->close(60s);
+}
+
+// Opens the storage as a launch does; what it tells of damage goes to `told`.
+std::unique_ptr<Storage> openTelling(const StorageOpeningPlan& plan,
+                                     const std::shared_ptr<testing::FakeKeyring>& keyring,
+                                     std::vector<DamageReport>& told) {
+  auto storage = StorageOpening::open(plan, keyring);
+  storage->whenDamaged([&told](const DamageReport& report) {
+    told.push_back(report);
+    return true;
+  });
+  run(storage->loginGroupIds());
+  return storage;
+}
+
 TEST(StoreDamageTest, OnlyCorruptAndNotADatabaseCountAsDamage) {
   const std::vector<std::pair<StorageFailure, bool>> cases{
       {StorageFailure::failed("SQLITE_CORRUPT"), true}, {StorageFailure::failed("SQLITE_NOTADB"), true},
@@ -70,26 +94,14 @@ TEST(StoreDamageTest, TheFirstCallThatMeetsDamageHasTheDatabaseRebuiltAndEveryCa
   base::testing::TemporaryFolder data;
   auto keyring = std::make_shared<testing::FakeKeyring>();
   const StorageOpeningPlan plan{StorageLocation::file, at(damageNow), at(0), at(0), data.path().string()};
-  {
-    auto storage = StorageOpening::open(plan, keyring);
-    for (int i = 0; i < 4000; ++i)
-      storage->recordVisit("https://visited.example/" + std::to_string(i) + "/" + std::string(80, 'p'),
-                           at(damageNow - 1000 * i), std::nullopt);
-    run(storage->loginGroupIds());
-    storage->close(60s);
-  }
+  fillWithHistory(plan, keyring);
   const auto folder = data / "velmora";
   Damage damaged;
   ASSERT_NO_FATAL_FAILURE(damaged = damageMiddle(folder / "velmora.db", 8192));
 
   log::LogRecorder recorder;
-  auto storage = StorageOpening::open(plan, keyring);
   std::vector<DamageReport> told;
-  storage->whenDamaged([&](const DamageReport& report) {
-    told.push_back(report);
-    return true;
-  });
-  run(storage->loginGroupIds());
+  auto storage = openTelling(plan, keyring, told);
   ASSERT_TRUE(storage->isOpen()) << "the damage is not where the opening reads";
   const std::vector<velmora_interface::PinnedTabRecord> pins{{"pin", "https://pinned.example/", "Pinned"}};
   EXPECT_TRUE(run(storage->savePinnedTabs(pins)));
@@ -132,6 +144,43 @@ TEST(StoreDamageTest, TheFirstCallThatMeetsDamageHasTheDatabaseRebuiltAndEveryCa
   next->close(10s);
 }
 
+// A disk with no room for the rebuilt database: the rebuild is refused, the damaged database
+// stays as it was with nothing beside it, and what is told is the full disk, so that the user makes
+// room and the next start repairs the database.
+TEST(StoreDamageTest, ARebuildAFullDiskRefusesIsToldAsTheFullDiskAndTheDatabaseStays) {
+  base::testing::TemporaryFolder data;
+  auto keyring = std::make_shared<testing::FakeKeyring>();
+  const StorageOpeningPlan plan{StorageLocation::file, at(damageNow), at(0), at(0), data.path().string()};
+  fillWithHistory(plan, keyring);
+  const auto folder = data / "velmora";
+  ASSERT_NO_FATAL_FAILURE(damageMiddle(folder / "velmora.db", 8192));
+  // A connection of the test's own keeps the database's log and index beside it, so that the
+  // database still opens on the disk with no room.
+  auto holder = core::Store::open((folder / "velmora.db").string(), *keyring->item, damageNow);
+  ASSERT_TRUE(holder);
+  testing::FullMount full(data.path());
+  if (!full.mounted()) GTEST_SKIP() << "no small disk here: " << full.why();
+  const std::string damagedBytes = fileBytes(folder / "velmora.db");
+
+  std::vector<DamageReport> told;
+  auto storage = openTelling(plan, keyring, told);
+  ASSERT_TRUE(storage->isOpen()) << "the database opens on the full disk";
+  EXPECT_FALSE(run(storage->clearHistory(std::nullopt)));
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_FALSE(told[0].mended);
+  ASSERT_TRUE(told[0].repairFailure);
+  EXPECT_EQ(told[0].repairFailure->failure.text(), "SQLITE_FULL");
+  EXPECT_FALSE(told[0].repairFailure->keptName);
+  storage->close(10s);
+  EXPECT_EQ(fileBytes(folder / "velmora.db"), damagedBytes);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("velmora-damaged-") || name.starts_with("velmora-rebuilding")) << name;
+  }
+}
+
 // A tell that reached nobody (no window open) is tried again at the next damaged answer.
 TEST(StoreDamageTest, ATellThatReachedNobodyIsTriedAgain) {
   auto damage = std::make_shared<StoreDamage>();
@@ -172,27 +221,38 @@ TEST(StoreDamageTest, DamageMetBeforeAnyWindowIsToldWhenTheFirstWindowAsks) {
   EXPECT_TRUE(damage->wasTold());
 }
 
-// Damage met again after the rebuild, while nobody could be told yet, never takes the place of
-// what the rebuild kept and lost: that is what the first window tells.
+// Damage met again after a rebuild, while nobody could be told yet, never takes the place of what
+// the rebuild kept and lost, or of why it failed: that is what the first window tells.
 TEST(StoreDamageTest, AWaitingRebuildIsToldRatherThanLaterDamage) {
-  auto damage = std::make_shared<StoreDamage>();
-  bool windowOpen = false;
-  std::vector<DamageReport> told;
-  damage->setTell([&](const DamageReport& report) {
-    if (!windowOpen) return false;
-    told.push_back(report);
-    return true;
-  });
-  const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
-  damage->noteMending(corrupt, MendedStore{"velmora-damaged-x.db", {{"pinned_tabs", 0}}});
-  damage->note(corrupt);
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  const std::expected<MendedStore, RepairFailure> mendings[] = {
+      MendedStore{"velmora-damaged-x.db", {{"pinned_tabs", 0}}},
+      std::unexpected(RepairFailure{StorageFailure::failed("SQLITE_FULL"), std::nullopt}),
+  };
+  for (const auto& mending : mendings) {
+    auto damage = std::make_shared<StoreDamage>();
+    bool windowOpen = false;
+    std::vector<DamageReport> told;
+    damage->setTell([&](const DamageReport& report) {
+      if (!windowOpen) return false;
+      told.push_back(report);
+      return true;
+    });
+    const auto corrupt = StorageFailure::failed("SQLITE_CORRUPT");
+    damage->noteMending(corrupt, mending);
+    damage->note(corrupt);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    windowOpen = true;
+    damage->tellWaiting();
+    ASSERT_EQ(told.size(), 1u);
+    if (mending) {
+      ASSERT_TRUE(told[0].mended);
+      EXPECT_EQ(told[0].mended->keptName, "velmora-damaged-x.db");
+    } else {
+      ASSERT_TRUE(told[0].repairFailure);
+      EXPECT_EQ(told[0].repairFailure->failure.text(), "SQLITE_FULL");
+    }
   }
-  windowOpen = true;
-  damage->tellWaiting();
-  ASSERT_EQ(told.size(), 1u);
-  ASSERT_TRUE(told[0].mended);
-  EXPECT_EQ(told[0].mended->keptName, "velmora-damaged-x.db");
 }
 
 }  // namespace
