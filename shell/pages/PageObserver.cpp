@@ -118,6 +118,10 @@ PageObserver::~PageObserver() {
   if (g_object_get_data(G_OBJECT(v), kObserverKey) == this) g_object_set_data(G_OBJECT(v), kObserverKey, nullptr);
 }
 
+void PageObserver::pageFullScreen(bool standing) {
+  if (std::exchange(fullScreen_, standing) != standing && callbacks_.onFullScreen) callbacks_.onFullScreen(standing);
+}
+
 PageObserver* PageObserver::observing(WebKitWebView* view) {
   return static_cast<PageObserver*>(g_object_get_data(G_OBJECT(view), kObserverKey));
 }

@@ -151,6 +151,9 @@ class PageObserver {
   // every such question is answered.
   void questionAsked();
   void questionAnswered();
+  // The page's own word on whether it shows an element in full screen, where the engine's word was
+  // left behind (see `FullScreenStages`).
+  void pageFullScreen(bool standing);
 
  private:
   struct Signals;

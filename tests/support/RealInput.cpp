@@ -3,7 +3,10 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/x11/gdkx.h>
 
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/MainLoop.hpp"
@@ -68,6 +71,28 @@ void clickButton(unsigned button, std::chrono::milliseconds held) {
   XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
   XFlush(xDisplay());
   settle();
+}
+
+void clickRepeatedly(int count, std::chrono::milliseconds apart) {
+  // A hand's clicks keep their pace however busy the program is: they go through a connection of
+  // their own from a thread of their own, while the program runs on this one.
+  std::atomic<bool> done = false;
+  std::thread hand([&, name = std::string(DisplayString(xDisplay()))] {
+    Display* display = XOpenDisplay(name.c_str());
+    for (int i = 0; display != nullptr && i < count; ++i) {
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XFlush(display);
+      std::this_thread::sleep_for(apart / 2);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      XFlush(display);
+      std::this_thread::sleep_for(apart - apart / 2);
+    }
+    if (display != nullptr) XCloseDisplay(display);
+    done = true;
+  });
+  const bool clicked = spinUntil([&] { return done.load(); });
+  hand.join();
+  if (clicked) settle();
 }
 
 bool releaseButtonAtFrameStart(Gtk::Widget& widget, unsigned button, std::function<bool()> ready) {

@@ -23,6 +23,10 @@ void releaseButton(unsigned button = 1);
 // A press and release of a button held down as long as a quick hand holds it, the program running
 // in between as it does for a user's click.
 void clickButton(unsigned button, std::chrono::milliseconds held);
+// Clicks of the primary button where the pointer is, one every `apart`, each held half of that, at
+// that pace however busy the program is: a hand that double-clicks again and again. The program runs
+// meanwhile; the clicks are on the display when this returns.
+void clickRepeatedly(int count, std::chrono::milliseconds apart);
 // Lets go of a held button at the start of the first frame of the widget's window in which `ready`
 // holds, before the program reads any event in that frame: the button is up on the display while
 // its release has still to reach the window, as when a user lets go while a busy program is

@@ -9,6 +9,7 @@
 #include "shell/pages/PageSessionState.hpp"
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/pages/WebPage.hpp"
+#include "shell/pages/hosting/FullScreenStages.hpp"
 #include "shell/pages/privacy/ManagerRuleTarget.hpp"
 
 namespace velmora::pages {
@@ -37,17 +38,14 @@ class HostedWebPage final : public HostedPage {
       web->afterStop = [this] { observer_.loadStopped(); };
       web->afterAsk = [this](AskedLoad asked, WebKitBackForwardListItem* entry) { observer_.loadAsked(asked, entry); };
     }
-    fullScreenHandlers_[0] = g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(&enteredFullScreen), this);
-    fullScreenHandlers_[1] = g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(&leftFullScreen), this);
-    fullScreenHandlers_[2] = g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(&processEnded), this);
   }
   ~HostedWebPage() override {
     lifetime_.reset();
     endPageDialog();
-    for (unsigned long id : fullScreenHandlers_) g_signal_handler_disconnect(view_.get(), id);
     // The engine goes on reaching for a view once in full screen after it is gone (see ViewRegistry).
-    if (everFullScreen_)
-      views_.registry().letGoAfterFullScreen(view_, fullScreen_ ? FullScreenNow::yes : FullScreenNow::no);
+    if (fullScreen_.everInFullScreen())
+      views_.registry().letGoAfterFullScreen(view_,
+                                             fullScreen_.inFullScreen() ? FullScreenNow::yes : FullScreenNow::no);
     for (unsigned long handler : menuHandlers_) g_signal_handler_disconnect(view_.get(), handler);
     if (WebPage* web = WebPage::of(page_.get())) {
       web->afterStop = nullptr;
@@ -125,46 +123,7 @@ class HostedWebPage final : public HostedPage {
   }
 
  private:
-  static GtkWindow* windowOf(WebKitWebView* view) {
-    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
-    return GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
-  }
-  static gboolean enteredFullScreen(WebKitWebView* view, HostedWebPage* self) {
-    // The engine makes the browser window full screen for the element unless it already was.
-    if (!self->fullScreen_) {
-      GtkWindow* window = windowOf(view);
-      self->windowWasFullScreen_ = window != nullptr && gtk_window_is_fullscreen(window);
-    }
-    self->fullScreen_ = true;
-    self->everFullScreen_ = true;
-    self->leaveAsked_ = false;
-    return FALSE;
-  }
-  static gboolean leftFullScreen(WebKitWebView*, HostedWebPage* self) {
-    self->fullScreen_ = false;
-    self->leaveAsked_ = false;
-    return FALSE;
-  }
-  // The engine does not take the window out of the full screen an element put it in when the
-  // element's web process ends, nor says the page left it.
-  static void processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason, HostedWebPage* self) {
-    if (!std::exchange(self->fullScreen_, false)) return;
-    self->leaveAsked_ = false;
-    GtkWindow* window = windowOf(view);
-    if (window != nullptr && !self->windowWasFullScreen_) gtk_window_unfullscreen(window);
-  }
-
-  // A page that leaves the screen (or is dropped) while it shows an element in full screen closes
-  // its media presentation, and the window leaves the full screen the element put it in: once the
-  // view is out of the window the engine could no longer give it back.
-  void leaveFullScreen() override {
-    if (!fullScreen_ || leaveAsked_) return;
-    leaveAsked_ = true;
-    webkit_web_view_evaluate_javascript(view_.get(), kExitFullScreen, -1, kScriptWorld, nullptr, nullptr, nullptr,
-                                        nullptr);
-    GtkWindow* window = windowOf(view_.get());
-    if (window != nullptr && !windowWasFullScreen_) gtk_window_unfullscreen(window);
-  }
+  void leaveFullScreen() override { fullScreen_.leave(); }
   // The page's "leave this page?" question holds up the load it is about, and its time limit.
   // The question may be answered after the page is gone.
   PageRequestCallbacks withLeaveQuestions(PageRequestCallbacks callbacks) {
@@ -181,10 +140,6 @@ class HostedWebPage final : public HostedPage {
   void endPageDialog() {
     if (auto dialog = pageDialog_.lock()) dialog->cancel();
   }
-  static constexpr const char* kExitFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
-  // Apart from the page's own scripts, which could replace the document's functions.
-  static constexpr const char* kScriptWorld = "velmora-pages";
-
   // The engine's menu is reworked by the window before it shows; the menu shows either way.
   static gboolean menuOpening(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, HostedWebPage* self) {
     if (self->onMenuOpen_) self->onMenuOpen_(PageMenuOpening{menu, hit, self->view_});
@@ -208,15 +163,10 @@ class HostedWebPage final : public HostedPage {
   decltype(PageCallbacks::onMenuClose) onMenuClose_;
   unsigned long menuHandlers_[2] = {0, 0};
   PageObserver observer_;
-  unsigned long fullScreenHandlers_[3] = {0, 0, 0};
   // The print dialog the page asked for, while it shows.
   std::weak_ptr<PrintDialog> pageDialog_;
-  // In full screen, from the engine's word that it enters until its word that it has left (or the
-  // end of its web process).
-  bool fullScreen_ = false;
-  bool leaveAsked_ = false;
-  bool everFullScreen_ = false;
-  bool windowWasFullScreen_ = false;
+  // After the observer, which reports the engine's word first.
+  FullScreenStages fullScreen_{view_, [this](bool standing) { observer_.pageFullScreen(standing); }};
 };
 
 }  // namespace

@@ -158,18 +158,38 @@ struct FillingCase {
   SidebarState sidebar;
 };
 
-class ElementFillsTheScreenTest : public ElementFullScreenTest, public ::testing::WithParamInterface<FillingCase> {
+// Full screen as on a user's desktop: a window manager makes the window fill the screen. It starts
+// before the toolkit opens the display.
+class ManagedFullScreenTest : public ElementFullScreenTest {
  protected:
-  // Full screen as on a user's desktop: a window manager makes the window fill the screen. It starts
-  // before the toolkit opens the display.
   static void SetUpTestSuite() {
     manager_ = std::make_unique<testsupport::WindowManager>();
     ElementFullScreenTest::SetUpTestSuite();
   }
   static void TearDownTestSuite() { manager_.reset(); }
 
+  // Whether the shown page lies at the point of the window's content and reaches its far corner.
+  bool pageAt(double x, double y) {
+    auto& browser = window_->browser();
+    Gtk::Widget* page = browser.shownPage();
+    const auto bounds = page != nullptr ? kit::boundsIn(*page, browser.root()) : std::nullopt;
+    return bounds && bounds->x == x && bounds->y == y && bounds->x + bounds->width == browser.root().get_width() &&
+           bounds->y + bounds->height == browser.root().get_height();
+  }
+
+  Gtk::Widget& sidebarView() { return window_->browser().sidebar().view(); }
+  Gtk::Widget& topBarField() { return window_->browser().topBarControls().addressField(); }
+
+  ::testing::Message describe() {
+    return ::testing::Message() << "sidebar " << sidebarView().is_drawable() << ", top bar "
+                                << topBarField().is_drawable() << ", window full screen "
+                                << window_->window().is_fullscreen();
+  }
+
   static inline std::unique_ptr<testsupport::WindowManager> manager_;
 };
+
+class ElementFillsTheScreenTest : public ManagedFullScreenTest, public ::testing::WithParamInterface<FillingCase> {};
 
 // While a page shows an element in full screen, the element fills the screen alone: the sidebar (its
 // address, rows and meter), the top bar and the window's panels are hidden, and the window keeps the
@@ -188,25 +208,14 @@ TEST_P(ElementFillsTheScreenTest, ThenTheControlsComeBackAsTheyWere) {
   spot.open(std::make_unique<kit::FloatingPanel>(), kit::Animated::no);
   kit::FloatingPanel& panel = *spot.panel();
 
-  Gtk::Widget& sidebarView = browser.sidebar().view();
-  Gtk::Widget& topBarField = browser.topBarControls().addressField();
-  // Where the shown page lies in the window's content, and whether it reaches the far corner.
-  const auto pageAt = [&](double x, double y) {
-    Gtk::Widget* page = browser.shownPage();
-    const auto bounds = page != nullptr ? kit::boundsIn(*page, browser.root()) : std::nullopt;
-    return bounds && bounds->x == x && bounds->y == y && bounds->x + bounds->width == browser.root().get_width() &&
-           bounds->y + bounds->height == browser.root().get_height();
-  };
+  Gtk::Widget& sidebarView = this->sidebarView();
+  Gtk::Widget& topBarField = this->topBarField();
   const bool sidebarShown = filling.sidebar == SidebarState::shown;
   const auto controlsAsBefore = [&] {
     return sidebarView.is_drawable() == sidebarShown && topBarField.is_drawable() == !sidebarShown &&
            panel.is_drawable() && pageAt(sidebarShown ? kSidebarWidth : 0, sidebarShown ? 0 : kTopBarHeight);
   };
-  const auto describe = [&] {
-    return ::testing::Message() << "sidebar " << sidebarView.is_drawable() << ", top bar " << topBarField.is_drawable()
-                                << ", panel " << panel.is_drawable() << ", window full screen "
-                                << window.window().is_fullscreen();
-  };
+  const auto describe = [&] { return this->describe() << ", panel " << panel.is_drawable(); };
   ASSERT_TRUE(testsupport::spinUntil(controlsAsBefore)) << describe();
 
   ASSERT_TRUE(enterFullScreen());
@@ -271,6 +280,83 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ElementFillsTheScreenTest,
                            }
                            return std::string();
                          });
+
+// A video player's page that goes in and out of full screen on every press (as players do on a
+// double-click), pressed faster than the window manager answers, twice over: once the page's
+// requests are answered, the window and its controls stand as the page stands; Escape then ends
+// full screen with the controls back, and so it does after the page's next request.
+TEST_F(ManagedFullScreenTest, FastTogglesLeaveTheWindowAsThePageStands) {
+  server_.page(
+      "/toggler",
+      "<title>toggler</title><style>html,body{margin:0;height:100%;background:#333}</style><script>"
+      "window.presses = 0; window.others = 0; window.waiting = 0;"
+      "const ask = (request) => { ++window.waiting; request.finally(() => --window.waiting).catch(() => {}); };"
+      "addEventListener('mousedown', (event) => {"
+      "  if (event.button !== 0) { ++window.others; return; }"
+      "  ++window.presses;"
+      "  if (document.fullscreenElement) ask(document.exitFullscreen());"
+      "  else ask(document.documentElement.requestFullscreen());"
+      "});</script>");
+  window_ = BrowserWindowController::open(&chordedApplication(), services_,
+                                          WindowOpening::addresses({urlOf(server_, "/toggler")}));
+  auto& window = *window_;
+  ASSERT_TRUE(waitForLoad("/toggler"));
+  player_ = window.model().activeTabID().value_or(0);
+  window.model().openTabs({urlOf(server_, "/other")}, browser::Activation::keepsActive);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window.window().get_mapped() && !window.window().is_fullscreen(); }));
+  ASSERT_TRUE(testsupport::focusWindow(window.window()));
+  const auto controlsShown = [&] {
+    return sidebarView().is_drawable() && !topBarField().is_drawable() && pageAt(kSidebarWidth, 0);
+  };
+  ASSERT_TRUE(testsupport::spinUntil(controlsShown)) << describe();
+  ASSERT_TRUE(testsupport::spinUntil([&] { return laidOutAtViewWidth(playerView()); }));
+
+  const auto page = [&](const std::string& script) { return evaluateInPage(playerView(), script); };
+  const auto pageAlone = [&] {
+    return window.window().is_fullscreen() && !sidebarView().is_drawable() && !topBarField().is_drawable() &&
+           pageAt(0, 0);
+  };
+  const auto windowAsBefore = [&] {
+    auto tab = window.model().tab(player_);
+    return !window.window().is_fullscreen() && controlsShown() && tab && !tab->isFullScreen.peek();
+  };
+  const auto standsAsThePage = [&] {
+    const std::string standing = page("String(!!document.fullscreenElement)");
+    return (standing == "true" && pageAlone()) || (standing == "false" && windowAsBefore());
+  };
+  const auto describePage = [&] {
+    return describe() << ", the page in full screen " << page("String(!!document.fullscreenElement)") << " after "
+                      << page("String(window.presses)") << " presses";
+  };
+
+  // The middle of the page lies on the page in and out of full screen.
+  Gtk::Widget& shown = *window.browser().shownPage();
+  testsupport::moveTo(shown, shown.get_width() / 2.0, shown.get_height() / 2.0);
+  for (int round = 1; round <= 2; ++round) {
+    // A hand faster than the window manager, on a page slower than the hand.
+    testsupport::clickRepeatedly(41, 120ms);
+    // The middle button, pressed last, tells when the page has had every press before it.
+    testsupport::clickButton(2, 10ms);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return page("String(window.others)") == std::to_string(round); }, 90s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return page("String(window.waiting)") == "0"; }))
+        << "round " << round << ": requests the page never had answered: " << page("String(window.waiting)");
+    EXPECT_TRUE(testsupport::spinUntil(standsAsThePage)) << "round " << round << ": " << describePage();
+  }
+
+  // Escape ends full screen, whatever the presses left.
+  testsupport::typeKey(GDK_KEY_Escape);
+  EXPECT_TRUE(testsupport::spinUntil([&] { return page("String(!!document.fullscreenElement)") == "false"; }));
+  EXPECT_TRUE(testsupport::spinUntil(windowAsBefore)) << describePage();
+
+  // The page's next request is answered, and Escape ends what it brings.
+  page(
+      "window.answer = 'none'; document.documentElement.requestFullscreen()"
+      ".then(() => window.answer = 'in', () => window.answer = 'refused'); 'asked'");
+  EXPECT_TRUE(testsupport::spinUntil([&] { return page("window.answer") != "none"; }));
+  EXPECT_TRUE(testsupport::spinUntil(standsAsThePage)) << describePage();
+  testsupport::typeKey(GDK_KEY_Escape);
+  EXPECT_TRUE(testsupport::spinUntil(windowAsBefore)) << describePage();
+}
 
 // How a page opened by another leaves the screen after it showed an element in full screen.
 enum class Leaving { escapeThenClose, closeInFullScreen, restInFullScreen };
