@@ -8,6 +8,7 @@
 
 #include "shell/base/GioAsync.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/pages/hosting/FullScreenSettling.hpp"
 
 namespace velmora::pages {
 namespace {
@@ -153,24 +154,26 @@ base::Task<void> FullScreenStages::settle() {
   g_object_unref(value);
   // Something moved while the page answered: the next stillness decides.
   if (still_ != 0) co_return;
-  const bool windowFull = window_ != nullptr && gtk_window_is_fullscreen(window_);
-  if (standing != in_) {
+  const FullScreenSettling settling = settleFullScreen({
+      .pageIn = standing,
+      .told = in_,
+      .engineIn = engineIn_,
+      .windowFull = window_ != nullptr && gtk_window_is_fullscreen(window_),
+      .windowWasFull = windowWasFullScreen_,
+  });
+  if (settling.tell) {
     log::pages.info("A page's full screen was left between stages: the tab follows the page, {}",
                     standing ? "in full screen" : "out of full screen");
-    in_ = standing;
-    report_(standing);
+    in_ = *settling.tell;
+    report_(in_);
   }
   if (standing) co_return;
   leaveAsked_ = false;
-  // Nothing in full screen, the window full screen for it: the engine is stuck between stages and
-  // the window leaves. While the engine waits for the window manager on its way in, the window is
-  // left alone: the tab shows its controls until the page is in, and the window is still followed.
-  if (windowFull) {
-    if (!windowWasFullScreen_) log::pages.info("The window leaves the full screen of a page that has nothing there");
+  if (settling.windowLeaves) {
+    log::pages.info("The window leaves the full screen of a page that has nothing there");
     giveWindowBack();
-  } else if (!engineIn_) {
-    unwatchWindow();
   }
+  if (settling.stopFollowing) unwatchWindow();
 }
 
 }  // namespace velmora::pages

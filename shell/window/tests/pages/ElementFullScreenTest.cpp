@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ElementFillsTheScreenTest,
                          });
 
 // A video player's page that goes in and out of full screen on every press (as players do on a
-// double-click), pressed faster than the window manager answers, twice over: once the page's
+// double-click), pressed faster than the window manager answers, three times over: once the page's
 // requests are answered, the window and its controls stand as the page stands; Escape then ends
 // full screen with the controls back, and so it does after the page's next request.
 TEST_F(ManagedFullScreenTest, FastTogglesLeaveTheWindowAsThePageStands) {
@@ -332,9 +332,11 @@ TEST_F(ManagedFullScreenTest, FastTogglesLeaveTheWindowAsThePageStands) {
   // The middle of the page lies on the page in and out of full screen.
   Gtk::Widget& shown = *window.browser().shownPage();
   testsupport::moveTo(shown, shown.get_width() / 2.0, shown.get_height() / 2.0);
-  for (int round = 1; round <= 2; ++round) {
-    // A hand faster than the window manager, on a page slower than the hand.
-    testsupport::clickRepeatedly(41, 120ms);
+  // A hand faster than the window manager, at paces that meet the page's requests at different
+  // stages.
+  const std::chrono::milliseconds paces[] = {20ms, 120ms, 160ms};
+  for (int round = 1; round <= 3; ++round) {
+    testsupport::clickRepeatedly(41, paces[round - 1]);
     // The middle button, pressed last, tells when the page has had every press before it.
     testsupport::clickButton(2, 10ms);
     ASSERT_TRUE(testsupport::spinUntil([&] { return page("String(window.others)") == std::to_string(round); }, 90s));
