@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/base/GioAsync.hpp"
+#include "shell/pages/ScriptInWorld.hpp"
 #include "shell/pages/WebPage.hpp"
 
 namespace velmora::pages {
@@ -78,16 +78,9 @@ std::optional<browser::PageMedia> WebPage::media() const {
 
 base::Task<std::optional<browser::MediaPlayback>> WebPage::mediaPlayback() {
   if (!view_) co_return std::nullopt;
-  // The view is kept for the answer; nothing of this page is touched after the wait.
-  const WebViewRef view = view_;
-  auto start = [raw = view.get()](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    webkit_web_view_evaluate_javascript(raw, playbackScript.data(), static_cast<gssize>(playbackScript.size()),
-                                        mediaWorld, nullptr, cancellable, callback, data);
-  };
-  base::AsyncResult result = co_await base::gioCall(start);
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(view.get(), result.get(), nullptr);
-  const auto playback = playbackOf(value);
-  if (value != nullptr) g_object_unref(value);
+  // Nothing of this page is touched after the wait.
+  const base::GObjectPtr<JSCValue> value = co_await scriptInWorld(view_, playbackScript, mediaWorld);
+  const auto playback = playbackOf(value.get());
   co_return playback;
 }
 

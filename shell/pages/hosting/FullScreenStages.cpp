@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/base/GioAsync.hpp"
 #include "shell/base/Log.hpp"
+#include "shell/pages/ScriptInWorld.hpp"
 #include "shell/pages/hosting/FullScreenSettling.hpp"
 
 namespace velmora::pages {
@@ -141,17 +141,9 @@ void FullScreenStages::stopWaiting() {
 }
 
 base::Task<void> FullScreenStages::settle() {
-  // The view is kept for the answer.
-  const WebViewRef view = view_;
-  auto start = [raw = view.get()](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-    webkit_web_view_evaluate_javascript(raw, kStandingScript.data(), static_cast<gssize>(kStandingScript.size()),
-                                        kScriptWorld, nullptr, cancellable, callback, data);
-  };
-  base::AsyncResult result = co_await base::gioCall(start);
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(view.get(), result.get(), nullptr);
-  if (value == nullptr) co_return;
-  const bool standing = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-  g_object_unref(value);
+  const base::GObjectPtr<JSCValue> value = co_await scriptInWorld(view_, kStandingScript, kScriptWorld);
+  if (!value) co_return;
+  const bool standing = jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
   // Something moved while the page answered: the next stillness decides.
   if (still_ != 0) co_return;
   const FullScreenSettling settling = settleFullScreen({
