@@ -360,6 +360,37 @@ TEST_F(ManagedFullScreenTest, FastTogglesLeaveTheWindowAsThePageStands) {
   EXPECT_TRUE(testsupport::spinUntil(windowAsBefore)) << describePage();
 }
 
+// The engine can stay on its way into full screen for good (see the test above): it said the page
+// enters and the window is full screen, but nothing is in full screen and the engine answers no
+// more. Once all is still, the controls come back and the window leaves full screen; and when the
+// user takes the window out of full screen first (F11), the controls come back too.
+TEST_F(ManagedFullScreenTest, AnEngineStuckOnItsWayInGivesTheWindowAndTheControlsBack) {
+  auto& window = openPlayer();
+  const auto controlsShown = [&] {
+    auto tab = window.model().tab(player_);
+    return !window.window().is_fullscreen() && sidebarView().is_drawable() && pageAt(kSidebarWidth, 0) && tab &&
+           !tab->isFullScreen.peek();
+  };
+  ASSERT_TRUE(testsupport::spinUntil(controlsShown)) << describe();
+  // What the engine does on its way in, up to where it stays.
+  const auto stuckOnTheWayIn = [&] {
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(playerView(), "enter-fullscreen", &handled);
+    window.window().fullscreen();
+    return testsupport::spinUntil([&] {
+      auto tab = window.model().tab(player_);
+      return window.window().is_fullscreen() && tab && tab->isFullScreen.peek();
+    });
+  };
+
+  ASSERT_TRUE(stuckOnTheWayIn()) << describe();
+  EXPECT_TRUE(testsupport::spinUntil(controlsShown)) << describe();
+
+  ASSERT_TRUE(stuckOnTheWayIn()) << describe();
+  window.window().unfullscreen();
+  EXPECT_TRUE(testsupport::spinUntil(controlsShown)) << describe();
+}
+
 // How a page opened by another leaves the screen after it showed an element in full screen.
 enum class Leaving { escapeThenClose, closeInFullScreen, restInFullScreen };
 
