@@ -89,6 +89,13 @@ void ProgramWindow::pressWithControl(std::string_view key) {
   XFlush(display_);
 }
 
+void ProgramWindow::click(int x, int y) {
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+}
+
 void ProgramWindow::typeLine(std::string_view text) {
   for (const char each : text) {
     std::string name;

@@ -30,6 +30,8 @@ class ProgramWindow {
   void typeLine(std::string_view text);
   // Presses one key with Ctrl held, as a shortcut is typed; the key by its X name ("w").
   void pressWithControl(std::string_view key);
+  // Moves the pointer to a point of the screen and clicks the first button there.
+  void click(int x, int y);
 
  private:
   void typeKeysym(unsigned long keysym);
