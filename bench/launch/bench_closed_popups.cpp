@@ -62,6 +62,10 @@ struct Program {
   std::string path;
 };
 
+// Every program's window size.
+constexpr int kWidth = 1200;
+constexpr int kHeight = 800;
+
 // The readings after the last pop-up closed, in seconds after it.
 constexpr int kReadings[] = {5, 30, 60, 120, 300};
 
@@ -124,6 +128,13 @@ class Runner {
     std::optional<velmora_bench::ProgramWindow::Frame> frame;
     if (!window.ready() || !spinUntil([&] { return (frame = window.find(pid)).has_value(); }, 30s))
       return leave("no window to click into");
+    // One size for every program: what the engine keeps of a page it drew grows with the page.
+    window.resize(*frame, kWidth, kHeight);
+    if (!spinUntil([&] {
+          frame = window.find(pid);
+          return frame && frame->width == kWidth && frame->height == kHeight;
+        }))
+      return leave("the window did not take the bench's size");
     window.focus(*frame);
     spinFor(2s);
     const ProgramTree before = ProgramTree::of(pid);
@@ -202,14 +213,11 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   Options options;
-  bool noPeer = false;
+  velmora_bench::PeerOption peer;
   const bool read =
       velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
-        if (arg == "--peer") {
-          options.peer = next();
-        } else if (arg == "--no-peer") {
-          noPeer = true;
-        } else if (arg == "--popups") {
+        if (peer.read(arg, next)) return true;
+        if (arg == "--popups") {
           options.popups = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--array-mb") {
           options.arrayMegabytes = std::max(1, std::atoi(next().c_str()));
@@ -227,11 +235,9 @@ int main(int argc, char** argv) {
         return true;
       });
   if (!read) return 2;
-  if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
-    options.peer = "/usr/bin/epiphany";
-  if (noPeer) options.peer.clear();
-  if (options.peer.empty() && !noPeer)
-    std::fprintf(stderr, "no peer browser: bench/setup-peer installs it; Velmora runs alone\n");
+  options.peer = peer.path();
+  if (options.peer.empty())
+    std::fprintf(stderr, "no peer browser (bench/setup-peer installs it): Velmora runs alone\n");
   if (g_getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run it under scripts/with-display\n");
     return 2;
@@ -256,12 +262,12 @@ int main(int argc, char** argv) {
   int lastReading = kReadings[0];
   for (int seconds : kReadings)
     if (seconds <= options.waitSeconds) lastReading = seconds;
-  const auto peer = last.find("peer");
+  const auto peerFigures = last.find("peer");
   for (const auto& [name, figures] : last) {
     std::printf("%-9s kept after %d s: median %+.0f MB over %zu rounds", name.c_str(), lastReading, median(figures),
                 figures.size());
-    if (peer != last.end() && name != "peer" && median(peer->second) > 0)
-      std::printf(" (%.2f x the peer's)", median(figures) / median(peer->second));
+    if (peerFigures != last.end() && name != "peer" && median(peerFigures->second) > 0)
+      std::printf(" (%.2f x the peer's)", median(figures) / median(peerFigures->second));
     std::printf("\n");
   }
   return 0;

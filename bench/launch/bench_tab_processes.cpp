@@ -217,14 +217,11 @@ class Runner {
 
 int main(int argc, char** argv) {
   Options options;
-  bool noPeer = false;
+  velmora_bench::PeerOption peer;
   const bool read =
       velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
-        if (arg == "--peer") {
-          options.peer = next();
-        } else if (arg == "--no-peer") {
-          noPeer = true;
-        } else if (arg == "--heavy-mb") {
+        if (peer.read(arg, next)) return true;
+        if (arg == "--heavy-mb") {
           options.heavyMegabytes = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--wait") {
           options.waitSeconds = std::max(1, std::atoi(next().c_str()));
@@ -244,9 +241,7 @@ int main(int argc, char** argv) {
         return true;
       });
   if (!read) return 2;
-  if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
-    options.peer = "/usr/bin/epiphany";
-  if (noPeer) options.peer.clear();
+  options.peer = peer.path();
   if (g_getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run it under scripts/with-display\n");
     return 2;

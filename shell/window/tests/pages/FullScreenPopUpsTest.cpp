@@ -84,6 +84,11 @@ class FullScreenPopUpsTest : public WindowFixture {
       rows += "<p>row " + std::to_string(i) + " of a long list, with words to lay out</p>";
     server_.page("/player",
                  "<title>player</title><div id=player style='width:300px;height:200px;background:#333'></div>" + rows);
+    // A player that tells the server every 50 ms whether it reads itself visible.
+    server_.page("/ticking-opener", clickablePage("<div class=area onclick=\"window.open('/ticking')\">open</div>"));
+    server_.page("/ticking",
+                 "<title>ticking</title><div id=player style='width:300px;height:200px;background:#333'></div>"
+                 "<script>setInterval(()=>fetch('/tick?'+document.visibilityState),50)</script>");
   }
 
   WebKitWebView* viewOf(browser::TabId id) {
@@ -349,6 +354,36 @@ TEST_F(ComposedPagesTest, ATabComeBackToKeepsNothingOfItsTimeAway) {
   const double last = waitForAtMost(first, before + kAllowance);
   EXPECT_LE(last, before + kAllowance) << "the tab's process holds " << last << " MB, " << before << " MB before "
                                        << kReturns << " returns to it";
+}
+
+// A pop-up closed with Ctrl+W while it shows an element in full screen is muted at once, and its
+// scripts end as it closes: none of them runs on, reading itself visible, while the engine still
+// holds its view.
+TEST_F(FullScreenPopUpsTest, APopUpClosedFromFullScreenIsMutedAndItsScriptsEndAtOnce) {
+  const browser::TabId opener = openOpener("/ticking-opener");
+  const browser::TabId popUp = openPopUp(opener, "/ticking");
+  ASSERT_NE(popUp, 0u) << popUpFailure_;
+  ASSERT_TRUE(enterFullScreen(popUp));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.requests("/tick").size() >= 3; }));
+  base::GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref(viewOf(popUp))));
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window_->model().tab(popUp) == nullptr; }));
+  EXPECT_TRUE(webkit_web_view_get_is_muted(view.get())) << "the closed pop-up is not muted";
+  // The page gives way to a blank one at once. What it sent before the close may still arrive, and
+  // a tick or two in the moment the blank page takes to come; none of those reads itself visible.
+  const std::size_t atClose = server_.requests("/tick").size();
+  constexpr std::size_t kInFlight = 2;
+  constexpr std::size_t kAtMost = 4;  // 200 ms of ticks
+  const auto ranOn = [&] {
+    const auto ticks = server_.requests("/tick");
+    if (ticks.size() > atClose + kAtMost) return true;
+    for (std::size_t i = atClose + kInFlight; i < ticks.size(); ++i)
+      if (ticks[i].query == "visible") return true;
+    return false;
+  };
+  EXPECT_TRUE(testsupport::staysFalse(ranOn, 1500ms))
+      << "the closed pop-up's scripts ran on: " << server_.requests("/tick").size() - atClose
+      << " ticks after it closed, the last reading " << server_.requests("/tick").back().query;
 }
 
 // Pop-ups leave full screen each way there is, and their views go while their opener lives; then
