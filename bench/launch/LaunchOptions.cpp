@@ -3,10 +3,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "bench/launch/ProgramStarts.hpp"
 
 namespace velmora_bench {
+
+bool PeerOption::read(const std::string& arg, const std::function<std::string()>& next) {
+  if (arg == "--peer") {
+    path_ = next();
+  } else if (arg == "--no-peer") {
+    none_ = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string PeerOption::path() const {
+  if (none_) return {};
+  if (path_.empty() && std::filesystem::exists("/usr/bin/epiphany")) return "/usr/bin/epiphany";
+  return path_;
+}
 
 OptionRead readLaunchOption(const std::string& arg, const std::function<std::string()>& next, LaunchOptions& options) {
   if (arg == "--rounds") {

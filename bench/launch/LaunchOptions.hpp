@@ -25,6 +25,20 @@ struct LaunchOptions {
   bool keepHomes = false;
 };
 
+// The peer browser measured beside Velmora: `--peer PATH`, or none with `--no-peer`; without
+// either, Debian's epiphany when it is installed (bench/setup-peer installs it).
+class PeerOption {
+ public:
+  // Takes `--peer` and `--no-peer`; answers whether the option was one of them.
+  bool read(const std::string& arg, const std::function<std::string()>& next);
+  // The peer's path; empty when there is none.
+  std::string path() const;
+
+ private:
+  std::string path_;
+  bool none_ = false;
+};
+
 enum class OptionRead { taken, notShared, refused };
 
 // Reads one of the options every launch bench shares (`--rounds`, `--velmora`, `--floor`,

@@ -89,6 +89,18 @@ void ProgramWindow::pressWithControl(std::string_view key) {
   XFlush(display_);
 }
 
+void ProgramWindow::resize(const Frame& frame, int width, int height) {
+  XResizeWindow(display_, frame.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(display_);
+}
+
+void ProgramWindow::click(int x, int y) {
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+}
+
 void ProgramWindow::typeLine(std::string_view text) {
   for (const char each : text) {
     std::string name;

@@ -30,6 +30,10 @@ class ProgramWindow {
   void typeLine(std::string_view text);
   // Presses one key with Ctrl held, as a shortcut is typed; the key by its X name ("w").
   void pressWithControl(std::string_view key);
+  // Asks for the window to take the size (a window manager may refuse).
+  void resize(const Frame& frame, int width, int height);
+  // Moves the pointer to a point of the screen and clicks the first button there.
+  void click(int x, int y);
 
  private:
   void typeKeysym(unsigned long keysym);

@@ -271,17 +271,15 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   Options options;
-  bool noPeer = false;
+  velmora_bench::PeerOption peer;
   const bool read =
       velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
         if (arg == "--tabs") {
           options.tabs = std::max(2, std::atoi(next().c_str()));
         } else if (arg == "--idle-seconds") {
           options.idleSeconds = std::max(1, std::atoi(next().c_str()));
-        } else if (arg == "--peer") {
-          options.peer = next();
-        } else if (arg == "--no-peer") {
-          noPeer = true;
+        } else if (peer.read(arg, next)) {
+          return true;
         } else if (arg == "--skip-tabs") {
           options.measureTabs = false;
         } else if (arg == "--unblocked") {
@@ -292,9 +290,7 @@ int main(int argc, char** argv) {
         return true;
       });
   if (!read) return 2;
-  if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
-    options.peer = "/usr/bin/epiphany";
-  if (noPeer) options.peer.clear();
+  options.peer = peer.path();
   if (g_getenv("DISPLAY") == nullptr && g_getenv("WAYLAND_DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run it under scripts/with-display\n");
     return 2;

@@ -25,8 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,8 +32,8 @@
 #include "bench/launch/BeaconPages.hpp"
 #include "bench/launch/LaunchOptions.hpp"
 #include "bench/launch/ProgramStarts.hpp"
+#include "bench/launch/ProgramTree.hpp"
 #include "bench/launch/ProgramWindow.hpp"
-#include "shell/memory/ProcessTree.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/PrivateSecretService.hpp"
 #include "tests/support/TestServer.hpp"
@@ -67,34 +65,8 @@ struct Program {
   std::string path;
 };
 
-double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
-
-std::string processName(std::int32_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
-
-// The program's process tree: every process with its footprint, and the total.
-struct Tree {
-  std::map<std::int32_t, std::uint64_t> web;
-  std::set<std::int32_t> network;
-  std::uint64_t total = 0;
-
-  static Tree of(std::int32_t pid) {
-    Tree tree;
-    auto [read, failure] = velmora::memory::ProcessTree("/proc", ::geteuid()).measure(pid, {});
-    for (const auto& process : read.processes) {
-      const std::uint64_t bytes = process.footprint.value_or(0);
-      tree.total += bytes;
-      const std::string name = processName(process.pid);
-      if (name.starts_with("WebKitWebProc")) tree.web[process.pid] = bytes;
-      if (name.starts_with("WebKitNetwork")) tree.network.insert(process.pid);
-    }
-    return tree;
-  }
-};
+using Tree = velmora_bench::ProgramTree;
+using velmora_bench::megabytes;
 
 bool alive(std::int32_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
@@ -245,14 +217,11 @@ class Runner {
 
 int main(int argc, char** argv) {
   Options options;
-  bool noPeer = false;
+  velmora_bench::PeerOption peer;
   const bool read =
       velmora_bench::readLaunchOptions(argc, argv, options, [&](const std::string& arg, const auto& next) {
-        if (arg == "--peer") {
-          options.peer = next();
-        } else if (arg == "--no-peer") {
-          noPeer = true;
-        } else if (arg == "--heavy-mb") {
+        if (peer.read(arg, next)) return true;
+        if (arg == "--heavy-mb") {
           options.heavyMegabytes = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--wait") {
           options.waitSeconds = std::max(1, std::atoi(next().c_str()));
@@ -272,9 +241,7 @@ int main(int argc, char** argv) {
         return true;
       });
   if (!read) return 2;
-  if (options.peer.empty() && !noPeer && std::filesystem::exists("/usr/bin/epiphany"))
-    options.peer = "/usr/bin/epiphany";
-  if (noPeer) options.peer.clear();
+  options.peer = peer.path();
   if (g_getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "no display: run it under scripts/with-display\n");
     return 2;

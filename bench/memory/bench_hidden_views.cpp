@@ -1,8 +1,8 @@
 // What a background tab costs when it was shown once against one that was never shown. Makes N web
 // views with the program's own factory and loads a doc-like page from a local server in each, in
 // one of two ways:
-//   shown   each view is put into the window's page area, loads and draws there, and is taken out
-//           again before the next one comes, as the window does when the user moves to another tab
+//   shown   each view is put into the window's page area, loads and draws there, and is hidden
+//           there before the next one comes, as the window does when the user moves to another tab
 //   never   each view loads outside any window, as a tab opened in the background does
 // One view stays in the window in both ways, so the window itself costs the same. Then it reads the
 // proportional footprint (Pss_Anon + Pss_Shmem + SwapPss, as the memory sampler reads it) of the
@@ -83,15 +83,15 @@ class HiddenViews {
     for (int i = 1; i <= count_; ++i) {
       if (mode_ == Mode::shown) {
         if (!load(i, Placement::inWindow)) return false;
-        // The window moves to the next tab: this one leaves the page area, as a hidden tab does.
-        gtk_box_remove(GTK_BOX(area_), pages_.back()->view().widget());
+        // The window moves to the next tab: this one stays in the page area, hidden.
+        gtk_widget_set_visible(pages_.back()->view().widget(), FALSE);
 
       } else if (!load(i, Placement::outside)) {
         return false;
       }
     }
     // The front tab comes back to the window in both ways.
-    if (mode_ == Mode::shown) gtk_box_append(GTK_BOX(area_), pages_.front()->view().widget());
+    if (mode_ == Mode::shown) gtk_widget_set_visible(pages_.front()->view().widget(), TRUE);
     return testsupport::spinUntil([this] { return named().reported.size() == pages_.size(); }, 30s);
   }
 
@@ -103,8 +103,8 @@ class HiddenViews {
     GtkWidget* shown = pages_.front()->view().widget();
     for (std::size_t i = 1; i < pages_.size(); ++i) {
       GtkWidget* next = pages_[i]->view().widget();
-      gtk_box_remove(GTK_BOX(area_), shown);
-      gtk_box_append(GTK_BOX(area_), next);
+      gtk_widget_set_visible(shown, FALSE);
+      gtk_widget_set_visible(next, TRUE);
       const auto start = std::chrono::steady_clock::now();
       if (!testsupport::spinUntil([this] { return showsPage(); }, 5s)) std::fprintf(stderr, "view %zu never drew\n", i);
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -147,8 +147,7 @@ class HiddenViews {
     gtk_widget_set_hexpand(widget, TRUE);
     gtk_widget_set_vexpand(widget, TRUE);
     if (placement == Placement::inWindow) {
-      if (!pages_.empty() && gtk_widget_get_parent(pages_.front()->view().widget()) == area_)
-        gtk_box_remove(GTK_BOX(area_), pages_.front()->view().widget());
+      if (!pages_.empty()) gtk_widget_set_visible(pages_.front()->view().widget(), FALSE);
       gtk_box_append(GTK_BOX(area_), widget);
       gtk_window_present(window_);
     }

@@ -111,6 +111,9 @@ void ViewRegistry::letGoAfterFullScreen(WebViewRef view, FullScreenNow now) {
                                         if (self->settled) self->owner->scheduleRelease(*self);
                                       }),
                                       k);
+  // Nobody sees or hears the page any more: it is muted and its scripts end now, however long the
+  // engine still holds the view; the blank page that takes its place paints in its stead.
+  empty(*k);
   if (now == FullScreenNow::no) {
     k->timer = g_idle_add_once(
         [](gpointer data) {
@@ -171,6 +174,7 @@ void ViewRegistry::decide(Kept& kept) {
       stage(kept, *place);
       return;
     }
+    log::pages.info("A closed page's view is kept while other pages share its web process");
     if (!kept.emptied) empty(kept);
     return;
   }
@@ -182,7 +186,6 @@ void ViewRegistry::decide(Kept& kept) {
 void ViewRegistry::empty(Kept& kept) {
   kept.emptied = true;
   WebKitWebView* view = kept.view.get();
-  log::pages.info("A closed page's view is kept while other pages share its web process");
   webkit_web_view_set_is_muted(view, TRUE);
   // Settings of its own without the back/forward cache, so that the page it leaves goes: with the
   // shared ones the engine keeps that page whole in its process's cache (its document, its scripts'

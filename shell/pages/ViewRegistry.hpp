@@ -41,10 +41,11 @@ enum class FullScreenNow { no, yes };
 // no other view shares its process, the process is ended and the view let go a turn later. A view
 // whose process other pages still use is never the reason their pages end: it goes on a stage of a
 // browser window that shows, where its page paints once more unseen (see `paintedOnStage`), and is
-// let go once the engine has heard of that paint. While no stage shows, or the paint cannot be had,
-// it is emptied (muted, its page replaced by a blank one, the page before not kept in the
-// back/forward cache) and kept, and tried again every few seconds until it can go, it is the last
-// view of its process, or its process has ended. Whatever such a page asks on its way out is
+// let go once the engine has heard of that paint. From the moment it is handed over it is emptied:
+// muted, its page replaced by a blank one (the page's scripts end there), the page before not kept
+// in the back/forward cache; the blank page is the one that paints. While no stage shows, or the
+// paint cannot be had, it is kept, and tried again every few seconds until it can go, it is the
+// last view of its process, or its process has ended. Whatever such a page asks on its way out is
 // answered at once. Main thread only.
 class ViewRegistry {
  public:

@@ -3,6 +3,8 @@
 #include <glibmm/main.h>
 #include <gtkmm/root.h>
 
+#include <algorithm>
+
 #include "shell/pages/PageSnapshot.hpp"
 #include "shell/window/Placement.hpp"
 
@@ -12,6 +14,8 @@ PageLayers::PageLayers(browser::BrowserModel& model, PageArea& area, Host host)
     : model_(model), area_(area), host_(std::move(host)) {}
 
 PageLayers::~PageLayers() {
+  // The pages it hid show wherever they go once the window has gone.
+  for (Gtk::Widget* page : hiddenPages_) page->set_visible(true);
   // The history page leaves the page area before it goes.
   if (historyPage_ && area_.holds(historyPage_->view())) area_.remove(historyPage_->view());
   historyPage_.reset();
@@ -25,9 +29,17 @@ PageLayers::~PageLayers() {
 bool PageLayers::show(Gtk::Widget* page) {
   const bool arrived = page != nullptr && page != shownPage_;
   if (page != shownPage_) {
-    if (shownPage_ != nullptr) area_.remove(*shownPage_);
+    // A page another tab replaces stays in the page area, hidden, until its tab lets it go. Taken
+    // out of the window, the engine gives up what it drew the page with there, and makes it anew
+    // when the page shows again without ever freeing the first: each return to the tab would
+    // leave several megabytes in its web process for as long as that process lives.
+    if (shownPage_ != nullptr) hidePage(*shownPage_);
     shownPage_ = page;
-    if (page != nullptr) area_.add(*page, PageArea::Layer::page);
+    if (page != nullptr) {
+      if (!area_.holds(*page)) area_.add(*page, PageArea::Layer::page);
+      std::erase(hiddenPages_, page);
+      page->set_visible(true);
+    }
   }
   refreshScene();
   refreshHistoryPage();
@@ -39,6 +51,16 @@ bool PageLayers::show(Gtk::Widget* page) {
 void PageLayers::letGo(Gtk::Widget& page) {
   if (&page == shownPage_) shownPage_ = nullptr;
   if (area_.holds(page)) area_.remove(page);
+  // Wherever it goes next, it shows there.
+  std::erase(hiddenPages_, &page);
+  page.set_visible(true);
+}
+
+void PageLayers::hidePage(Gtk::Widget& page) {
+  // The keyboard leaves it first, as it leaves a page taken out of the area.
+  if (auto* root = page.get_root(); root != nullptr && containsFocus(page)) root->unset_focus();
+  page.set_visible(false);
+  hiddenPages_.push_back(&page);
 }
 
 void PageLayers::refreshScene() {

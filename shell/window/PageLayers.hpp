@@ -60,6 +60,8 @@ class PageLayers {
   WakingCover* wakingCover() { return wakingCover_.get(); }
 
  private:
+  // Hides a page that another tab's page replaces on screen; it stays in the page area.
+  void hidePage(Gtk::Widget& page);
   // Lays the scene along the bottom of the page area while it shows no page.
   void refreshScene();
   void refreshHistoryPage();
@@ -70,6 +72,8 @@ class PageLayers {
   PageArea& area_;
   Host host_;
   Gtk::Widget* shownPage_ = nullptr;
+  // The pages in the area that other tabs' pages replaced on screen, each until its tab lets it go.
+  std::vector<Gtk::Widget*> hiddenPages_;
   std::unique_ptr<kit::SceneView> scene_;
   std::unique_ptr<InternalPageSlot> historyPage_;
   std::unique_ptr<ErrorPageView> errorPage_;

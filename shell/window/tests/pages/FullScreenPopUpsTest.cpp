@@ -4,12 +4,15 @@
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/base/GlibPtr.hpp"
@@ -81,6 +84,11 @@ class FullScreenPopUpsTest : public WindowFixture {
       rows += "<p>row " + std::to_string(i) + " of a long list, with words to lay out</p>";
     server_.page("/player",
                  "<title>player</title><div id=player style='width:300px;height:200px;background:#333'></div>" + rows);
+    // A player that tells the server every 50 ms whether it reads itself visible.
+    server_.page("/ticking-opener", clickablePage("<div class=area onclick=\"window.open('/ticking')\">open</div>"));
+    server_.page("/ticking",
+                 "<title>ticking</title><div id=player style='width:300px;height:200px;background:#333'></div>"
+                 "<script>setInterval(()=>fetch('/tick?'+document.visibilityState),50)</script>");
   }
 
   WebKitWebView* viewOf(browser::TabId id) {
@@ -95,22 +103,22 @@ class FullScreenPopUpsTest : public WindowFixture {
   }
 
   // A tab on the opener: the window's first, or one more behind the front tab.
-  browser::TabId openOpener() {
+  browser::TabId openOpener(const std::string& path = "/opener") {
     if (!window_) {
       window_ = BrowserWindowController::open(&chordedApplication(), services_,
-                                              WindowOpening::addresses({urlOf(server_, "/opener")}));
-      EXPECT_TRUE(waitForLoad("/opener"));
+                                              WindowOpening::addresses({urlOf(server_, path)}));
+      EXPECT_TRUE(waitForLoad(path));
       return window_->model().activeTabID().value_or(0);
     }
-    window_->model().openTabs({urlOf(server_, "/opener")}, browser::Activation::keepsActive);
+    window_->model().openTabs({urlOf(server_, path)}, browser::Activation::keepsActive);
     const browser::TabId id = window_->model().shownTabIDs().back();
     EXPECT_TRUE(testsupport::spinUntil([&] { return loaded(id); }));
     return id;
   }
 
   // The opener's page, in front and drawn, opens a pop-up with a click; answers the pop-up's tab
-  // once its page shares the opener's web process, or 0.
-  browser::TabId openPopUp(browser::TabId opener) {
+  // once its page (at `page`) shares the opener's web process, or 0.
+  browser::TabId openPopUp(browser::TabId opener, const std::string& page = "/player") {
     auto& window = *window_;
     window.model().selectTab(opener);
     if (!testsupport::focusWindow(window.window())) return fail("the window took no focus");
@@ -125,8 +133,7 @@ class FullScreenPopUpsTest : public WindowFixture {
     if (!testsupport::spinUntil([&] { return window.model().shownTabIDs().size() == before + 1; }, kLongPage))
       return fail("the click opened no tab");
     const browser::TabId popUp = window.model().activeTabID().value_or(0);
-    if (popUp == opener || !waitForLoad("/player", kLongPage))
-      return fail("the pop-up did not come to the front and load");
+    if (popUp == opener || !waitForLoad(page, kLongPage)) return fail("the pop-up did not come to the front and load");
     const bool shared = testsupport::spinUntil(
         [&] {
           const auto a = pages::reportedProcess(viewOf(opener));
@@ -203,6 +210,12 @@ class FullScreenPopUpsTest : public WindowFixture {
     return found;
   }
 
+  // The tab's web process's footprint in MB, as the memory meter finds it, or 0.
+  double megabytesOf(browser::TabId id) {
+    const auto found = figures({id});
+    return found.contains(id) ? found.at(id).megabytes : 0;
+  }
+
   // Waits until the view of every pop-up that left has gone; answers how many are still there.
   std::size_t viewsLeftBehind() {
     const auto remaining = [&] {
@@ -260,6 +273,117 @@ TEST_F(FullScreenPopUpsTest, PopUpsClosedFromFullScreenGiveTheirProcessItsMemory
   ASSERT_TRUE(last.contains(plain) && last.contains(full));
   EXPECT_TRUE(givenBack) << "the opener of pop-ups closed in full screen holds " << last.at(full).megabytes
                          << " MB, the opener of the others " << last.at(plain).megabytes << " MB";
+}
+
+// Composited, as a user's pages are: the test display turns the engine's compositing off for the
+// other tests, and what the engine draws a composited page with is where it kept the memory.
+class ComposedPagesTest : public FullScreenPopUpsTest {
+ protected:
+  void SetUp() override {
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "0", TRUE);
+    FullScreenPopUpsTest::SetUp();
+  }
+  void TearDown() override {
+    FullScreenPopUpsTest::TearDown();
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+  }
+
+  // The tab's process's footprint once two readings a second apart agree within 2 MB.
+  double settledMegabytes(browser::TabId id) {
+    double last = -100;
+    double now = 0;
+    gint64 lastRead = 0;
+    const bool settled = testsupport::spinUntil([&] {
+      if (g_get_monotonic_time() - lastRead < 1'000'000) return false;
+      lastRead = g_get_monotonic_time();
+      now = megabytesOf(id);
+      return now > 0 && std::abs(now - std::exchange(last, now)) < 2;
+    });
+    EXPECT_TRUE(settled) << "the process of tab " << id << " never settled";
+    return now;
+  }
+
+  // Waits until the tab's process holds at most `limit` MB; answers what it held last.
+  double waitForAtMost(browser::TabId id, double limit) {
+    double last = 0;
+    gint64 lastRead = 0;
+    // Reading every process's memory takes a while: a few times a second, so that the main loop
+    // runs what the pages send meanwhile.
+    static_cast<void>(testsupport::spinUntil([&] {
+      if (g_get_monotonic_time() - lastRead < 250'000) return false;
+      lastRead = g_get_monotonic_time();
+      last = megabytesOf(id);
+      return last > 0 && last <= limit;
+    }));
+    return last;
+  }
+
+  // Brings the tab to the front and waits until its page has painted there a few times.
+  bool bringToFront(browser::TabId id) {
+    window_->model().selectTab(id);
+    if (!testsupport::spinUntil([&] { return laidOutAtViewWidth(viewOf(id)); })) return false;
+    const int shown = std::atoi(evaluateInPage(viewOf(id), "String(frames)").c_str());
+    return testsupport::spinUntil(
+        [&] { return std::atoi(evaluateInPage(viewOf(id), "String(frames)").c_str()) >= shown + 3; });
+  }
+};
+
+// A tab left for another and come back to, again and again: its web process holds what it held
+// before. The engine gives up what it drew a page with when the page leaves the window, and draws
+// anew when it comes back, without ever freeing the first: several megabytes at each return.
+TEST_F(ComposedPagesTest, ATabComeBackToKeepsNothingOfItsTimeAway) {
+  // Pages that paint at every frame while they show, and count their frames.
+  const std::string painting =
+      "<div id=box style='width:200px;height:200px'></div><script>let frames=0;(function paint(){frames++;"
+      "box.style.background='hsl('+frames%360+',60%,50%)';requestAnimationFrame(paint)})()</script>";
+  server_.page("/first", "<title>first</title>" + painting);
+  server_.page("/other", "<title>other</title>" + painting);
+  const browser::TabId first = openOpener("/first");
+  ASSERT_NE(first, 0u);
+  window_->model().openTabs({urlOf(server_, "/other")}, browser::Activation::keepsActive);
+  const browser::TabId other = window_->model().shownTabIDs().back();
+  ASSERT_TRUE(bringToFront(other));
+  ASSERT_TRUE(bringToFront(first));
+  const double before = settledMegabytes(first);
+  constexpr int kReturns = 6;
+  for (int i = 0; i < kReturns; ++i) {
+    ASSERT_TRUE(bringToFront(other)) << "away " << i;
+    ASSERT_TRUE(bringToFront(first)) << "back " << i;
+  }
+  constexpr double kAllowance = 10.0;  // MB
+  const double last = waitForAtMost(first, before + kAllowance);
+  EXPECT_LE(last, before + kAllowance) << "the tab's process holds " << last << " MB, " << before << " MB before "
+                                       << kReturns << " returns to it";
+}
+
+// A pop-up closed with Ctrl+W while it shows an element in full screen is muted at once, and its
+// scripts end as it closes: none of them runs on, reading itself visible, while the engine still
+// holds its view.
+TEST_F(FullScreenPopUpsTest, APopUpClosedFromFullScreenIsMutedAndItsScriptsEndAtOnce) {
+  const browser::TabId opener = openOpener("/ticking-opener");
+  const browser::TabId popUp = openPopUp(opener, "/ticking");
+  ASSERT_NE(popUp, 0u) << popUpFailure_;
+  ASSERT_TRUE(enterFullScreen(popUp));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server_.requests("/tick").size() >= 3; }));
+  base::GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref(viewOf(popUp))));
+  testsupport::typeChord({GDK_KEY_Control_L, GDK_KEY_w});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return window_->model().tab(popUp) == nullptr; }));
+  EXPECT_TRUE(webkit_web_view_get_is_muted(view.get())) << "the closed pop-up is not muted";
+  // The page gives way to a blank one at once. What it sent before the close may still arrive, and
+  // a tick or two in the moment the blank page takes to come; none of those reads itself visible.
+  const std::size_t atClose = server_.requests("/tick").size();
+  constexpr std::size_t kInFlight = 2;
+  constexpr std::size_t kAtMost = 4;  // 200 ms of ticks
+  const auto ranOn = [&] {
+    const auto ticks = server_.requests("/tick");
+    if (ticks.size() > atClose + kAtMost) return true;
+    for (std::size_t i = atClose + kInFlight; i < ticks.size(); ++i)
+      if (ticks[i].query == "visible") return true;
+    return false;
+  };
+  EXPECT_TRUE(testsupport::staysFalse(ranOn, 1500ms))
+      << "the closed pop-up's scripts ran on: " << server_.requests("/tick").size() - atClose
+      << " ticks after it closed, the last reading " << server_.requests("/tick").back().query;
 }
 
 // Pop-ups leave full screen each way there is, and their views go while their opener lives; then
