@@ -1,5 +1,11 @@
 #include "tests/support/RealInput.hpp"
 
+// X11's headers define names that glibmm and gtkmm use; those headers must come first, also when
+// this file shares a unit of compilation with others.
+// clang-format off
+#include <gtkmm.h>
+// clang-format on
+
 #include <X11/extensions/XTest.h>
 #include <gdk/x11/gdkx.h>
 
