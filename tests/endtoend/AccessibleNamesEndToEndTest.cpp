@@ -555,8 +555,10 @@ TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWith
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("new-nest") == true; }, 20s)) << fileText(log);
   ASSERT_TRUE(window.activate("new-nest"));
   tree = readUntil(pid, bus, holds(focused(textField("Name"))));
-  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k}) ASSERT_TRUE(pressKey(key));
-  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("Create Nest")), button("Create Nest"), "\"Create Nest\"", tree));
+  ASSERT_NE(findNode(tree, focused(textField("Name"))), nullptr) << "the Name field never took the keyboard:\n"
+                                                                 << treeText(tree);
+  // Return after the name, on the display as the name's keys are (see above).
+  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k, XK_Return}) ASSERT_TRUE(pressKey(key));
 
   // The Nest switcher, opened from the sidebar's Nest button.
   ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("work")), button("work"), "the Nest button \"work\"", tree));
@@ -571,6 +573,8 @@ TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWith
     EXPECT_EQ(rows, 1) << "the Nest " << nest << " is not read once in:\n" << treeText(parts);
   }
   ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, lacks(switcher), walked);
+  ASSERT_EQ(findNode(tree, switcher), nullptr) << "Escape left the Nest switcher open:\n" << treeText(tree);
   ASSERT_TRUE(window.activate("show-previous-nest"));
   tree = readUntil(pid, bus, holds(button("Personal")));
 
@@ -607,6 +611,9 @@ TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWith
   ASSERT_FALSE(parts.empty()) << "no row menu in:\n" << treeText(tree);
   EXPECT_EQ(codeNames(parts), "") << "in the row's menu:\n" << treeText(parts);
   ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, lacks(menuItem("Duplicate tab")), walked);
+  ASSERT_EQ(findNode(tree, menuItem("Duplicate tab")), nullptr) << "Escape left the row's menu open:\n"
+                                                                << treeText(tree);
 
   // The clear-history question, its choice of span named with the span chosen, and open.
   ProgramActions application(bus, "/org/velmora/Velmora");
