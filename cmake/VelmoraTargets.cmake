@@ -42,6 +42,14 @@ function(velmora_own_display target)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display)
 endfunction()
 
+# The warnings of a test program, for one made without velmora_test too: velmora_warnings, and a
+# wait whose answer nothing reads is an error, since the test would go on as if its state had come.
+# A test must say what it saw.
+function(velmora_test_warnings target)
+  velmora_warnings(${target})
+  target_compile_options(${target} PRIVATE -Werror=unused-result)
+endfunction()
+
 # One GoogleTest program from a tests folder. Extra arguments are libraries to link.
 # LABEL gui marks tests that need a display; they run with GLib's criticals fatal. OWN_DISPLAY runs
 # each test on a display of its own (see velmora_own_display).
@@ -56,9 +64,7 @@ function(velmora_test name dir)
     return()
   endif()
   add_executable(${name} ${test_sources})
-  velmora_warnings(${name})
-  # A wait whose answer nothing reads goes on as if its state had come: a test must say what it saw.
-  target_compile_options(${name} PRIVATE -Werror=unused-result)
+  velmora_test_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_test_folders GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels unit)
   if(ARG_LABEL)

@@ -89,6 +89,13 @@ Tree holds(const Part& part) {
   return [part](const std::vector<AccessibleNode>& tree) { return findNode(tree, part) != nullptr; };
 }
 
+// A real key travels through the display, an action over the session bus: the two reach the program
+// in either order. A step that follows a key waits until the tree shows the key's effect (a part
+// gone), so that a late key cannot undo what the next action does.
+Tree lacks(const Part& part) {
+  return [part](const std::vector<AccessibleNode>& tree) { return findNode(tree, part) == nullptr; };
+}
+
 Part focused(const Part& part) {
   return [part](const AccessibleNode& node) { return part(node) && node.focused; };
 }
@@ -336,19 +343,26 @@ TEST(AccessibleNamesEndToEnd, ThePanelsTheCommandBarsResultsAndTheQuitQuestionAr
   EXPECT_NE(findNode(tree, row), nullptr) << "no row for the tab in:\n" << treeText(tree);
   EXPECT_EQ(codeNames(tree), "") << "with the memory panel:\n" << treeText(tree);
   ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, lacks(row));
+  ASSERT_EQ(findNode(tree, row), nullptr) << "Escape left the memory panel open:\n" << treeText(tree);
 
   // The command bar showing what it found for typed text.
   ASSERT_TRUE(window.activate("new-tab"));
+  const Part commandField = [](const AccessibleNode& node) {
+    return node.name == "Search tabs, history and actions, or enter an address";
+  };
   // Typed keys reach the field once it has the keyboard.
-  tree = readUntil(pid, bus, holds(focused([](const AccessibleNode& node) {
-                     return node.name == "Search tabs, history and actions, or enter an address";
-                   })));
+  tree = readUntil(pid, bus, holds(focused(commandField)));
+  ASSERT_NE(findNode(tree, focused(commandField)), nullptr) << "the command bar never took the keyboard:\n"
+                                                            << treeText(tree);
   for (unsigned long key : {XK_r, XK_e, XK_a, XK_d}) ASSERT_TRUE(pressKey(key));
   const Part result = control("button", "Search the web for read");
   tree = readUntil(pid, bus, holds(result));
   EXPECT_NE(findNode(tree, result), nullptr) << "no result for the typed text in:\n" << treeText(tree);
   EXPECT_EQ(codeNames(tree), "") << "with the command bar's results:\n" << treeText(tree);
   ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, lacks(commandField));
+  ASSERT_EQ(findNode(tree, commandField), nullptr) << "Escape left the command bar open:\n" << treeText(tree);
 
   // The question before quitting with the download running.
   ProgramActions application(bus, "/org/velmora/Velmora");
@@ -436,9 +450,13 @@ TEST(AccessibleNamesEndToEnd, QuestionsAreNamedByTheirQuestionsEachControlOnceAn
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("new-nest") == true; }, 20s)) << fileText(log);
   ASSERT_TRUE(window.activate("new-nest"));
   tree = readUntil(pid, bus, holds(focused(textField("Name"))));
-  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k}) ASSERT_TRUE(pressKey(key));
-  ASSERT_TRUE(press(button("Create Nest"), "\"Create Nest\""));
+  ASSERT_NE(findNode(tree, focused(textField("Name"))), nullptr) << "the Name field never took the keyboard:\n"
+                                                                 << treeText(tree);
+  // Return after the name, on the display as the name's keys are: a press of Create Nest over the
+  // accessibility bus could come before the last letters and make a Nest "wor".
+  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k, XK_Return}) ASSERT_TRUE(pressKey(key));
   tree = readUntil(pid, bus, holds(button("work")));
+  ASSERT_NE(findNode(tree, button("work")), nullptr) << "no Nest \"work\" in:\n" << treeText(tree);
   ASSERT_TRUE(window.activate("edit-nests"));
   ASSERT_TRUE(press(button("Delete Nest\u2026"), "\"Delete Nest…\""));
   const std::string deleting = "Delete the Nest \u201Cwork\u201D?";
@@ -537,8 +555,10 @@ TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWith
   ASSERT_TRUE(testsupport::spinUntil([&] { return window.enabled("new-nest") == true; }, 20s)) << fileText(log);
   ASSERT_TRUE(window.activate("new-nest"));
   tree = readUntil(pid, bus, holds(focused(textField("Name"))));
-  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k}) ASSERT_TRUE(pressKey(key));
-  ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("Create Nest")), button("Create Nest"), "\"Create Nest\"", tree));
+  ASSERT_NE(findNode(tree, focused(textField("Name"))), nullptr) << "the Name field never took the keyboard:\n"
+                                                                 << treeText(tree);
+  // Return after the name, on the display as the name's keys are (see above).
+  for (unsigned long key : {XK_w, XK_o, XK_r, XK_k, XK_Return}) ASSERT_TRUE(pressKey(key));
 
   // The Nest switcher, opened from the sidebar's Nest button.
   ASSERT_TRUE(pressOnceShown(pid, bus, holds(button("work")), button("work"), "the Nest button \"work\"", tree));
@@ -553,6 +573,8 @@ TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWith
     EXPECT_EQ(rows, 1) << "the Nest " << nest << " is not read once in:\n" << treeText(parts);
   }
   ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, lacks(switcher), walked);
+  ASSERT_EQ(findNode(tree, switcher), nullptr) << "Escape left the Nest switcher open:\n" << treeText(tree);
   ASSERT_TRUE(window.activate("show-previous-nest"));
   tree = readUntil(pid, bus, holds(button("Personal")));
 
@@ -589,6 +611,9 @@ TEST(AccessibleNamesEndToEnd, OpenMenusNameNoPartByItsTypeAndEachControlOnceWith
   ASSERT_FALSE(parts.empty()) << "no row menu in:\n" << treeText(tree);
   EXPECT_EQ(codeNames(parts), "") << "in the row's menu:\n" << treeText(parts);
   ASSERT_TRUE(pressKey(XK_Escape));
+  tree = readUntil(pid, bus, lacks(menuItem("Duplicate tab")), walked);
+  ASSERT_EQ(findNode(tree, menuItem("Duplicate tab")), nullptr) << "Escape left the row's menu open:\n"
+                                                                << treeText(tree);
 
   // The clear-history question, its choice of span named with the span chosen, and open.
   ProgramActions application(bus, "/org/velmora/Velmora");

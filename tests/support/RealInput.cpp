@@ -22,7 +22,12 @@ namespace {
 
 Display* xDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
-void settle() { spinFor(std::chrono::milliseconds(60)); }
+// Waits until the display server has turned the events sent so far into the program's input (a
+// round trip: a busy server may take longer than any pause), then lets the program handle them.
+void settle() {
+  XSync(xDisplay(), False);
+  spinFor(std::chrono::milliseconds(60));
+}
 
 }  // namespace
 

@@ -254,8 +254,9 @@ TEST_F(NestsInWindowTest, ReturnPressesThePanelsDefaultButtonOutsideTheNameField
   type("travel");
   ASSERT_TRUE(testsupport::spinUntil([&] { return created->createButton().is_sensitive(); }));
   testsupport::typeKey(GDK_KEY_Tab);
-  ASSERT_FALSE(hasKeyboard(created->nameField().entry()));
-  ASSERT_TRUE(hasKeyboard(created->widget()));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return !hasKeyboard(created->nameField().entry()) && hasKeyboard(created->widget());
+  })) << "Tab left the keyboard in the name field or took it out of the panel";
   testsupport::typeKey(GDK_KEY_Return);
   ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 1; }));
   EXPECT_EQ(storage.calls.back(), "addNest travel shared");
@@ -268,8 +269,9 @@ TEST_F(NestsInWindowTest, ReturnPressesThePanelsDefaultButtonOutsideTheNameField
   ASSERT_NE(settings, nullptr);
   settings->nameField().entry().set_text("Office");
   testsupport::typeKey(GDK_KEY_Tab);
-  ASSERT_FALSE(hasKeyboard(settings->nameField().entry()));
-  ASSERT_TRUE(hasKeyboard(settings->widget()));
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    return !hasKeyboard(settings->nameField().entry()) && hasKeyboard(settings->widget());
+  })) << "Tab left the keyboard in the name field or took it out of the panel";
   testsupport::typeKey(GDK_KEY_Return);
   ASSERT_TRUE(testsupport::spinUntil([&] { return storage.calls.size() == 2; }));
   EXPECT_EQ(storage.calls.back(), "renameNest B Office");

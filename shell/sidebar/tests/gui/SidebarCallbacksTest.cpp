@@ -108,7 +108,9 @@ TEST_F(SidebarCallbacksTest, MenuItemsActOnTheirRow) {
   ASSERT_TRUE(folderRow.isRenaming());
   folderRow.field()->set_text("  Reading  ");
   testsupport::typeKey(GDK_KEY_Return);
-  EXPECT_EQ(model.folder(folder)->name, "Reading");
+  // The key comes through the display; the folder is deleted once the key has renamed it.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return model.folder(folder)->name == "Reading"; }))
+      << "the folder is named \"" << model.folder(folder)->name << "\"";
   activate(folderRow, "sidebar.delete-folder", Glib::Variant<guint64>::create(folder));
   EXPECT_FALSE(model.folder(folder));
   EXPECT_EQ(model.tabs().size(), 3U);

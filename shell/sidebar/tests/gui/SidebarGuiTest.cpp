@@ -199,8 +199,9 @@ TEST_F(SidebarGuiTest, TheTabMenuActsOnItsOwnTab) {
   testsupport::moveTo(row, 60, 15);
   testsupport::pressButton(3);
   testsupport::releaseButton(3);
+  // The click comes through the display: the item is activated once its menu shows.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return row.openMenu() != nullptr; })) << "no menu on the row";
   const Gtk::PopoverMenu* menu = row.openMenu();
-  ASSERT_NE(menu, nullptr);
   // "Close tab" as the menu names it, activated from the row as the menu would.
   const auto model = menu->get_menu_model();
   const auto section = model->get_item_link(2, Gio::MenuModel::Link::SECTION);
