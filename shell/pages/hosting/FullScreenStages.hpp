@@ -49,7 +49,7 @@ class FullScreenStages {
   static gboolean engineEntered(WebKitWebView* view, FullScreenStages* self);
   static gboolean engineLeft(WebKitWebView* view, FullScreenStages* self);
   static void processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, FullScreenStages* self);
-  static void windowChanged(GtkWindow* window, GParamSpec* spec, FullScreenStages* self);
+  static void windowChanged(GtkWindow* window, GParamSpec* property, FullScreenStages* self);
   static gboolean keyPressed(GtkEventControllerKey* keys, guint keyval, guint keycode, GdkModifierType state,
                              FullScreenStages* self);
 
